@@ -1,0 +1,29 @@
+# Every outside library comes from Debian's packages (see ./tesvo for the package list).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf SDL2_mixer)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+
+find_path(LZO_INCLUDE_DIR lzo/lzo1x.h REQUIRED)
+find_library(LZO_LIBRARY lzo2 REQUIRED)
+add_library(tesvo_lzo INTERFACE)
+target_include_directories(tesvo_lzo INTERFACE ${LZO_INCLUDE_DIR})
+target_link_libraries(tesvo_lzo INTERFACE ${LZO_LIBRARY})
+
+# cpp-httplib is header-only. 0.11.4 leaves Nagle on and writes header and body apart,
+# which stalls replies against delayed ACKs; switch TCP_NODELAY on everywhere we use it.
+find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+add_library(tesvo_httplib INTERFACE)
+target_include_directories(tesvo_httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
+target_compile_definitions(tesvo_httplib INTERFACE CPPHTTPLIB_TCP_NODELAY=true)
+target_link_libraries(tesvo_httplib INTERFACE Threads::Threads)
+
+# Benchmark anchors: optional so that a build without them still works.
+find_path(ENET_INCLUDE_DIR enet/enet.h)
+find_library(ENET_LIBRARY enet)
+find_path(CSV_INCLUDE_DIR csv.h)
+find_library(CSV_LIBRARY csv)

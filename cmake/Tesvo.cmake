@@ -1,0 +1,54 @@
+# Helpers shared by every folder: one way to declare a library, an executable and a test.
+
+add_library(tesvo_common INTERFACE)
+target_include_directories(tesvo_common INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(tesvo_common INTERFACE -Wall -Wextra)
+target_compile_definitions(tesvo_common INTERFACE
+  TESVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+if(TESVO_SANITIZE)
+  string(REPLACE "," ";" _sans "${TESVO_SANITIZE}")
+  foreach(s IN LISTS _sans)
+    add_compile_options(-fsanitize=${s})
+    add_link_options(-fsanitize=${s})
+  endforeach()
+  add_compile_options(-fno-omit-frame-pointer)
+endif()
+
+# tesvo_library(NAME [OBJECT] SOURCES ... [DEPS ...])
+function(tesvo_library name)
+  cmake_parse_arguments(A "OBJECT" "" "SOURCES;DEPS" ${ARGN})
+  if(A_OBJECT)
+    add_library(${name} OBJECT ${A_SOURCES})
+  else()
+    add_library(${name} STATIC ${A_SOURCES})
+  endif()
+  target_link_libraries(${name} PUBLIC tesvo_common ${A_DEPS})
+endfunction()
+
+# tesvo_executable(NAME SOURCES ... [DEPS ...])
+function(tesvo_executable name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE tesvo_common ${A_DEPS})
+endfunction()
+
+# tesvo_test(NAME LABEL label SOURCES ... [DEPS ...])
+# One GoogleTest binary, its cases registered with CTest under the subsystem's label.
+function(tesvo_test name)
+  cmake_parse_arguments(A "" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE tesvo_common ${A_DEPS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT}
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# Fuzz builds instrument every library for coverage; the fuzz targets add the driver.
+if(TESVO_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
