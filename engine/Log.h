@@ -1,0 +1,35 @@
+#pragma once
+// The engine's log: printf-style lines to stderr. Tests can capture the lines instead.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// Writes one formatted line (a trailing newline is added when missing) to the current sink.
+void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Replaces where log lines go; an empty function restores stderr. Returns the previous sink.
+using LogSink = std::function<void(const std::string& line)>;
+LogSink SetLogSink(LogSink sink);
+
+// Captures every log line written while it lives (lines without their newline), then
+// restores the sink that was in place before. Meant for tests; not thread-safe.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    // True when some captured line contains the text.
+    bool contains(const std::string& text) const;
+
+private:
+    std::vector<std::string> lines_;
+    LogSink previous_;
+};
+
+}  // namespace eng
