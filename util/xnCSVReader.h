@@ -1,0 +1,90 @@
+// xnCSVReader: turns the bytes of a delimited text table into rows of text cells.
+//
+// Syntax: one separator ("," by default, a tab, or the marker "{@_@}"), line ends CR LF or LF,
+// no quoting, no trimming. Line 0 gives the column count, line 1 the column names, every later
+// line is a data row, padded with empty cells up to the column count. The first row with a given
+// first cell (its key) wins; later rows with the same key are dropped.
+//
+// Ownership: the reader owns its rows. Rows returned by FindValue stay valid until Destroy() or
+// destruction. Texts are returned as copies.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+enum XNCSV_TYPE {
+    XNCSV_COMMA = 0,
+    XNCSV_TAB = 1,
+    XNCSV_MARKER = 2,
+};
+
+// One row: its cells in order, and its position in the reader's row list.
+struct xnCSV_DATA {
+    std::vector<std::string> cells;
+    int index = 0;
+};
+
+class xnCSVReader {
+public:
+    xnCSVReader() = default;
+    virtual ~xnCSVReader();
+    xnCSVReader(const xnCSVReader&) = delete;
+    xnCSVReader& operator=(const xnCSVReader&) = delete;
+
+    // Takes effect for the next parse; values outside the enum parse as commas.
+    void SetType(XNCSV_TYPE type) { csvType = type; }
+    XNCSV_TYPE GetType() const { return csvType; }
+
+    // Reads a whole file byte for byte into a new[]-allocated buffer the caller delete[]s.
+    // Returns null with size 0 when the file cannot be opened or is empty.
+    static char* ReadFile(const char* path, int& size);
+
+    // Reads and parses a file; 0 for an empty path or an unreadable/empty file, else 1.
+    int Create(std::string path);
+    // Parses size bytes at data, adding to what the table already holds. 0 (table unchanged)
+    // when data is null or size <= 0, else 1. name only names the source.
+    int Create(char* data, int size, std::string name);
+
+    // The row at a position / with a key, or null.
+    xnCSV_DATA* FindValue(int row);
+    xnCSV_DATA* FindValue(std::string key);
+    // A cell by row and column name; empty text when row, column or cell is missing.
+    std::string FindValue(int row, std::string column);
+    std::string FindValue(std::string key, std::string column);
+    // A cell by numbers (column 0 answers the key cell too); empty text when missing.
+    std::string FindValue(int row, int column);
+
+    // The name mapped to a column number, or the empty text.
+    std::string GetColName(int column);
+
+    // Writes the given bytes (not the table) to path, replacing the file. 1 on success.
+    static int SaveToFile(std::string path, char* data, int size);
+
+    // Frees all rows and empties the row list, the key map and the column names.
+    void Destroy();
+
+    int GetRowCount() const { return static_cast<int>(rows.size()); }
+    int GetColumnCount() const { return columnCount; }
+    const std::map<std::string, int>& GetColumnNames() const { return columnsByName; }
+
+    // Parse steps. NewGetValue cuts the last `cut` bytes off text and appends the rest to row.
+    // NewAddValue stores row under its first cell (freeing it when empty or a duplicate);
+    // AddValue stores row under key, freeing it when the key is taken. Both return true when
+    // the row was stored.
+    void NewGetValue(std::string& text, const int& cut, xnCSV_DATA* row);
+    bool NewAddValue(xnCSV_DATA* row);
+    bool AddValue(std::string key, xnCSV_DATA* row);
+
+private:
+    void EndLine(xnCSV_DATA*& row, int lineNumber);
+    void PadRow(xnCSV_DATA* row) const;
+    void TakeColumnNames(const xnCSV_DATA& row);
+    void AppendCell(xnCSV_DATA* row, const char* begin, const char* end) const;
+
+    std::map<std::string, xnCSV_DATA*> rowsByKey;  // does not own
+    std::vector<xnCSV_DATA*> rows;                 // owns
+    std::map<std::string, int> columnsByName;
+    int columnCount = 0;
+    XNCSV_TYPE csvType = XNCSV_COMMA;
+};
