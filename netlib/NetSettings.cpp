@@ -1,0 +1,6 @@
+#include "netlib/NetSettings.h"
+
+NetSettings& NetConfig() {
+    static NetSettings settings;
+    return settings;
+}
