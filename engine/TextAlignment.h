@@ -1,0 +1,9 @@
+#pragma once
+// How text lines sit in a label's box.
+
+namespace eng {
+
+enum class TextHAlignment { LEFT = 0, CENTER = 1, RIGHT = 2 };
+enum class TextVAlignment { TOP = 0, CENTER = 1, BOTTOM = 2 };
+
+}  // namespace eng

@@ -1,0 +1,135 @@
+#include "engine/TextLayout.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+
+// Length of the UTF-8 sequence starting at text[i], or 1 for a byte that does not start one.
+size_t sequenceLength(const std::string& text, size_t i) {
+    unsigned char lead = static_cast<unsigned char>(text[i]);
+    size_t length = lead < 0x80           ? 1
+                    : (lead >> 5) == 0x6  ? 2
+                    : (lead >> 4) == 0xE  ? 3
+                    : (lead >> 3) == 0x1E ? 4
+                                          : 1;
+    if (i + length > text.size()) return 1;
+    for (size_t k = 1; k < length; ++k) {
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
+    }
+    return length;
+}
+
+unsigned decode(const std::string& piece) {
+    unsigned char lead = static_cast<unsigned char>(piece[0]);
+    if (piece.size() == 1) return lead;
+    unsigned value = lead & (0xFF >> (piece.size() + 1));
+    for (size_t k = 1; k < piece.size(); ++k) {
+        value = (value << 6) | (static_cast<unsigned char>(piece[k]) & 0x3F);
+    }
+    return value;
+}
+
+// Ideographs, kana, hangul and full-width forms may break anywhere.
+bool breaksAnywhere(unsigned codePoint) {
+    return (codePoint >= 0x2E80 && codePoint <= 0x9FFF) ||
+           (codePoint >= 0xAC00 && codePoint <= 0xD7AF) ||
+           (codePoint >= 0xF900 && codePoint <= 0xFAFF) ||
+           (codePoint >= 0xFF00 && codePoint <= 0xFFEF);
+}
+
+enum class TokenKind { Space, Word };
+struct Token {
+    TokenKind kind;
+    std::string text;
+};
+
+std::vector<Token> tokenize(const std::string& paragraph) {
+    std::vector<Token> tokens;
+    bool previousBreaksAnywhere = false;
+    for (const std::string& piece : TextLayout::codePoints(paragraph)) {
+        unsigned codePoint = decode(piece);
+        bool space = codePoint == ' ' || codePoint == '\t';
+        bool anywhere = !space && breaksAnywhere(codePoint);
+        TokenKind kind = space ? TokenKind::Space : TokenKind::Word;
+        bool joins = !tokens.empty() && tokens.back().kind == kind &&
+                     (space || (!anywhere && !previousBreaksAnywhere));
+        if (joins) {
+            tokens.back().text += piece;
+        } else {
+            tokens.push_back(Token{kind, piece});
+        }
+        previousBreaksAnywhere = anywhere;
+    }
+    return tokens;
+}
+
+void wrapParagraph(const std::string& paragraph, int wrapWidth, const TextLayout::Measure& measure,
+                   std::vector<TextLayout::Line>& lines) {
+    if (wrapWidth <= 0) {
+        lines.push_back({paragraph, paragraph.empty() ? 0 : measure(paragraph)});
+        return;
+    }
+    std::string line;
+    std::string pendingSpaces;
+    for (const Token& token : tokenize(paragraph)) {
+        if (token.kind == TokenKind::Space) {
+            pendingSpaces += token.text;
+            continue;
+        }
+        std::string candidate = line + pendingSpaces + token.text;
+        if (line.empty() || measure(candidate) <= wrapWidth) {
+            line = candidate;
+        } else {
+            lines.push_back({line, measure(line)});
+            line = token.text;
+        }
+        pendingSpaces.clear();
+    }
+    // Trailing spaces of a paragraph are kept: they were typed on purpose.
+    line += pendingSpaces;
+    lines.push_back({line, line.empty() ? 0 : measure(line)});
+}
+
+}  // namespace
+
+std::vector<TextLayout::Line> TextLayout::breakLines(const std::string& text, int wrapWidth,
+                                                     const Measure& measure) {
+    std::vector<Line> lines;
+    if (text.empty()) return lines;
+    size_t start = 0;
+    while (true) {
+        size_t newline = text.find('\n', start);
+        std::string paragraph =
+            text.substr(start, newline == std::string::npos ? std::string::npos : newline - start);
+        wrapParagraph(paragraph, wrapWidth, measure, lines);
+        if (newline == std::string::npos) break;
+        start = newline + 1;
+    }
+    return lines;
+}
+
+int TextLayout::widest(const std::vector<Line>& lines) {
+    int width = 0;
+    for (const auto& line : lines) width = std::max(width, line.width);
+    return width;
+}
+
+std::vector<std::string> TextLayout::codePoints(const std::string& text) {
+    std::vector<std::string> pieces;
+    for (size_t i = 0; i < text.size();) {
+        size_t length = sequenceLength(text, i);
+        pieces.push_back(text.substr(i, length));
+        i += length;
+    }
+    return pieces;
+}
+
+size_t TextLayout::codePointCount(const std::string& text) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); i += sequenceLength(text, i)) ++count;
+    return count;
+}
+
+}  // namespace eng
