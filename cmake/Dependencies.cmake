@@ -20,7 +20,11 @@ find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 add_library(tesvo_httplib INTERFACE)
 target_include_directories(tesvo_httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
 target_compile_definitions(tesvo_httplib INTERFACE CPPHTTPLIB_TCP_NODELAY=true)
-target_link_libraries(tesvo_httplib INTERFACE Threads::Threads)
+# Debian ships cpp-httplib split: declarations in the header, the code in libcpp-httplib.
+# That library was built with the default, so the define above cannot reach its
+# constructors: servers and clients must also call set_tcp_nodelay(true) themselves.
+find_library(HTTPLIB_LIBRARY cpp-httplib REQUIRED)
+target_link_libraries(tesvo_httplib INTERFACE ${HTTPLIB_LIBRARY} Threads::Threads)
 
 # Benchmark anchors: optional so that a build without them still works.
 find_path(ENET_INCLUDE_DIR enet/enet.h)

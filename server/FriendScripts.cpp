@@ -1,0 +1,135 @@
+#include "server/FriendScripts.h"
+
+#include "server/FieldChecks.h"
+#include "server/JsonReply.h"
+#include "server/ReplyCode.h"
+#include "server/WebGameService.h"
+
+namespace {
+
+using httplib::Request;
+using httplib::Response;
+
+// What "user_time" says for a friend who was never asked to cheer: a date no day matches.
+const char kNeverCheered[] = "0-0-0 00:00:00";
+
+// Reads the signed form and the session, then finds the player named by "frdlogin".
+// On any failure the refusal is written and false returned.
+bool ReadFriendRequest(WebGameService& service, const Request& req, Response& res,
+                       const std::vector<FieldRule>& rules, SignedForm& form, Account& player,
+                       Account& other) {
+    if (!service.ReadForm(req, res, rules, form) || !service.Authenticate(req, res, player)) {
+        return false;
+    }
+    if (!IsValidLogin(form.Get("frdlogin"))) {
+        WebGameService::ReplyCode(res, kReplyNoSuchPlayer);
+        return false;
+    }
+    StoreStatus status = service.store().FindAccount(form.Get("frdlogin"), other);
+    if (status != StoreStatus::Ok) {
+        WebGameService::ReplyCode(
+            res, status == StoreStatus::NotFound ? kReplyNoSuchPlayer : kReplyStoreFailed);
+        return false;
+    }
+    return true;
+}
+
+int CodeOf(StoreStatus status) {
+    switch (status) {
+        case StoreStatus::Ok:
+            return kReplyOk;
+        case StoreStatus::NotFound:
+            return kReplyNoSuchPlayer;
+        case StoreStatus::Exists:
+            return kReplyExists;
+        default:
+            return kReplyStoreFailed;
+    }
+}
+
+void ListFriends(WebGameService& service, const Request& req, Response& res) {
+    Account player;
+    if (!service.Authenticate(req, res, player)) return;
+    std::vector<FriendEntry> friends;
+    if (service.store().Friends(player.id, friends) != StoreStatus::Ok) {
+        return WebGameService::ReplyCode(res, kReplyStoreFailed);
+    }
+    Json::Value body(Json::objectValue);
+    body["code"] = kReplyOk;
+    body["friends"] = Json::Value(Json::arrayValue);
+    size_t used = WriteJson(body).size();
+    for (const FriendEntry& entry : friends) {
+        Json::Value item(Json::objectValue);
+        item["frd_login"] = entry.login;
+        item["frd_avator"] = std::to_string(entry.avatar);
+        item["frd_name"] = entry.name;
+        item["user_time"] = entry.cheerTime.empty() ? kNeverCheered : entry.cheerTime;
+        if (!AppendWithinBudget(body["friends"], item, used)) break;
+    }
+    WebGameService::Reply(res, body);
+}
+
+void ListWaiting(WebGameService& service, const Request& req, Response& res) {
+    Account player;
+    if (!service.Authenticate(req, res, player)) return;
+    std::vector<std::string> logins;
+    if (service.store().PendingRequests(player.id, logins) != StoreStatus::Ok) {
+        return WebGameService::ReplyCode(res, kReplyStoreFailed);
+    }
+    Json::Value body(Json::objectValue);
+    body["code"] = kReplyOk;
+    body["wait_confirm"] = Json::Value(Json::arrayValue);
+    size_t used = WriteJson(body).size();
+    for (const std::string& login : logins) {
+        Json::Value item(Json::objectValue);
+        item["acc_login"] = login;
+        if (!AppendWithinBudget(body["wait_confirm"], item, used)) break;
+    }
+    WebGameService::Reply(res, body);
+}
+
+void AddFriend(WebGameService& service, const Request& req, Response& res) {
+    SignedForm form;
+    Account player, other;
+    if (!ReadFriendRequest(service, req, res, {{"frdlogin", 31}}, form, player, other)) return;
+    if (other.id == player.id) return WebGameService::ReplyCode(res, kReplyInvalidValue);
+    WebGameService::ReplyCode(res, CodeOf(service.store().FileFriendRequest(player.id, other.id)));
+}
+
+void AnswerRequest(WebGameService& service, const Request& req, Response& res) {
+    SignedForm form;
+    Account player, requester;
+    if (!ReadFriendRequest(service, req, res, {{"frdlogin", 31}, {"action", 1}}, form, player,
+                           requester)) {
+        return;
+    }
+    const std::string& action = form.Get("action");
+    if (action != "0" && action != "1") return WebGameService::ReplyCode(res, kReplyInvalidValue);
+    StoreStatus status =
+        service.store().AnswerFriendRequest(player.id, requester.id, action == "1");
+    WebGameService::ReplyCode(res, CodeOf(status));
+}
+
+void CheerUp(WebGameService& service, const Request& req, Response& res) {
+    SignedForm form;
+    Account player, other;
+    if (!ReadFriendRequest(service, req, res, {{"frdlogin", 31}, {"time", 31}}, form, player,
+                           other)) {
+        return;
+    }
+    if (!IsValidCheerTime(form.Get("time"))) {
+        return WebGameService::ReplyCode(res, kReplyInvalidValue);
+    }
+    StoreStatus status = service.store().SetCheerTime(player.id, other.id, form.Get("time"));
+    WebGameService::ReplyCode(res, CodeOf(status));
+}
+
+}  // namespace
+
+void InstallFriendScripts(httplib::Server& server, WebGameService& service) {
+    server.Get("/webgame/friends.php", service.Handler(ListFriends));
+    server.Get("/webgame/friends_confirm.php", service.Handler(ListWaiting));
+    server.Post("/webgame/friends_add.php", service.Handler(AddFriend));
+    server.Post("/webgame/friends_action.php", service.Handler(AnswerRequest));
+    server.Post("/webgame/friends_cheerup.php", service.Handler(CheerUp));
+}

@@ -1,0 +1,94 @@
+#pragma once
+// GameStore: everything the web service keeps, behind one small interface so that another
+// database can stand in for the embedded one. Every method is safe to call from the
+// service's worker threads at once. Failures come back as values, never as exceptions.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class StoreStatus {
+    Ok,
+    NotFound,  // the account, session, request or friendship named does not exist
+    Exists,    // the login is taken, or the friendship or request is already there
+    Failed,    // the database itself failed
+};
+
+struct Account {
+    int64_t id = 0;
+    std::string login;
+    std::string name;
+    std::string passwordRecord;  // "salt$digest"; see PasswordRecord.h
+    int32_t avatar = 1;
+};
+
+struct StoredValue {
+    bool present = false;  // false: nothing stored for the account yet
+    std::string text;
+};
+
+struct RankEntry {
+    std::string login;
+    int32_t score = 0;
+    int32_t avatar = 0;
+};
+
+struct FriendEntry {
+    std::string login;
+    std::string name;
+    int32_t avatar = 0;
+    std::string cheerTime;  // last cheer-up time as the client sent it; empty when none
+};
+
+struct ChatMessage {
+    int64_t id = 0;
+    std::string senderLogin;
+    std::string senderName;
+    std::string text;
+};
+
+class GameStore {
+public:
+    virtual ~GameStore() = default;
+
+    virtual StoreStatus CreateAccount(const std::string& login, const std::string& name,
+                                      const std::string& passwordRecord) = 0;
+    virtual StoreStatus FindAccount(const std::string& login, Account& out) = 0;
+
+    // Sessions are kept by the digest of their token; `now` and `expires` are Unix seconds.
+    virtual StoreStatus CreateSession(const std::string& tokenDigest, int64_t accountId,
+                                      int64_t expires) = 0;
+    virtual StoreStatus SessionAccount(const std::string& tokenDigest, int64_t now,
+                                       Account& out) = 0;
+    virtual StoreStatus DeleteSession(const std::string& tokenDigest) = 0;
+
+    virtual StoreStatus SetAvatar(int64_t accountId, int32_t avatar) = 0;
+    virtual StoreStatus SetValue(int64_t accountId, const std::string& text) = 0;
+    virtual StoreStatus GetValue(int64_t accountId, StoredValue& out) = 0;
+
+    // Keeps the better of the stored and the given score.
+    virtual StoreStatus SubmitScore(int64_t accountId, int32_t score) = 0;
+    // Best first; ties go to whoever reached the score first.
+    virtual StoreStatus Ranking(int limit, std::vector<RankEntry>& out) = 0;
+
+    // Exists when the two are friends already or the request is already filed.
+    virtual StoreStatus FileFriendRequest(int64_t fromId, int64_t toId) = 0;
+    virtual StoreStatus PendingRequests(int64_t toId, std::vector<std::string>& fromLogins) = 0;
+    // NotFound when `fromId` has no request waiting for `toId`; accepting makes both friends.
+    virtual StoreStatus AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept) = 0;
+    virtual StoreStatus Friends(int64_t accountId, std::vector<FriendEntry>& out) = 0;
+    // NotFound when the two are not friends.
+    virtual StoreStatus SetCheerTime(int64_t accountId, int64_t friendId,
+                                     const std::string& time) = 0;
+
+    virtual StoreStatus QueueMessage(int64_t fromId, int64_t toId, const std::string& text) = 0;
+    // The oldest messages waiting for `toId`, at most `limit`; they stay queued until
+    // DropMessagesUpTo removes them.
+    virtual StoreStatus PeekMessages(int64_t toId, int limit, std::vector<ChatMessage>& out) = 0;
+    virtual StoreStatus DropMessagesUpTo(int64_t toId, int64_t lastId) = 0;
+};
+
+// Opens the store named by `location` (a SQLite file path), creating its schema on first use.
+// Returns null and fills `error` when it cannot be opened.
+std::unique_ptr<GameStore> OpenGameStore(const std::string& location, std::string& error);

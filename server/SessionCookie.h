@@ -1,0 +1,17 @@
+#pragma once
+// The sign-in cookie: a random 256-bit token named "tesvo_session", HttpOnly. The service
+// keeps only the token's SHA-256 digest, so a copy of the database signs nobody in.
+
+#include <string>
+
+extern const char kSessionCookieName[];
+const long kSessionLifetimeSeconds = 30L * 24 * 60 * 60;
+
+// A fresh token, or empty when the system could not supply randomness.
+std::string NewSessionToken();
+// The token named in a Cookie header, or empty when there is none of the right shape.
+std::string SessionTokenFromCookieHeader(const std::string& header);
+std::string SessionDigest(const std::string& token);
+// Set-Cookie values that start and end a session.
+std::string SessionSetCookie(const std::string& token);
+std::string SessionClearCookie();

@@ -1,0 +1,50 @@
+#pragma once
+// SqliteStore: the GameStore kept in one SQLite file in WAL mode, so that a reader never
+// waits for a writer and a process killed mid-write leaves a consistent database. One
+// connection, serialised by a mutex; statements are prepared once and reused.
+
+#include <sqlite3.h>
+
+#include <map>
+#include <mutex>
+
+#include "server/GameStore.h"
+
+class SqliteStore : public GameStore {
+public:
+    // Opens (creating when missing) the database at `path`; null and `error` on failure.
+    static std::unique_ptr<SqliteStore> Open(const std::string& path, std::string& error);
+    ~SqliteStore() override;
+
+    StoreStatus CreateAccount(const std::string& login, const std::string& name,
+                              const std::string& passwordRecord) override;
+    StoreStatus FindAccount(const std::string& login, Account& out) override;
+    StoreStatus CreateSession(const std::string& tokenDigest, int64_t accountId,
+                              int64_t expires) override;
+    StoreStatus SessionAccount(const std::string& tokenDigest, int64_t now, Account& out) override;
+    StoreStatus DeleteSession(const std::string& tokenDigest) override;
+    StoreStatus SetAvatar(int64_t accountId, int32_t avatar) override;
+    StoreStatus SetValue(int64_t accountId, const std::string& text) override;
+    StoreStatus GetValue(int64_t accountId, StoredValue& out) override;
+    StoreStatus SubmitScore(int64_t accountId, int32_t score) override;
+    StoreStatus Ranking(int limit, std::vector<RankEntry>& out) override;
+    StoreStatus FileFriendRequest(int64_t fromId, int64_t toId) override;
+    StoreStatus PendingRequests(int64_t toId, std::vector<std::string>& fromLogins) override;
+    StoreStatus AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept) override;
+    StoreStatus Friends(int64_t accountId, std::vector<FriendEntry>& out) override;
+    StoreStatus SetCheerTime(int64_t accountId, int64_t friendId, const std::string& time) override;
+    StoreStatus QueueMessage(int64_t fromId, int64_t toId, const std::string& text) override;
+    StoreStatus PeekMessages(int64_t toId, int limit, std::vector<ChatMessage>& out) override;
+    StoreStatus DropMessagesUpTo(int64_t toId, int64_t lastId) override;
+
+private:
+    class Query;
+    explicit SqliteStore(sqlite3* db) : db_(db) {}
+    bool CreateSchema(std::string& error);
+    sqlite3_stmt* Prepare(const char* sql);
+    bool Exec(const char* sql);
+
+    sqlite3* db_;
+    std::mutex mutex_;
+    std::map<const char*, sqlite3_stmt*> statements_;  // keyed by the SQL literal's address
+};
