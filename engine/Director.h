@@ -1,0 +1,126 @@
+#pragma once
+// The director runs the game: it holds the running scene, advances the clock, steps the
+// scheduler (and through it the actions), hands input to the dispatchers and draws a frame
+// through the view. One per process (getInstance).
+//
+// Frame (mainLoop): 1. a scene given to runWithScene/replaceScene becomes the running scene
+// (the old one exits first); 2. unless paused, the scheduler advances by the frame's dt;
+// 3. the running scene is drawn (also while paused); 4. the autorelease pool is drained.
+//
+// Clock: with the manual clock (headless, tests) every frame advances the game time by
+// exactly the animation interval; otherwise dt is the real time since the last frame.
+
+#include <functional>
+
+#include "engine/Types.h"
+
+namespace eng {
+
+class ActionManager;
+class KeypadDispatcher;
+class Scene;
+class Scheduler;
+class TextInputTarget;
+class TouchDispatcher;
+class View;
+
+enum class Projection { TwoD, ThreeD };
+
+class Director {
+public:
+    static Director* getInstance();
+    // Ends the running scene, drains the pool and forgets the director (tests, shutdown).
+    static void destroyInstance();
+
+    void setView(View* view) { view_ = view; }
+    View* getView() const { return view_; }
+    void setProjection(Projection projection) { projection_ = projection; }
+    Projection getProjection() const { return projection_; }
+
+    // The first scene. The scene is retained; it enters at the next frame.
+    void runWithScene(Scene* scene);
+    // Replaces the running scene at the next frame (no stack: the old one exits and is
+    // released). Replacing twice in one frame keeps the last.
+    void replaceScene(Scene* scene);
+    // The scene on screen (null before the first frame); the next one while a replace is due
+    // is getNextScene().
+    Scene* getRunningScene() const { return runningScene_; }
+    Scene* getNextScene() const { return nextScene_; }
+
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double getAnimationInterval() const { return animationInterval_; }
+
+    // Pause: actions and schedules stop, drawing goes on.
+    void pause() { paused_ = true; }
+    void resume() { paused_ = false; }
+    bool isPaused() const { return paused_; }
+
+    // Asks the loop to finish after the current frame; the running scene exits then.
+    void end() { ending_ = true; }
+    bool isEnding() const { return ending_; }
+
+    // Design size (window size in design units) and the part on screen.
+    Size getWinSize() const;
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    Size getWinSizeInPixels() const;
+
+    Scheduler* getScheduler() const { return scheduler_; }
+    ActionManager* getActionManager() const { return actionManager_; }
+    TouchDispatcher* getTouchDispatcher() const { return touchDispatcher_; }
+    KeypadDispatcher* getKeypadDispatcher() const { return keypadDispatcher_; }
+
+    // Edit boxes set themselves here while they take typing; not owned.
+    void setTextInputTarget(TextInputTarget* target) { textInputTarget_ = target; }
+    TextInputTarget* getTextInputTarget() const { return textInputTarget_; }
+
+    void setManualClock(bool manual) { manualClock_ = manual; }
+    bool isManualClock() const { return manualClock_; }
+    // Game time in seconds (the sum of all dts) and frames done.
+    double getGameTime() const { return gameTime_; }
+    unsigned getTotalFrames() const { return totalFrames_; }
+    // dt of the current (or last) frame.
+    float getDeltaTime() const { return deltaTime_; }
+
+    // Runs one frame (see above).
+    void mainLoop();
+    // Draws the running scene into the view without advancing anything.
+    void drawScene();
+
+    // Called after every frame with the frame number (screenshots of new screens).
+    void setFrameEndCallback(std::function<void(unsigned frame)> callback) {
+        frameEndCallback_ = std::move(callback);
+    }
+
+    // Exits the running scene and clears every schedule, action and handler.
+    void purge();
+
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
+
+private:
+    Director();
+    ~Director();
+    void setNextScene();
+
+    View* view_ = nullptr;
+    Projection projection_ = Projection::TwoD;
+    Scene* runningScene_ = nullptr;
+    Scene* nextScene_ = nullptr;
+    double animationInterval_ = 1.0 / 60;
+    bool paused_ = false;
+    bool ending_ = false;
+    bool manualClock_ = false;
+    double gameTime_ = 0;
+    float deltaTime_ = 0;
+    unsigned totalFrames_ = 0;
+    double lastRealTime_ = -1;
+    Scheduler* scheduler_;
+    ActionManager* actionManager_;
+    TouchDispatcher* touchDispatcher_;
+    KeypadDispatcher* keypadDispatcher_;
+    TextInputTarget* textInputTarget_ = nullptr;
+    std::function<void(unsigned)> frameEndCallback_;
+};
+
+}  // namespace eng

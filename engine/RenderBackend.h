@@ -1,0 +1,32 @@
+#pragma once
+// Where frames are drawn: a real SDL window, or headless (SDL's dummy video driver and a
+// software renderer drawing into a surface). Both give an SDL renderer that draws the same
+// frame; the view owns its backend.
+
+#include <memory>
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Window;
+
+namespace eng {
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    // Creates the surface or window with the frame size in pixels. False on failure (logged).
+    virtual bool open(int width, int height) = 0;
+    virtual void resize(int width, int height) = 0;
+    virtual SDL_Renderer* renderer() const = 0;
+    virtual SDL_Window* window() const { return nullptr; }
+    virtual bool isHeadless() const = 0;
+    // Shows the finished frame (a window presents; headless keeps it in the surface).
+    virtual void present() = 0;
+    // Writes the last finished frame as PNG. False when it fails.
+    virtual bool saveScreenshot(const std::string& path) = 0;
+
+    static std::unique_ptr<RenderBackend> createHeadless();
+    static std::unique_ptr<RenderBackend> createWindow(const std::string& title);
+};
+
+}  // namespace eng

@@ -1,0 +1,75 @@
+#pragma once
+// Draws textured and plain quads through an SDL renderer, for both backends (window and
+// headless). Nodes draw in their own space: visit() pushes the node's transform, draw()
+// gives rectangles in node space, and the renderer maps them through the current transform
+// (design units → target pixels, y flipped) and hands them to SDL_RenderGeometry, so
+// rotation, scale, colour and opacity all apply.
+//
+// The renderer belongs to the view (see View); nodes get it as an argument of visit/draw and
+// must not keep it.
+
+#include <vector>
+
+#include "engine/Types.h"
+
+struct SDL_Renderer;
+
+namespace eng {
+
+class Texture2D;
+
+class Renderer {
+public:
+    explicit Renderer(SDL_Renderer* sdl);
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    SDL_Renderer* sdl() const { return sdl_; }
+
+    // ---- transforms (a stack; the bottom maps world design units to target pixels)
+    void setBaseTransform(const AffineTransform& worldToPixels);
+    const AffineTransform& currentTransform() const { return stack_.back(); }
+    // Pushes current ∘ local.
+    void pushTransform(const AffineTransform& local);
+    void popTransform();
+
+    // ---- drawing (rectangles in the current node space)
+    // src: texture pixels, origin upper left. dst: node-space rectangle (origin lower left).
+    void drawTexture(Texture2D* texture, const Rect& src, const Rect& dst, const Color4B& color,
+                     const BlendFunc& blend, bool flipX = false, bool flipY = false);
+    void drawRect(const Rect& dst, const Color4B& color, const BlendFunc& blend);
+
+    // ---- clipping (scroll views): a node-space rectangle, intersected with the one above
+    void pushClipRect(const Rect& rect);
+    void popClipRect();
+
+    // ---- off-screen targets (render textures). Between beginTarget and endTarget drawing
+    // goes into the texture, with a base transform of one design unit per texture pixel.
+    bool beginTarget(Texture2D* target);
+    void endTarget();
+    bool isDrawingToTarget() const { return !targets_.empty(); }
+
+    // Draw calls since the last reset (benchmarks).
+    unsigned drawCalls() const { return drawCalls_; }
+    void resetDrawCalls() { drawCalls_ = 0; }
+
+private:
+    struct TargetState {
+        Texture2D* texture;
+        std::vector<AffineTransform> stack;
+        std::vector<Rect> clips;
+        AffineTransform base;
+    };
+    void applyClip();
+    void submit(Texture2D* texture, const Vec2 corners[4], const float uv[8], const Color4B& color,
+                const BlendFunc& blend);
+
+    SDL_Renderer* sdl_;
+    std::vector<AffineTransform> stack_;
+    std::vector<Rect> clips_;  // pixel rectangles
+    std::vector<TargetState> targets_;
+    AffineTransform base_;
+    unsigned drawCalls_ = 0;
+};
+
+}  // namespace eng
