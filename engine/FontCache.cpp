@@ -1,10 +1,12 @@
 #include "engine/FontCache.h"
 
 #include <SDL_ttf.h>
+#include <json/json.h>
+
+#include <memory>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "engine/SettingsStrings.h"
 
 namespace eng {
 
@@ -44,10 +46,19 @@ void FontCache::loadMappings() {
     bool read = files->getFileData(path, "rb", bytes);
     files->setPopupNotify(notify);
     if (!read) return;
-    std::map<std::string, std::string> mapped;
-    if (!SettingsStrings::readObject(std::string(bytes.begin(), bytes.end()), "fonts", mapped)) {
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    const char* begin = reinterpret_cast<const char*>(bytes.data());
+    bool parsed = reader->parse(begin, begin + bytes.size(), &root, nullptr);
+    if (!parsed || !root.isObject() || !root["fonts"].isObject()) {
         Log("FontCache: no readable \"fonts\" in %s; using the default font", path.c_str());
         return;
+    }
+    std::map<std::string, std::string> mapped;
+    const Json::Value& fonts = root["fonts"];
+    for (const std::string& name : fonts.getMemberNames()) {
+        if (fonts[name].isString()) mapped[name] = fonts[name].asString();
     }
     // Names set in code before the first lookup win over the file.
     for (auto& entry : mapped) files_.insert(entry);

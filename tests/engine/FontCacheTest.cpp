@@ -7,30 +7,8 @@
 #include <fstream>
 
 #include "engine/FileUtils.h"
-#include "engine/SettingsStrings.h"
 
 namespace {
-
-TEST(SettingsStrings, ReadsAFlatObjectOfTextsAndRefusesAnythingElse) {
-    const std::string good =
-        R"({"server": {"base_url": "http://127.0.0.1:8081"},
-            "fonts" : { "GillSans-Bold": "/fonts/a.ttc", "Esc\"aped": "\u4e2d\\n" }})";
-    std::map<std::string, std::string> fonts;
-    ASSERT_TRUE(eng::SettingsStrings::readObject(good, "fonts", fonts));
-    EXPECT_EQ(fonts.size(), 2u);
-    EXPECT_EQ(fonts["GillSans-Bold"], "/fonts/a.ttc");
-    EXPECT_EQ(fonts["Esc\"aped"], "中\\n");
-
-    const char* bad[] = {
-        R"({"fonts": {"a": 1}})", R"({"fonts": {"a": "b",}})", R"({"fonts": {"a": "unterminated})",
-        R"({"fonts": ["a"]})",    R"({"other": {}})",          "",
-    };
-    for (const char* json : bad) {
-        std::map<std::string, std::string> out{{"kept", "yes"}};
-        EXPECT_FALSE(eng::SettingsStrings::readObject(json, "fonts", out)) << json;
-        EXPECT_EQ(out.size(), 1u) << json;
-    }
-}
 
 TEST(FontCache, GameFontMapsThroughTheSettingsAndUnknownNamesFallBack) {
     // A resource root of our own whose settings map the game font to another real file.
