@@ -1,0 +1,34 @@
+#pragma once
+// ServiceClient: a bare HTTP client for the service tests. It signs forms with the test key,
+// keeps the session cookie it was given, and hands back the parsed reply.
+
+#include <json/json.h>
+
+#include <string>
+#include <vector>
+
+#include "net/RequestSigning.h"
+
+class ServiceClient {
+public:
+    explicit ServiceClient(int port) : port_(port) {}
+
+    // The "code" of the reply, or -1 when there was no JSON reply. `reply` gets the body.
+    int Post(const std::string& script, const std::vector<FormField>& fields,
+             Json::Value* reply = nullptr);
+    int PostRaw(const std::string& script, const std::string& body, Json::Value* reply = nullptr);
+    int Get(const std::string& script, Json::Value* reply = nullptr);
+
+    // Register and sign in with the game's account password.
+    int Register(const std::string& login);
+    int Login(const std::string& login);
+
+    // The Cookie header value sent with every request; set by a reply's Set-Cookie.
+    std::string cookie;
+    int lastStatus = 0;
+
+private:
+    int Finish(bool ok, int status, const std::string& body, const std::string& setCookie,
+               Json::Value* reply);
+    int port_;
+};

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
+
+#include "tests/server/ServerProcess.h"
+#include "tests/server/ServiceClient.h"
+
+namespace {
+
+class WebServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.Start()); }
+
+    ServiceClient SignedIn(const std::string& login) {
+        ServiceClient client(server.port());
+        EXPECT_EQ(client.Register(login), 0);
+        EXPECT_FALSE(client.cookie.empty());
+        return client;
+    }
+
+    ServerProcess server;
+};
+
+std::string StoredValue(ServiceClient& client) {
+    Json::Value reply;
+    if (client.Get("value_get.php", &reply) != 0) return "<refused>";
+    const Json::Value& value = reply["user_value"]["value"];
+    return value.isNull() ? "<null>" : value.asString();
+}
+
+TEST_F(WebServiceTest, StartsWellUnderASecondAndAnswersPing) {
+    EXPECT_LT(server.startMilliseconds(), 1000.0);
+    httplib::Client client("127.0.0.1", server.port());
+    auto reply = client.Get("/webgame/ping");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(reply->body, "ok");
+}
+
+TEST_F(WebServiceTest, AccountStoresOneValueThatASecondSignInSees) {
+    ServiceClient alice = SignedIn("alice");
+    EXPECT_EQ(StoredValue(alice), "<null>");
+    EXPECT_EQ(alice.Post("value_set.php", {{"value", "1_3_4_40_120_85_1_2_0_5000"}}), 0);
+    EXPECT_EQ(alice.Post("avator_set.php", {{"avator", "0"}}), 0);
+
+    ServiceClient again(server.port());
+    EXPECT_EQ(again.Login("alice"), 0);
+    EXPECT_NE(again.cookie, alice.cookie);
+    EXPECT_EQ(StoredValue(again), "1_3_4_40_120_85_1_2_0_5000");
+
+    ServiceClient stranger(server.port());
+    EXPECT_NE(stranger.Login("nobody"), 0);
+    EXPECT_TRUE(stranger.cookie.empty());
+    EXPECT_NE(stranger.Register("alice"), 0) << "a login is registered once";
+    EXPECT_NE(stranger.Post("login.php", {{"login", "alice"}, {"password", "000000"}}), 0);
+}
+
+TEST_F(WebServiceTest, SessionCookieIsHttpOnlyAndLogoutEndsIt) {
+    httplib::Client raw("127.0.0.1", server.port());
+    ServiceClient alice(server.port());
+    ASSERT_EQ(alice.Register("alice"), 0);
+    Json::Value reply;
+    ASSERT_EQ(alice.Post("login.php", {{"login", "alice"}, {"password", TestAccountPassword()}}),
+              0);
+    std::string kept = alice.cookie;
+    EXPECT_EQ(alice.Get("logout.php"), 0);
+    alice.cookie = kept;
+    EXPECT_NE(alice.Get("value_get.php"), 0) << "the session ended with logout";
+
+    // The cookie's attributes, as a browser-like client sees them.
+    std::string body =
+        SignedBody({{"login", "alice"}, {"password", TestAccountPassword()}}, TestSignKey());
+    auto result = raw.Post("/webgame/login.php", body, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(result);
+    std::string setCookie = result->get_header_value("Set-Cookie");
+    EXPECT_NE(setCookie.find("HttpOnly"), std::string::npos) << setCookie;
+    EXPECT_EQ(setCookie.find("alice"), std::string::npos) << "the cookie must not name the login";
+}
+
+// Each request is refused and leaves the account exactly as it was.
+TEST_F(WebServiceTest, RefusesForgedUnsignedOrOversizedRequestsAndStoresNothing) {
+    ServiceClient alice = SignedIn("alice");
+    const std::string goodCookie = alice.cookie;
+    const std::string value = "0_5";
+    std::string sign = SignOf({{"value", value}}, TestSignKey());
+    std::string encoded = "value=MF81";  // Base64 of 0_5
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string cookie;
+    } cases[] = {
+        {"sign made with another key", SignedBody({{"value", value}}, "WrongKeyWrongKey123"),
+         goodCookie},
+        {"no sign", encoded, goodCookie},
+        {"empty sign", encoded + "&sign=", goodCookie},
+        {"sign of another value", encoded + "&sign=" + SignOf({{"value", "0_6"}}, TestSignKey()),
+         goodCookie},
+        {"plain value instead of Base64", "value=0_5&sign=" + sign, goodCookie},
+        {"extra field", encoded + "&login=YWJj&sign=" + sign, goodCookie},
+        {"no cookie", encoded + "&sign=" + sign, ""},
+        {"made-up session token", encoded + "&sign=" + sign,
+         "tesvo_session=" + std::string(64, 'a')},
+        {"token of the wrong shape", encoded + "&sign=" + sign, "tesvo_session=1"},
+        {"value of 2000 bytes", SignedBody({{"value", std::string(2000, '7')}}, TestSignKey()),
+         goodCookie},
+        {"body over the size limit", SignedBody({{"value", std::string(9000, '7')}}, TestSignKey()),
+         goodCookie},
+    };
+    for (const Case& c : cases) {
+        alice.cookie = c.cookie;
+        EXPECT_NE(alice.PostRaw("value_set.php", c.body), 0) << c.what;
+    }
+    alice.cookie = goodCookie;
+    EXPECT_EQ(StoredValue(alice), "<null>");
+}
+
+TEST_F(WebServiceTest, RefusesSqlLookingOrBadRegistrationsAndStoresNothing) {
+    ServiceClient alice = SignedIn("alice");
+    ServiceClient other(server.port());
+    const char* badLogins[] = {"x'); DROP TABLE accounts;--", "alice' OR '1'='1", "",
+                               "this-login-is-longer-than-31-bytes", "two words"};
+    for (const char* login : badLogins) {
+        EXPECT_NE(other.Register(login), 0) << login;
+        EXPECT_NE(other.Login(login), 0) << login;
+    }
+    EXPECT_NE(
+        other.Post("register.php", {{"login", "bob"}, {"password", "123456"}, {"name", "bob"}}), 0)
+        << "only the game's account password is accepted";
+    EXPECT_NE(other.Login("bob"), 0);
+    EXPECT_TRUE(other.cookie.empty());
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(server.databasePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM accounts", -1, &count, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 1);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+}
+
+TEST_F(WebServiceTest, RankingIsBestFirstKeepsEachBestAndStopsAtFifty) {
+    ServiceClient reader = SignedIn("reader");
+    for (int i = 0; i < 52; ++i) {
+        ServiceClient player = SignedIn("p" + std::to_string(i));
+        ASSERT_EQ(player.Post("rank_set.php", {{"score", std::to_string(i * 10)}}), 0);
+        if (i == 3) {
+            ASSERT_EQ(player.Post("rank_set.php", {{"score", "1000"}}), 0);
+            ASSERT_EQ(player.Post("rank_set.php", {{"score", "5"}}), 0) << "a worse score";
+        }
+    }
+    EXPECT_NE(reader.Post("rank_set.php", {{"score", "12abc"}}), 0);
+    Json::Value reply;
+    ASSERT_EQ(reader.Get("rank.php", &reply), 0);
+    const Json::Value& rank = reply["rank"];
+    ASSERT_EQ(rank.size(), 50u);
+    EXPECT_EQ(rank[0]["login"].asString(), "p3");
+    EXPECT_EQ(rank[0]["score"].asString(), "1000");
+    EXPECT_TRUE(rank[0]["avator"].isString());
+    EXPECT_EQ(rank[1]["login"].asString(), "p51");
+    for (Json::ArrayIndex i = 1; i < rank.size(); ++i) {
+        EXPECT_GE(std::stoi(rank[i - 1]["score"].asString()),
+                  std::stoi(rank[i]["score"].asString()));
+    }
+}
+
+TEST_F(WebServiceTest, ChatMessagesAreDeliveredOnceInOrder) {
+    ServiceClient alice = SignedIn("alice");
+    ServiceClient bob = SignedIn("bob");
+    EXPECT_EQ(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "你好"}}), 0);
+    EXPECT_EQ(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "second"}}), 0);
+    EXPECT_NE(alice.Post("chat_post.php", {{"frdlogin", "nobody"}, {"msg", "lost"}}), 0);
+    EXPECT_NE(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", ""}}), 0);
+
+    Json::Value reply;
+    ASSERT_EQ(bob.Get("chat.php", &reply), 0);
+    ASSERT_EQ(reply["msg"].size(), 2u);
+    EXPECT_EQ(reply["msg"][0]["acc"].asString(), "alice");
+    EXPECT_EQ(reply["msg"][0]["name"].asString(), "alice");
+    EXPECT_EQ(reply["msg"][0]["msg"].asString(), "你好");
+    EXPECT_EQ(reply["msg"][1]["msg"].asString(), "second");
+    ASSERT_EQ(bob.Get("chat.php", &reply), 0);
+    EXPECT_EQ(reply["msg"].size(), 0u) << "messages go out once";
+    ASSERT_EQ(alice.Get("chat.php", &reply), 0);
+    EXPECT_EQ(reply["msg"].size(), 0u) << "a sender does not get its own messages";
+}
+
+TEST_F(WebServiceTest, ChatRepliesStayWithinTheClientsBufferAndKeepTheRest) {
+    ServiceClient alice = SignedIn("alice");
+    ServiceClient bob = SignedIn("bob");
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_EQ(
+            alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", std::string(700, 'a' + i)}}),
+            0);
+    }
+    size_t received = 0;
+    int fetches = 0;
+    for (size_t got = 1; got > 0 && fetches < 10; ++fetches) {
+        httplib::Client raw("127.0.0.1", server.port());
+        auto result = raw.Get("/webgame/chat.php", {{"Cookie", bob.cookie}});
+        ASSERT_TRUE(result);
+        EXPECT_LE(result->body.size(), 4095u);
+        Json::CharReaderBuilder builder;
+        std::istringstream input(result->body);
+        Json::Value reply;
+        ASSERT_TRUE(Json::parseFromStream(builder, input, &reply, nullptr));
+        got = reply["msg"].size();
+        received += got;
+    }
+    EXPECT_GT(fetches, 2) << "six long messages do not fit one reply";
+    EXPECT_EQ(received, 6u);
+}
+
+TEST_F(WebServiceTest, FriendRequestsAcceptRefuseAndCheerUp) {
+    ServiceClient alice = SignedIn("alice");
+    ServiceClient bob = SignedIn("bob");
+    ServiceClient carol = SignedIn("carol");
+    EXPECT_NE(alice.Post("friends_add.php", {{"frdlogin", "nobody"}}), 0);
+    EXPECT_NE(alice.Post("friends_add.php", {{"frdlogin", "alice"}}), 0);
+    EXPECT_EQ(alice.Post("friends_add.php", {{"frdlogin", "bob"}}), 0);
+    EXPECT_EQ(carol.Post("friends_add.php", {{"frdlogin", "bob"}}), 0);
+
+    Json::Value reply;
+    ASSERT_EQ(bob.Get("friends_confirm.php", &reply), 0);
+    ASSERT_EQ(reply["wait_confirm"].size(), 2u);
+    EXPECT_EQ(reply["wait_confirm"][0]["acc_login"].asString(), "alice");
+    EXPECT_EQ(reply["wait_confirm"][1]["acc_login"].asString(), "carol");
+
+    EXPECT_NE(bob.Post("friends_action.php", {{"frdlogin", "nobody"}, {"action", "1"}}), 0);
+    EXPECT_NE(bob.Post("friends_action.php", {{"frdlogin", "alice"}, {"action", "2"}}), 0);
+    EXPECT_EQ(bob.Post("friends_action.php", {{"frdlogin", "alice"}, {"action", "1"}}), 0);
+    EXPECT_EQ(bob.Post("friends_action.php", {{"frdlogin", "carol"}, {"action", "0"}}), 0);
+    EXPECT_NE(bob.Post("friends_action.php", {{"frdlogin", "carol"}, {"action", "1"}}), 0)
+        << "a refused request is gone";
+    ASSERT_EQ(bob.Get("friends_confirm.php", &reply), 0);
+    EXPECT_EQ(reply["wait_confirm"].size(), 0u);
+
+    EXPECT_EQ(
+        alice.Post("friends_cheerup.php", {{"frdlogin", "bob"}, {"time", "114-9-27 00:00:00"}}), 0);
+    EXPECT_NE(
+        alice.Post("friends_cheerup.php", {{"frdlogin", "carol"}, {"time", "114-9-27 00:00:00"}}),
+        0)
+        << "only a friend can be asked to cheer";
+    EXPECT_NE(alice.Post("friends_cheerup.php", {{"frdlogin", "bob"}, {"time", "yesterday"}}), 0);
+
+    ASSERT_EQ(alice.Get("friends.php", &reply), 0);
+    ASSERT_EQ(reply["friends"].size(), 1u);
+    const Json::Value& friendOfAlice = reply["friends"][0];
+    EXPECT_EQ(friendOfAlice["frd_login"].asString(), "bob");
+    EXPECT_EQ(friendOfAlice["frd_name"].asString(), "bob");
+    EXPECT_EQ(friendOfAlice["frd_avator"].asString(), "1");
+    EXPECT_EQ(friendOfAlice["user_time"].asString(), "114-9-27 00:00:00");
+    ASSERT_EQ(bob.Get("friends.php", &reply), 0);
+    ASSERT_EQ(reply["friends"].size(), 1u) << "accepting makes both players friends";
+    EXPECT_EQ(reply["friends"][0]["frd_login"].asString(), "alice");
+    EXPECT_TRUE(reply["friends"][0]["user_time"].isString());
+    ASSERT_EQ(carol.Get("friends.php", &reply), 0);
+    EXPECT_EQ(reply["friends"].size(), 0u);
+}
+
+TEST_F(WebServiceTest, ScriptsOtherThanSignInNeedASession) {
+    ServiceClient anonymous(server.port());
+    for (const char* script : {"logout.php", "value_get.php", "rank.php", "friends.php",
+                               "friends_confirm.php", "chat.php"}) {
+        EXPECT_NE(anonymous.Get(script), 0) << script;
+    }
+    EXPECT_NE(anonymous.Post("rank_set.php", {{"score", "10"}}), 0);
+    EXPECT_NE(anonymous.Post("friends_add.php", {{"frdlogin", "x"}}), 0);
+}
+
+TEST_F(WebServiceTest, SurvivesBeingKilledMidWrite) {
+    ServiceClient alice = SignedIn("alice");
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        ServiceClient client(server.port());
+        client.cookie = alice.cookie;
+        for (int i = 0; !stop; ++i) client.Post("value_set.php", {{"value", std::to_string(i)}});
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server.KillHard();
+    stop = true;
+    writer.join();
+
+    ASSERT_TRUE(server.Start());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(server.databasePath().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* check = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+    ServiceClient again(server.port());
+    EXPECT_EQ(again.Login("alice"), 0);
+    EXPECT_NE(StoredValue(again), "<null>");
+}
+
+}  // namespace
