@@ -34,6 +34,10 @@ struct ParseCase {
     Rows expected;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class CsvParse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(CsvParse, StoresTheExpectedRows) {

@@ -1,0 +1,51 @@
+#include "util/xnBufferPool.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "util/xnDeque.h"
+
+xnBufferPool::xnBufferPool(int blockSize, int blockCount)
+    : blockSize(blockSize > 0 ? blockSize : 0), blockCount(blockCount > 0 ? blockCount : 0) {
+    freeBlocks = xnDeque::Create();
+    if (!freeBlocks || this->blockSize == 0 || this->blockCount == 0) return;
+    storage = static_cast<char*>(
+        std::malloc(static_cast<size_t>(this->blockSize) * static_cast<size_t>(this->blockCount)));
+    if (!storage) return;
+    for (int i = 0; i < this->blockCount; ++i) {
+        freeBlocks->Push_Back(storage + static_cast<size_t>(i) * this->blockSize);
+    }
+}
+
+xnBufferPool::~xnBufferPool() {
+    if (freeBlocks) freeBlocks->Free();
+    std::free(storage);
+}
+
+void* xnBufferPool::Allocate(int size) {
+    if (size <= 0) return nullptr;
+    if (size > blockSize || !storage || !freeBlocks) return std::malloc(size);
+    void* block = freeBlocks->Pop_Back();
+    return block ? block : std::malloc(size);
+}
+
+void xnBufferPool::Release(void* p) {
+    if (!p) return;
+    if (Owns(p) && freeBlocks) {
+        freeBlocks->Push_Back(p);
+    } else {
+        std::free(p);
+    }
+}
+
+int xnBufferPool::FreeBlocks() const {
+    return freeBlocks ? freeBlocks->Count() : 0;
+}
+
+bool xnBufferPool::Owns(const void* p) const {
+    if (!storage) return false;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(storage);
+    return address >= first &&
+           address - first < static_cast<size_t>(blockSize) * static_cast<size_t>(blockCount);
+}

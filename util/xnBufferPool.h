@@ -1,0 +1,33 @@
+// xnBufferPool: fixed-size blocks cut from one allocation, handed out last-released-first in
+// constant time. Requests larger than a block, or made while every block is out, fall back to
+// malloc; Release tells the two apart by address. Allocate and Release are thread-safe.
+// Blocks are not cleared. Blocks still out when the pool is destroyed become invalid.
+#pragma once
+
+#include <cstddef>
+
+class xnDeque;
+
+class xnBufferPool {
+public:
+    xnBufferPool(int blockSize, int blockCount);
+    virtual ~xnBufferPool();
+    xnBufferPool(const xnBufferPool&) = delete;
+    xnBufferPool& operator=(const xnBufferPool&) = delete;
+
+    // A block of at least size bytes; null for size <= 0 or when malloc fails.
+    void* Allocate(int size);
+    // Gives a block back (to the pool or to free); null is ignored.
+    void Release(void* p);
+
+    int BlockSize() const { return blockSize; }
+    int FreeBlocks() const;
+
+private:
+    bool Owns(const void* p) const;
+
+    int blockSize;
+    int blockCount;
+    char* storage = nullptr;
+    xnDeque* freeBlocks = nullptr;
+};

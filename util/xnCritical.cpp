@@ -1,0 +1,17 @@
+#include "util/xnCritical.h"
+
+xnCritical::xnCritical() {
+    pthread_mutex_init(&mutex, nullptr);
+}
+
+xnCritical::~xnCritical() {
+    pthread_mutex_destroy(&mutex);
+}
+
+void xnCritical::Enter() {
+    pthread_mutex_lock(&mutex);
+}
+
+void xnCritical::Leave() {
+    pthread_mutex_unlock(&mutex);
+}

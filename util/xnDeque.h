@@ -1,0 +1,49 @@
+// xnDeque: a double-ended queue of untyped pointers behind its own lock. Every operation but
+// Count() takes the lock for its duration. The deque never owns its elements unless
+// ClearAndRelease is called. Handles come from Create() and are given back with Free().
+#pragma once
+
+#include <atomic>
+#include <deque>
+
+#include "util/xnCritical.h"
+
+class xnDeque {
+public:
+    static xnDeque* Create();
+    // Destroys the storage and the lock and frees the handle; elements are not released.
+    void Free();
+
+    int Push_Front(void* p);
+    int Push_Back(void* p);
+    // Null when empty.
+    void* Pop_Front();
+    void* Pop_Back();
+    // Null when i is outside 0 .. count - 1.
+    void* GetItem(int i);
+    // Inserts before position i when i is within 0 .. count - 1; otherwise stores nothing.
+    int Insert(int i, void* p);
+    // Removes and returns the element at i, or null.
+    void* Delete(int i);
+    // Does not lock.
+    int Count() const { return count.load(std::memory_order_acquire); }
+    // Removes all elements without releasing them.
+    void Clear();
+    // Releases every non-null element (free() when useFree, else operator delete), then clears.
+    void ClearAndRelease(bool useFree);
+
+    // Brackets a walk of GetDeque(); both arguments are ignored. The lock is not recursive:
+    // call no other operation of this deque (but Count) between Lock and Unlock.
+    int Lock(const char* name = nullptr, int timeout = 0);
+    void Unlock();
+    std::deque<void*>* GetDeque() { return &items; }
+
+private:
+    xnDeque() = default;
+    ~xnDeque() = default;
+    void Recount() { count.store(static_cast<int>(items.size()), std::memory_order_release); }
+
+    std::deque<void*> items;
+    std::atomic<int> count{0};
+    xnCritical lock;
+};

@@ -1,0 +1,107 @@
+// xnKeyedMap<Key>: the shared body of xnMap and xnMap64, an ordered map from a key to an
+// untyped pointer behind its own lock. Every operation but Count() takes the lock. The map
+// never owns the values unless ClearAndRelease is called.
+#pragma once
+
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <new>
+
+#include "util/xnCritical.h"
+
+template <typename Key>
+class xnKeyedMap {
+public:
+    // Adds the pair when the key is new; an existing key keeps its value and gives false.
+    bool Insert(Key key, void* p) {
+        lock.Enter();
+        const bool added = entries.emplace(key, p).second;
+        Recount();
+        lock.Leave();
+        return added;
+    }
+
+    // The value, or null.
+    void* Find(Key key) {
+        lock.Enter();
+        auto found = entries.find(key);
+        void* p = found == entries.end() ? nullptr : found->second;
+        lock.Leave();
+        return p;
+    }
+
+    // Removes the key and returns its value, or null when absent.
+    void* Delete(Key key) {
+        lock.Enter();
+        void* p = nullptr;
+        auto found = entries.find(key);
+        if (found != entries.end()) {
+            p = found->second;
+            entries.erase(found);
+            Recount();
+        }
+        lock.Leave();
+        return p;
+    }
+
+    // Does not lock.
+    int Count() const { return count.load(std::memory_order_acquire); }
+
+    void Clear() {
+        lock.Enter();
+        entries.clear();
+        Recount();
+        lock.Leave();
+    }
+
+    // Releases every non-null value (free() when useFree, else operator delete), then clears.
+    void ClearAndRelease(bool useFree) {
+        lock.Enter();
+        for (auto& entry : entries) {
+            if (!entry.second) continue;
+            if (useFree) {
+                std::free(entry.second);
+            } else {
+                ::operator delete(entry.second);
+            }
+        }
+        entries.clear();
+        Recount();
+        lock.Leave();
+    }
+
+    // Brackets a walk of GetMap(); both arguments are ignored. Not recursive: call no other
+    // operation of this map (but Count) before Unlock.
+    int Lock(const char* = nullptr, int = 0) {
+        lock.Enter();
+        return 1;
+    }
+    void Unlock() {
+        Recount();
+        lock.Leave();
+    }
+    std::map<Key, void*>* GetMap() { return &entries; }
+
+protected:
+    xnKeyedMap() = default;
+    ~xnKeyedMap() = default;
+
+    template <typename Handle>
+    static Handle* CreateHandle() {
+        void* memory = std::malloc(sizeof(Handle));
+        return memory ? new (memory) Handle : nullptr;
+    }
+    template <typename Handle>
+    static void FreeHandle(Handle* handle) {
+        handle->~Handle();
+        std::free(handle);
+    }
+
+private:
+    void Recount() { count.store(static_cast<int>(entries.size()), std::memory_order_release); }
+
+    std::map<Key, void*> entries;
+    std::atomic<int> count{0};
+    xnCritical lock;
+};

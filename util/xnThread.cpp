@@ -1,0 +1,171 @@
+#include "util/xnThread.h"
+
+#include <signal.h>
+
+#include "util/xnDeque.h"
+#include "util/xnString.h"
+#include "util/xnTime.h"
+
+namespace {
+
+const int kBatchLimit = 40000;
+const uint32_t kSlowMessageMs = 1000;
+const uint32_t kStopPollMs = 50;
+const uint32_t kDestroyTimeoutMs = 600000;
+
+// The stop signal may end the thread only where it holds none of the library's locks: inside
+// the callback and in the idle sleep. Elsewhere it is remembered and the loop leaves cleanly.
+thread_local volatile sig_atomic_t t_killable = 0;
+thread_local volatile sig_atomic_t t_exitPending = 0;
+
+void OnStopSignal(int) {
+    if (t_killable) pthread_exit(nullptr);
+    t_exitPending = 1;
+}
+
+void InstallStopHandler() {
+    struct sigaction action = {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGUSR1, &action, nullptr);
+}
+
+void BlockStopSignal() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+}  // namespace
+
+xnThread::xnThread(xnThreadCallback callback, void* userData, bool sleepWhenIdle, int messageBlocks,
+                   const char* name, unsigned extra)
+    : messagePool(sizeof(MSG), messageBlocks),
+      heartbeat(new xnLockVal(0)),
+      stopRequest(new xnLockVal(0)),
+      startGate(new xnLockVal(1)),
+      extra(extra),
+      queue(xnDeque::Create()),
+      sleepWhenIdle(sleepWhenIdle ? 1 : 0),
+      userData(userData),
+      callback(callback) {
+    if (name) xnStrcpy(this->name, sizeof this->name, name);
+    pthread_attr_init(&attributes);
+    created = queue && pthread_create(&thread, &attributes, &xnThread::Procedure, this) == 0;
+}
+
+xnThread::~xnThread() {
+    Stop(kDestroyTimeoutMs);
+    // A thread still at its gate (never started) passes it with the stop request set and
+    // ends without running its loop.
+    stopRequest->Set(1);
+    startGate->Set(0);
+    if (created) pthread_join(thread, nullptr);
+    delete heartbeat;
+    pthread_attr_destroy(&attributes);
+    delete stopRequest;
+    delete startGate;
+    xnSleep(50);
+    if (queue) {
+        queue->Lock();
+        for (void* message : *queue->GetDeque()) messagePool.Release(message);
+        queue->GetDeque()->clear();
+        queue->Unlock();
+        queue->Free();
+    }
+}
+
+void* xnThread::Procedure(void* self) {
+    static_cast<xnThread*>(self)->Run();
+    return nullptr;
+}
+
+void xnThread::Run() {
+    threadId.store(pthread_self(), std::memory_order_release);
+    InstallStopHandler();
+    while (startGate->Value() > 0) xnSleep(1);
+    if (!startedByCaller.load(std::memory_order_acquire)) {
+        passedGate.store(true, std::memory_order_release);
+        return;
+    }
+    running.store(1, std::memory_order_release);
+    passedGate.store(true, std::memory_order_release);
+    while (running.load(std::memory_order_acquire) == 1) {
+        heartbeat->Set(static_cast<long>(xnGetTickCount()));
+        HandleBatch();
+        if (t_exitPending) break;
+        t_killable = 1;
+        if (sleepWhenIdle) {
+            xnSleep(1);
+        } else if (callback) {
+            callback(userData, nullptr);
+        }
+        t_killable = 0;
+        if (t_exitPending || stopRequest->Value() > 0) break;
+    }
+    // A late stop signal must not reach the thread on its way out.
+    BlockStopSignal();
+    running.store(0, std::memory_order_release);
+}
+
+void xnThread::HandleBatch() {
+    for (int handled = 0; handled < kBatchLimit && queue->Count() > 0; ++handled) {
+        MSG* message = static_cast<MSG*>(queue->Pop_Front());
+        if (!message) break;
+        const uint32_t began = xnGetTickCount();
+        if (callback) {
+            t_killable = 1;
+            callback(userData, message);
+            t_killable = 0;
+        }
+        messagePool.Release(message);
+        if (t_exitPending) return;
+        if (static_cast<uint32_t>(xnGetTickCount() - began) > kSlowMessageMs) return;
+    }
+}
+
+void xnThread::Start() {
+    if (!created || IsRunning() || passedGate.load(std::memory_order_acquire)) return;
+    startedByCaller.store(true, std::memory_order_release);
+    startGate->Set(0);
+    // Returning only once the loop runs lets the caller post messages straight away.
+    while (!passedGate.load(std::memory_order_acquire)) xnSleep(1);
+}
+
+int xnThread::Stop(uint32_t timeoutMs) {
+    if (!IsRunning()) return 0;
+    stopRequest->Set(1);
+    const uint32_t began = xnGetTickCount();
+    while (IsRunning() && static_cast<uint32_t>(xnGetTickCount() - began) < timeoutMs) {
+        xnSleep(kStopPollMs);
+    }
+    const int result = pthread_kill(thread, SIGUSR1);
+    running.store(0, std::memory_order_release);
+    return result;
+}
+
+bool xnThread::SendMessage(uint32_t id, uint32_t first, int32_t second) {
+    if (!IsRunning()) return false;
+    MSG* message = static_cast<MSG*>(messagePool.Allocate(sizeof(MSG)));
+    if (!message) return false;
+    message->message = id;
+    message->wParam = first;
+    message->lParam = second;
+    queue->Push_Back(message);
+    return true;
+}
+
+int xnThread::MsgCount() const {
+    return queue ? queue->Count() : 0;
+}
+
+void xnThread::SetPriority(int priority) {
+    struct sched_param parameter = {};
+    parameter.sched_priority = priority;
+    pthread_attr_setschedparam(&attributes, &parameter);
+}
+
+uint32_t xnThread::Heartbeat() const {
+    return static_cast<uint32_t>(heartbeat->Value());
+}
