@@ -1,0 +1,55 @@
+#include "net/HttpTransport.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/FileUtils.h"
+
+namespace {
+
+const int32_t kStoredMax = sizeof(http_res::buffer) - 1;
+
+}  // namespace
+
+size_t write_data(void* data, size_t size, size_t count, void* res) {
+    size_t bytes = size * count;
+    http_res* target = static_cast<http_res*>(res);
+    if (data == nullptr || target == nullptr) return bytes;
+    if (target->length < 0 || target->length >= kStoredMax) return bytes;
+    size_t room = static_cast<size_t>(kStoredMax - target->length);
+    size_t stored = bytes < room ? bytes : room;
+    std::memcpy(target->buffer + target->length, data, stored);
+    target->length += static_cast<int32_t>(stored);
+    return bytes;
+}
+
+const char* CookieFilePath() {
+    static std::string path;
+    path = eng::FileUtils::getInstance()->getWritablePath() + "cookie_login.txt";
+    return path.c_str();
+}
+
+bool post_URL(const char* url, const char* fields, http_res* res, bool sendCookies) {
+    std::string cookieFile = CookieFilePath();
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) return false;
+    curl_easy_setopt(curl, CURLOPT_URL, url);
+    if (fields != nullptr) {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, fields);
+    }
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_data);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, res);
+    if (sendCookies) {
+        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, cookieFile.c_str());
+    } else {
+        curl_easy_setopt(curl, CURLOPT_COOKIEJAR, cookieFile.c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+    CURLcode result = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    return result == CURLE_OK;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The one HTTP request of every web-service call: a blocking libcurl transfer into a fixed
+// 4096-byte reply buffer, with the sign-in cookie kept in "cookie_login.txt" in the
+// writable directory.
+
+#include <cstddef>
+#include <cstdint>
+
+// The reply of one call, on the caller's stack. Zero all of it before each request; the
+// body is then a NUL-terminated text of `length` bytes (at most 4095).
+struct http_res {
+    char buffer[4096];
+    int32_t length;
+};
+
+// libcurl's body callback: appends what fits in 4095 bytes to the http_res `res` and drops
+// the rest. Always reports size × count consumed; does nothing for a null `data` or `res`.
+size_t write_data(void* data, size_t size, size_t count, void* res);
+
+// Sends `fields` as a POST body byte for byte, or a plain GET when `fields` is null.
+// sendCookies true: the stored cookies are read from the cookie file and sent; false: the
+// cookies of this reply replace the file when the transfer ends. Connect time-out 30 s,
+// total 60 s, no redirects. True when the transfer completed, whatever the HTTP status.
+bool post_URL(const char* url, const char* fields, http_res* res, bool sendCookies);
+
+// The cookie file: the writable path followed by "cookie_login.txt".
+const char* CookieFilePath();

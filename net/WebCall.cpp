@@ -1,0 +1,69 @@
+#include "net/WebCall.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "net/WebServiceConfig.h"
+
+std::string ScriptURL(const char* script) {
+    return WebServiceConfig::share().baseURL() + "/webgame/" + script;
+}
+
+ReplyStatus ReadReply(bool transferred, const http_res& res, Json::Value& reply) {
+    if (!transferred) return ReplyStatus::NoReply;
+    size_t length = strnlen(res.buffer, sizeof(res.buffer));
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    reply = Json::Value();
+    if (!reader->parse(res.buffer, res.buffer + length, &reply, nullptr) || !reply.isObject()) {
+        return ReplyStatus::Unreadable;
+    }
+    const Json::Value code = reply.get("code", Json::Value());
+    if (code.isNull()) return ReplyStatus::Ok;
+    if (!code.isIntegral()) return ReplyStatus::Unreadable;
+    return code.asLargestInt() == 0 ? ReplyStatus::Ok : ReplyStatus::Refused;
+}
+
+ReplyStatus CallScript(const char* script, const std::vector<FormField>* fields, bool sendCookies,
+                       Json::Value& reply) {
+    std::string body;
+    if (fields != nullptr) {
+        const std::string& key = WebServiceConfig::share().signKey();
+        if (SignText(*fields, key).size() > kMaxRequestText) return ReplyStatus::NoReply;
+        body = SignedBody(*fields, key);
+        if (body.size() > kMaxRequestText) return ReplyStatus::NoReply;
+    }
+    http_res res;
+    std::memset(&res, 0, sizeof(res));
+    bool transferred =
+        post_URL(ScriptURL(script).c_str(), fields ? body.c_str() : nullptr, &res, sendCookies);
+    return ReadReply(transferred, res, reply);
+}
+
+bool HasMember(const Json::Value& object, const char* key) {
+    return object.isObject() && object.isMember(key) && !object[key].isNull();
+}
+
+std::string TextMember(const Json::Value& object, const char* key) {
+    if (!object.isObject()) return std::string();
+    const Json::Value& member = object[key];
+    return member.isString() ? member.asString() : std::string();
+}
+
+int NumberMember(const Json::Value& object, const char* key) {
+    long value = std::strtol(TextMember(object, key).c_str(), nullptr, 10);
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int>(value);
+}
+
+const Json::Value& ArrayElement(const Json::Value& reply, const char* key, Json::ArrayIndex index) {
+    static const Json::Value kNull;
+    if (!reply.isObject()) return kNull;
+    const Json::Value& array = reply[key];
+    if (!array.isArray() || index >= array.size()) return kNull;
+    return array[index];
+}

@@ -1,0 +1,44 @@
+#pragma once
+// What every web-service call shares: the script URL, the signed body, and the reading of
+// a JSON reply.
+
+#include <json/json.h>
+
+#include <string>
+#include <vector>
+
+#include "net/HttpTransport.h"
+#include "net/RequestSigning.h"
+
+enum class ReplyStatus {
+    NoReply,     // no handle, no connection, time-out, or the request was not sent
+    Unreadable,  // not a JSON object, or its "code" is not a number
+    Refused,     // "code" other than 0
+    Ok,          // "code" 0, or no "code" at all
+};
+
+// Both request texts are built in 1024-byte buffers; a text to sign or a body longer than
+// 1023 bytes is not sent.
+const size_t kMaxRequestText = 1023;
+
+// The base URL, "/webgame/", and the script's file name.
+std::string ScriptURL(const char* script);
+
+// Signs `fields` and POSTs them (sendCookies as for post_URL); with `fields` null, a GET.
+// The reply body is parsed into `reply`; a body longer than the fields' limits is refused
+// before anything is sent (NoReply).
+ReplyStatus CallScript(const char* script, const std::vector<FormField>* fields, bool sendCookies,
+                       Json::Value& reply);
+
+// Reads a reply body: NoReply when `transferred` is false, then Unreadable, Refused or Ok.
+ReplyStatus ReadReply(bool transferred, const http_res& res, Json::Value& reply);
+
+// Members inside a data member: the text of a string member, else "".
+std::string TextMember(const Json::Value& object, const char* key);
+// The leading decimal number of a string member, else 0.
+int NumberMember(const Json::Value& object, const char* key);
+// True when `object` is an object whose member `key` is present and not null; arrays are
+// read up to the first element for which this is false.
+bool HasMember(const Json::Value& object, const char* key);
+// Element `index` of the array member `key`, or a null value.
+const Json::Value& ArrayElement(const Json::Value& reply, const char* key, Json::ArrayIndex index);

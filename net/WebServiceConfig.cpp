@@ -1,0 +1,72 @@
+#include "net/WebServiceConfig.h"
+
+#include <json/json.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/FileUtils.h"
+
+WebServiceConfig& WebServiceConfig::share() {
+    static WebServiceConfig config;
+    return config;
+}
+
+void WebServiceConfig::LoadOnce() {
+    if (loaded_) return;
+    loaded_ = true;
+    std::vector<unsigned char> bytes;
+    if (eng::FileUtils::getInstance()->getFileData("settings.json", "rb", bytes)) {
+        LoadSettingsText(std::string(bytes.begin(), bytes.end()));
+    }
+}
+
+bool WebServiceConfig::LoadSettingsText(const std::string& json) {
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    if (!reader->parse(json.data(), json.data() + json.size(), &root, nullptr) ||
+        !root.isObject() || !root["server"].isObject()) {
+        return false;
+    }
+    const Json::Value& server = root["server"];
+    // A value set explicitly (the command line) wins over the file.
+    if (baseURL_.empty() && server["base_url"].isString()) baseURL_ = server["base_url"].asString();
+    if (signKey_.empty() && server["sign_key"].isString()) signKey_ = server["sign_key"].asString();
+    if (accountPassword_.empty() && server["account_password"].isString()) {
+        accountPassword_ = server["account_password"].asString();
+    }
+    return true;
+}
+
+const std::string& WebServiceConfig::baseURL() {
+    LoadOnce();
+    return baseURL_;
+}
+
+const std::string& WebServiceConfig::signKey() {
+    LoadOnce();
+    return signKey_;
+}
+
+const std::string& WebServiceConfig::accountPassword() {
+    LoadOnce();
+    return accountPassword_;
+}
+
+void WebServiceConfig::SetBaseURL(const std::string& url) {
+    baseURL_ = url;
+    while (!baseURL_.empty() && baseURL_.back() == '/') baseURL_.pop_back();
+}
+
+void WebServiceConfig::SetSignKey(const std::string& key) {
+    signKey_ = key;
+}
+
+void WebServiceConfig::SetAccountPassword(const std::string& password) {
+    accountPassword_ = password;
+}
+
+void SetServerBaseURL(const std::string& url) {
+    WebServiceConfig::share().SetBaseURL(url);
+}
