@@ -1,0 +1,163 @@
+#include "netlib/CUDPSocket.h"
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "netlib/Crc16.h"
+#include "netlib/NetSocketList.h"
+#include "util/xnList.h"
+#include "util/xnThread.h"
+
+namespace {
+
+const int kSocketBufferBytes = 100000000;
+const int kPollMs = 5;
+
+void AskForBuffer(int fd, int option, int forceOption) {
+    // The forced form passes the system limit when the process may; otherwise take what the
+    // system allows.
+    if (setsockopt(fd, SOL_SOCKET, forceOption, &kSocketBufferBytes, sizeof(int)) != 0)
+        setsockopt(fd, SOL_SOCKET, option, &kSocketBufferBytes, sizeof(int));
+}
+
+}  // namespace
+
+CUDPSocket::CUDPSocket(UDPDatagramCallback callback, void* user, unsigned int extra)
+    : callback_(callback), user_(user) {
+    buffer_ = static_cast<uint8_t*>(malloc(frame::kMaxDatagram));
+    received_ = xnList::Create();
+    thread_ =
+        new xnThread(&CUDPSocket::ThreadProc, this, false, 100, "UDP_RecvThreadProcess", extra);
+}
+
+CUDPSocket::~CUDPSocket() {
+    Stop();
+    Clear();
+    delete thread_;
+    free(buffer_);
+    received_->Free();
+}
+
+bool CUDPSocket::Start(uint16_t port, bool useProxy) {
+    if (started_) return false;
+    fd_ = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd_ < 0) return false;
+    AskForBuffer(fd_, SO_SNDBUF, SO_SNDBUFFORCE);
+    AskForBuffer(fd_, SO_RCVBUF, SO_RCVBUFFORCE);
+    sockaddr_in local;
+    memset(&local, 0, sizeof(local));
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    local.sin_port = htons(port);
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0) {
+        close(fd_);
+        fd_ = -1;
+        return false;
+    }
+    socklen_t len = sizeof(local);
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &len);
+    port_ = ntohs(local.sin_port);
+    NetSocketList_Add(this);
+    started_ = true;
+    if (useProxy) proxy_.UDP_Open(fd_);
+    thread_->Start();
+    return true;
+}
+
+void CUDPSocket::Stop() {
+    thread_->Stop(500);
+    proxy_.UDP_Close();
+    if (fd_ >= 0) {
+        NetSocketList_Remove(this);
+        close(fd_);
+        fd_ = -1;
+    }
+    started_ = false;
+}
+
+bool CUDPSocket::SendPacket(const PeerInfo& peer, Packet* frame, bool scramble) {
+    if (!frame) return false;
+    frame->SetTags();
+    if (!scramble) return SendData(peer, frame, frame->Size());
+    frame->Scramble();
+    const bool sent = SendData(peer, frame, frame->Size());
+    frame->Scramble();
+    return sent;
+}
+
+bool CUDPSocket::SendData(const PeerInfo& peer, const void* bytes, size_t n) {
+    if (fd_ < 0 || !bytes) return false;
+    if (proxy_.active) return proxy_.SendTo(fd_, peer, bytes, int(n)) > 0;
+    const sockaddr_in to = peer.ToSockAddr();
+    return sendto(fd_, bytes, n, 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to)) > 0;
+}
+
+bool CUDPSocket::ThreadProc(void* user, MSG* msg) {
+    if (!msg) static_cast<CUDPSocket*>(user)->RecvData();
+    return true;
+}
+
+void CUDPSocket::RecvData() {
+    // Waiting in poll rather than in a blocking receive lets the thread see a stop request.
+    pollfd p = {fd_, POLLIN, 0};
+    if (fd_ < 0 || poll(&p, 1, kPollMs) <= 0) return;
+    for (;;) {
+        PeerInfo from;
+        ssize_t got;
+        if (proxy_.active) {
+            got = proxy_.RecvFrom(fd_, from, buffer_, frame::kMaxDatagram);
+        } else {
+            sockaddr_in sender;
+            socklen_t senderLen = sizeof(sender);
+            got = recvfrom(fd_, buffer_, frame::kMaxDatagram, MSG_DONTWAIT,
+                           reinterpret_cast<sockaddr*>(&sender), &senderLen);
+            if (got > 0) from.SetPeer(sender);
+        }
+        if (got <= 0) return;
+        HandleDatagram(from, buffer_, size_t(got));
+    }
+}
+
+void CUDPSocket::HandleDatagram(const PeerInfo& from, uint8_t* bytes, size_t n) {
+    const unsigned int size = Packet::Check(bytes, n);
+    if (size == 0) return;
+    if (callback_) {
+        callback_(this, from, bytes, size, user_);
+        return;
+    }
+    UDP_Packet* copy = UDP_Packet::Create(from, reinterpret_cast<Packet*>(bytes));
+    if (!copy) return;
+    received_->Lock();
+    if (received_->Add(copy) < 0) free(copy);
+    received_->Unlock();
+}
+
+UDP_Packet* CUDPSocket::GetPacket() {
+    received_->Lock();
+    UDP_Packet* p = static_cast<UDP_Packet*>(received_->Delete(0));
+    received_->Unlock();
+    return p;
+}
+
+int CUDPSocket::GetPacketCount() {
+    received_->Lock();
+    const int n = received_->Count();
+    received_->Unlock();
+    return n;
+}
+
+void CUDPSocket::Clear() {
+    received_->Lock();
+    for (int i = 0; i < received_->Count(); ++i) free(received_->Get(i));
+    received_->Clear();
+    received_->Unlock();
+}
+
+uint16_t CUDPSocket::Crc16(const void* bytes, size_t n) {
+    return xnCrc16(bytes, n);
+}

@@ -1,0 +1,71 @@
+// A bound UDP port with its own receive thread. Every datagram that passes the frame check
+// (Packet::Check) goes to the datagram callback on the receive thread, or, without a callback,
+// into a locked list the owner drains with GetPacket. Frames are sent from any thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "netlib/Packet.h"
+#include "netlib/PeerInfo.h"
+#include "netlib/ProxyInfo.h"
+#include "netlib/UDP_Packet.h"
+
+class CUDPSocket;
+class xnList;
+class xnThread;
+struct MSG;
+
+// Called on the receive thread with the frame's L + 8 bytes; the frame is valid only during the
+// call.
+typedef void (*UDPDatagramCallback)(CUDPSocket* socket, const PeerInfo& from, uint8_t* frame,
+                                    unsigned int size, void* user);
+
+class CUDPSocket {
+public:
+    // Creates the receive thread without starting it; extra is handed to the thread.
+    CUDPSocket(UDPDatagramCallback callback, void* user, unsigned int extra);
+    virtual ~CUDPSocket();
+
+    // Binds port (0: any free port) on every local address and starts receiving. False when
+    // the socket cannot be made or the port is taken. useProxy opens the proxy relay set with
+    // Proxy().SetProxy; a relay that fails leaves the socket working directly.
+    bool Start(uint16_t port, bool useProxy);
+    void Stop();
+
+    // Writes both tags into frame and sends its L + 8 bytes. With scramble the frame is
+    // scrambled for sending and restored afterwards, so no other thread may use it meanwhile.
+    bool SendPacket(const PeerInfo& peer, Packet* frame, bool scramble);
+    // One datagram, through the relay when it is active; true when anything was sent.
+    bool SendData(const PeerInfo& peer, const void* bytes, size_t n);
+
+    // Receives until the socket has nothing more; run by the receive thread.
+    void RecvData();
+
+    // Without a callback: the oldest received packet (the caller frees it), or null.
+    UDP_Packet* GetPacket();
+    int GetPacketCount();
+    void Clear();
+
+    static uint16_t Crc16(const void* bytes, size_t n);
+    void EnableCRC(bool flag) { crcEnabled_ = flag; }
+
+    ProxyInfo& Proxy() { return proxy_; }
+    uint16_t Port() const { return port_; }
+    bool IsStarted() const { return started_; }
+
+private:
+    static bool ThreadProc(void* user, MSG* msg);
+    void HandleDatagram(const PeerInfo& from, uint8_t* bytes, size_t n);
+
+    UDPDatagramCallback callback_;
+    void* user_;
+    ProxyInfo proxy_;
+    int fd_ = -1;
+    uint16_t port_ = 0;
+    bool started_ = false;
+    uint8_t* buffer_;  // frame::kMaxDatagram bytes
+    xnThread* thread_;
+    xnList* received_;
+    bool crcEnabled_ = false;
+};

@@ -1,0 +1,48 @@
+// The application's face of the UDP transport: one transport per process, reached through
+// static calls from any thread. Connection events and received data are polled.
+#pragma once
+
+#include <cstdint>
+
+class xnUDP_Socket;
+
+class NETWORKAPI {
+public:
+    // Read by the next Init: server mode (large pools) and the value given to every thread.
+    static void SetServer(bool flag);
+    static void SetTypeIndex(unsigned int value);
+
+    // Starts the transport on port (0: any free port). lanOnly makes OnConnectStatus drop
+    // peers outside the private address ranges. False (and nothing left running) on failure,
+    // or when a transport already runs.
+    static bool Init(void* window, uint16_t port, bool useProxy, bool lanOnly);
+    static void Shutdown();
+    // The bound port of the running transport, 0 when none runs.
+    static uint16_t Port();
+
+    // The connection id, or -1 when no reply came within timeoutMs.
+    static int Connect(const char* host, uint16_t port, uint8_t unused, uint32_t timeoutMs);
+    // Takes the oldest connection event: its id (status, peer address into address, which
+    // must hold 16 bytes, and port), or -1 when there is none or a LAN-only filter dropped it.
+    static int OnConnectStatus(int& status, char* address, uint16_t& port);
+    // Queues n bytes for the connection; -1 on failure, else the number of earlier frames still
+    // waiting for acknowledgement (a measure of how far the peer is behind).
+    static int Send(int id, const void* data, int n, int channel);
+    // Takes the oldest received payload of any connection into buffer: its length, with the
+    // connection it came from in id; -1 when nothing waits or when the payload is longer than
+    // size (the payload then stays queued).
+    static int Recive(int& id, void* buffer, int size);
+    static void Disconnect(int id);
+    static void HoldPunch(void* unused, const char* host, uint16_t port);
+    // Up to n connections' ids and queue sizes; count receives how many. Appends the
+    // statistics line to "stat.txt" in the working directory.
+    static void SRQueueInfo(int* ids, int* sendCounts, int* recvCounts, int n, int& count);
+    static void GetNetworkInfo() {}
+    static int ThreadStatistic() { return 0; }
+
+    // True for dotted addresses in 10., 192.168. and 172.
+    static bool IsLanAddress(const char* address);
+    // The statistics line of the running transport (empty when none runs).
+    static void StatisticsLine(char* line, int size);
+    static xnUDP_Socket* Transport();
+};

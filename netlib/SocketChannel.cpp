@@ -1,0 +1,240 @@
+#include "netlib/SocketChannel.h"
+
+#include <cstring>
+
+#include "netlib/NetSettings.h"
+#include "netlib/xnUDP_Client.h"
+#include "netlib/xnUDP_Socket.h"
+#include "util/xnBufferPool.h"
+#include "util/xnDeque.h"
+#include "util/xnTime.h"
+
+namespace {
+
+const uint32_t kResendRequestGapMs = 100;
+const uint32_t kFirstResendMs = 40;
+const uint32_t kResendAfterSendMs = 10;
+const uint32_t kResendIntervalMs = 50;
+const unsigned int kResendBurstBytes = 0x9FFF;
+const int kMaxHeldFrames = 5000;
+const int kMaxResendRequests = 202;
+const int kDrainingResetThreshold = 50;
+
+bool Reached(uint32_t now, uint32_t when) {
+    return int32_t(now - when) >= 0;
+}
+
+Packet* SentAt(xnDeque* q, int i) {
+    return static_cast<Packet*>(q->GetItem(i));
+}
+UDP_Packet* HeldAt(xnDeque* q, int i) {
+    return static_cast<UDP_Packet*>(q->GetItem(i));
+}
+
+}  // namespace
+
+SocketChannel::SocketChannel(xnUDP_Client* owner, uint8_t number) : owner_(owner), number_(number) {
+    const uint32_t now = xnGetTickCount();
+    nextResendRequest_ = now + kResendRequestGapMs;
+    nextResend_ = now + kFirstResendMs;
+    sendQueue_ = xnDeque::Create();
+    recvQueue_ = xnDeque::Create();
+}
+
+SocketChannel::~SocketChannel() {
+    Reset();
+    sendQueue_->Free();
+    recvQueue_->Free();
+}
+
+void SocketChannel::Reset() {
+    lock_.Enter();
+    ResetLocked();
+    lock_.Leave();
+}
+
+void SocketChannel::ResetLocked() {
+    xnUDP_Socket* socket = owner_->Owner();
+    while (void* p = sendQueue_->Pop_Front()) socket->SendPool()->Release(p);
+    while (void* p = recvQueue_->Pop_Front()) socket->RecvPool()->Release(p);
+    nextSend_ = 0;
+    expected_ = 0;
+    wrapped_ = false;
+}
+
+void SocketChannel::SendMasked(const Packet* frame) {
+    // The stored frame keeps its plain number, and another thread may resend it meanwhile, so
+    // the masked form goes out from a copy.
+    uint8_t wire[frame::kMaxDatagram];
+    const unsigned int size = frame->Size();
+    if (size > sizeof(wire)) return;
+    memcpy(wire, frame, size);
+    Packet* copy = reinterpret_cast<Packet*>(wire);
+    copy->SetValue(frame->Value() ^ NetConfig().sequenceMask);
+    owner_->SendFrame(copy);
+}
+
+void SocketChannel::Send(Packet* frame) {
+    lock_.Enter();
+    frame->type = frame::TypeByte(frame::kData, number_);
+    frame->SetValue(nextSend_);
+    if (nextSend_ == 0xFFFFFFFFu) wrapped_ = true;
+    ++nextSend_;
+    sendQueue_->Push_Back(frame);
+    SendMasked(frame);
+    nextResend_ = xnGetTickCount() + kResendAfterSendMs;
+    lock_.Leave();
+}
+
+void SocketChannel::Resend() {
+    const uint32_t now = xnGetTickCount();
+    lock_.Enter();
+    if (owner_->state == xnUDP_Client::kDisconnected &&
+        sendQueue_->Count() > kDrainingResetThreshold) {
+        ResetLocked();
+        lock_.Leave();
+        return;
+    }
+    if (!Reached(now, nextResend_)) {
+        lock_.Leave();
+        return;
+    }
+    unsigned int bytes = 0;
+    bool cut = false;
+    sendQueue_->Lock();
+    for (void* p : *sendQueue_->GetDeque()) {
+        const Packet* frame = static_cast<const Packet*>(p);
+        SendMasked(frame);
+        bytes += frame->Size();
+        if (bytes > kResendBurstBytes) {
+            cut = true;
+            break;
+        }
+    }
+    sendQueue_->Unlock();
+    if (cut) owner_->SendCmd(frame::kPing, 1, 0, true);
+    nextResend_ = now + kResendIntervalMs;
+    lock_.Leave();
+}
+
+int SocketChannel::FindSent(uint32_t seq) const {
+    if (wrapped_) {
+        // Numbers restart at 0 somewhere in the queue, so it is not sorted any more.
+        for (int i = 0, n = sendQueue_->Count(); i < n; ++i)
+            if (SentAt(sendQueue_, i)->Value() == seq) return i;
+        return -1;
+    }
+    int lo = 0, hi = sendQueue_->Count() - 1;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const uint32_t v = SentAt(sendQueue_, mid)->Value();
+        if (v == seq) return mid;
+        if (v < seq)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    return -1;
+}
+
+void SocketChannel::Acknowledged(uint32_t seq) {
+    lock_.Enter();
+    const int i = FindSent(seq);
+    if (i >= 0) owner_->Owner()->SendPool()->Release(sendQueue_->Delete(i));
+    if (wrapped_) {
+        Packet* head = SentAt(sendQueue_, 0);
+        if (!head || head->Value() == 0) wrapped_ = false;
+    }
+    lock_.Leave();
+}
+
+void SocketChannel::ResendRequested(uint32_t seq) {
+    lock_.Enter();
+    const int i = FindSent(seq);
+    if (i >= 0) SendMasked(SentAt(sendQueue_, i));
+    lock_.Leave();
+}
+
+SocketChannel::ReceiveResult SocketChannel::Receive(UDP_Packet* block) {
+    Packet& frame = block->packet;
+    if (frame.length < 4) return kDropped;
+    const uint32_t seq = frame.Value() ^ NetConfig().sequenceMask;
+    frame.SetValue(seq);
+    ReceiveResult result = kDropped;
+    lock_.Enter();
+    const int held = recvQueue_->Count();
+    if (held > kMaxHeldFrames && seq != expected_) {
+        lock_.Leave();
+        return kDropped;
+    }
+    if (seq < expected_) {
+        owner_->SendCmd(frame::kAck, number_, seq, false);
+        lock_.Leave();
+        return kDropped;
+    }
+    bool inserted = false;
+    if (held == 0 || HeldAt(recvQueue_, held - 1)->packet.Value() < seq) {
+        recvQueue_->Push_Back(block);
+        inserted = true;
+    } else {
+        int lo = 0, hi = held;  // first position whose number is not below seq
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (HeldAt(recvQueue_, mid)->packet.Value() < seq)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (HeldAt(recvQueue_, lo)->packet.Value() != seq) {
+            recvQueue_->Insert(lo, block);
+            inserted = true;
+        }
+    }
+    owner_->SendCmd(frame::kAck, number_, seq, false);
+    if (inserted) result = seq == expected_ ? kKeptExpected : kKept;
+    lock_.Leave();
+    return result;
+}
+
+bool SocketChannel::Deliver(int id, xnDeque* out, int limit) {
+    lock_.Enter();
+    int moved = 0;
+    UDP_Packet* front = HeldAt(recvQueue_, 0);
+    while (front && front->packet.Value() == expected_ && moved < limit) {
+        recvQueue_->Pop_Front();
+        front->SetConnectionId(id);
+        out->Push_Back(front);
+        ++expected_;
+        ++moved;
+        front = HeldAt(recvQueue_, 0);
+    }
+    const bool more = front && front->packet.Value() == expected_;
+    const uint32_t now = xnGetTickCount();
+    if (!more && front && Reached(now, nextResendRequest_)) {
+        // Ask for the numbers missing between the expected one and the last one held.
+        uint32_t seq = expected_;
+        int index = 0, asked = 0;
+        const int held = recvQueue_->Count();
+        while (asked < kMaxResendRequests && index < held) {
+            if (HeldAt(recvQueue_, index)->packet.Value() == seq) {
+                ++index;
+            } else {
+                owner_->SendCmd(frame::kResendRequest, number_, seq, false);
+                ++asked;
+            }
+            ++seq;
+        }
+        owner_->FlushCmd();
+        nextResendRequest_ = now + kResendRequestGapMs;
+    }
+    lock_.Leave();
+    return more;
+}
+
+int SocketChannel::SendQueueSize() const {
+    return sendQueue_->Count();
+}
+
+int SocketChannel::RecvQueueSize() const {
+    return recvQueue_->Count();
+}

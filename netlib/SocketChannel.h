@@ -1,0 +1,65 @@
+// The numbered data stream of one connection: the sent frames waiting for their
+// acknowledgement (send queue, in sending order) and the received frames waiting for their turn
+// (receive queue, sorted by sequence number). Owned by its xnUDP_Client.
+//
+// Frames in the send queue are blocks of the transport's sent-frames pool and hold the plain
+// sequence number; on the wire the number is masked (NetSettings::sequenceMask). Frames in the
+// receive queue are UDP_Packet blocks of the received-frames pool.
+#pragma once
+
+#include <cstdint>
+
+#include "netlib/Packet.h"
+#include "netlib/UDP_Packet.h"
+#include "util/xnCritical.h"
+
+class xnDeque;
+class xnUDP_Client;
+
+class SocketChannel {
+public:
+    SocketChannel(xnUDP_Client* owner, uint8_t number);
+    virtual ~SocketChannel();
+
+    // Empties both queues (their blocks go back to the pools) and starts numbering from 0.
+    void Reset();
+
+    // Send thread: numbers the frame, keeps it and sends it. The channel owns the frame.
+    void Send(Packet* frame);
+    // After a pong: sends the whole send queue again, oldest first, stopping after about 40 KB
+    // with a ping (the next pong continues).
+    void Resend();
+    // The peer holds seq: its frame leaves the send queue.
+    void Acknowledged(uint32_t seq);
+    // The peer asks for seq again.
+    void ResendRequested(uint32_t seq);
+
+    enum ReceiveResult { kDropped, kKept, kKeptExpected };
+    // Receive thread: files a data frame by its sequence number and acknowledges it. On kKept
+    // and kKeptExpected the channel owns the block; kKeptExpected means delivery can go on.
+    ReceiveResult Receive(UDP_Packet* block);
+
+    // Main thread: moves up to limit in-order frames to out (the connection id written into each
+    // sender record) and asks for missing ones. True when frames in order are left over.
+    bool Deliver(int id, xnDeque* out, int limit);
+
+    int SendQueueSize() const;
+    int RecvQueueSize() const;
+    uint8_t Number() const { return number_; }
+
+private:
+    void ResetLocked();
+    void SendMasked(const Packet* frame);
+    int FindSent(uint32_t seq) const;  // index in the send queue, or -1
+
+    xnUDP_Client* owner_;
+    uint8_t number_;
+    mutable xnCritical lock_;  // guards everything below
+    uint32_t nextSend_ = 0;
+    uint32_t expected_ = 0;
+    bool wrapped_ = false;
+    uint32_t nextResendRequest_;
+    uint32_t nextResend_;
+    xnDeque* sendQueue_;
+    xnDeque* recvQueue_;
+};

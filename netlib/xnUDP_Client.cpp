@@ -1,0 +1,119 @@
+#include "netlib/xnUDP_Client.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "netlib/xnUDP_Socket.h"
+#include "util/xnTime.h"
+
+namespace {
+
+const uint32_t kChannelRenewMs = 1000;
+
+}  // namespace
+
+xnUDP_Client::xnUDP_Client(xnUDP_Socket* owner, const PeerInfo& peer)
+    : lastReceiveTime(xnGetTickCount()), owner_(owner), peer_(peer), channel_(this, 0) {
+    batch_[0] = 0;
+}
+
+xnUDP_Client::~xnUDP_Client() = default;
+
+void xnUDP_Client::SendFrame(Packet* frame) {
+    frame->link = link;
+    owner_->SendRaw(peer_, frame);
+}
+
+bool xnUDP_Client::MarkDisconnected() {
+    int expected = state.load();
+    do {
+        if (expected == kDisconnected) return false;
+    } while (!state.compare_exchange_weak(expected, kDisconnected));
+    disconnectTime = xnGetTickCount();
+    return true;
+}
+
+void xnUDP_Client::HandleCommand(uint8_t type, uint32_t value) {
+    const uint32_t now = xnGetTickCount();
+    switch (frame::KindOf(type)) {
+        case frame::kConnectRequest:
+        case frame::kConnectReply:
+            // A connect more than a second after the last one starts the numbering afresh.
+            if (now - lastConnectTime > kChannelRenewMs) {
+                channel_.Reset();
+                badLinkCount = 0;
+            }
+            lastConnectTime = now;
+            state = kConnected;
+            if (frame::KindOf(type) == frame::kConnectRequest) {
+                // 255 means "not assigned", so it is never drawn.
+                if (link == frame::kNoLink) link = uint8_t(lrand48() % frame::kNoLink);
+                SendCmd(frame::kConnectReply, 1, link, true);
+            } else {
+                link = uint8_t(value & 0xFF);
+            }
+            break;
+        case frame::kDisconnectRequest:
+            SendCmd(frame::kDisconnectReply, 1, 0, true);
+            [[fallthrough]];
+        case frame::kDisconnectReply:
+            if (state == kConnected && MarkDisconnected()) channel_.Reset();
+            break;
+        case frame::kPing:
+            SendCmd(frame::kPong, 1, 0, true);
+            lastReceiveTime = now;
+            break;
+        case frame::kPong:
+            lastReceiveTime = now;
+            channel_.Resend();
+            break;
+        case frame::kAck:
+            lastReceiveTime = now;
+            channel_.Acknowledged(value);
+            break;
+        case frame::kResendRequest:
+            lastReceiveTime = now;
+            channel_.ResendRequested(value);
+            break;
+        default:
+            break;
+    }
+}
+
+void xnUDP_Client::SendCmd(uint8_t kind, uint8_t argument, uint32_t value, bool now) {
+    const uint8_t type = frame::TypeByte(kind, argument);
+    cmdLock_.Enter();
+    if (now || batch_[0] >= frame::kBatchMaxRecords) FlushLocked();
+    if (now) {
+        uint8_t bytes[frame::kOverhead + frame::kCommandContents];
+        Packet* p = reinterpret_cast<Packet*>(bytes);
+        p->length = frame::kCommandContents;
+        p->type = type;
+        p->SetValue(value);
+        SendFrame(p);
+    } else {
+        uint8_t* record = batch_ + 1 + batch_[0] * frame::kBatchRecordSize;
+        record[0] = type;
+        memcpy(record + 1, &value, 4);
+        if (++batch_[0] >= frame::kBatchMaxRecords) FlushLocked();
+    }
+    cmdLock_.Leave();
+}
+
+void xnUDP_Client::FlushCmd() {
+    cmdLock_.Enter();
+    FlushLocked();
+    cmdLock_.Leave();
+}
+
+void xnUDP_Client::FlushLocked() {
+    const unsigned int count = batch_[0];
+    if (count == 0) return;
+    uint8_t bytes[frame::kOverhead + sizeof(batch_)];
+    Packet* p = reinterpret_cast<Packet*>(bytes);
+    p->length = uint16_t(1 + count * frame::kBatchRecordSize);
+    p->type = frame::kBatchType;
+    memcpy(p->contents, batch_, p->length);
+    SendFrame(p);
+    batch_[0] = 0;
+}

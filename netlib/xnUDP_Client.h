@@ -1,0 +1,58 @@
+// One peer of the UDP transport: its address, state, link byte, command batch and data channel.
+// Created and owned by xnUDP_Socket; fields read by several threads are atomic.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "netlib/NetFrame.h"
+#include "netlib/PeerInfo.h"
+#include "netlib/SocketChannel.h"
+#include "util/xnCritical.h"
+
+class xnUDP_Socket;
+
+class xnUDP_Client {
+public:
+    enum State { kNew = 0, kDisconnected = 1, kConnected = 2 };
+
+    xnUDP_Client(xnUDP_Socket* owner, const PeerInfo& peer);
+    virtual ~xnUDP_Client();
+
+    // Handles one command (a command frame or one record of a batch).
+    void HandleCommand(uint8_t type, uint32_t value);
+
+    // Queues a command for the next batch; with now, flushes the batch and sends the command
+    // at once in a frame of its own.
+    void SendCmd(uint8_t kind, uint8_t argument, uint32_t value, bool now);
+    // Sends the waiting batch as one frame.
+    void FlushCmd();
+
+    // Sends a frame to this peer with the client's link byte.
+    void SendFrame(Packet* frame);
+
+    // Becomes disconnected (disconnect time now); false when it already was.
+    bool MarkDisconnected();
+
+    xnUDP_Socket* Owner() const { return owner_; }
+    SocketChannel& Channel() { return channel_; }
+    const PeerInfo& Peer() const { return peer_; }
+    uint64_t PeerKey() const { return peer_.Key(); }
+
+    int id = -1;
+    std::atomic<int> state{kNew};
+    std::atomic<uint8_t> link{frame::kNoLink};
+    std::atomic<int> badLinkCount{0};
+    std::atomic<uint32_t> lastReceiveTime;
+    std::atomic<uint32_t> lastConnectTime{0};
+    std::atomic<uint32_t> disconnectTime{0};
+
+private:
+    void FlushLocked();
+
+    xnUDP_Socket* owner_;
+    PeerInfo peer_;
+    xnCritical cmdLock_;  // guards the batch
+    uint8_t batch_[1 + frame::kBatchMaxRecords * frame::kBatchRecordSize];
+    SocketChannel channel_;
+};

@@ -1,0 +1,346 @@
+#include "netlib/xnUDP_Socket.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "netlib/xnUDP_Client.h"
+#include "util/xnBufferPool.h"
+#include "util/xnDeque.h"
+#include "util/xnMap.h"
+#include "util/xnMap64.h"
+#include "util/xnThread.h"
+#include "util/xnTime.h"
+
+namespace {
+
+const int kBlockSize = 512;
+const uint32_t kPingIntervalMs = 500;
+const uint32_t kFlushIntervalMs = 100;
+const uint32_t kSendThreadStopMs = 5000;
+const uint32_t kOtherThreadStopMs = 10000;
+const uint32_t kGoodbyeWaitMs = 100;
+
+bool Connected(const xnUDP_Client* c) {
+    return c->state == xnUDP_Client::kConnected;
+}
+
+}  // namespace
+
+xnUDP_Socket* xnUDP_Socket::Create(int threads, bool serverMode, unsigned int extra) {
+    xnUDP_Socket* s = new xnUDP_Socket();
+    if (!s->Setup(threads, serverMode, extra)) {
+        s->Free();
+        return nullptr;
+    }
+    return s;
+}
+
+bool xnUDP_Socket::Setup(int threads, bool serverMode, unsigned int extra) {
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    threadCount_ = std::min(16, std::max(1, std::max(threads, int(online))));
+    srand48(xnGetTickCount());
+    const int n = threadCount_;
+    recvPool_ = new xnBufferPool(kBlockSize, n * (serverMode ? 10000 : 500));
+    sendPool_ = new xnBufferPool(kBlockSize, n * (serverMode ? 10000 : 500));
+    eventPool_ = new xnBufferPool(kBlockSize, serverMode ? 5000 : 100);
+    clients_ = xnMap::Create();
+    clientsByPeer_ = xnMap64::Create();
+    removed_ = xnMap::Create();
+    events_ = xnDeque::Create();
+    received_ = xnDeque::Create();
+    if (!clients_ || !clientsByPeer_ || !removed_ || !events_ || !received_) return false;
+    socket_ = new CUDPSocket(&xnUDP_Socket::OnDatagram, this, extra);
+    main_.owner = this;
+    main_.mailbox = xnDeque::Create();
+    main_.thread = new xnThread(&xnUDP_Socket::MainProc, &main_, false, n * 2000,
+                                "MainSocketThreadProcess", extra);
+    char name[64];
+    for (int i = 0; i < n; ++i) {
+        send_[i].owner = recv_[i].owner = this;
+        send_[i].mailbox = xnDeque::Create();
+        recv_[i].mailbox = xnDeque::Create();
+        snprintf(name, sizeof(name), "SendClientThreadProcess_%d", i);
+        send_[i].thread = new xnThread(&xnUDP_Socket::SendProc, &send_[i], true, 2000, name, extra);
+        snprintf(name, sizeof(name), "RecvClientThreadProcess_%d", i);
+        recv_[i].thread = new xnThread(&xnUDP_Socket::RecvProc, &recv_[i], true, 2000, name, extra);
+    }
+    const uint32_t now = xnGetTickCount();
+    pingTime_ = now + kPingIntervalMs;
+    flushTime_ = now + kFlushIntervalMs;
+    main_.thread->Start();
+    for (int i = 0; i < n; ++i) {
+        send_[i].thread->Start();
+        recv_[i].thread->Start();
+    }
+    return true;
+}
+
+bool xnUDP_Socket::Start(uint16_t port, bool useProxy) {
+    ProxyInfo found;
+    if (useProxy && GetIE_ProxySetting(found)) socket_->Proxy() = found;
+    return socket_->Start(port, useProxy && socket_->Proxy().port != 0);
+}
+
+uint16_t xnUDP_Socket::Port() const {
+    return socket_ ? socket_->Port() : 0;
+}
+
+// Stops (and, with destroy, deletes) the threads of a group at the same time: each stop waits
+// at least one polling interval, which adds up over 33 threads.
+static void StopAll(const std::vector<xnThread*>& threads, uint32_t timeoutMs, bool destroy) {
+    std::vector<std::thread> stoppers;
+    for (xnThread* t : threads) {
+        if (!t) continue;
+        stoppers.emplace_back([t, timeoutMs, destroy] {
+            t->Stop(timeoutMs);
+            if (destroy) delete t;
+        });
+    }
+    for (std::thread& s : stoppers) s.join();
+}
+
+void xnUDP_Socket::Free() {
+    // Threads stop first and the socket last, so that nothing sends through a closed socket
+    // and the goodbye frames below can still go out.
+    std::vector<xnThread*> senders, receivers;
+    for (int i = 0; i < threadCount_; ++i) {
+        senders.push_back(send_[i].thread);
+        receivers.push_back(recv_[i].thread);
+    }
+    StopAll(senders, kSendThreadStopMs, false);
+    StopAll(receivers, kOtherThreadStopMs, false);
+    StopAll({main_.thread}, kOtherThreadStopMs, false);
+    FreeClients();
+    if (socket_) socket_->Stop();
+    if (events_) {
+        while (void* e = events_->Pop_Front()) eventPool_->Release(e);
+    }
+    if (received_) {
+        while (void* p = received_->Pop_Front()) recvPool_->Release(p);
+    }
+    senders.insert(senders.end(), receivers.begin(), receivers.end());
+    senders.push_back(main_.thread);
+    StopAll(senders, 0, true);
+    for (int i = 0; i < threadCount_; ++i) {
+        for (Worker* w : {&send_[i], &recv_[i]}) {
+            if (!w->mailbox) continue;
+            xnBufferPool* pool = w == &send_[i] ? sendPool_ : recvPool_;
+            while (void* p = w->mailbox->Pop_Front()) pool->Release(p);
+            w->mailbox->Free();
+        }
+    }
+    if (main_.mailbox) main_.mailbox->Free();
+    delete socket_;
+    for (auto* q : {events_, received_})
+        if (q) q->Free();
+    if (clients_) clients_->Free();
+    if (clientsByPeer_) clientsByPeer_->Free();
+    if (removed_) removed_->Free();
+    delete recvPool_;
+    delete sendPool_;
+    delete eventPool_;
+    delete this;
+}
+
+void xnUDP_Socket::FreeClients() {
+    if (!clients_ || !removed_) return;
+    clients_->Lock();
+    std::vector<xnUDP_Client*> all;
+    for (auto& entry : *clients_->GetMap()) all.push_back(static_cast<xnUDP_Client*>(entry.second));
+    clients_->Unlock();
+    bool told = false;
+    for (xnUDP_Client* c : all) {
+        if (Connected(c)) {
+            c->SendCmd(frame::kDisconnectRequest, 1, 0, true);
+            told = true;
+        }
+        MoveToRemoved(c);
+    }
+    if (told) xnSleep(kGoodbyeWaitMs);
+    removed_->Lock();
+    for (auto& entry : *removed_->GetMap()) delete static_cast<xnUDP_Client*>(entry.second);
+    removed_->GetMap()->clear();
+    removed_->Unlock();
+}
+
+bool xnUDP_Socket::Post(Worker& worker, uint32_t message, uint32_t first, void* item) {
+    if (item) worker.mailbox->Push_Back(item);
+    if (worker.thread->SendMessage(message, first, 0)) return true;
+    return false;
+}
+
+void xnUDP_Socket::SendRaw(const PeerInfo& peer, Packet* frame) {
+    socket_->SendPacket(peer, frame, false);
+}
+
+bool xnUDP_Socket::AddClient(xnUDP_Client* client) {
+    addLock_.Enter();
+    int id = nextId_;
+    while (clients_->Find(id)) id = id == 0x7FFFFFFF ? 1 : id + 1;
+    nextId_ = id == 0x7FFFFFFF ? 1 : id + 1;
+    client->id = id;
+    bool ok = clients_->Insert(id, client);
+    if (ok) ++statAddedById_;
+    if (ok && clientsByPeer_->Insert(client->PeerKey(), client)) {
+        ++statAddedByPeer_;
+    } else if (ok) {
+        clients_->Delete(id);
+        ok = false;
+    }
+    addLock_.Leave();
+    return ok;
+}
+
+bool xnUDP_Socket::MoveToRemoved(xnUDP_Client* client) {
+    if (clients_->Delete(client->id) != client) return false;
+    clientsByPeer_->Lock();
+    auto& byPeer = *clientsByPeer_->GetMap();
+    auto found = byPeer.find(client->PeerKey());
+    const bool wasThere = found != byPeer.end() && found->second == client;
+    if (wasThere) byPeer.erase(found);
+    clientsByPeer_->Unlock();
+    if (wasThere) ++statRemovedFromPeer_;
+    client->lastReceiveTime = xnGetTickCount();
+    removed_->Insert(client->id, client);
+    ++statMovedToRemoved_;
+    return true;
+}
+
+int xnUDP_Socket::ConnectTo(const char* host, uint16_t port, uint32_t timeoutMs) {
+    PeerInfo peer;
+    peer.SetPeer(host, port);
+    if (peer.address == INADDR_NONE) return -1;
+    if (auto* old = static_cast<xnUDP_Client*>(clientsByPeer_->Find(peer.Key()))) {
+        if (Connected(old)) return old->id;
+        MoveToRemoved(old);
+    }
+    xnUDP_Client* client = new xnUDP_Client(this, peer);
+    if (!AddClient(client)) {
+        delete client;
+        return -1;
+    }
+    const uint32_t start = client->lastReceiveTime;
+    while (xnGetTickCount() - start < timeoutMs) {
+        if (Connected(client)) return client->id;
+        client->SendCmd(frame::kConnectRequest, 1, 0, true);
+        xnSleep(10);
+    }
+    if (Connected(client)) return client->id;
+    MoveToRemoved(client);
+    return -1;
+}
+
+int xnUDP_Socket::SendData(int id, const void* data, int n, int channel) {
+    if (!data || n <= 0 || n > kMaxPayload) return -1;
+    Packet* frame = static_cast<Packet*>(sendPool_->Allocate(n + 12));
+    if (!frame) return -1;
+    frame->length = uint16_t(n + 4);
+    frame->type = frame::TypeByte(frame::kData, uint8_t(channel & 0x0F));
+    frame->link = frame::kNoLink;
+    // The connection id rides in the sequence field until the send thread numbers the frame.
+    frame->SetValue(uint32_t(id));
+    memcpy(frame->contents + 4, data, size_t(n));
+    auto* client = static_cast<xnUDP_Client*>(clients_->Find(id));
+    if (!client || client->state == xnUDP_Client::kDisconnected) {
+        sendPool_->Release(frame);
+        return -1;
+    }
+    const int waiting = client->Channel().SendQueueSize();
+    Worker& w = send_[unsigned(id) % unsigned(threadCount_)];
+    if (!Post(w, kMsgSend, uint32_t(id), frame)) {
+        sendPool_->Release(w.mailbox->Pop_Back());
+        return -1;
+    }
+    return waiting;
+}
+
+void xnUDP_Socket::Disconnect(int id) {
+    auto* client = static_cast<xnUDP_Client*>(clients_->Find(id));
+    if (!client || client->state == xnUDP_Client::kDisconnected) return;
+    Post(send_[unsigned(id) % unsigned(threadCount_)], kMsgDisconnect, uint32_t(id), nullptr);
+}
+
+void xnUDP_Socket::HolePunch(const char* host, uint16_t port) {
+    PeerInfo peer;
+    peer.SetPeer(host, port);
+    uint8_t bytes[frame::kOverhead];
+    Packet* p = reinterpret_cast<Packet*>(bytes);
+    p->length = 0;
+    p->type = frame::TypeByte(frame::kHolePunch, 7);
+    p->link = 0;
+    for (int i = 0; i < 10; ++i) {
+        SendRaw(peer, p);
+        xnSleep(1);
+    }
+}
+
+void xnUDP_Socket::QueueEvent(int status, const xnUDP_Client* client) {
+    auto* e = static_cast<ConnectEvent*>(eventPool_->Allocate(sizeof(ConnectEvent)));
+    if (!e) return;
+    e->status = status;
+    e->id = client->id;
+    memcpy(e->address, client->Peer().ip, sizeof(e->address));
+    e->port = client->Peer().port;
+    events_->Push_Back(e);
+    if (status == kPeerConnected) ++statConnectEvents_;
+    if (status == kConnectionClosed) ++statCloseEvents_;
+}
+
+bool xnUDP_Socket::TakeEvent(ConnectEvent& event) {
+    auto* e = static_cast<ConnectEvent*>(events_->Pop_Front());
+    if (!e) return false;
+    event = *e;
+    eventPool_->Release(e);
+    return true;
+}
+
+int xnUDP_Socket::TakeData(int& id, void* buffer, int size) {
+    received_->Lock();
+    auto& q = *received_->GetDeque();
+    if (q.empty()) {
+        received_->Unlock();
+        return -1;
+    }
+    auto* block = static_cast<UDP_Packet*>(q.front());
+    const int n = int(block->packet.length) - 4;
+    if (!buffer || n > size) {
+        received_->Unlock();
+        return -2;
+    }
+    q.pop_front();
+    received_->Unlock();
+    id = block->ConnectionId();
+    if (n > 0) memcpy(buffer, block->packet.contents + 4, size_t(n));
+    recvPool_->Release(block);
+    return n;
+}
+
+void xnUDP_Socket::PostDeliver(int id) {
+    Post(main_, kMsgDeliver, uint32_t(id), nullptr);
+}
+
+int xnUDP_Socket::QueueInfo(int* ids, int* sendCounts, int* recvCounts, int n) {
+    int count = 0;
+    clients_->Lock();
+    for (auto& entry : *clients_->GetMap()) {
+        if (count >= n) break;
+        auto* c = static_cast<xnUDP_Client*>(entry.second);
+        if (ids) ids[count] = c->id;
+        if (sendCounts) sendCounts[count] = c->Channel().SendQueueSize();
+        if (recvCounts) recvCounts[count] = c->Channel().RecvQueueSize();
+        ++count;
+    }
+    clients_->Unlock();
+    return count;
+}
+
+TransportStatistics xnUDP_Socket::Statistics() const {
+    return {statConnectEvents_, statAddedById_,      statAddedByPeer_,  statFreedRemoved_,
+            statCloseEvents_,   statMovedToRemoved_, clients_->Count(), statRemovedFromPeer_};
+}

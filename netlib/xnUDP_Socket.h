@@ -1,0 +1,157 @@
+// The UDP transport: one bound port serving any number of peers (xnUDP_Client), each with an
+// ordered, acknowledged data channel. Threads: the socket's receive thread hands every frame to
+// a receive thread chosen by the sender's port; sends go through a send thread chosen by the
+// connection id; a main thread delivers data, keeps the timers and removes connections.
+//
+// The application side (NETWORKAPI wraps one of these) may call every public operation from
+// any thread. Connection events and received data wait in queues until taken.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "netlib/CUDPSocket.h"
+#include "netlib/PeerInfo.h"
+#include "util/xnCritical.h"
+
+class xnBufferPool;
+class xnDeque;
+class xnMap;
+class xnMap64;
+class xnThread;
+class xnUDP_Client;
+struct MSG;
+
+// CONNECTSTATUS values.
+enum ConnectStatus {
+    kPeerConnected = 0,  // a peer opened a connection to us
+    kConnectionClosed = 1,
+    kConnectionTimedOut = 2,
+    kConnectionBadLink = 3,  // too many frames with a wrong link byte
+};
+
+struct ConnectEvent {
+    int status;
+    int id;
+    char address[16];
+    uint16_t port;
+};
+
+struct TransportStatistics {
+    long connectEvents;    // events 0 queued
+    long addedById;        // clients entered in the id map
+    long addedByPeer;      // clients entered in the address map
+    long freedRemoved;     // removed clients freed
+    long closeEvents;      // events 1 queued
+    long movedToRemoved;   // clients moved to the removed map
+    long clients;          // current clients
+    long removedFromPeer;  // clients taken out of the address map
+};
+
+class xnUDP_Socket {
+public:
+    // Thread message ids.
+    enum : uint32_t {
+        kMsgFrame = 3024,
+        kMsgSend = 3025,
+        kMsgDeliver = 3028,
+        kMsgRemove = 3029,
+        kMsgDisconnect = 3030,
+    };
+
+    // threads: the wanted send/receive thread pairs (the processor count is used when larger;
+    // 1 to 16). serverMode sizes the pools for many peers. extra goes to every thread.
+    static xnUDP_Socket* Create(int threads, bool serverMode, unsigned int extra);
+    // Closes every connection (a connected peer is told), stops the threads, frees everything.
+    void Free();
+
+    bool Start(uint16_t port, bool useProxy);
+    uint16_t Port() const;
+
+    // Connects to host:port, waiting at most timeoutMs; the connection id or -1.
+    int ConnectTo(const char* host, uint16_t port, uint32_t timeoutMs);
+    // Queues n bytes (1 to kMaxPayload) for the connection; the number of frames that were
+    // waiting for acknowledgement, or -1 (no data, no such connection, or closing).
+    int SendData(int id, const void* data, int n, int channel);
+    static const int kMaxPayload = 32768 - 12;
+    void Disconnect(int id);
+    // Sends 10 hole-punch frames, 1 ms apart.
+    void HolePunch(const char* host, uint16_t port);
+
+    // The oldest connection event; false when there is none.
+    bool TakeEvent(ConnectEvent& event);
+    // The oldest received payload of any connection: its length (the payload copied into
+    // buffer, the connection id into id), -1 when nothing waits, or -2 (nothing taken) when
+    // the payload is longer than size.
+    int TakeData(int& id, void* buffer, int size);
+
+    // Up to n connections: ids and the sizes of their send and receive queues; their count.
+    int QueueInfo(int* ids, int* sendCounts, int* recvCounts, int n);
+    TransportStatistics Statistics() const;
+    int ThreadCount() const { return threadCount_; }
+
+    // Used by clients and channels.
+    void SendRaw(const PeerInfo& peer, Packet* frame);
+    xnBufferPool* SendPool() { return sendPool_; }
+    xnBufferPool* RecvPool() { return recvPool_; }
+    void QueueEvent(int status, const xnUDP_Client* client);
+    void PostDeliver(int id);
+
+private:
+    struct Worker {
+        xnUDP_Socket* owner;
+        xnThread* thread;
+        xnDeque* mailbox;  // pointers that travel with the thread's messages
+    };
+
+    xnUDP_Socket() = default;
+    ~xnUDP_Socket() = default;
+    bool Setup(int threads, bool serverMode, unsigned int extra);
+    static bool Post(Worker& worker, uint32_t message, uint32_t first, void* item);
+
+    static void OnDatagram(CUDPSocket* socket, const PeerInfo& from, uint8_t* frame,
+                           unsigned int size, void* user);
+    static bool MainProc(void* user, MSG* msg);
+    static bool SendProc(void* user, MSG* msg);
+    static bool RecvProc(void* user, MSG* msg);
+
+    // Receive threads (xnUDP_SocketReceive.cpp).
+    void HandleFrame(UDP_Packet* block);
+    void HandleBadLink(xnUDP_Client* client);
+    xnUDP_Client* CreateClient(const PeerInfo& peer);
+
+    // Main thread (xnUDP_SocketTimers.cpp).
+    void RunTimers();
+    void CheckClients(uint32_t now);
+    void FlushAndForget(uint32_t now);
+    void DeliverData(int id);
+    void RemoveClient(int id);
+
+    bool AddClient(xnUDP_Client* client);
+    // Takes the client out of both maps into the removed map; false when it was not in the id
+    // map any more.
+    bool MoveToRemoved(xnUDP_Client* client);
+    void FreeClients();
+
+    int threadCount_ = 1;
+    std::atomic<int> nextId_{1};
+    xnCritical addLock_;  // serialises AddClient
+    CUDPSocket* socket_ = nullptr;
+    xnMap* clients_ = nullptr;
+    xnMap64* clientsByPeer_ = nullptr;
+    xnMap* removed_ = nullptr;
+    xnDeque* events_ = nullptr;
+    xnDeque* received_ = nullptr;
+    Worker main_ = {};
+    Worker send_[16] = {};
+    Worker recv_[16] = {};
+    xnBufferPool* recvPool_ = nullptr;
+    xnBufferPool* sendPool_ = nullptr;
+    xnBufferPool* eventPool_ = nullptr;
+    uint32_t pingTime_ = 0;
+    uint32_t flushTime_ = 0;
+
+    std::atomic<long> statConnectEvents_{0}, statAddedById_{0}, statAddedByPeer_{0},
+        statFreedRemoved_{0}, statCloseEvents_{0}, statMovedToRemoved_{0}, statRemovedFromPeer_{0};
+};

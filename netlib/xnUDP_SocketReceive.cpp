@@ -1,0 +1,104 @@
+// The receive side of the transport: frames from the socket's receive thread to the receive
+// threads, and what each kind of frame does there.
+#include <cstdlib>
+#include <cstring>
+
+#include "netlib/xnUDP_Client.h"
+#include "netlib/xnUDP_Socket.h"
+#include "util/xnBufferPool.h"
+#include "util/xnDeque.h"
+#include "util/xnMSG.h"
+#include "util/xnMap.h"
+#include "util/xnMap64.h"
+#include "util/xnThread.h"
+#include "util/xnTime.h"
+
+namespace {
+
+const int kMaxBadLinks = 200;
+
+}  // namespace
+
+void xnUDP_Socket::OnDatagram(CUDPSocket*, const PeerInfo& from, uint8_t* bytes, unsigned int size,
+                              void* user) {
+    auto* self = static_cast<xnUDP_Socket*>(user);
+    const Packet* frame = reinterpret_cast<const Packet*>(bytes);
+    auto* block =
+        static_cast<UDP_Packet*>(self->recvPool_->Allocate(UDP_Packet::AllocSize(frame->length)));
+    if (!block) return;
+    block->peer = from;
+    memcpy(&block->packet, frame, size);
+    // One peer's frames always go to the same thread, so they are handled in arrival order.
+    Worker& w = self->recv_[from.port % unsigned(self->threadCount_)];
+    if (!Post(w, kMsgFrame, 0, block)) self->recvPool_->Release(w.mailbox->Pop_Back());
+}
+
+bool xnUDP_Socket::RecvProc(void* user, MSG* msg) {
+    Worker* w = static_cast<Worker*>(user);
+    if (!msg || msg->message != kMsgFrame) return true;
+    if (auto* block = static_cast<UDP_Packet*>(w->mailbox->Pop_Front()))
+        w->owner->HandleFrame(block);
+    return true;
+}
+
+xnUDP_Client* xnUDP_Socket::CreateClient(const PeerInfo& peer) {
+    xnUDP_Client* client = new xnUDP_Client(this, peer);
+    if (AddClient(client)) return client;
+    delete client;
+    // Another thread (a ConnectTo) may have entered this peer meanwhile.
+    return static_cast<xnUDP_Client*>(clientsByPeer_->Find(peer.Key()));
+}
+
+void xnUDP_Socket::HandleBadLink(xnUDP_Client* client) {
+    if (++client->badLinkCount > kMaxBadLinks && client->MarkDisconnected())
+        QueueEvent(kConnectionBadLink, client);
+}
+
+void xnUDP_Socket::HandleFrame(UDP_Packet* block) {
+    Packet& frame = block->packet;
+    const uint8_t type = frame.type;
+    const uint8_t kind = frame::KindOf(type);
+    auto* client = static_cast<xnUDP_Client*>(clientsByPeer_->Find(block->peer.Key()));
+    bool kept = false;
+    const bool hasValue = frame.length >= frame::kCommandContents;
+
+    if (type > 0xAF || kind == frame::kHolePunch) {
+        // Unknown kinds and hole punches carry nothing for us.
+    } else if (kind == frame::kConnectRequest) {
+        if (!client) client = CreateClient(block->peer);
+        if (client) {
+            const int state = client->state;
+            if (state != xnUDP_Client::kDisconnected && state != xnUDP_Client::kConnected)
+                QueueEvent(kPeerConnected, client);
+            client->HandleCommand(type, hasValue ? frame.Value() : 0);
+        }
+    } else if (!client) {
+        // Anything else needs a connection.
+    } else if (kind == frame::kDisconnectRequest) {
+        if (client->state == xnUDP_Client::kConnected) client->HandleCommand(type, 0);
+    } else if (kind == frame::kData || kind == frame::kCommandBatch) {
+        if (frame.link != client->link) {
+            HandleBadLink(client);
+        } else if (kind == frame::kData) {
+            if (hasValue) {
+                client->lastReceiveTime = xnGetTickCount();
+                const SocketChannel::ReceiveResult r = client->Channel().Receive(block);
+                kept = r != SocketChannel::kDropped;
+                if (r == SocketChannel::kKeptExpected) PostDeliver(client->id);
+            }
+        } else if (frame.length >= 1) {
+            const unsigned int count = frame.contents[0];
+            if (1 + count * frame::kBatchRecordSize <= frame.length) {
+                const uint8_t* record = frame.contents + 1;
+                for (unsigned int i = 0; i < count; ++i, record += frame::kBatchRecordSize) {
+                    uint32_t value;
+                    memcpy(&value, record + 1, 4);
+                    client->HandleCommand(record[0], value);
+                }
+            }
+        }
+    } else if (hasValue) {
+        client->HandleCommand(type, frame.Value());
+    }
+    if (!kept) recvPool_->Release(block);
+}

@@ -1,0 +1,142 @@
+// The main thread of the transport: delivery of data in order, the ping and flush timers, and
+// the removal of closed connections.
+#include <vector>
+
+#include "netlib/NetSettings.h"
+#include "netlib/xnUDP_Client.h"
+#include "netlib/xnUDP_Socket.h"
+#include "util/xnDeque.h"
+#include "util/xnMSG.h"
+#include "util/xnMap.h"
+#include "util/xnThread.h"
+#include "util/xnTime.h"
+
+namespace {
+
+const uint32_t kPingIntervalMs = 500;
+const uint32_t kFlushIntervalMs = 100;
+const uint32_t kForgetRemovedMs = 5000;
+const int kDeliverPerMessage = 999;
+const int kDrainLow = 1, kDrainHigh = 299;
+
+bool Reached(uint32_t now, uint32_t when) {
+    return int32_t(now - when) >= 0;
+}
+
+bool Draining(int queued) {
+    return queued >= kDrainLow && queued <= kDrainHigh;
+}
+
+}  // namespace
+
+bool xnUDP_Socket::MainProc(void* user, MSG* msg) {
+    xnUDP_Socket* self = static_cast<Worker*>(user)->owner;
+    if (!msg) {
+        self->RunTimers();
+        return true;
+    }
+    if (msg->message == kMsgDeliver) self->DeliverData(int(msg->wParam));
+    if (msg->message == kMsgRemove) self->RemoveClient(int(msg->wParam));
+    return true;
+}
+
+bool xnUDP_Socket::SendProc(void* user, MSG* msg) {
+    Worker* w = static_cast<Worker*>(user);
+    if (!msg) return true;
+    xnUDP_Socket* self = w->owner;
+    if (msg->message == kMsgSend) {
+        auto* frame = static_cast<Packet*>(w->mailbox->Pop_Front());
+        if (!frame) return true;
+        const int id = int(frame->Value());
+        auto* client = static_cast<xnUDP_Client*>(self->clients_->Find(id));
+        if (!client || client->state == xnUDP_Client::kDisconnected) {
+            self->sendPool_->Release(frame);
+            return true;
+        }
+        frame->link = client->link;
+        client->Channel().Send(frame);
+    } else if (msg->message == kMsgDisconnect) {
+        if (auto* client = static_cast<xnUDP_Client*>(self->clients_->Find(int(msg->wParam))))
+            client->MarkDisconnected();
+    }
+    return true;
+}
+
+void xnUDP_Socket::RunTimers() {
+    const uint32_t now = xnGetTickCount();
+    bool idle = true;
+    if (Reached(now, pingTime_)) {
+        pingTime_ = now + kPingIntervalMs;
+        CheckClients(now);
+        idle = false;
+    }
+    if (Reached(now, flushTime_)) {
+        flushTime_ = now + kFlushIntervalMs;
+        FlushAndForget(now);
+        idle = false;
+    }
+    if (idle) xnSleep(1);
+}
+
+void xnUDP_Socket::CheckClients(uint32_t now) {
+    std::vector<xnUDP_Client*> all;
+    clients_->Lock();
+    for (auto& entry : *clients_->GetMap()) all.push_back(static_cast<xnUDP_Client*>(entry.second));
+    clients_->Unlock();
+    const NetSettings& config = NetConfig();
+    for (xnUDP_Client* c : all) {
+        const uint32_t silence = now - c->lastReceiveTime;
+        if (c->state != xnUDP_Client::kDisconnected && silence > config.peerSilenceMs &&
+            silence < config.peerForgetMs && c->MarkDisconnected()) {
+            c->Channel().Reset();
+            QueueEvent(kConnectionTimedOut, c);
+        }
+        if (c->state == xnUDP_Client::kDisconnected) {
+            SocketChannel& ch = c->Channel();
+            const bool drained = !Draining(ch.SendQueueSize()) && !Draining(ch.RecvQueueSize());
+            if (drained || now - c->disconnectTime > config.drainTimeoutMs) {
+                for (int i = 0; i < 3; ++i) c->SendCmd(frame::kDisconnectRequest, 1, 0, true);
+                Post(main_, kMsgDeliver, uint32_t(c->id), nullptr);
+                Post(main_, kMsgRemove, uint32_t(c->id), nullptr);
+                continue;
+            }
+        }
+        c->SendCmd(frame::kPing, 1, 0, true);
+    }
+}
+
+void xnUDP_Socket::FlushAndForget(uint32_t now) {
+    clients_->Lock();
+    for (auto& entry : *clients_->GetMap()) static_cast<xnUDP_Client*>(entry.second)->FlushCmd();
+    clients_->Unlock();
+    std::vector<xnUDP_Client*> gone;
+    removed_->Lock();
+    auto& map = *removed_->GetMap();
+    for (auto it = map.begin(); it != map.end();) {
+        auto* c = static_cast<xnUDP_Client*>(it->second);
+        if (now - c->lastReceiveTime > kForgetRemovedMs) {
+            gone.push_back(c);
+            it = map.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    removed_->Unlock();
+    for (xnUDP_Client* c : gone) {
+        delete c;
+        ++statFreedRemoved_;
+    }
+}
+
+void xnUDP_Socket::DeliverData(int id) {
+    auto* client = static_cast<xnUDP_Client*>(clients_->Find(id));
+    if (!client) return;
+    if (client->Channel().Deliver(id, received_, kDeliverPerMessage)) PostDeliver(id);
+}
+
+void xnUDP_Socket::RemoveClient(int id) {
+    auto* client = static_cast<xnUDP_Client*>(clients_->Find(id));
+    if (!client) return;
+    QueueEvent(kConnectionClosed, client);
+    MoveToRemoved(client);
+}
