@@ -126,6 +126,10 @@ std::vector<std::string> TextLayout::codePoints(const std::string& text) {
     return pieces;
 }
 
+unsigned TextLayout::codePointValue(const std::string& piece) {
+    return piece.empty() ? 0 : decode(piece);
+}
+
 size_t TextLayout::codePointCount(const std::string& text) {
     size_t count = 0;
     for (size_t i = 0; i < text.size(); i += sequenceLength(text, i)) ++count;

@@ -33,6 +33,9 @@ public:
     // sequence become one-byte pieces, so nothing is lost.
     static std::vector<std::string> codePoints(const std::string& text);
 
+    // The value of one piece from codePoints() (a stray byte stands for itself).
+    static unsigned codePointValue(const std::string& piece);
+
     // Number of code points in UTF-8 text (as codePoints() counts them).
     static size_t codePointCount(const std::string& text);
 };
