@@ -23,6 +23,22 @@ void OnStopSignal(int) {
     t_exitPending = 1;
 }
 
+// The first pthread_exit of a process loads the unwinder, which allocates; doing that once on a
+// throw-away thread keeps the allocation out of the stop signal's handler.
+void* ExitAtOnce(void*) {
+    pthread_exit(nullptr);
+}
+
+void LoadThreadExitUnwinder() {
+    static pthread_once_t once = PTHREAD_ONCE_INIT;
+    pthread_once(&once, [] {
+        pthread_t warmUp;
+        if (pthread_create(&warmUp, nullptr, ExitAtOnce, nullptr) == 0) {
+            pthread_join(warmUp, nullptr);
+        }
+    });
+}
+
 void InstallStopHandler() {
     struct sigaction action = {};
     action.sa_handler = OnStopSignal;
@@ -51,6 +67,7 @@ xnThread::xnThread(xnThreadCallback callback, void* userData, bool sleepWhenIdle
       userData(userData),
       callback(callback) {
     if (name) xnStrcpy(this->name, sizeof this->name, name);
+    LoadThreadExitUnwinder();
     pthread_attr_init(&attributes);
     created = queue && pthread_create(&thread, &attributes, &xnThread::Procedure, this) == 0;
 }
