@@ -34,8 +34,12 @@ public:
     void update(float dt);
 
 private:
+    struct Slot {
+        Action* action;  // null once removed during a walk
+        unsigned stamp;  // the walk it was added in (0: outside any walk)
+    };
     struct Entry {
-        std::vector<Action*> actions;  // null once removed during a walk
+        std::vector<Slot> actions;
         bool paused = false;
     };
     void compact(Node* target);
@@ -43,6 +47,7 @@ private:
     std::map<Node*, Entry> targets_;
     std::vector<Node*> order_;  // targets in order of their first action
     int walking_ = 0;
+    unsigned walkStamp_ = 0;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 // The autorelease pool: objects handed to it by Ref::autorelease() are released once when it
 // is drained. The director drains it after every frame; tests may drain it directly.
 
+#include <cstddef>
 #include <vector>
 
 namespace eng {

@@ -11,6 +11,7 @@
 // exactly the animation interval; otherwise dt is the real time since the last frame.
 
 #include <functional>
+#include <string>
 
 #include "engine/Types.h"
 
@@ -84,8 +85,10 @@ public:
 
     // Runs one frame (see above).
     void mainLoop();
-    // Draws the running scene into the view without advancing anything.
+    // Draws the running scene into the view without advancing anything (not presented).
     void drawScene();
+    // Draws the running scene and writes it as PNG. False when there is no view or it fails.
+    bool saveScreenshot(const std::string& path);
 
     // Called after every frame with the frame number (screenshots of new screens).
     void setFrameEndCallback(std::function<void(unsigned frame)> callback) {

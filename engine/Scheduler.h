@@ -21,6 +21,7 @@ public:
     Scheduler() = default;
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
+    ~Scheduler();
 
     // A per-frame update; scheduling it again for the same target changes nothing.
     void scheduleUpdate(Ref* target, std::function<void(float)> update, int priority, bool paused);
@@ -71,9 +72,6 @@ private:
     float timeScale_ = 1;
     unsigned nextOrder_ = 0;
     int walking_ = 0;
-
-public:
-    ~Scheduler();
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 // that same frame, so a delay of 1 s followed by a call-back calls back in the frame in which
 // the second elapses. The sequence retains its parts.
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/ActionInterval.h"

@@ -67,14 +67,11 @@ public:
     // The world-space centre of a node's bounding box.
     static Vec2 worldCentre(const Node* node);
 
-    // Names of the sound files played so far (effects and music, in order), from the sound
-    // player's recording backend.
+    // The sound files played so far (effects and music, in order), as handed to the sound
+    // player ("Data/right.mp3"), from its recording backend; empty with another backend.
     std::vector<std::string> soundsPlayed() const;
 
     bool saveScreenshot(const std::string& path);
-
-private:
-    bool ownsView_ = false;
 };
 
 }  // namespace eng

@@ -43,6 +43,8 @@ public:
     bool isRenderTarget() const { return renderTarget_; }
     // Forgets the renderer's texture (the renderer was re-created); pixels are kept.
     void releaseRendererTexture();
+    // The same for every texture alive (the renderer's graphics context was lost).
+    static void releaseAllRendererTextures();
 
 private:
     Texture2D() = default;

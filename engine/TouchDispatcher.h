@@ -18,6 +18,11 @@ class TouchDelegate;
 
 class TouchDispatcher {
 public:
+    TouchDispatcher() = default;
+    TouchDispatcher(const TouchDispatcher&) = delete;
+    TouchDispatcher& operator=(const TouchDispatcher&) = delete;
+    ~TouchDispatcher();
+
     // Registers a handler (again: its priority and swallow flag are updated, it stays where
     // it was in the order of registration).
     void addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches);
@@ -54,12 +59,6 @@ private:
     unsigned nextOrder_ = 0;
     int dispatching_ = 0;
     bool dispatchEvents_ = true;
-
-public:
-    TouchDispatcher() = default;
-    TouchDispatcher(const TouchDispatcher&) = delete;
-    TouchDispatcher& operator=(const TouchDispatcher&) = delete;
-    ~TouchDispatcher();
 };
 
 }  // namespace eng

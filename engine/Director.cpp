@@ -1,0 +1,155 @@
+#include "engine/Director.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/ActionManager.h"
+#include "engine/AutoreleasePool.h"
+#include "engine/KeypadDispatcher.h"
+#include "engine/RenderBackend.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "engine/TouchDispatcher.h"
+#include "engine/View.h"
+
+namespace eng {
+
+namespace {
+Director* g_director = nullptr;
+// A frame longer than this (a blocking web call, a debugger stop) counts as this long, so
+// actions do not jump.
+constexpr double kLongestFrame = 0.25;
+}  // namespace
+
+Director* Director::getInstance() {
+    if (!g_director) g_director = new Director();
+    return g_director;
+}
+
+void Director::destroyInstance() {
+    if (!g_director) return;
+    g_director->purge();
+    delete g_director;
+    g_director = nullptr;
+}
+
+Director::Director()
+    : scheduler_(new Scheduler()),
+      actionManager_(new ActionManager()),
+      touchDispatcher_(new TouchDispatcher()),
+      keypadDispatcher_(new KeypadDispatcher()) {
+    scheduler_->setActionManager(actionManager_);
+}
+
+Director::~Director() {
+    delete keypadDispatcher_;
+    delete touchDispatcher_;
+    delete actionManager_;
+    delete scheduler_;
+}
+
+void Director::purge() {
+    if (runningScene_) {
+        Scene* scene = runningScene_;
+        // Exits first, so layers unregister from the dispatchers before they can die.
+        scene->onExitTransitionDidStart();
+        scene->onExit();
+        scene->cleanup();
+        runningScene_ = nullptr;
+        scene->release();
+    }
+    SafeRelease(nextScene_);
+    actionManager_->removeAllActions();
+    for (int i = 0; i < 8 && AutoreleasePool::getInstance()->size() > 0; ++i)
+        AutoreleasePool::getInstance()->drain();
+    scheduler_->unscheduleAll();
+    touchDispatcher_->removeAllDelegates();
+    textInputTarget_ = nullptr;
+}
+
+void Director::runWithScene(Scene* scene) {
+    replaceScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    scene->retain();
+    SafeRelease(nextScene_);
+    nextScene_ = scene;
+}
+
+void Director::setNextScene() {
+    Scene* incoming = nextScene_;
+    nextScene_ = nullptr;
+    if (Scene* old = runningScene_) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+        old->cleanup();
+        runningScene_ = nullptr;
+        old->release();
+    }
+    runningScene_ = incoming;
+    incoming->onEnter();
+    incoming->onEnterTransitionDidFinish();
+}
+
+Size Director::getWinSize() const {
+    return (view_ ? view_ : View::getInstance())->getDesignResolutionSize();
+}
+
+Size Director::getVisibleSize() const {
+    return (view_ ? view_ : View::getInstance())->getVisibleSize();
+}
+
+Vec2 Director::getVisibleOrigin() const {
+    return (view_ ? view_ : View::getInstance())->getVisibleOrigin();
+}
+
+Size Director::getWinSizeInPixels() const {
+    return (view_ ? view_ : View::getInstance())->getFrameSize();
+}
+
+void Director::mainLoop() {
+    if (nextScene_) setNextScene();
+
+    double dt = animationInterval_;
+    if (!manualClock_) {
+        double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+        if (lastRealTime_ >= 0) dt = std::min(kLongestFrame, std::max(0.0, now - lastRealTime_));
+        lastRealTime_ = now;
+    }
+    deltaTime_ = float(dt);
+    gameTime_ += dt;
+    if (!paused_) scheduler_->update(deltaTime_);
+
+    drawScene();
+    if (view_ && view_->getBackend()) view_->getBackend()->present();
+    ++totalFrames_;
+    AutoreleasePool::getInstance()->drain();
+    if (frameEndCallback_) frameEndCallback_(totalFrames_);
+}
+
+void Director::drawScene() {
+    Renderer* renderer = view_ ? view_->getRenderer() : nullptr;
+    if (!renderer) return;
+    SDL_Renderer* sdl = renderer->sdl();
+    SDL_SetRenderTarget(sdl, nullptr);
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    renderer->setBaseTransform(view_->designToPixelTransform());
+    if (runningScene_) runningScene_->visit(*renderer);
+}
+
+bool Director::saveScreenshot(const std::string& path) {
+    if (!view_ || !view_->getBackend()) return false;
+    // Drawn afresh: a window's back buffer is undefined after it was presented.
+    drawScene();
+    bool ok = view_->saveScreenshot(path);
+    view_->getBackend()->present();
+    return ok;
+}
+
+}  // namespace eng

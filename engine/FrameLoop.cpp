@@ -1,0 +1,112 @@
+#include "engine/FrameLoop.h"
+
+#include <SDL.h>
+
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/InputRouter.h"
+#include "engine/RenderBackend.h"
+#include "engine/View.h"
+
+namespace eng {
+
+namespace {
+
+Vec2 toDesign(int x, int y) {
+    View* view = Director::getInstance()->getView();
+    return view ? view->pixelToDesign(Vec2(float(x), float(y))) : Vec2(float(x), float(y));
+}
+
+bool g_inBackground = false;
+
+}  // namespace
+
+bool FrameLoop::pumpEvents(Application* application) {
+    InputRouter* input = InputRouter::getInstance();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                Director::getInstance()->end();
+                return false;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    input->pointerDown(toDesign(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.state & SDL_BUTTON_LMASK)
+                    input->pointerMove(toDesign(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    input->pointerUp(toDesign(e.button.x, e.button.y));
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) {
+                    if (e.key.keysym.sym == SDLK_BACKSPACE) input->backspace();
+                    break;
+                }
+                switch (e.key.keysym.sym) {
+                    case SDLK_ESCAPE:
+                        input->backKey();
+                        break;
+                    case SDLK_F1:
+                        input->menuKey();
+                        break;
+                    case SDLK_BACKSPACE:
+                        input->backspace();
+                        break;
+                    case SDLK_RETURN:
+                    case SDLK_KP_ENTER:
+                        input->returnKey();
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_TEXTINPUT:
+                input->typeText(e.text.text);
+                break;
+            case SDL_TEXTEDITING:
+                input->composeText(e.edit.text);
+                break;
+            case SDL_WINDOWEVENT:
+                // Minimising stands for the phone sending the app to the background.
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !g_inBackground) {
+                    g_inBackground = true;
+                    if (application) application->applicationDidEnterBackground();
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && g_inBackground) {
+                    g_inBackground = false;
+                    if (application) application->applicationWillEnterForeground();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+unsigned FrameLoop::run(Application* application, unsigned frameLimit) {
+    Director* director = Director::getInstance();
+    View* view = director->getView();
+    bool headless = !view || !view->getBackend() || view->getBackend()->isHeadless();
+    director->setManualClock(headless);
+    unsigned frames = 0;
+    Uint64 frequency = SDL_GetPerformanceFrequency();
+    while (!director->isEnding()) {
+        Uint64 start = SDL_GetPerformanceCounter();
+        if (!pumpEvents(application)) break;
+        director->mainLoop();
+        ++frames;
+        if (frameLimit && frames >= frameLimit) break;
+        if (!headless) {
+            double spent = double(SDL_GetPerformanceCounter() - start) / double(frequency);
+            double rest = director->getAnimationInterval() - spent;
+            if (rest > 0) SDL_Delay(Uint32(rest * 1000));
+        }
+    }
+    return frames;
+}
+
+}  // namespace eng

@@ -1,0 +1,174 @@
+#include "engine/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Texture2D.h"
+
+namespace eng {
+
+namespace {
+
+SDL_BlendMode toSdlBlend(const BlendFunc& blend, bool offscreen) {
+    if (blend.dst == GL_ONE && (blend.src == GL_SRC_ALPHA || blend.src == GL_ONE)) {
+        // SDL's additive mode keeps the target's alpha, so copies added into a transparent
+        // render target would stay invisible; there the normal mode gives the intended picture
+        // (outlines are drawn this way in a dark colour).
+        return offscreen ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD;
+    }
+    if (blend.src == GL_ONE && blend.dst == GL_ZERO) return SDL_BLENDMODE_NONE;
+    if ((blend.src == GL_DST_COLOR && blend.dst == GL_ZERO) ||
+        (blend.src == GL_ZERO && blend.dst == GL_SRC_COLOR))
+        return SDL_BLENDMODE_MOD;
+    // Pictures are not premultiplied, so (ONE, ONE_MINUS_SRC_ALPHA) draws like the normal mode.
+    return SDL_BLENDMODE_BLEND;
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
+    stack_.push_back(base_);
+}
+
+void Renderer::setBaseTransform(const AffineTransform& worldToPixels) {
+    base_ = worldToPixels;
+    stack_.assign(1, base_);
+}
+
+void Renderer::pushTransform(const AffineTransform& local) {
+    stack_.push_back(stack_.back().concat(local));
+}
+
+void Renderer::popTransform() {
+    if (stack_.size() > 1) stack_.pop_back();
+}
+
+void Renderer::drawTexture(Texture2D* texture, const Rect& src, const Rect& dst,
+                           const Color4B& color, const BlendFunc& blend, bool flipX, bool flipY) {
+    if (!texture || color.a == 0) return;
+    SDL_Texture* sdlTexture = texture->sdlTexture(sdl_);
+    if (!sdlTexture) return;
+    const AffineTransform& t = stack_.back();
+    SDL_SetTextureBlendMode(sdlTexture, toSdlBlend(blend, isDrawingToTarget()));
+    ++drawCalls_;
+
+    if (t.b == 0 && t.c == 0) {
+        // Axis-aligned: one copy, flips from the signs of the transform.
+        Vec2 p0 = t.apply(dst.origin);
+        Vec2 p1 = t.apply(Vec2(dst.getMaxX(), dst.getMaxY()));
+        SDL_FRect d{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x),
+                    std::fabs(p1.y - p0.y)};
+        SDL_Rect s{int(src.origin.x), int(src.origin.y), int(src.size.width), int(src.size.height)};
+        bool fx = flipX != (t.a < 0);
+        bool fy = flipY != (t.d > 0);  // the base flips y once; another flip shows upside down
+        int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+        SDL_SetTextureColorMod(sdlTexture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(sdlTexture, color.a);
+        SDL_RenderCopyExF(sdl_, sdlTexture, &s, &d, 0, nullptr, SDL_RendererFlip(flip));
+        return;
+    }
+
+    SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sdlTexture, 255);
+    float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+    float u0 = src.getMinX() / tw, u1 = src.getMaxX() / tw;
+    float v0 = src.getMinY() / th, v1 = src.getMaxY() / th;  // v0: top row of the picture
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+    Vec2 corners[4] = {t.apply(dst.origin), t.apply(Vec2(dst.getMaxX(), dst.getMinY())),
+                       t.apply(Vec2(dst.getMinX(), dst.getMaxY())),
+                       t.apply(Vec2(dst.getMaxX(), dst.getMaxY()))};
+    float uv[8] = {u0, v1, u1, v1, u0, v0, u1, v0};
+    submit(texture, corners, uv, color, blend);
+}
+
+void Renderer::drawRect(const Rect& dst, const Color4B& color, const BlendFunc& blend) {
+    if (color.a == 0 && blend == kBlendNormal) return;
+    const AffineTransform& t = stack_.back();
+    Vec2 corners[4] = {t.apply(dst.origin), t.apply(Vec2(dst.getMaxX(), dst.getMinY())),
+                       t.apply(Vec2(dst.getMinX(), dst.getMaxY())),
+                       t.apply(Vec2(dst.getMaxX(), dst.getMaxY()))};
+    ++drawCalls_;
+    SDL_SetRenderDrawBlendMode(sdl_, toSdlBlend(blend, isDrawingToTarget()));
+    if (t.b == 0 && t.c == 0) {
+        SDL_FRect r{std::min(corners[0].x, corners[3].x), std::min(corners[0].y, corners[3].y),
+                    std::fabs(corners[3].x - corners[0].x), std::fabs(corners[3].y - corners[0].y)};
+        SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(sdl_, &r);
+        return;
+    }
+    submit(nullptr, corners, nullptr, color, blend);
+}
+
+void Renderer::submit(Texture2D* texture, const Vec2 corners[4], const float uv[8],
+                      const Color4B& color, const BlendFunc&) {
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i].position = SDL_FPoint{corners[i].x, corners[i].y};
+        v[i].color = SDL_Color{color.r, color.g, color.b, color.a};
+        v[i].tex_coord = uv ? SDL_FPoint{uv[2 * i], uv[2 * i + 1]} : SDL_FPoint{0, 0};
+    }
+    static const int indices[6] = {0, 1, 2, 1, 3, 2};
+    SDL_RenderGeometry(sdl_, texture ? texture->sdlTexture(sdl_) : nullptr, v, 4, indices, 6);
+}
+
+void Renderer::pushClipRect(const Rect& rect) {
+    Rect r = stack_.back().applyToRect(rect);
+    if (!clips_.empty()) {
+        const Rect& o = clips_.back();
+        float x0 = std::max(r.getMinX(), o.getMinX()), y0 = std::max(r.getMinY(), o.getMinY());
+        float x1 = std::min(r.getMaxX(), o.getMaxX()), y1 = std::min(r.getMaxY(), o.getMaxY());
+        r = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    clips_.push_back(r);
+    applyClip();
+}
+
+void Renderer::popClipRect() {
+    if (!clips_.empty()) clips_.pop_back();
+    applyClip();
+}
+
+void Renderer::applyClip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        return;
+    }
+    const Rect& r = clips_.back();
+    SDL_Rect c{int(std::floor(r.getMinX())), int(std::floor(r.getMinY())),
+               int(std::ceil(r.getMaxX()) - std::floor(r.getMinX())),
+               int(std::ceil(r.getMaxY()) - std::floor(r.getMinY()))};
+    if (c.w <= 0 || c.h <= 0) c = SDL_Rect{0, 0, 0, 0};
+    SDL_RenderSetClipRect(sdl_, &c);
+}
+
+bool Renderer::beginTarget(Texture2D* target) {
+    if (!target || !target->isRenderTarget()) return false;
+    SDL_Texture* sdlTarget = target->sdlTexture(sdl_);
+    if (!sdlTarget || SDL_SetRenderTarget(sdl_, sdlTarget) != 0) return false;
+    targets_.push_back(TargetState{target, stack_, clips_, base_});
+    AffineTransform base;
+    base.d = -1;
+    base.ty = float(target->getPixelsHigh());
+    base_ = base;
+    stack_.assign(1, base_);
+    clips_.clear();
+    applyClip();
+    return true;
+}
+
+void Renderer::endTarget() {
+    if (targets_.empty()) return;
+    TargetState state = targets_.back();
+    targets_.pop_back();
+    SDL_Texture* previous = targets_.empty() ? nullptr : targets_.back().texture->sdlTexture(sdl_);
+    SDL_SetRenderTarget(sdl_, previous);
+    stack_ = state.stack;
+    clips_ = state.clips;
+    base_ = state.base;
+    applyClip();
+}
+
+}  // namespace eng

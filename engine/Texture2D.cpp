@@ -1,0 +1,107 @@
+#include "engine/Texture2D.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <set>
+
+#include "engine/Log.h"
+
+namespace eng {
+
+namespace {
+// Every live texture, so a re-created renderer can make them all again.
+std::set<Texture2D*>& liveTextures() {
+    static std::set<Texture2D*> textures;
+    return textures;
+}
+}  // namespace
+
+Texture2D* Texture2D::createWithSurface(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    SDL_Surface* converted = surface;
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        if (!converted) return nullptr;
+    }
+    Texture2D* texture = new Texture2D();
+    texture->surface_ = converted;
+    texture->width_ = converted->w;
+    texture->height_ = converted->h;
+    liveTextures().insert(texture);
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D* Texture2D::createWithFile(const std::string& fullPath) {
+    SDL_Surface* surface = IMG_Load(fullPath.c_str());
+    if (!surface) {
+        Log("cannot read picture %s: %s", fullPath.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    return createWithSurface(surface);
+}
+
+Texture2D* Texture2D::createRenderTarget(SDL_Renderer* renderer, int w, int h) {
+    if (!renderer || w <= 0 || h <= 0) return nullptr;
+    SDL_Texture* sdl =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!sdl) {
+        Log("cannot create a %dx%d render target: %s", w, h, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, sdl);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    SDL_SetRenderTarget(renderer, previous);
+    Texture2D* texture = new Texture2D();
+    texture->texture_ = sdl;
+    texture->owner_ = renderer;
+    texture->width_ = w;
+    texture->height_ = h;
+    texture->renderTarget_ = true;
+    liveTextures().insert(texture);
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D::~Texture2D() {
+    liveTextures().erase(this);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void Texture2D::setFilter(TextureFilter filter) {
+    filter_ = filter;
+    if (texture_)
+        SDL_SetTextureScaleMode(
+            texture_, filter == TextureFilter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+}
+
+SDL_Texture* Texture2D::sdlTexture(SDL_Renderer* renderer) {
+    if (texture_ && owner_ == renderer) return texture_;
+    if (!surface_ || !renderer) return renderTarget_ ? texture_ : nullptr;
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTextureFromSurface(renderer, surface_);
+    owner_ = renderer;
+    if (!texture_) return nullptr;
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    setFilter(filter_);
+    return texture_;
+}
+
+void Texture2D::releaseRendererTexture() {
+    if (renderTarget_) return;  // its pixels live in the renderer only
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    owner_ = nullptr;
+}
+
+void Texture2D::releaseAllRendererTextures() {
+    for (Texture2D* t : liveTextures()) t->releaseRendererTexture();
+}
+
+}  // namespace eng
