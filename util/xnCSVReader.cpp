@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 struct Separator {
@@ -21,9 +25,21 @@ Separator SeparatorFor(XNCSV_TYPE type) {
     }
 }
 
-// First LF or one-byte separator at or after p, or end.
-const char* FindStop(const char* p, const char* end, char separator) {
-    while (p < end && *p != '\n' && *p != separator) ++p;
+// First LF or byte equal to stop at or after p, or end. Sixteen bytes at a time where the
+// machine can compare them at once: cells are short, but tables are large.
+const char* FindStop(const char* p, const char* end, char stop) {
+#ifdef __SSE2__
+    const __m128i lineFeeds = _mm_set1_epi8('\n');
+    const __m128i stops = _mm_set1_epi8(stop);
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeeds), _mm_cmpeq_epi8(bytes, stops)));
+        if (hits) return p + __builtin_ctz(static_cast<unsigned>(hits));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '\n' && *p != stop) ++p;
     return p;
 }
 

@@ -216,7 +216,7 @@ TEST(CsvReader, AgreesWithTheByteWiseParseOnRandomTables) {
     for (int round = 0; round < 3000; ++round) {
         std::string first, second;
         for (std::string* text : {&first, &second}) {
-            const int length = 1 + static_cast<int>(random() % 60);
+            const int length = 1 + static_cast<int>(random() % 120);
             for (int i = 0; i < length; ++i) *text += alphabet[random() % sizeof(alphabet)];
         }
         const int type = static_cast<int>(round % 3);
