@@ -81,6 +81,7 @@ void MenuItemLabel::selected() {
     // The scale at the first press is the one to come back to, even if a zoom is under way.
     if (!zoomed_) originalScale_ = getScale();
     zoomed_ = true;
+    scaleToRestore_ = true;
     zoomTo(originalScale_ * kZoomFactor);
     showContentColour();
 }
@@ -95,9 +96,11 @@ void MenuItemLabel::unselected() {
 
 void MenuItemLabel::activate() {
     if (!isEnabled()) return;
+    // The release has started the shrink; the call comes with the item back at its size.
     stopActionByTag(kZoomActionTag);
-    if (zoomed_) setScale(originalScale_);
+    if (scaleToRestore_) setScale(originalScale_);
     zoomed_ = false;
+    scaleToRestore_ = false;
     MenuItem::activate();
 }
 

@@ -50,6 +50,7 @@ private:
     bool hasPressedColor_ = false;
     float originalScale_ = 1;
     bool zoomed_ = false;
+    bool scaleToRestore_ = false;
     bool colourCovered_ = false;
 };
 
