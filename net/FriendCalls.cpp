@@ -7,8 +7,6 @@
 
 namespace {
 
-const int kFriendState = 10;
-const int kWaitingState = 1;
 const char kWaitingDate[] = "2000-01-01 00:00:00";
 
 std::string Text(const char* text) {
@@ -28,7 +26,7 @@ int GetFriendsList() {
             const Json::Value& entry = ArrayElement(reply, "friends", i);
             if (!HasMember(entry, "frd_login")) break;
             list->Insert(TextMember(entry, "frd_login"), TextMember(entry, "frd_name"),
-                         kFriendState, TextMember(entry, "user_time"),
+                         FriendData::kStateFriend, TextMember(entry, "user_time"),
                          NumberMember(entry, "frd_avator"));
         }
     }
@@ -40,7 +38,7 @@ int GetFriendsList() {
             const Json::Value& entry = ArrayElement(reply, "wait_confirm", i);
             if (!HasMember(entry, "acc_login")) break;
             std::string login = TextMember(entry, "acc_login");
-            list->Insert(login, login, kWaitingState, kWaitingDate, 0);
+            list->Insert(login, login, FriendData::kStateWaiting, kWaitingDate, 0);
         }
     }
     return 1;

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -33,6 +34,7 @@ const char* CookieFilePath() {
 
 bool post_URL(const char* url, const char* fields, http_res* res, bool sendCookies) {
     std::string cookieFile = CookieFilePath();
+    std::string pendingJar = cookieFile + ".new";
     CURL* curl = curl_easy_init();
     if (curl == nullptr) return false;
     curl_easy_setopt(curl, CURLOPT_URL, url);
@@ -45,11 +47,20 @@ bool post_URL(const char* url, const char* fields, http_res* res, bool sendCooki
     if (sendCookies) {
         curl_easy_setopt(curl, CURLOPT_COOKIEFILE, cookieFile.c_str());
     } else {
-        curl_easy_setopt(curl, CURLOPT_COOKIEJAR, cookieFile.c_str());
+        // libcurl writes its jar even when the transfer failed, which would wipe the stored
+        // sign-in; it writes to a side file that replaces the real one only on success.
+        curl_easy_setopt(curl, CURLOPT_COOKIEJAR, pendingJar.c_str());
     }
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
     CURLcode result = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
+    if (!sendCookies) {
+        if (result != CURLE_OK) {
+            std::remove(pendingJar.c_str());
+        } else if (std::rename(pendingJar.c_str(), cookieFile.c_str()) != 0) {
+            std::remove(cookieFile.c_str());  // the reply set no cookie: none is kept
+        }
+    }
     return result == CURLE_OK;
 }

@@ -19,7 +19,8 @@ size_t write_data(void* data, size_t size, size_t count, void* res);
 
 // Sends `fields` as a POST body byte for byte, or a plain GET when `fields` is null.
 // sendCookies true: the stored cookies are read from the cookie file and sent; false: the
-// cookies of this reply replace the file when the transfer ends. Connect time-out 30 s,
+// cookies of this reply replace the file when the transfer completes (a failed transfer
+// leaves the stored file as it was). Connect time-out 30 s,
 // total 60 s, no redirects. True when the transfer completed, whatever the HTTP status.
 bool post_URL(const char* url, const char* fields, http_res* res, bool sendCookies);
 

@@ -16,7 +16,7 @@ void WebServiceConfig::LoadOnce() {
     if (loaded_) return;
     loaded_ = true;
     std::vector<unsigned char> bytes;
-    if (eng::FileUtils::getInstance()->getFileData("settings.json", "rb", bytes)) {
+    if (eng::FileUtils::getInstance()->getFileData("Data/settings.json", "rb", bytes)) {
         LoadSettingsText(std::string(bytes.begin(), bytes.end()));
     }
 }

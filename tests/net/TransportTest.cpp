@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "net/AccountCalls.h"
+#include "net/ChatCalls.h"
+#include "net/HttpTransport.h"
+#include "net/WebCall.h"
+#include "net/WebServiceConfig.h"
+#include "tests/net/ScriptedServer.h"
+#include "tests/net/WebClientFixture.h"
+
+namespace {
+
+class TransportTest : public WebClientFixture {
+protected:
+    void SetUp() override {
+        WebClientFixture::SetUp();
+        PointClientAt(scripted.baseURL());
+        std::memset(&res, 0, sizeof(res));
+    }
+    ScriptedServer scripted;
+    http_res res;
+};
+
+TEST(WriteDataTest, KeepsAtMost4095BytesAndAlwaysConsumesAll) {
+    http_res res;
+    std::memset(&res, 0, sizeof(res));
+    std::string chunk(3000, 'x');
+    EXPECT_EQ(write_data(&chunk[0], 1, chunk.size(), &res), 3000u);
+    EXPECT_EQ(write_data(&chunk[0], 100, 20, &res), 2000u);
+    EXPECT_EQ(res.length, 4095);
+    EXPECT_EQ(res.buffer[4095], '\0');
+    EXPECT_EQ(write_data(&chunk[0], 1, 10, &res), 10u) << "dropped bytes still count";
+    EXPECT_EQ(res.length, 4095);
+    EXPECT_EQ(write_data(nullptr, 1, 10, &res), 10u);
+    EXPECT_EQ(write_data(&chunk[0], 1, 10, nullptr), 10u);
+}
+
+TEST_F(TransportTest, AReplyOf5000BytesIsCutTo4095AndStillCompletes) {
+    scripted.Answer("big.php", std::string(5000, 'z'));
+    EXPECT_TRUE(post_URL(ScriptURL("big.php").c_str(), nullptr, &res, true));
+    EXPECT_EQ(res.length, 4095);
+    EXPECT_EQ(std::strlen(res.buffer), 4095u);
+}
+
+TEST_F(TransportTest, SendsAGetWithoutBodyOrAPostByteForByte) {
+    scripted.Answer("echo.php", "{}");
+    ASSERT_TRUE(post_URL(ScriptURL("echo.php").c_str(), nullptr, &res, true));
+    std::memset(&res, 0, sizeof(res));
+    ASSERT_TRUE(post_URL(ScriptURL("echo.php").c_str(), "a=+/=&b=%41", &res, true));
+    auto requests = scripted.requestsFor("echo.php");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].body, "");
+    EXPECT_EQ(requests[1].method, "POST");
+    EXPECT_EQ(requests[1].body, "a=+/=&b=%41");
+}
+
+TEST_F(TransportTest, AnyHttpStatusCompletesButNoListenerFails) {
+    scripted.Answer("error.php", "<html>500</html>", 500);
+    EXPECT_TRUE(post_URL(ScriptURL("error.php").c_str(), nullptr, &res, true));
+    // A port that was just free: nothing listens there.
+    int closedPort;
+    {
+        httplib::Server probe;
+        closedPort = probe.bind_to_any_port("127.0.0.1");
+    }
+    std::string url = "http://127.0.0.1:" + std::to_string(closedPort) + "/webgame/x.php";
+    EXPECT_FALSE(post_URL(url.c_str(), nullptr, &res, true));
+}
+
+TEST_F(TransportTest, SignInStoresTheCookieAndLaterCallsSendIt) {
+    scripted.Answer("login.php", R"({"code":0})");
+    scripted.SetCookie("login.php", "tesvo_session=abc123; Path=/; HttpOnly");
+    scripted.Answer("chat.php", R"({"code":0,"msg":[]})");
+    scripted.Answer("logout.php", R"({"code":0})");
+    GetChatMsg();
+    EXPECT_EQ(phpLogin("alice"), kSignInOk);
+    EXPECT_NE(CookieFileText().find("abc123"), std::string::npos);
+    GetChatMsg();
+    EXPECT_TRUE(phpLogout());
+    auto chats = scripted.requestsFor("chat.php");
+    ASSERT_EQ(chats.size(), 2u);
+    EXPECT_EQ(chats[0].cookie, "") << "no cookie before sign-in";
+    EXPECT_EQ(chats[1].cookie, "tesvo_session=abc123");
+    EXPECT_EQ(scripted.requestsFor("login.php")[0].cookie, "") << "sign-in never sends one";
+    EXPECT_EQ(scripted.requestsFor("logout.php")[0].cookie, "tesvo_session=abc123");
+
+    // A sign-in that gets no reply keeps the stored cookie.
+    SetServerBaseURL("http://127.0.0.1:1");
+    EXPECT_EQ(phpLogin("alice"), kSignInNoReply);
+    EXPECT_NE(CookieFileText().find("abc123"), std::string::npos);
+}
+
+TEST_F(TransportTest, RequestTextsOver1023BytesAreNotSent) {
+    scripted.Answer("chat_post.php", R"({"code":0})");
+    PostChatMsg("bob", std::string(760, 'm').c_str());  // its Base64 makes the body too long
+    PostChatMsg("bob", std::string(600, 'm').c_str());
+    auto posts = scripted.requestsFor("chat_post.php");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_LE(posts[0].body.size(), kMaxRequestText);
+}
+
+TEST(WebServiceConfigTest, SecretsComeFromTheSettingsFile) {
+    WebServiceConfig& config = WebServiceConfig::share();
+    EXPECT_EQ(config.signKey().size(), 19u);
+    for (char c : config.signKey()) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)));
+    EXPECT_EQ(config.accountPassword().size(), 6u);
+    for (char c : config.accountPassword())
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c)));
+}
+
+}  // namespace
