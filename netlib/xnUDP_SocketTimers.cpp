@@ -106,9 +106,17 @@ void xnUDP_Socket::CheckClients(uint32_t now) {
 }
 
 void xnUDP_Socket::FlushAndForget(uint32_t now) {
+    std::vector<int> holding;
     clients_->Lock();
-    for (auto& entry : *clients_->GetMap()) static_cast<xnUDP_Client*>(entry.second)->FlushCmd();
+    for (auto& entry : *clients_->GetMap()) {
+        auto* c = static_cast<xnUDP_Client*>(entry.second);
+        c->FlushCmd();
+        if (c->Channel().RecvQueueSize() > 0) holding.push_back(c->id);
+    }
     clients_->Unlock();
+    // Frames held behind a gap are otherwise only looked at when the missing one arrives, so
+    // the gap is asked for here (delivery keeps the requests 100 ms apart).
+    for (int id : holding) DeliverData(id);
     std::vector<xnUDP_Client*> gone;
     removed_->Lock();
     auto& map = *removed_->GetMap();

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "RawPeer.h"
 #include "TransportFixture.h"
+#include "netlib/NetFrame.h"
+#include "netlib/NetSettings.h"
+#include "util/xnTime.h"
 
 TEST(Transport, ConnectsAndCarriesDataBothWaysInOrder) {
     Transport a, b;
@@ -33,4 +39,181 @@ TEST(Transport, ConnectsAndCarriesDataBothWaysInOrder) {
         EXPECT_EQ("a" + std::to_string(i), atB[i].payload);
         EXPECT_EQ(ba, atB[i].id);
     }
+}
+
+namespace {
+
+// A raw peer connected to a transport: the transport's connection id and the link byte.
+struct RawConnection {
+    int id;
+    int link;
+};
+
+RawConnection ConnectRaw(Transport& t, RawPeer& peer) {
+    RawConnection c = {-1, peer.Handshake(t->Port())};
+    ConnectEvent e;
+    if (NextEvent(t.t, e) && e.status == kPeerConnected) c.id = e.id;
+    return c;
+}
+
+std::vector<std::string> Payloads(xnUDP_Socket* t, size_t want, int timeoutMs = 2000) {
+    std::vector<Received> got;
+    WaitFor(
+        [&] {
+            Drain(t, got);
+            return got.size() >= want;
+        },
+        timeoutMs);
+    std::vector<std::string> out;
+    for (const Received& r : got) out.push_back(r.payload);
+    return out;
+}
+
+bool HasCommand(const std::vector<Command>& cmds, uint8_t kind, uint32_t value) {
+    for (const Command& c : cmds)
+        if ((c.type >> 4) == kind && c.value == value) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(Transport, ReceiverDrawsTheLinkByteAndBothDirectionsCarryIt) {
+    // The raw peer plays the receiver of a connect and hands out link byte 0x42.
+    Transport a;
+    RawPeer server;
+    int id = -1;
+    std::thread connector([&] { id = a->ConnectTo("127.0.0.1", server.Port(), 3000); });
+    std::vector<uint8_t> f;
+    ASSERT_TRUE(server.Receive(f, 3000));
+    EXPECT_EQ(frame::TypeByte(frame::kConnectRequest, 1), FrameType(f));
+    EXPECT_EQ(frame::kNoLink, FrameLink(f));
+    server.SendCommand(a->Port(), frame::kConnectReply, frame::kNoLink, 0x42);
+    connector.join();
+    ASSERT_GT(id, 0);
+    ASSERT_GE(a->SendData(id, "hello", 5, 0), 0);
+    std::vector<std::vector<uint8_t>> data;
+    server.Collect(2000, frame::kData, &data);
+    ASSERT_EQ(1u, data.size());
+    EXPECT_EQ(0x42, FrameLink(data[0]));
+    EXPECT_EQ(0u, FrameSequence(data[0]));
+    EXPECT_EQ("hello", FramePayload(data[0]));
+
+    // As the receiver of a connect, the transport draws the byte and expects it back.
+    Transport b;
+    RawPeer client;
+    const RawConnection c = ConnectRaw(b, client);
+    ASSERT_GE(c.link, 0);
+    ASSERT_GT(c.id, 0);
+    client.SendData(b->Port(), uint8_t(c.link + 1), 0, "wrong link");
+    client.SendData(b->Port(), uint8_t(c.link), 0, "right link");
+    EXPECT_EQ(std::vector<std::string>{"right link"}, Payloads(b.t, 1));
+    ASSERT_GE(b->SendData(c.id, "back", 4, 0), 0);
+    data.clear();
+    client.Collect(2000, frame::kData, &data);
+    ASSERT_EQ(1u, data.size());
+    EXPECT_EQ(c.link, FrameLink(data[0]));
+}
+
+TEST(Transport, OutOfOrderFramesAreDeliveredInOrderAfterAResendRequest) {
+    Transport b;
+    RawPeer peer;
+    const RawConnection c = ConnectRaw(b, peer);
+    ASSERT_GT(c.id, 0);
+    const uint8_t link = uint8_t(c.link);
+    peer.SendData(b->Port(), link, 0, "zero");
+    EXPECT_EQ(std::vector<std::string>{"zero"}, Payloads(b.t, 1));
+    peer.SendData(b->Port(), link, 2, "two");
+    // Frame 2 waits for 1; the receiver asks for 1 (requests are at least 100 ms apart).
+    peer.SendData(b->Port(), link, 2, "two");
+    const std::vector<Command> cmds = peer.Collect(1000, frame::kResendRequest);
+    EXPECT_TRUE(HasCommand(cmds, frame::kResendRequest, 1));
+    EXPECT_TRUE(Payloads(b.t, 1, 100).empty());
+    peer.SendData(b->Port(), link, 1, "one");
+    EXPECT_EQ((std::vector<std::string>{"one", "two"}), Payloads(b.t, 2));
+}
+
+TEST(Transport, DuplicateIsAcknowledgedAgainButDeliveredOnce) {
+    Transport b;
+    RawPeer peer;
+    const RawConnection c = ConnectRaw(b, peer);
+    ASSERT_GT(c.id, 0);
+    peer.SendData(b->Port(), uint8_t(c.link), 0, "once");
+    EXPECT_TRUE(HasCommand(peer.Collect(1000, frame::kAck), frame::kAck, 0));
+    peer.SendData(b->Port(), uint8_t(c.link), 0, "once");
+    EXPECT_TRUE(HasCommand(peer.Collect(1000, frame::kAck), frame::kAck, 0));
+    EXPECT_EQ(std::vector<std::string>{"once"}, Payloads(b.t, 2, 300));
+}
+
+TEST(Transport, SilentPeerTimesOutAndIsRemoved) {
+    NetSettings saved = NetConfig();
+    NetConfig().peerSilenceMs = 600;
+    NetConfig().drainTimeoutMs = 1000;
+    {
+        Transport b;
+        RawPeer peer;
+        const RawConnection c = ConnectRaw(b, peer);
+        ASSERT_GT(c.id, 0);
+        ConnectEvent e;
+        ASSERT_TRUE(NextEvent(b.t, e, 3000));
+        EXPECT_EQ(kConnectionTimedOut, e.status);
+        EXPECT_EQ(c.id, e.id);
+        ASSERT_TRUE(NextEvent(b.t, e, 3000));
+        EXPECT_EQ(kConnectionClosed, e.status);
+        EXPECT_EQ(c.id, e.id);
+        EXPECT_EQ(-1, b->SendData(c.id, "x", 1, 0));
+        EXPECT_EQ(0, b->Statistics().clients);
+    }
+    NetConfig() = saved;
+}
+
+TEST(Transport, ResendBurstStopsNearFortyKilobytesAndGoesOnAfterThePong) {
+    Transport a;
+    RawPeer server;
+    int id = -1;
+    std::thread connector([&] { id = a->ConnectTo("127.0.0.1", server.Port(), 3000); });
+    std::vector<uint8_t> f;
+    ASSERT_TRUE(server.Receive(f, 3000));
+    server.SendCommand(a->Port(), frame::kConnectReply, frame::kNoLink, 7);
+    connector.join();
+    ASSERT_GT(id, 0);
+    const std::string payload(1000, 'p');
+    for (int i = 0; i < 100; ++i) ASSERT_GE(a->SendData(id, payload.data(), 1000, 0), 0);
+    std::vector<std::vector<uint8_t>> data;
+    server.Collect(300, -1, &data);  // the first sending, never acknowledged
+    ASSERT_EQ(100u, data.size());
+
+    for (int round = 0; round < 2; ++round) {
+        data.clear();
+        server.SendCommand(a->Port(), frame::kPong, 7, 0);
+        const std::vector<Command> cmds = server.Collect(300, frame::kPing, &data);
+        EXPECT_TRUE(HasCommand(cmds, frame::kPing, 0)) << round;
+        server.Collect(100, -1, &data);
+        // 1012-byte frames: the burst ends with the first one past 40959 bytes.
+        EXPECT_EQ(41u, data.size()) << round;
+        if (!data.empty()) {
+            EXPECT_EQ(0u, FrameSequence(data.front())) << round;
+        }
+        xnSleep(60);
+    }
+}
+
+TEST(Transport, SendRefusesNothingToSendAndUnknownConnections) {
+    Transport a;
+    EXPECT_EQ(-1, a->SendData(1, "x", 0, 0));
+    EXPECT_EQ(-1, a->SendData(1, nullptr, 4, 0));
+    EXPECT_EQ(-1, a->SendData(12345, "x", 1, 0));
+    std::string tooLong(xnUDP_Socket::kMaxPayload + 1, 'x');
+    EXPECT_EQ(-1, a->SendData(1, tooLong.data(), int(tooLong.size()), 0));
+}
+
+TEST(Transport, FramesWithAWrongLinkByteCloseTheConnectionAfterTwoHundred) {
+    Transport b;
+    RawPeer peer;
+    const RawConnection c = ConnectRaw(b, peer);
+    ASSERT_GT(c.id, 0);
+    for (int i = 0; i < 201; ++i) peer.SendData(b->Port(), uint8_t(c.link ^ 1), 0, "bad");
+    ConnectEvent e;
+    ASSERT_TRUE(NextEvent(b.t, e, 3000));
+    EXPECT_EQ(kConnectionBadLink, e.status);
+    EXPECT_EQ(c.id, e.id);
 }

@@ -1,0 +1,63 @@
+// Application messages (NETPacket) over the reliable connections of NETWORKAPI, packed
+// (compressed and enciphered) on request, collected per connection. Used by one thread: it
+// unpacks into buffers that all its calls share.
+#pragma once
+
+#include <cstdint>
+
+#include "netlib/CMiniLzo.h"
+#include "netlib/NETPacket.h"
+
+class xnList;
+
+// One connection and the packets received on it (malloc-ed NETPackets, oldest first).
+struct Client {
+    int id;
+    xnList* packets;
+};
+
+typedef void (*ClientDisconnectFunc)(int id, void* user);
+
+class ClientNet {
+public:
+    static const unsigned int kPackArea = 20480;
+
+    // Starts NETWORKAPI on any port (no proxy, not LAN-only) and a CMiniLzo with the key and
+    // its lock; null when the transport cannot start. Free() releases the object.
+    static ClientNet* Create(ClientDisconnectFunc onDisconnect, void* user, uint32_t k0,
+                             uint32_t k1, uint32_t k2, uint32_t k3);
+    void Free();
+
+    int Connect(const char* host, uint16_t port, uint32_t timeoutMs);
+    void Disconnect(int id);
+
+    void Send(int id, uint8_t command, uint8_t sub, const void* data, unsigned int n, int channel,
+              bool pack);
+    // Nothing for a negative id. With pack the packed form is sent when packing succeeds.
+    void SendPacket(int id, const NETPacket* packet, int channel, bool pack);
+
+    // Takes the pending connection events (0 adds a Client, 1 closes that one and calls the
+    // disconnect callback); whether a Client with the id exists.
+    bool CheckActive(int id);
+    // Files every received payload under the Client of the connection it came from; the Client
+    // for id, or null when there is none.
+    Client* GetPacket(int id);
+    // The oldest packet received on id (the caller frees it), or null.
+    NETPacket* RecvPacket(int id);
+    // Disconnects every client.
+    void Clear();
+
+private:
+    ClientNet() = default;
+    ~ClientNet() = default;
+    Client* FindClient(int id) const;
+    Client* AddClient(int id);
+    void RemoveClient(int id);
+
+    CMiniLzo lzo_;
+    xnList* clients_ = nullptr;
+    ClientDisconnectFunc onDisconnect_ = nullptr;
+    void* user_ = nullptr;
+    uint8_t packArea_[kPackArea];
+    uint8_t recvArea_[65536];
+};

@@ -1,0 +1,270 @@
+#include "netlib/xnNetwork.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "netlib/ClientNet.h"
+#include "util/xnBufferPool.h"
+#include "util/xnDeque.h"
+#include "util/xnMSG.h"
+#include "util/xnThread.h"
+#include "util/xnTime.h"
+
+namespace {
+
+const int kHandlerCount = 256 * 256;
+const uint16_t kCacheCapacity = 480;
+const int kBlockSize = 512;
+const int kBlockCount = 100;
+const uint32_t kConnectTimeoutMs = 10000;
+const uint32_t kFlushIntervalMs = 1000;
+
+xnNetwork* gNetwork = nullptr;
+
+struct ConnectBlock {
+    char host[16];
+    uint16_t port;
+};
+
+struct SendBlock {
+    uint32_t command;
+    uint32_t sub;
+    uint32_t length;
+    uint8_t data[xnNetwork::kMaxMessage];
+};
+
+}  // namespace
+
+bool xnNetwork::Create(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3) {
+    if (gNetwork) return true;
+    xnNetwork* n = new xnNetwork();
+    if (!n->Setup(k0, k1, k2, k3)) {
+        n->Teardown();
+        return false;
+    }
+    gNetwork = n;
+    return true;
+}
+
+xnNetwork* xnNetwork::shareNetwork() {
+    return gNetwork;
+}
+
+void xnNetwork::Destroy() {
+    if (!gNetwork) return;
+    xnNetwork* n = gNetwork;
+    gNetwork = nullptr;
+    n->Teardown();
+}
+
+bool xnNetwork::Setup(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3) {
+    handlers_ = new ProcessPacketFunc[kHandlerCount]();
+    received_ = xnDeque::Create();
+    mailbox_ = xnDeque::Create();
+    lastFlush_ = 0;
+    net_ = ClientNet::Create(&xnNetwork::OnClientDisconnect, this, k0, k1, k2, k3);
+    if (!net_ || !received_ || !mailbox_ || !cache_.Create(kCacheCapacity, net_)) return false;
+    pool_ = new xnBufferPool(kBlockSize, kBlockCount);
+    thread_ = new xnThread(&xnNetwork::ThreadProc, this, false, kBlockCount, "xnNetworkThread");
+    thread_->Start();
+    return true;
+}
+
+void xnNetwork::Teardown() {
+    // The thread works with the ClientNet, so it stops before the transport goes.
+    delete thread_;
+    if (mailbox_) {
+        while (void* b = mailbox_->Pop_Front()) pool_->Release(b);
+        mailbox_->Free();
+    }
+    delete pool_;
+    if (received_) {
+        ClearPackets();
+        received_->Free();
+    }
+    cache_.Free();
+    if (net_) net_->Free();
+    delete[] handlers_;
+    delete this;
+}
+
+void xnNetwork::SetProcessPacketFunc(uint8_t command, uint8_t sub, ProcessPacketFunc func,
+                                     void* user) {
+    handlers_[command * 256 + sub] = func;
+    handlerUser_ = user;
+}
+
+bool xnNetwork::Post(uint32_t message, void* block) {
+    postLock_.Enter();
+    if (block) mailbox_->Push_Back(block);
+    const bool posted = thread_ && thread_->SendMessage(message, 0, 0);
+    if (!posted && block) mailbox_->Pop_Back();
+    postLock_.Leave();
+    if (!posted && block) pool_->Release(block);
+    return posted;
+}
+
+bool xnNetwork::Connect(const char* host, uint16_t port) {
+    if (!host || !pool_) return false;
+    auto* b = static_cast<ConnectBlock*>(pool_->Allocate(sizeof(ConnectBlock)));
+    if (!b) return false;
+    // Resolving here keeps the network thread from blocking on the name service.
+    const hostent* h = gethostbyname(host);
+    const char* text = host;
+    char dotted[INET_ADDRSTRLEN];
+    if (h && h->h_addrtype == AF_INET && h->h_addr_list[0] &&
+        inet_ntop(AF_INET, h->h_addr_list[0], dotted, sizeof(dotted)))
+        text = dotted;
+    snprintf(b->host, sizeof(b->host), "%s", text);
+    b->port = port;
+    return Post(kMsgConnect, b);
+}
+
+void xnNetwork::Disconnect() {
+    Post(kMsgDisconnect, nullptr);
+}
+
+bool xnNetwork::SendPacket(uint8_t command, uint8_t sub, const void* data, unsigned int n) {
+    if (n >= kMaxMessage || !thread_ || !pool_ || (!data && n > 0)) return false;
+    auto* b = static_cast<SendBlock*>(pool_->Allocate(sizeof(SendBlock)));
+    if (!b) return false;
+    b->command = command;
+    b->sub = sub;
+    b->length = n;
+    if (n) memcpy(b->data, data, n);
+    return Post(kMsgSend, b);
+}
+
+void xnNetwork::FlushPacket() {
+    Post(kMsgFlush, nullptr);
+}
+
+void xnNetwork::SetNetSocket(int id) {
+    socket_.Set(id);
+    connected_.Set(id >= 0 ? 1 : 0);
+}
+
+void xnNetwork::OnClientDisconnect(int id, void* user) {
+    auto* self = static_cast<xnNetwork*>(user);
+    if (id == self->CurrentSocket()) self->connected_.Set(0);
+}
+
+bool xnNetwork::ThreadProc(void* user, MSG* msg) {
+    auto* self = static_cast<xnNetwork*>(user);
+    if (msg)
+        self->HandleMessage(*msg);
+    else
+        self->IdlePass();
+    return true;
+}
+
+void xnNetwork::CloseCurrent() {
+    const int id = CurrentSocket();
+    if (id >= 0) net_->Disconnect(id);
+}
+
+void xnNetwork::HandleMessage(const MSG& msg) {
+    const int id = CurrentSocket();
+    switch (msg.message) {
+        case kMsgConnect: {
+            auto* b = static_cast<ConnectBlock*>(mailbox_->Pop_Front());
+            if (!b) break;
+            CloseCurrent();
+            const int newId = net_->Connect(b->host, b->port, kConnectTimeoutMs);
+            pool_->Release(b);
+            SetNetSocket(newId < 0 ? -1 : newId);
+            break;
+        }
+        case kMsgDisconnect:
+            CloseCurrent();
+            SetNetSocket(-2);
+            break;
+        case kMsgSend: {
+            auto* b = static_cast<SendBlock*>(mailbox_->Pop_Front());
+            if (!b) break;
+            if (id >= 0)
+                cache_.SendData(id, uint8_t(b->command), uint8_t(b->sub), b->data, b->length);
+            pool_->Release(b);
+            break;
+        }
+        case kMsgFlush:
+            if (id >= 0) cache_.Flush(id);
+            break;
+        default:
+            break;
+    }
+}
+
+NETPacket* xnNetwork::GetRecvPacket() {
+    for (;;) {
+        NETPacket* p = cache_.GetNextPacket();
+        if (!p) {
+            cache_.FreeRecvPacket();
+            NETPacket* arrived = net_->RecvPacket(CurrentSocket());
+            if (!arrived) return nullptr;
+            p = cache_.RecvPacket(arrived);
+        }
+        // A multi-packet is only a wrapper: handlers see what it carries, never the wrapper.
+        if (p && !p->IsMulti()) return NETPacket::Dup(p);
+    }
+}
+
+void xnNetwork::IdlePass() {
+    const int id = CurrentSocket();
+    if (id >= 0) {
+        while (NETPacket* p = GetRecvPacket()) {
+            receivedLock_.Enter();
+            received_->Push_Back(p);
+            receivedLock_.Leave();
+        }
+        const uint32_t now = xnGetTickCount();
+        if (now - lastFlush_.Value() >= kFlushIntervalMs) {
+            lastFlush_ = now;
+            cache_.Flush(id);
+        }
+    }
+    xnSleep(1);
+}
+
+NETPacket** xnNetwork::GetPacket(int& count) {
+    receivedLock_.Enter();
+    count = received_->Count();
+    NETPacket** all = nullptr;
+    if (count > 0) all = static_cast<NETPacket**>(malloc(sizeof(NETPacket*) * size_t(count)));
+    if (all) {
+        for (int i = 0; i < count; ++i) all[i] = static_cast<NETPacket*>(received_->Pop_Front());
+    } else {
+        count = 0;
+    }
+    receivedLock_.Leave();
+    return all;
+}
+
+void xnNetwork::ClearPackets() {
+    receivedLock_.Enter();
+    while (void* p = received_->Pop_Front()) free(p);
+    receivedLock_.Leave();
+}
+
+void xnNetwork::ProcessPacket(NETPacket* packet) {
+    if (!packet) return;
+    ProcessPacketFunc f = handlers_[packet->command * 256 + packet->sub];
+    if (f) f(packet, handlerUser_, handlerUser_);
+}
+
+void xnNetwork::UpdatePackets(std::vector<DebugData>* debug, PacketNotifyFunc notify) {
+    int count = 0;
+    NETPacket** all = GetPacket(count);
+    for (int i = 0; i < count; ++i) {
+        NETPacket* p = all[i];
+        if (debug) debug->push_back({p->command, p->sub, p->length});
+        if (notify) notify(p->command, p->sub);
+        ProcessPacket(p);
+        free(p);
+    }
+    free(all);
+}

@@ -1,0 +1,94 @@
+// The process-wide client object: one connection to a server, outgoing messages batched on its
+// own network thread, incoming ones unpacked and handed to handlers registered per (command,
+// sub-command). The application calls it from its own thread; all network work happens on the
+// network thread, reached through messages.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "netlib/NETPacket.h"
+#include "netlib/PacketCache.h"
+#include "util/xnCritical.h"
+#include "util/xnLockVal.h"
+#include "util/xnMaskValue.h"
+
+class ClientNet;
+class xnBufferPool;
+class xnDeque;
+class xnThread;
+struct MSG;
+
+// Called with the packet and the one user-data pointer (twice).
+typedef void (*ProcessPacketFunc)(NETPacket* packet, void* user, void* user2);
+typedef void (*PacketNotifyFunc)(int command, int sub);
+
+struct DebugData {
+    int command;
+    int sub;
+    int length;
+};
+
+class xnNetwork {
+public:
+    static const unsigned int kMaxMessage = 450;  // data bytes a message must stay below
+
+    // Creates the singleton (nothing when it exists) with the cipher key; false on failure.
+    static bool Create(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3);
+    static xnNetwork* shareNetwork();
+    static void Destroy();
+
+    // Registers the handler of (command, sub) and sets the user data given to every handler.
+    void SetProcessPacketFunc(uint8_t command, uint8_t sub, ProcessPacketFunc func, void* user);
+
+    // Resolves host and asks the network thread to connect (10 s at most).
+    bool Connect(const char* host, uint16_t port);
+    void Disconnect();
+    // Queues a message of n < 450 data bytes for the current connection.
+    bool SendPacket(uint8_t command, uint8_t sub, const void* data, unsigned int n);
+    void FlushPacket();
+
+    bool IsDisconnected() const { return connected_.Value() == 0; }
+    // The current connection id: -2 when none was asked for, -1 after a failed connect.
+    int CurrentSocket() const { return int(socket_.Value()); }
+    void SetNetSocket(int id);
+
+    // Takes every received packet: records it in debug (when given), calls notify (when given)
+    // and its handler, and frees it.
+    void UpdatePackets(std::vector<DebugData>* debug, PacketNotifyFunc notify);
+    // Takes every received packet out in arrival order as a malloc-ed array (count entries);
+    // the caller frees the packets and the array. Null when none.
+    NETPacket** GetPacket(int& count);
+    void ClearPackets();
+    void ProcessPacket(NETPacket* packet);
+
+private:
+    enum : uint32_t { kMsgConnect = 10, kMsgDisconnect = 11, kMsgSend = 12, kMsgFlush = 13 };
+
+    xnNetwork() = default;
+    ~xnNetwork() = default;
+    bool Setup(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3);
+    void Teardown();
+    bool Post(uint32_t message, void* block);
+
+    static bool ThreadProc(void* user, MSG* msg);
+    static void OnClientDisconnect(int id, void* user);
+    void IdlePass();
+    void HandleMessage(const MSG& msg);
+    NETPacket* GetRecvPacket();
+    void CloseCurrent();
+
+    ProcessPacketFunc* handlers_ = nullptr;  // 256 x 256, command * 256 + sub
+    void* handlerUser_ = nullptr;
+    xnDeque* received_ = nullptr;
+    xnCritical receivedLock_;
+    xnLockVal socket_{-2};
+    xnLockVal connected_{0};
+    xnMaskUInt lastFlush_;
+    ClientNet* net_ = nullptr;
+    PacketCache cache_;
+    xnBufferPool* pool_ = nullptr;
+    xnDeque* mailbox_ = nullptr;  // blocks that travel with messages 10 and 12
+    xnCritical postLock_;         // keeps blocks and their messages in the same order
+    xnThread* thread_ = nullptr;
+};

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "RawPeer.h"
+#include "TransportFixture.h"
+#include "netlib/NETWORKAPI.h"
+#include "netlib/NetFrame.h"
+
+namespace {
+
+struct Api {
+    explicit Api(bool lanOnly) { ok = NETWORKAPI::Init(nullptr, 0, false, lanOnly); }
+    ~Api() { NETWORKAPI::Shutdown(); }
+    bool ok;
+};
+
+}  // namespace
+
+TEST(NetworkApi, LanAddressesAreTheThreePrivatePrefixes) {
+    const struct {
+        const char* address;
+        bool lan;
+    } cases[] = {{"192.168.1.5", true}, {"10.0.0.7", true},   {"172.16.4.4", true},
+                 {"8.8.8.8", false},    {"127.0.0.1", false}, {"192.169.0.1", false},
+                 {"", false},           {nullptr, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.lan, NETWORKAPI::IsLanAddress(c.address)) << (c.address ? c.address : "null");
+}
+
+TEST(NetworkApi, LanOnlyDropsAPeerOutsideTheLanWhenItsEventIsTaken) {
+    Api api(true);
+    ASSERT_TRUE(api.ok);
+    RawPeer peer;  // on loopback, which is no LAN address
+    ASSERT_GE(peer.Handshake(NETWORKAPI::Port()), 0);
+    int status = -1;
+    char address[16];
+    uint16_t port = 0;
+    xnUDP_Socket* t = NETWORKAPI::Transport();
+    ASSERT_TRUE(WaitFor([&] { return t->Statistics().connectEvents == 1; }));
+    EXPECT_EQ(-1, NETWORKAPI::OnConnectStatus(status, address, port));
+    // The dropped connection is closed: the peer is told, and its removal is reported.
+    const std::vector<Command> cmds = peer.Collect(2000, frame::kDisconnectRequest);
+    ASSERT_FALSE(cmds.empty());
+    EXPECT_EQ(frame::kDisconnectRequest, cmds.back().type >> 4);
+}
+
+TEST(NetworkApi, ReciveRefusesASmallBufferAndKeepsThePayload) {
+    Api api(false);
+    ASSERT_TRUE(api.ok);
+    Transport other;
+    const int id = other->ConnectTo("127.0.0.1", NETWORKAPI::Port(), 3000);
+    ASSERT_GT(id, 0);
+    int status = -1, serverId = -1;
+    char address[16];
+    uint16_t port = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        serverId = NETWORKAPI::OnConnectStatus(status, address, port);
+        return serverId >= 0;
+    }));
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(other->Port(), port);
+    ASSERT_GE(other->SendData(id, "0123456789", 10, 0), 0);
+
+    char small[4], big[64];
+    int from = -1;
+    ASSERT_TRUE(WaitFor([&] {
+        char probe[1];
+        int ignored;
+        // Only a payload that does not fit leaves -1 with something still queued.
+        return NETWORKAPI::Transport()->TakeData(ignored, probe, sizeof(probe)) == -2;
+    }));
+    EXPECT_EQ(-1, NETWORKAPI::Recive(from, small, sizeof(small)));
+    EXPECT_EQ(10, NETWORKAPI::Recive(from, big, sizeof(big)));
+    EXPECT_EQ(serverId, from);
+    EXPECT_EQ("0123456789", std::string(big, 10));
+    EXPECT_EQ(-1, NETWORKAPI::Recive(from, big, sizeof(big)));
+    EXPECT_EQ(-1, NETWORKAPI::Send(serverId, big, 0, 0));
+}
+
+TEST(NetworkApi, QueueInfoListsConnectionsAndAppendsTheStatisticsLine) {
+    Api api(false);
+    ASSERT_TRUE(api.ok);
+    Transport other;
+    ASSERT_GT(other->ConnectTo("127.0.0.1", NETWORKAPI::Port(), 3000), 0);
+    std::remove("stat.txt");
+    int ids[4], sends[4], recvs[4], count = 0;
+    NETWORKAPI::SRQueueInfo(ids, sends, recvs, 4, count);
+    EXPECT_EQ(1, count);
+    EXPECT_GT(ids[0], 0);
+    std::ifstream in("stat.txt");
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ("AddEve:1   Add:1   Ipp:1   Del:0   Eve:0   Mad:0   Cli:1   Rcl:0 ", line);
+    in.close();
+    std::remove("stat.txt");
+}
+
+TEST(NetworkApi, OnlyOneTransportRunsAtATime) {
+    Api api(false);
+    ASSERT_TRUE(api.ok);
+    EXPECT_FALSE(NETWORKAPI::Init(nullptr, 0, false, false));
+    EXPECT_NE(0, NETWORKAPI::Port());
+}
