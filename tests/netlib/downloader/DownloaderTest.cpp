@@ -24,14 +24,15 @@ public:
         server_.Get(R"(/files/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
             Serve(req.matches[1], res);
         });
-        server_.Get(R"(/private/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-            // "kid:secret" in Base64.
-            if (req.get_header_value("Authorization") != "Basic a2lkOnNlY3JldA==") {
-                res.status = 401;
-                return;
-            }
-            Serve(req.matches[1], res);
-        });
+        server_.Get(R"(/private/(.+))",
+                    [this](const httplib::Request& req, httplib::Response& res) {
+                        // "kid:secret" in Base64.
+                        if (req.get_header_value("Authorization") != "Basic a2lkOnNlY3JldA==") {
+                            res.status = 401;
+                            return;
+                        }
+                        Serve(req.matches[1], res);
+                    });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -89,7 +90,9 @@ std::string ReadFile(const std::string& path) {
     return ss.str();
 }
 
-bool Exists(const std::string& path) { return std::ifstream(path).good(); }
+bool Exists(const std::string& path) {
+    return std::ifstream(path).good();
+}
 
 class DownloaderTest : public ::testing::Test {
 protected:
@@ -205,7 +208,8 @@ TEST_F(DownloaderTest, AFailedSecondFileAbandonsTheListAfterTheFirstIsComplete) 
 }
 
 TEST_F(DownloaderTest, NamesLeadingOutOfTheFolderAreRefused) {
-    for (const char* name : {"/etc/passwd", "..", "../x.txt", "a/../../x.txt", "a/..", "..\\x.txt"}) {
+    for (const char* name :
+         {"/etc/passwd", "..", "../x.txt", "a/../../x.txt", "a/..", "..\\x.txt"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Add(server_.Url("files"), name));
         EXPECT_EQ(d_.GetCurData(), nullptr);
