@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "TransportFixture.h"
+#include "netlib/CMiniLzo.h"
+#include "netlib/ClientNet.h"
+#include "netlib/MULTI_PACKET_Data.h"
+#include "netlib/NETPacket.h"
+#include "netlib/xnNetwork.h"
+
+namespace {
+
+const uint32_t kKey[4] = {11, 22, 33, 44};
+
+// What the server side of a test sees of a message.
+struct Message {
+    int command, sub;
+    std::string data;
+};
+
+Message Of(const NETPacket* p) {
+    return {p->command, p->sub, std::string(reinterpret_cast<const char*>(p->data), p->length)};
+}
+
+bool operator==(const Message& a, const Message& b) {
+    return a.command == b.command && a.sub == b.sub && a.data == b.data;
+}
+
+std::vector<Message> Unwrap(NETPacket* p) {
+    std::vector<Message> out;
+    if (!p->IsMulti()) return {Of(p)};
+    if (!MULTI_PACKET_Data::Validate(p->data, p->length)) return out;
+    auto* m = reinterpret_cast<MULTI_PACKET_Data*>(p->data);
+    for (NETPacket* sub = m->GotoFirst(); sub; sub = m->GetNextPacket()) out.push_back(Of(sub));
+    return out;
+}
+
+// The client object, connected to a transport of the test's own.
+struct Front {
+    Front() {
+        EXPECT_TRUE(xnNetwork::Create(kKey[0], kKey[1], kKey[2], kKey[3]));
+        net = xnNetwork::shareNetwork();
+        lzo.Create(kKey[0], kKey[1], kKey[2], kKey[3], false);
+    }
+    ~Front() { xnNetwork::Destroy(); }
+    // Connects to the server and returns the server's id for the connection.
+    int Connect() {
+        net->Connect("localhost", server->Port());
+        ConnectEvent e;
+        if (!NextEvent(server.t, e) || !WaitFor([&] { return !net->IsDisconnected(); })) return -1;
+        return e.id;
+    }
+    void SendPacked(int id, const std::vector<uint8_t>& packet) {
+        uint8_t out[4096];
+        const unsigned n = NETPacket::Pack(lzo, reinterpret_cast<const NETPacket*>(packet.data()),
+                                           out, sizeof(out));
+        ASSERT_GT(n, 0u);
+        ASSERT_GE(server->SendData(id, out, int(n), 0), 0);
+    }
+    xnNetwork* net;
+    Transport server;
+    CMiniLzo lzo;
+};
+
+std::vector<uint8_t> MakePacket(int command, int sub, const std::string& data) {
+    std::vector<uint8_t> p(data.size() + NETPacket::kHeaderSize);
+    NETPacket::Write(p.data(), uint8_t(command), uint8_t(sub), data.data(), unsigned(data.size()));
+    return p;
+}
+
+std::vector<Message> gHandled;
+void Handle(NETPacket* p, void*, void*) {
+    gHandled.push_back(Of(p));
+}
+
+}  // namespace
+
+TEST(MultiPacket, AddsWhileThereIsRoomBelowTheCapacity) {
+    MULTI_PACKET_Data* m = MULTI_PACKET_Data::Create(30);
+    EXPECT_TRUE(m->AddSubData(1, 2, "abcd", 4));      // used 10
+    EXPECT_TRUE(m->AddSubData(1, 3, "abcdefgh", 8));  // used 24
+    EXPECT_FALSE(m->AddSubData(1, 4, nullptr, 0));    // 24 + 6 is not below 30
+    EXPECT_EQ(24, m->used);
+    EXPECT_EQ(2, m->count);
+    std::vector<Message> got;
+    for (NETPacket* p = m->GotoFirst(); p; p = m->GetNextPacket()) got.push_back(Of(p));
+    EXPECT_EQ((std::vector<Message>{{1, 2, "abcd"}, {1, 3, "abcdefgh"}}), got);
+    m->Clear();
+    EXPECT_EQ(nullptr, m->GotoFirst());
+    free(m);
+
+    MULTI_PACKET_Data* many = MULTI_PACKET_Data::Create(2000);
+    for (int i = 0; i < 128; ++i) ASSERT_TRUE(many->AddSubData(1, 1, nullptr, 0)) << i;
+    EXPECT_FALSE(many->AddSubData(1, 1, nullptr, 0));
+    free(many);
+}
+
+TEST(MultiPacket, ValidateRejectsPacketsThatDoNotTileTheUsedBytes) {
+    MULTI_PACKET_Data* m = MULTI_PACKET_Data::Create(100);
+    m->AddSubData(5, 6, "xyz", 3);
+    m->AddSubData(7, 8, "", 0);
+    std::vector<uint8_t> good(reinterpret_cast<uint8_t*>(m),
+                              reinterpret_cast<uint8_t*>(m) + m->WireSize());
+    free(m);
+    auto changed = [&](size_t at, uint8_t v) {
+        std::vector<uint8_t> b = good;
+        b[at] = v;
+        return b;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool valid;
+    } cases[] = {
+        {"well formed", good, true},
+        {"used beyond the bytes", changed(4, 200), false},
+        {"sub-packet length beyond used", changed(9, 50), false},
+        {"bad sub-packet tag", changed(7, 0), false},
+        {"header only, cut", std::vector<uint8_t>(good.begin(), good.begin() + 5), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.valid, MULTI_PACKET_Data::Validate(c.bytes.data(), c.bytes.size())) << c.what;
+}
+
+TEST(NetPacket, FromWireCopiesUnpacksOrRefuses) {
+    CMiniLzo lzo, other;
+    lzo.Create(1, 2, 3, 4, false);
+    other.Create(4, 3, 2, 1, false);
+    const std::vector<uint8_t> plain = MakePacket(9, 8, "payload payload payload");
+    uint8_t packed[256];
+    const unsigned n =
+        NETPacket::Pack(lzo, reinterpret_cast<const NETPacket*>(plain.data()), packed, 256);
+    ASSERT_GT(n, 0u);
+    EXPECT_EQ(0x59, packed[0]);
+    EXPECT_EQ(0x87, packed[1]);
+
+    NETPacket* copy = NETPacket::FromWire(lzo, plain.data(), unsigned(plain.size()));
+    NETPacket* unpacked = NETPacket::FromWire(lzo, packed, n);
+    NETPacket* undecipherable = NETPacket::FromWire(other, packed, n);
+    ASSERT_TRUE(copy && unpacked && undecipherable);
+    EXPECT_TRUE(Of(copy) == (Message{9, 8, "payload payload payload"}));
+    EXPECT_TRUE(Of(unpacked) == (Message{9, 8, "payload payload payload"}));
+    EXPECT_EQ(0x8759, undecipherable->tag);
+    EXPECT_EQ(0, memcmp(undecipherable, packed, n));
+    free(copy);
+    free(unpacked);
+    free(undecipherable);
+
+    std::vector<uint8_t> unknownTag = plain;
+    unknownTag[0] = 0;
+    EXPECT_EQ(nullptr, NETPacket::FromWire(lzo, unknownTag.data(), unsigned(unknownTag.size())));
+    EXPECT_EQ(nullptr, NETPacket::FromWire(lzo, plain.data(), unsigned(plain.size() - 1)));
+    EXPECT_EQ(nullptr, NETPacket::FromWire(lzo, packed, n - 1));
+}
+
+TEST(Front, SendPacketTakesUpTo449DataBytes) {
+    Front f;
+    std::vector<uint8_t> data(450, 1);
+    EXPECT_TRUE(f.net->SendPacket(1, 1, data.data(), 449));
+    EXPECT_FALSE(f.net->SendPacket(1, 1, data.data(), 450));
+    EXPECT_FALSE(f.net->SendPacket(1, 1, nullptr, 3));
+    EXPECT_TRUE(f.net->SendPacket(1, 1, nullptr, 0));
+}
+
+TEST(Front, SmallMessagesTravelTogetherInOneMultiPacketInOrder) {
+    Front f;
+    const int id = f.Connect();
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(f.net->SendPacket(3, 1, "one", 3));
+    ASSERT_TRUE(f.net->SendPacket(3, 2, "two", 3));
+    ASSERT_TRUE(f.net->SendPacket(4, 1, "three", 5));
+    f.net->FlushPacket();
+    std::vector<Received> got;
+    ASSERT_TRUE(WaitFor([&] {
+        Drain(f.server.t, got);
+        return !got.empty();
+    }));
+    ASSERT_EQ(1u, got.size());
+    NETPacket* p =
+        NETPacket::FromWire(f.lzo, got[0].payload.data(), unsigned(got[0].payload.size()));
+    ASSERT_NE(nullptr, p);
+    EXPECT_TRUE(p->IsMulti());
+    EXPECT_EQ((std::vector<Message>{{3, 1, "one"}, {3, 2, "two"}, {4, 1, "three"}}), Unwrap(p));
+    free(p);
+}
+
+TEST(Front, HandlersSeeTheMessagesOfAMultiPacketNeverTheWrapper) {
+    Front f;
+    gHandled.clear();
+    f.net->SetProcessPacketFunc(1, 1, &Handle, nullptr);
+    f.net->SetProcessPacketFunc(255, 254, &Handle, nullptr);  // the far end of the table
+    f.net->SetProcessPacketFunc(255, 255, &Handle, nullptr);
+    const int id = f.Connect();
+    ASSERT_GT(id, 0);
+    MULTI_PACKET_Data* m = MULTI_PACKET_Data::Create(480);
+    m->AddSubData(1, 1, "first", 5);
+    m->AddSubData(2, 7, "nobody handles this", 19);
+    m->AddSubData(255, 254, "last", 4);
+    std::vector<uint8_t> wrapper(m->WireSize() + NETPacket::kHeaderSize);
+    NETPacket::Write(wrapper.data(), 255, 255, m, m->WireSize());
+    free(m);
+    f.SendPacked(id, wrapper);
+    f.SendPacked(id, MakePacket(1, 1, "alone"));
+
+    std::vector<DebugData> debug;
+    ASSERT_TRUE(WaitFor([&] {
+        f.net->UpdatePackets(&debug, nullptr);
+        return debug.size() >= 4;
+    }));
+    ASSERT_EQ(4u, debug.size());
+    const int expected[4][3] = {{1, 1, 5}, {2, 7, 19}, {255, 254, 4}, {1, 1, 5}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(expected[i][0], debug[i].command) << i;
+        EXPECT_EQ(expected[i][1], debug[i].sub) << i;
+        EXPECT_EQ(expected[i][2], debug[i].length) << i;
+    }
+    EXPECT_EQ((std::vector<Message>{{1, 1, "first"}, {255, 254, "last"}, {1, 1, "alone"}}),
+              gHandled);
+}
+
+TEST(Front, IsDisconnectedOnceTheServerDropsTheConnection) {
+    Front f;
+    EXPECT_TRUE(f.net->IsDisconnected());
+    const int id = f.Connect();
+    ASSERT_GT(id, 0);
+    EXPECT_FALSE(f.net->IsDisconnected());
+    f.server->Disconnect(id);
+    EXPECT_TRUE(WaitFor([&] { return f.net->IsDisconnected(); }, 5000));
+}
+
+TEST(ClientNetFiling, PacketsAreFiledUnderTheConnectionTheyCameFrom) {
+    ClientNet* net = ClientNet::Create(nullptr, nullptr, kKey[0], kKey[1], kKey[2], kKey[3]);
+    ASSERT_NE(nullptr, net);
+    Transport s1, s2;
+    const int to1 = net->Connect("127.0.0.1", s1->Port(), 3000);
+    const int to2 = net->Connect("127.0.0.1", s2->Port(), 3000);
+    ASSERT_GT(to1, 0);
+    ASSERT_GT(to2, 0);
+    ConnectEvent e1, e2;
+    ASSERT_TRUE(NextEvent(s1.t, e1));
+    ASSERT_TRUE(NextEvent(s2.t, e2));
+    const std::vector<uint8_t> a = MakePacket(1, 1, "from one"), b = MakePacket(2, 2, "from two");
+    ASSERT_GE(s2->SendData(e2.id, b.data(), int(b.size()), 0), 0);
+    ASSERT_GE(s1->SendData(e1.id, a.data(), int(a.size()), 0), 0);
+    NETPacket* p1 = nullptr;
+    NETPacket* p2 = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        if (!p1) p1 = net->RecvPacket(to1);
+        if (!p2) p2 = net->RecvPacket(to2);
+        return p1 && p2;
+    }));
+    EXPECT_TRUE(Of(p1) == (Message{1, 1, "from one"}));
+    EXPECT_TRUE(Of(p2) == (Message{2, 2, "from two"}));
+    EXPECT_EQ(nullptr, net->RecvPacket(to1));
+    free(p1);
+    free(p2);
+    net->Free();
+}
