@@ -2,6 +2,7 @@
 
 #include "engine/Director.h"
 #include "engine/MenuItem.h"
+#include "engine/ScrollView.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
 
@@ -72,6 +73,9 @@ bool Menu::onTouchBegan(Touch* touch) {
     if (tracking_ || !enabled_) return false;
     for (const Node* node = this; node; node = node->getParent()) {
         if (!node->isVisible()) return false;
+        // Items scrolled out of a table's view are clipped away, and so are their touches.
+        auto* view = dynamic_cast<const ScrollView*>(node);
+        if (view && !view->containsWorldPoint(touch->getLocation())) return false;
     }
     MenuItem* item = itemForTouch(touch);
     if (!item) return false;

@@ -4,7 +4,8 @@
 // touch that begins on an enabled, visible item is claimed, that item is selected, moving
 // the finger selects whatever item is under it (or none), and releasing activates the item
 // under the finger. A disabled menu, or one that is hidden (itself or an ancestor), claims
-// nothing.
+// nothing, and so does a menu inside a scroll view for touches outside the view (its items
+// there are clipped away).
 //
 // Like every layer the menu's origin is its lower-left corner: a menu at (0, 0) places its
 // items in window coordinates; a new menu sits at the window's centre.

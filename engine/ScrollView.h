@@ -69,6 +69,9 @@ public:
     void onExit() override;
     const char* getDescription() const override { return "ScrollView"; }
 
+    // Is the world point inside the view's rectangle (the part of the content on screen)?
+    bool containsWorldPoint(const Vec2& worldPoint) const;
+
     // How far a touch may move (design units) and still count as a tap.
     static constexpr float kMoveThreshold = 5.0f;
 
@@ -76,8 +79,6 @@ protected:
     ScrollView() = default;
     // Number of touches this view has claimed and not yet seen end.
     size_t touchCount() const { return touches_.size(); }
-    // Is the world point inside the view's rectangle?
-    bool containsWorldPoint(const Vec2& worldPoint) const;
     // Called whenever the offset changed; the base tells the delegate.
     virtual void didScroll();
 

@@ -5,6 +5,8 @@
 #include <set>
 
 #include "engine/Layer.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/TableViewCell.h"
 #include "engine/TableViewDataSource.h"
@@ -29,6 +31,17 @@ public:
             ++created;
         }
         cell->setTag(static_cast<int>(idx));
+        cell->removeAllChildren();
+        if (withButtons) {
+            // One button over the whole row, in a menu at the cell's origin, as the lobby does.
+            eng::MenuItem* button = eng::MenuItem::create(
+                [this, idx](eng::Ref*) { pressed.push_back(static_cast<int>(idx)); });
+            button->setContentSize(eng::Size(300, kCellHeight));
+            button->setPosition(150, kCellHeight / 2);
+            eng::Menu* menu = eng::Menu::create({button});
+            menu->setPosition(0, 0);
+            cell->addChild(menu);
+        }
         return cell;
     }
     unsigned numberOfCellsInTableView(eng::TableView*) override { return count; }
@@ -44,14 +57,17 @@ public:
     }
 
     unsigned count;
+    bool withButtons = false;
     int created = 0;
+    std::vector<int> pressed;
     std::vector<int> touched, highlighted, unhighlighted;
 };
 
 class TableViewTest : public ::testing::Test {
 protected:
-    void build(unsigned rows) {
+    void build(unsigned rows, bool withButtons = false) {
         source = std::make_unique<Rows>(rows);
+        source->withButtons = withButtons;
         eng::Scene* scene = eng::Scene::create();
         table = eng::TableView::create(source.get(), eng::Size(300, kViewHeight));
         table->setDirection(eng::ScrollViewDirection::VERTICAL);
@@ -182,6 +198,19 @@ TEST_F(TableViewTest, HiddenOrTouchDisabledTableClaimsNothing) {
     EXPECT_EQ(source->touched, std::vector<int>{1});
     // Outside the view the table claims nothing.
     EXPECT_FALSE(driver.tap(eng::Vec2(50, 50)));
+}
+
+TEST_F(TableViewTest, CellButtonsTakeTouchesOnlyInsideTheView) {
+    build(10, true);
+    // Half a row scrolled up: row 5 shows its upper half at the bottom of the view.
+    table->setContentOffset(table->getContentOffset() + eng::Vec2(0, kCellHeight / 2));
+    ASSERT_NE(table->cellAtIndex(5), nullptr);
+    driver.tap(eng::Vec2(250, 110));  // inside the view, on row 5
+    EXPECT_EQ(source->pressed, std::vector<int>{5});
+    driver.tap(eng::Vec2(250, 90));  // row 5's lower half, clipped away below the view
+    EXPECT_EQ(source->pressed, std::vector<int>{5});
+    // The buttons swallow their taps, so the table reports no touched cell.
+    EXPECT_TRUE(source->touched.empty());
 }
 
 }  // namespace
