@@ -1,7 +1,8 @@
 // Draws every kind of dialog with the real pictures over a plain scene and saves a PNG of
-// each, into $TESVO_SCREENS_DIR when set (else a temporary directory), for a person to look
+// each, into $TESVO_SCREENS_DIR when set (else /tmp/tesvo-ui-screens), for a person to look
 // at. The test itself checks that each picture was written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -25,12 +26,13 @@
 
 namespace {
 
+// One fixed directory when none is given, so that repeated runs overwrite their pictures.
 std::string ScreensDir() {
     const char* dir = std::getenv("TESVO_SCREENS_DIR");
     if (dir && *dir) return dir;
-    char pattern[] = "/tmp/tesvo-ui-screens-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return made ? made : "/tmp";
+    const std::string fallback = "/tmp/tesvo-ui-screens";
+    mkdir(fallback.c_str(), 0755);
+    return fallback;
 }
 
 struct Shot {
