@@ -390,8 +390,9 @@ TEST_F(AlertLayerTest, TextInputSendLetsTheDelegateReadTheFieldBeforeClosing) {
     AlertLayer* alert = show(AlertLayer::CreateEditString("小红", 25, &delegate, 64, true));
     EXPECT_EQ(buttonTags(alert),
               (std::vector<int>{AlertLayer::kButtonCancel, AlertLayer::kButtonOk}));
-    ASSERT_TRUE(eng::TestText::typeInto(
-        dynamic_cast<eng::EditBox*>(alert->getChildByTag(AlertLayer::kTagEditBox)), "晚上见"));
+    // The field inside the modal dialog still takes the tap that starts typing.
+    ASSERT_TRUE(driver().tapNode(alert->getChildByTag(AlertLayer::kTagEditBox)));
+    driver().typeText("晚上见");
     driver().tapNode(button(alert, AlertLayer::kButtonOk));
     driver().step();
     EXPECT_EQ(read, "晚上见");
