@@ -92,4 +92,15 @@ TEST_F(FileUtilsTest, WritablePathEndsInASeparatorAndIsCreated) {
     EXPECT_EQ(files()->getWritablePath(), root_ + "/save/");
 }
 
+TEST_F(FileUtilsTest, ResourceRootComesFromTheEnvironmentWhenItHoldsData) {
+    eng::FileUtils::destroyInstance();
+    ::setenv("TESVO_ROOT", root_.c_str(), 1);
+    EXPECT_EQ(files()->getResourceRoot(), root_);
+    eng::FileUtils::destroyInstance();
+    // A directory without Data/ is passed over for the next candidate (the source tree).
+    ::setenv("TESVO_ROOT", (root_ + "/Data").c_str(), 1);
+    EXPECT_NE(files()->getResourceRoot(), root_ + "/Data");
+    ::unsetenv("TESVO_ROOT");
+}
+
 }  // namespace

@@ -40,4 +40,25 @@ TEST(FontCache, GameFontMapsThroughTheSettingsAndUnknownNamesFallBack) {
     std::system(("rm -rf " + root).c_str());
 }
 
+TEST(FontCache, UnreadableSettingsLeaveTheDefaultFont) {
+    const char* settings[] = {"{not json", R"({"fonts": ["a"]})",
+                              R"({"fonts": {"GillSans-Bold": 7}})"};
+    for (const char* text : settings) {
+        char pattern[] = "/tmp/tesvo_fonts_XXXXXX";
+        std::string root = ::mkdtemp(pattern);
+        ::mkdir((root + "/Data").c_str(), 0755);
+        std::ofstream(root + "/Data/settings.json") << text;
+        eng::FileUtils::destroyInstance();
+        eng::FileUtils::getInstance()->setResourceRoot(root);
+        eng::FontCache::destroyInstance();
+        EXPECT_EQ(eng::FontCache::getInstance()->fontFileFor("GillSans-Bold"),
+                  eng::FontCache::kDefaultFontFile)
+            << text;
+        EXPECT_NE(eng::FontCache::getInstance()->getFont("GillSans-Bold", 12), nullptr) << text;
+        eng::FontCache::destroyInstance();
+        eng::FileUtils::destroyInstance();
+        std::system(("rm -rf " + root).c_str());
+    }
+}
+
 }  // namespace
