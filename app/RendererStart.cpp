@@ -1,0 +1,36 @@
+#include "app/RendererStart.h"
+
+#include <memory>
+
+#include "app/GameApp.h"
+#include "app/Options.h"
+#include "engine/Log.h"
+#include "engine/TextureCache.h"
+#include "engine/View.h"
+
+namespace {
+std::unique_ptr<GameApp>& theApp() {
+    static std::unique_ptr<GameApp> app;
+    return app;
+}
+}  // namespace
+
+GameApp* GetGameApp() {
+    return theApp().get();
+}
+
+int RendererStart(int width, int height) {
+    if (theApp()) {
+        // Textures live in the renderer; they are remade from their pixels on next draw.
+        eng::TextureCache::getInstance()->reloadAllTextures();
+        eng::Log("renderer restarted: textures reloaded");
+        return 0;
+    }
+    if (!eng::View::getInstance()->setFrameSize(float(width), float(height))) {
+        eng::Log("cannot open a %dx%d screen", width, height);
+        return 1;
+    }
+    theApp() = std::make_unique<GameApp>();
+    theApp()->setFrameLimit(GetOptions().frames);
+    return theApp()->run();
+}

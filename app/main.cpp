@@ -1,0 +1,52 @@
+// The game executable: parses the options, prepares the platform stand-ins (view, files,
+// sound) and hands over to the renderer start, as the host does on a phone.
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/RendererStart.h"
+#include "app/ScreenRecorder.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/MixerSoundBackend.h"
+#include "engine/SoundPlayer.h"
+#include "engine/View.h"
+
+int main(int argc, char** argv) {
+    Options options = DefaultOptions();
+    std::string error;
+    if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "tesvorika: %s\n%s\n", error.c_str(), OptionsUsage().c_str());
+        return 2;
+    }
+    SetOptions(options);
+
+    eng::FileUtils::getInstance()->setWritablePath(options.dataDir);
+    eng::View* view = eng::View::getInstance();
+    view->setHeadless(options.headless);
+    view->setWindowTitle("Tesvorika");
+    if (!options.headless) {
+        // Without an audio device the recording backend stays and the game plays silently.
+        if (auto mixer = eng::MixerSoundBackend::create())
+            eng::SoundPlayer::getInstance()->setBackend(std::move(mixer));
+    }
+
+    std::unique_ptr<ScreenRecorder> recorder;
+    if (!options.screensDir.empty()) {
+        recorder = std::make_unique<ScreenRecorder>(options.screensDir);
+        recorder->attach();
+    }
+
+    int status = RendererStart(options.width, options.height);
+
+    eng::Director::destroyInstance();
+    eng::SoundPlayer::destroyInstance();
+    eng::View::destroyInstance();
+    SDL_Quit();
+    return status;
+}
