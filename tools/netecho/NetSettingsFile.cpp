@@ -1,0 +1,34 @@
+#include "NetSettingsFile.h"
+
+#include <json/json.h>
+
+#include <fstream>
+
+static void ReadKey(const Json::Value& v, uint32_t key[4]) {
+    if (!v.isArray() || v.size() != 4) return;
+    for (Json::ArrayIndex i = 0; i < 4; ++i)
+        if (!v[i].isUInt()) return;
+    for (Json::ArrayIndex i = 0; i < 4; ++i) key[i] = v[i].asUInt();
+}
+
+static void ReadWord(const Json::Value& v, uint32_t& word) {
+    if (v.isUInt()) word = v.asUInt();
+}
+
+bool LoadNetSettings(const std::string& path, NetSettings& settings) {
+    std::ifstream in(path);
+    if (!in) return false;
+    Json::CharReaderBuilder builder;
+    Json::Value root;
+    std::string errors;
+    if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) return false;
+    const Json::Value& net = root["netlib"];
+    if (!net.isObject()) return true;
+    NetSettings updated = settings;
+    ReadKey(net["cipher_key"], updated.cipherKey);
+    ReadKey(net["default_key"], updated.defaultKey);
+    ReadWord(net["cycle_constant"], updated.cycleConstant);
+    ReadWord(net["sequence_mask"], updated.sequenceMask);
+    settings = updated;
+    return true;
+}
