@@ -1,10 +1,5 @@
 // The downloader against a real HTTP server on a loopback port inside the test.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,75 +8,10 @@
 #include <thread>
 
 #include "netlib/xnDownloader.h"
+#include "tests/netlib/downloader/FileServer.h"
+#include "tests/netlib/downloader/TempDir.h"
 
 namespace {
-
-// Serves /files/NAME with the content below; /private/NAME also wants user "kid", password
-// "secret". Anything else is a 404.
-class FileServer {
-public:
-    FileServer() {
-        server_.Get(R"(/files/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-            Serve(req.matches[1], res);
-        });
-        server_.Get(R"(/private/(.+))",
-                    [this](const httplib::Request& req, httplib::Response& res) {
-                        // "kid:secret" in Base64.
-                        if (req.get_header_value("Authorization") != "Basic a2lkOnNlY3JldA==") {
-                            res.status = 401;
-                            return;
-                        }
-                        Serve(req.matches[1], res);
-                    });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~FileServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string Url(const std::string& folder) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/" + folder + "/";
-    }
-
-    // Contents by file name: small, and one large enough to arrive in many pieces.
-    static std::string Content(const std::string& name) {
-        if (name == "big.bin") {
-            std::string s(300 * 1024, '\0');
-            for (size_t i = 0; i < s.size(); ++i) s[i] = char(i * 31 + 7);
-            return s;
-        }
-        return "content of " + name + "\n";
-    }
-
-private:
-    void Serve(const std::string& name, httplib::Response& res) {
-        if (name == "missing.txt") {
-            res.status = 404;
-            res.set_content("no such file", "text/plain");
-            return;
-        }
-        res.set_content(Content(name), "application/octet-stream");
-    }
-
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-};
-
-// A loopback URL where nothing listens: the port was free a moment ago.
-std::string RefusingUrl() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    close(s);
-    return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/files/";
-}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -96,12 +26,7 @@ bool Exists(const std::string& path) {
 
 class DownloaderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tesvo-download-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = std::string(tmpl) + "/";
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
     bool Add(const std::string& base, const std::string& name) {
         return d_.Add(base.c_str(), name.c_str(), dir_.c_str(), "kid", "secret");
@@ -128,7 +53,8 @@ protected:
 
     FileServer server_;
     xnDownloader d_;
-    std::string dir_;
+    TempDir tmp_;
+    const std::string dir_ = tmp_.path;
     int finished_ = 0, errors_ = 0;
 };
 

@@ -1,0 +1,65 @@
+#include "tests/netlib/downloader/FileServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+FileServer::FileServer() {
+    server_.Get(R"(/files/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+        Serve(req.matches[1], res);
+    });
+    server_.Get(R"(/private/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+        // "kid:secret" in Base64.
+        if (req.get_header_value("Authorization") != "Basic a2lkOnNlY3JldA==") {
+            res.status = 401;
+            return;
+        }
+        Serve(req.matches[1], res);
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FileServer::~FileServer() {
+    server_.stop();
+    thread_.join();
+}
+
+std::string FileServer::Url(const std::string& folder) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/" + folder + "/";
+}
+
+std::string FileServer::Content(const std::string& name) {
+    if (name == "big.bin") {
+        // Large enough to arrive in many pieces.
+        std::string s(300 * 1024, '\0');
+        for (size_t i = 0; i < s.size(); ++i) s[i] = char(i * 31 + 7);
+        return s;
+    }
+    return "content of " + name + "\n";
+}
+
+void FileServer::Serve(const std::string& name, httplib::Response& res) {
+    if (name == "missing.txt") {
+        res.status = 404;
+        res.set_content("no such file", "text/plain");
+        return;
+    }
+    res.set_content(Content(name), "application/octet-stream");
+}
+
+std::string RefusingUrl() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    close(s);
+    return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/files/";
+}
