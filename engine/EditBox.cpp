@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/EditBoxDelegate.h"
 #include "engine/Label.h"
+#include "engine/LayerColor.h"
 #include "engine/Renderer.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/TextLayout.h"
@@ -16,6 +17,8 @@ namespace eng {
 namespace {
 constexpr float kTextPadding = 6;
 const char* const kPasswordDot = "\xE2\x97\x8F";  // U+25CF
+const char* const kBlinkKey = "EditBox.caret";
+constexpr float kBlinkSeconds = 0.5f;
 
 bool isDigit(unsigned c) {
     return c >= '0' && c <= '9';
@@ -49,6 +52,9 @@ bool EditBox::initWithSizeAndBackground(const Size& size, Scale9Sprite* backgrou
     label_ = Label::create("", fontName_, fontSize_);
     label_->setAnchorPoint(Vec2(0, 0.5f));
     addChild(label_);
+    caret_ = LayerColor::create(Color4B(255, 255, 255, 255), 2, fontSize_);
+    caret_->setVisible(false);
+    addChild(caret_);
     setContentSize(size);
     return true;
 }
@@ -134,6 +140,12 @@ void EditBox::refreshLabel() {
     float width = label_->getContentSize().width;
     float x = kTextPadding - (width > room && !empty ? width - room : 0);
     label_->setPosition(x, getContentSize().height / 2);
+    if (caret_) {
+        caret_->setColor(fontColor_);
+        caret_->changeWidthAndHeight(2, fontSize_);
+        caret_->setPosition(empty ? kTextPadding : x + width + 1,
+                            (getContentSize().height - fontSize_) / 2);
+    }
 }
 
 bool EditBox::accepts(unsigned c) const {
@@ -200,6 +212,8 @@ void EditBox::beginEditing() {
     editing_ = true;
     director->setTextInputTarget(this);
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
+    caret_->setVisible(true);
+    schedule([this](float) { caret_->setVisible(!caret_->isVisible()); }, kBlinkSeconds, kBlinkKey);
     if (delegate_) delegate_->editBoxEditingDidBegin(this);
 }
 
@@ -207,6 +221,8 @@ void EditBox::endEditing() {
     if (!editing_) return;
     editing_ = false;
     composition_.clear();
+    if (isScheduled(kBlinkKey)) unschedule(kBlinkKey);
+    caret_->setVisible(false);
     Director* director = Director::getInstance();
     if (director->getTextInputTarget() == this) {
         director->setTextInputTarget(nullptr);

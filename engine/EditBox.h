@@ -2,8 +2,9 @@
 // A one-field text input on a nine-slice background. Tapping an enabled box makes it the
 // director's text-input target (SDL text input, input methods included): typed text is
 // appended, Backspace deletes the last character, Enter ends the typing, and so does a tap
-// outside the box. The text is UTF-8; the maximum length counts characters (code points),
-// not bytes, and text past it is dropped. An empty box shows its placeholder.
+// outside the box; a blinking caret shows where typing goes. The text is UTF-8; the maximum
+// length counts characters (code points), not bytes, and text past it is dropped. An empty box
+// shows its placeholder.
 //
 // The box is a node with its anchor at (0.5, 0.5) by default; it takes touches at the menus'
 // priority (-128, swallowing) so that it works inside dialogs. The background is a child and
@@ -19,6 +20,7 @@ namespace eng {
 
 class EditBoxDelegate;
 class Label;
+class LayerColor;
 class Scale9Sprite;
 
 // What kind of text the box takes; characters that do not fit the mode are dropped.
@@ -118,6 +120,7 @@ private:
 
     Scale9Sprite* background_ = nullptr;
     Label* label_ = nullptr;
+    LayerColor* caret_ = nullptr;  // shown, blinking, while typing
     EditBoxDelegate* delegate_ = nullptr;
     std::string text_;
     std::string composition_;
