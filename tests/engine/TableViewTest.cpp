@@ -58,6 +58,7 @@ public:
 
     unsigned count;
     bool withButtons = false;
+    bool reloadOnPress = false;
     int created = 0;
     std::vector<int> pressed;
     std::vector<int> touched, highlighted, unhighlighted;
@@ -211,6 +212,14 @@ TEST_F(TableViewTest, CellButtonsTakeTouchesOnlyInsideTheView) {
     EXPECT_EQ(source->pressed, std::vector<int>{5});
     // The buttons swallow their taps, so the table reports no touched cell.
     EXPECT_TRUE(source->touched.empty());
+
+    // A button whose handler reloads the table (recycling its own cell) is safe.
+    source->reloadOnPress = true;
+    driver.tap(eng::Vec2(250, 110));
+    driver.step();
+    driver.tap(eng::Vec2(250, 110));
+    EXPECT_EQ(source->pressed, (std::vector<int>{5, 5, 5}));
+    EXPECT_EQ(table->cellAtIndex(5)->getTag(), 5);
 }
 
 }  // namespace
