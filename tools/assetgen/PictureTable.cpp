@@ -241,7 +241,7 @@ void Friends(std::vector<Picture>& t) {
     Add(t, "Tittle_01.png", 150, 46, title("好友列表"));
     Add(t, "Tittle_06.png", 150, 46, title("好友助威"));
     Add(t, "Tittle_07.png", 150, 46, title("金币商店"));
-    Add(t, "Sreach_Bar.png", 575, 72, [](Canvas& c) { DrawSlot(c, 2, 4, 571, 64, Hex(0xf5c77e)); });
+    Add(t, "Sreach_Bar.png", 620, 72, [](Canvas& c) { DrawSlot(c, 2, 4, 616, 64, Hex(0xf5c77e)); });
     Add(t, "Sreach_Button.png", 90, 44, Button(kBlue, "搜索", 20));
     Add(t, "FD_Box.png", 340, 84, [](Canvas& c) {
         Shape card = RoundRect(1, 1, 338, 80, 40);
