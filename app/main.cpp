@@ -16,6 +16,8 @@
 #include "engine/MixerSoundBackend.h"
 #include "engine/SoundPlayer.h"
 #include "engine/View.h"
+#include "host/DesktopHost.h"
+#include "net/WebServiceConfig.h"
 
 int main(int argc, char** argv) {
     Options options = DefaultOptions();
@@ -42,7 +44,18 @@ int main(int argc, char** argv) {
         recorder->attach();
     }
 
+    if (!options.serverUrl.empty()) SetServerBaseURL(options.serverUrl);
+
+    // The host reports the user id before the first frame, as a phone's host does at start.
+    host::HostConfig hostConfig;
+    hostConfig.userId = options.user;
+    hostConfig.interactive = !options.headless && !options.autoplay;
+    host::DesktopHost desktopHost(host::LoadHostConfig(
+        eng::FileUtils::getInstance()->fullPathForFilename("Data/settings.json"), hostConfig));
+    desktopHost.start();
+
     int status = RendererStart(options.width, options.height);
+    desktopHost.stop();
 
     eng::Director::destroyInstance();
     eng::SoundPlayer::destroyInstance();
