@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Rebuilds the picture and sound generator and rewrites the game's pictures and sounds in Data/.
-# Needs the build packages plus lame (the MP3 encoder); installs lame when it is missing.
+# Needs the build packages plus the generator's own (GENERATOR_PACKAGES in ./tesvo: the MP3
+# encoder), which it installs when they are missing.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD="${TESVO_ASSET_BUILD:-$ROOT/build-assetgen}"
 
-if ! command -v lame >/dev/null; then
+eval "$(grep '^GENERATOR_PACKAGES=' "$ROOT/tesvo")"
+missing=()
+for p in "${GENERATOR_PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
   sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends lame
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 [ -f "$BUILD/build.ninja" ] || cmake -S "$ROOT" -B "$BUILD" -G Ninja >/dev/null
