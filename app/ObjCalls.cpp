@@ -29,6 +29,7 @@ struct ProductSlot {
 std::atomic<int> gPaymentState{ObjCalls::kPaymentNone};
 ProductSlot gProduct = {"coins_200000", "hk$38.00", "200,000 Coins"};
 uint32_t gNextShowTime = 0;
+uint32_t (*gClock)() = xnGetTickCount;
 
 eng::PlatformMethod FindHostMethod(const char* name, const char* signature) {
     return eng::PlatformBridge::instance().find(kHostClassPath, name, signature);
@@ -93,11 +94,11 @@ bool ObjCalls::GetProductName(int index, char* outName, char* outPrice) {
 
 void ObjCalls::CB_Init() {
     CallHost("onCB_Init", kSigVoid);
-    gNextShowTime = xnGetTickCount() + kFirstShowDelayMs;
+    gNextShowTime = gClock() + kFirstShowDelayMs;
 }
 
 void ObjCalls::CB_Show() {
-    uint32_t now = xnGetTickCount();
+    uint32_t now = gClock();
     if (now < gNextShowTime) return;
     gNextShowTime = now + kShowIntervalMs;
     CallHost("onCB_Show", kSigVoid);
@@ -136,5 +137,7 @@ void Reset() {
     SetProductSlot("coins_200000", "hk$38.00", "200,000 Coins");
     gNextShowTime = 0;
 }
+
+void SetClock(uint32_t (*clock)()) { gClock = clock ? clock : xnGetTickCount; }
 
 }  // namespace bridge_state
