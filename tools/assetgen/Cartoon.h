@@ -14,10 +14,10 @@ struct Look {
     float outlineDarken = 0.45f;
 };
 
-// Paints the shape in the look; (top, bottom) is the gradient's vertical extent.
+// Paints the shape in the look; the gradient runs over the shape's bounding box.
 void Toon(Canvas& c, const Shape& shape, const Look& look);
 
-// Outlined caption text, white by default, in a darker shade of the given colour.
+// Caption text centred on (cx, cy): the fill colour (white by default) with an outline.
 void Caption(Canvas& c, const std::string& text, float cx, float cy, int size, Rgba outline,
              float maxWidth = 0, Rgba fill = Hex(0xffffff));
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "tools/assetgen/Cards.h"
 #include "tools/assetgen/Cartoon.h"
 #include "tools/assetgen/Heads.h"
 #include "tools/assetgen/Items.h"
@@ -19,7 +20,7 @@ const Rgba kBlue = Hex(0x33a4f0);
 const Rgba kRed = Hex(0xf0524a);
 const Rgba kPale = Hex(0xfff3c8);
 const Rgba kMint = Hex(0xd8f6c8);
-const Rgba kBrown = Hex(0x6b3b13);
+const Rgba kBrown = kPanelText;
 const Rgba kSkyBlue = Hex(0x48b5ee);
 
 using Draw = std::function<void(Canvas&)>;
@@ -35,50 +36,6 @@ Draw Button(Rgba colour, const std::string& caption, int size = 0) {
 Draw Sky(SkyLook look) {
     return [=](Canvas& c) { DrawSky(c, look); };
 }
-
-// Small caption text in the panels' brown.
-void Label(Canvas& c, const std::string& text, float cx, float cy, int size, Rgba colour = kBrown,
-           float maxWidth = 0) {
-    TextStyle s;
-    s.size = size;
-    s.fill = colour;
-    s.maxWidth = maxWidth;
-    c.Text(text, cx, cy, s);
-}
-
-// A round badge button with a caption (exit) or a symbol (sound).
-void RoundButton(Canvas& c, Rgba colour) {
-    float s = float(c.width());
-    Toon(c, Circle(s / 2, s / 2 - 1, s / 2 - 3), {colour, 3, 3, true, 0.45f});
-}
-
-// A product card of the mall and the quiz shop: picture, name and price.
-void ProductCard(Canvas& c, float x, float y, float w, float h, const std::string& name,
-                 const std::string& price, const std::function<void(float, float, float)>& icon) {
-    Shape card = RoundRect(x, y, w, h, 14);
-    c.Soft(Offset(card, 0, 3), 2, Hex(0x000000, 0.2f));
-    c.Fill(card, VerticalGradient(Hex(0xffffff), y, Hex(0xfff0cc), y + h));
-    c.Stroke(Inflate(card, -1), 2.5f, Hex(0xe0a050));
-    icon(x + w / 2, y + h * 0.36f, h * 0.5f);
-    Label(c, name, x + w / 2, y + h * 0.72f, int(h * 0.15f), kBrown, w - 10);
-    DrawCoin(c, x + w / 2 - h * 0.22f, y + h * 0.89f, h * 0.14f);
-    Label(c, price, x + w / 2 + h * 0.08f, y + h * 0.89f, int(h * 0.13f), Hex(0xd9731a));
-}
-
-// A wide mall card: the picture on the left, name and price on the right.
-void MallCard(Canvas& c, const std::string& name, const std::string& price,
-              const std::function<void(float, float, float)>& icon) {
-    float w = float(c.width()), h = float(c.height());
-    DrawPanel(c, 0, 0, w, h, PanelStyle::Sky);
-    icon(h * 0.47f, h * 0.47f, h * 0.58f);
-    float left = h * 0.85f, right = w - 12;
-    float tx = (left + right) / 2;
-    Label(c, name, tx, h * 0.34f, 20, kBrown, right - left);
-    DrawCoin(c, tx - 30, h * 0.66f, 22);
-    Label(c, price, tx + 10, h * 0.66f, 20, Hex(0xd9731a));
-}
-
-using IconDraw = void (*)(Canvas&, float, float, float);
 
 Draw Mall(const std::string& name, const std::string& price, IconDraw icon) {
     return [=](Canvas& c) {
