@@ -26,8 +26,8 @@ Shape Ellipse(float cx, float cy, float rx, float ry);
 Shape RoundRect(float x, float y, float w, float h, float radius);
 Shape Capsule(Point a, Point b, float r);
 Shape Polygon(std::vector<Point> points);
-// A ring band along an arc of the circle (cx, cy, r) between two angles, degrees, 0 = right,
-// counter-clockwise on screen means decreasing y.
+// A band of the given thickness along the circle (cx, cy, r) from one angle to another, in
+// degrees counter-clockwise on screen (0 = right, 90 = up).
 Shape Arc(float cx, float cy, float r, float fromDeg, float toDeg, float thickness);
 
 Shape Union(const Shape& a, const Shape& b);
