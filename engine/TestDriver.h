@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Node.h"
 #include "engine/Types.h"
 
 namespace eng {

@@ -159,6 +159,29 @@ TEST(Render, RenderTextureKeepsWhatWasVisitedIntoIt) {
     EXPECT_EQ(rt->getContentSize(), Size(40, 20));
 }
 
+TEST(Render, AdditiveCopiesIntoATransparentTargetStayVisible) {
+    // Outlines are drawn this way: dark copies with (SRC_ALPHA, ONE) into a clear target.
+    Stage s;
+    LayerColor* white = LayerColor::create(Color4B(255, 255, 255, 255), 100, 100);
+    white->setPosition(600, 300);
+    s.scene->addChild(white);
+    RenderTexture* rt = RenderTexture::create(20, 20);
+    ASSERT_NE(rt, nullptr);
+    Sprite* dark = Sprite::createWithTexture(twoTone(20, 20, kWhite, kWhite));
+    dark->setColor(Color3B(0, 0, 0));
+    dark->setBlendFunc(kBlendAdditive);
+    dark->setPosition(10, 10);
+    rt->begin();
+    dark->visit(rt->renderer());
+    rt->end();
+    rt->setPosition(650, 350);
+    s.scene->addChild(rt);
+    Frame f(s.driver);
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f.at(650, 350), 0x000000u);
+    EXPECT_EQ(f.at(670, 350), 0xFFFFFFu);
+}
+
 TEST(Render, NineSliceFillsItsPreferredSize) {
     Stage s;
     Texture2D* box = twoTone(30, 30, kWhite, kWhite);
