@@ -1,5 +1,7 @@
 #include "server/SqliteStore.h"
 
+#include "server/SessionCookie.h"
+
 namespace {
 
 const char kSchema[] =
@@ -139,6 +141,11 @@ StoreStatus SqliteStore::FindAccount(const std::string& login, Account& out) {
 StoreStatus SqliteStore::CreateSession(const std::string& tokenDigest, int64_t accountId,
                                        int64_t expires) {
     std::lock_guard<std::mutex> lock(mutex_);
+    {
+        // Sessions past their end are dropped as new ones start, so the table stays small.
+        Query purge(*this, "DELETE FROM sessions WHERE expires <= ?");
+        purge.Bind(expires - kSessionLifetimeSeconds).Run();
+    }
     Query query(*this, "INSERT INTO sessions(token, account_id, expires) VALUES(?, ?, ?)");
     return query.Bind(tokenDigest).Bind(accountId).Bind(expires).Run() ? StoreStatus::Ok
                                                                        : StoreStatus::Failed;
@@ -325,8 +332,4 @@ StoreStatus SqliteStore::DropMessagesUpTo(int64_t toId, int64_t lastId) {
     std::lock_guard<std::mutex> lock(mutex_);
     Query query(*this, "DELETE FROM messages WHERE to_id = ? AND id <= ?");
     return query.Bind(toId).Bind(lastId).Run() ? StoreStatus::Ok : StoreStatus::Failed;
-}
-
-std::unique_ptr<GameStore> OpenGameStore(const std::string& location, std::string& error) {
-    return SqliteStore::Open(location, error);
 }
