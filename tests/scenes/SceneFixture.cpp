@@ -1,0 +1,102 @@
+#include "tests/scenes/SceneFixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/GlobalFlags.h"
+#include "app/ObjCalls.h"
+#include "data/FriendList.h"
+#include "data/GiftDataBase.h"
+#include "data/MsgList.h"
+#include "data/PlayerDBase.h"
+#include "data/PlayerInfo.h"
+#include "data/QusDBase.h"
+#include "engine/FileUtils.h"
+#include "engine/PlatformBridge.h"
+#include "engine/Scene.h"
+#include "net/AccountCalls.h"
+#include "net/WebServiceConfig.h"
+#include "tests/server/ServerProcess.h"
+
+namespace {
+
+void DestroySingletons() {
+    PlayerInfo::Destroy();
+    PlayerDBase::Destroy();
+    QusDBase::Destroy();
+    GiftDataBase::Destroy();
+    FriendList::Destroy();
+    MsgList::Destroy();
+}
+
+void ResetFlags() {
+    isMusicEnabled = true;
+    loginSuccess = false;
+    userID[0] = '\0';
+    tryTime = 0;
+    isExitGame = false;
+    bridge_state::Reset();
+}
+
+}  // namespace
+
+std::string SceneFixture::ServerURL() {
+    // Stopped by its destructor when the test binary exits.
+    static std::unique_ptr<ServerProcess> server = [] {
+        auto process = std::make_unique<ServerProcess>();
+        if (!process->Start()) process.reset();
+        return process;
+    }();
+    // Port 1 refuses at once, so a missing server shows as network failures, not hangs.
+    return server ? server->baseURL() : std::string("http://127.0.0.1:1");
+}
+
+std::string SceneFixture::UniqueLogin(const std::string& prefix) {
+    static int counter = 0;
+    return prefix + "_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+}
+
+void SceneFixture::SetUp() {
+    char pattern[] = "/tmp/tesvo-scene-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory = pattern;
+    eng::FileUtils::getInstance()->setWritablePath(directory);
+    DestroySingletons();
+    ResetFlags();
+    eng::PlatformBridge::instance().withdrawAll();
+    SetServerBaseURL(ServerURL());
+    driver = std::make_unique<eng::TestDriver>(854, 480);
+}
+
+void SceneFixture::TearDown() {
+    driver.reset();
+    if (desktopHost) desktopHost->stop();
+    desktopHost.reset();
+    DestroySingletons();
+    ResetFlags();
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+}
+
+void SceneFixture::StartHost(host::HostConfig config) {
+    desktopHost = std::make_unique<host::DesktopHost>(std::move(config));
+    desktopHost->start();
+}
+
+SaveData* SceneFixture::SignInPlayer(const std::string& login) {
+    PlayerDBase::Create();
+    QusDBase::Create();
+    GiftDataBase::Create();
+    FriendList::Create();
+    MsgList::Create();
+    PlayerInfo::Create();
+    PlayerInfo* profile = PlayerInfo::share();
+    profile->login = login;
+    profile->saveData = PlayerDBase::share()->InsertPlayer(login, "");
+    PlayerDBase::share()->Save();
+    EXPECT_EQ(Register(login.c_str()), kSignInOk);
+    EXPECT_EQ(phpLogin(login.c_str()), kSignInOk);
+    return profile->saveData;
+}
