@@ -56,11 +56,17 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, const Rect& dst,
 
     if (t.b == 0 && t.c == 0) {
         // Axis-aligned: one copy, flips from the signs of the transform.
+        // Edges rounded to whole pixels, so quads that share an edge (nine-slice parts) meet
+        // without a seam.
         Vec2 p0 = t.apply(dst.origin);
         Vec2 p1 = t.apply(Vec2(dst.getMaxX(), dst.getMaxY()));
-        SDL_FRect d{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x),
-                    std::fabs(p1.y - p0.y)};
-        SDL_Rect s{int(src.origin.x), int(src.origin.y), int(src.size.width), int(src.size.height)};
+        float x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
+        float y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
+        if (x1 <= x0 || y1 <= y0) return;
+        SDL_FRect d{x0, y0, x1 - x0, y1 - y0};
+        int sx0 = int(std::lround(src.getMinX())), sy0 = int(std::lround(src.getMinY()));
+        SDL_Rect s{sx0, sy0, std::max(1, int(std::lround(src.getMaxX())) - sx0),
+                   std::max(1, int(std::lround(src.getMaxY())) - sy0)};
         bool fx = flipX != (t.a < 0);
         bool fy = flipY != (t.d > 0);  // the base flips y once; another flip shows upside down
         int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);

@@ -1,6 +1,7 @@
 #include "engine/Scale9Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -61,8 +62,9 @@ bool Scale9Sprite::initWithFrame(SpriteFrame* frame, const Rect& capInsets) {
 
 void Scale9Sprite::setCapInsets(const Rect& insets) {
     if (insets.size.width <= 0 || insets.size.height <= 0) {
-        float w = originalSize_.width / 3, h = originalSize_.height / 3;
-        capInsets_ = Rect(w, h, w, h);
+        // Whole pixels, so no slice starts inside a source pixel.
+        float w = std::floor(originalSize_.width / 3), h = std::floor(originalSize_.height / 3);
+        capInsets_ = Rect(w, h, originalSize_.width - 2 * w, originalSize_.height - 2 * h);
     } else {
         capInsets_ = insets;
     }
