@@ -62,6 +62,17 @@ TEST_F(LabelTest, ChineseTextRendersVisibleGlyphs) {
     EXPECT_GT(ink.second - ink.first, label->getContentSize().width / 2);
 }
 
+TEST_F(LabelTest, MalformedUtf8FromOutsideStillRenders) {
+    // Names and messages come from the web service and may hold broken sequences.
+    const std::string broken[] = {"\xff\xfe abc", "\xe4\xbd", std::string("a\0b", 3), "\xc0\x80"};
+    for (const std::string& text : broken) {
+        eng::Label* label =
+            eng::Label::create(text, kFont, 20, eng::Size(50, 0), eng::TextHAlignment::LEFT);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), text);
+    }
+}
+
 TEST_F(LabelTest, WrapsAtTheDimensionWidthAndKeepsThatWidth) {
     const std::string text = "你当前体力值不够10点，请等待恢复或到商城购买体力点。";
     float oneLine = eng::Label::create(text, kFont, 20)->getContentSize().height;
