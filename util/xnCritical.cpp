@@ -1,5 +1,7 @@
 #include "util/xnCritical.h"
 
+#include "util/xnStopPoint.h"
+
 xnCritical::xnCritical() {
     pthread_mutex_init(&mutex, nullptr);
 }
@@ -9,9 +11,11 @@ xnCritical::~xnCritical() {
 }
 
 void xnCritical::Enter() {
+    xnStopPoint::LockTaken();
     pthread_mutex_lock(&mutex);
 }
 
 void xnCritical::Leave() {
     pthread_mutex_unlock(&mutex);
+    xnStopPoint::LockReleased();
 }

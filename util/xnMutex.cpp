@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include "util/xnStopPoint.h"
 #include "util/xnString.h"
 
 xnMutex::xnMutex() {
@@ -27,9 +28,11 @@ void xnMutex::Create() {
 
 void xnMutex::Destroy() {
     if (!created) return;
+    xnStopPoint::LockTaken();
     pthread_mutex_lock(&mutex);
     pthread_cond_signal(&condition);
     pthread_mutex_unlock(&mutex);
+    xnStopPoint::LockReleased();
     pthread_cond_destroy(&condition);
     pthread_mutex_destroy(&mutex);
     created = false;
@@ -40,6 +43,7 @@ bool xnMutex::Lock(const char* name, int /*timeout*/) {
     struct timespec deadline;
     clock_gettime(CLOCK_MONOTONIC, &deadline);
     deadline.tv_sec += 1;
+    xnStopPoint::LockTaken();
     pthread_mutex_lock(&mutex);
     const unsigned long seen = unlockCount;
     int waited = 0;
@@ -48,16 +52,19 @@ bool xnMutex::Lock(const char* name, int /*timeout*/) {
     }
     xnStrcpy(owner, kOwnerSize, name ? name : "");
     pthread_mutex_unlock(&mutex);
+    xnStopPoint::LockReleased();
     return true;
 }
 
 void xnMutex::Unlock() {
     if (!created) return;
+    xnStopPoint::LockTaken();
     pthread_mutex_lock(&mutex);
     owner[0] = '\0';
     ++unlockCount;
     pthread_cond_signal(&condition);
     pthread_mutex_unlock(&mutex);
+    xnStopPoint::LockReleased();
 }
 
 void xnMutex::GetOwner(char* buffer, int size) {
@@ -65,7 +72,9 @@ void xnMutex::GetOwner(char* buffer, int size) {
         xnStrcpy(buffer, size, "");
         return;
     }
+    xnStopPoint::LockTaken();
     pthread_mutex_lock(&mutex);
     xnStrcpy(buffer, size, owner);
     pthread_mutex_unlock(&mutex);
+    xnStopPoint::LockReleased();
 }

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include "util/xnDeque.h"
+#include "util/xnStopPoint.h"
 #include "util/xnString.h"
 #include "util/xnTime.h"
 
@@ -13,14 +14,8 @@ const uint32_t kSlowMessageMs = 1000;
 const uint32_t kStopPollMs = 50;
 const uint32_t kDestroyTimeoutMs = 600000;
 
-// The stop signal may end the thread only where it holds none of the library's locks: inside
-// the callback and in the idle sleep. Elsewhere it is remembered and the loop leaves cleanly.
-thread_local volatile sig_atomic_t t_killable = 0;
-thread_local volatile sig_atomic_t t_exitPending = 0;
-
 void OnStopSignal(int) {
-    if (t_killable) pthread_exit(nullptr);
-    t_exitPending = 1;
+    xnStopPoint::OnStopSignal();
 }
 
 // The first pthread_exit of a process loads the unwinder, which allocates; doing that once on a
@@ -111,15 +106,15 @@ void xnThread::Run() {
     while (running.load(std::memory_order_acquire) == 1) {
         heartbeat->Set(static_cast<long>(xnGetTickCount()));
         HandleBatch();
-        if (t_exitPending) break;
-        t_killable = 1;
+        if (xnStopPoint::ExitPending()) break;
+        xnStopPoint::SetKillable(true);
         if (sleepWhenIdle) {
             xnSleep(1);
         } else if (callback) {
             callback(userData, nullptr);
         }
-        t_killable = 0;
-        if (t_exitPending || stopRequest->Value() > 0) break;
+        xnStopPoint::SetKillable(false);
+        if (xnStopPoint::ExitPending() || stopRequest->Value() > 0) break;
     }
     // A late stop signal must not reach the thread on its way out.
     BlockStopSignal();
@@ -132,12 +127,12 @@ void xnThread::HandleBatch() {
         if (!message) break;
         const uint32_t began = xnGetTickCount();
         if (callback) {
-            t_killable = 1;
+            xnStopPoint::SetKillable(true);
             callback(userData, message);
-            t_killable = 0;
+            xnStopPoint::SetKillable(false);
         }
         messagePool.Release(message);
-        if (t_exitPending) return;
+        if (xnStopPoint::ExitPending()) return;
         if (static_cast<uint32_t>(xnGetTickCount() - began) > kSlowMessageMs) return;
     }
 }

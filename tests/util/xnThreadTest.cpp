@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <vector>
 
+#include "util/xnCritical.h"
 #include "util/xnTime.h"
 
 namespace {
@@ -107,6 +109,38 @@ TEST(Thread, StopWithoutTimeoutEndsABusyThreadAndDestroyDropsTheQueue) {
     }  // destruction joins the ended thread and gives the four blocks back
     EXPECT_EQ(recorder.entered.load(), 1);
     EXPECT_TRUE(recorder.messages.empty());
+}
+
+// A stop signal that reaches the thread while its callback holds one of the library's locks
+// ends it only once the lock is released, so the lock is never left taken.
+TEST(Thread, StopWaitsUntilTheCallbackReleasesLibraryLocks) {
+    struct Holder {
+        xnCritical critical;
+        std::atomic<bool> inside{false};
+        std::atomic<bool> release{false};
+        std::atomic<bool> afterLeave{false};
+    } holder;
+    auto callback = [](void* user, MSG* msg) -> bool {
+        auto* h = static_cast<Holder*>(user);
+        if (!msg) return true;
+        h->critical.Enter();
+        h->inside = true;
+        while (!h->release.load()) xnSleep(1);
+        h->critical.Leave();
+        h->afterLeave = true;  // not reached: the pending stop ends the thread at Leave
+        return true;
+    };
+    {
+        xnThread thread(callback, &holder, true, 8);
+        thread.Start();
+        ASSERT_TRUE(thread.SendMessage(1, 0, 0));
+        ASSERT_TRUE(WaitFor([&] { return holder.inside.load(); }));
+        EXPECT_EQ(thread.Stop(0), 0);
+        holder.release = true;
+    }                         // joins: the thread has ended
+    holder.critical.Enter();  // free again
+    holder.critical.Leave();
+    EXPECT_FALSE(holder.afterLeave.load());
 }
 
 TEST(Thread, DestroyWithoutStartEndsCleanly) {
