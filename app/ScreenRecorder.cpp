@@ -20,7 +20,7 @@ ScreenRecorder::ScreenRecorder(std::string directory) : directory_(std::move(dir
 }
 
 void ScreenRecorder::attach() {
-    eng::Director::getInstance()->setFrameEndCallback([this](unsigned) { afterFrame(); });
+    eng::Director::getInstance()->addFrameListener([this](unsigned) { afterFrame(); });
 }
 
 std::string ScreenRecorder::nameOf(const eng::Node* node) {

@@ -16,7 +16,7 @@ class ScreenRecorder {
 public:
     // Creates the directory when missing.
     explicit ScreenRecorder(std::string directory);
-    // Installs itself as the director's frame-end callback (the recorder must outlive it).
+    // Listens to the director's frames (the recorder must outlive the director).
     void attach();
     // Looks at the running scene after a frame; saves when something is new.
     void afterFrame();

@@ -128,7 +128,23 @@ void Director::mainLoop() {
     if (view_ && view_->getBackend()) view_->getBackend()->present();
     ++totalFrames_;
     AutoreleasePool::getInstance()->drain();
-    if (frameEndCallback_) frameEndCallback_(totalFrames_);
+    // A copy: a listener may add or remove listeners (or itself).
+    auto listeners = frameListeners_;
+    for (auto& entry : listeners) entry.second(totalFrames_);
+}
+
+int Director::addFrameListener(std::function<void(unsigned)> listener) {
+    frameListeners_.emplace_back(++nextListenerId_, std::move(listener));
+    return nextListenerId_;
+}
+
+void Director::removeFrameListener(int id) {
+    for (auto it = frameListeners_.begin(); it != frameListeners_.end(); ++it) {
+        if (it->first == id) {
+            frameListeners_.erase(it);
+            return;
+        }
+    }
 }
 
 void Director::drawScene() {

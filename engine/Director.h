@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Types.h"
 
@@ -90,10 +92,11 @@ public:
     // Draws the running scene and writes it as PNG. False when there is no view or it fails.
     bool saveScreenshot(const std::string& path);
 
-    // Called after every frame with the frame number (screenshots of new screens).
-    void setFrameEndCallback(std::function<void(unsigned frame)> callback) {
-        frameEndCallback_ = std::move(callback);
-    }
+    // Functions called after every frame with the frame number (screenshots of new screens,
+    // scripted play), in the order added. Returns an id for removeFrameListener. A listener
+    // may add or remove listeners; changes apply from the next frame.
+    int addFrameListener(std::function<void(unsigned frame)> listener);
+    void removeFrameListener(int id);
 
     // Exits the running scene and clears every schedule, action and handler.
     void purge();
@@ -123,7 +126,8 @@ private:
     TouchDispatcher* touchDispatcher_;
     KeypadDispatcher* keypadDispatcher_;
     TextInputTarget* textInputTarget_ = nullptr;
-    std::function<void(unsigned)> frameEndCallback_;
+    std::vector<std::pair<int, std::function<void(unsigned)>>> frameListeners_;
+    int nextListenerId_ = 0;
 };
 
 }  // namespace eng
