@@ -1,0 +1,78 @@
+#include "scenes/GameSceneLook.h"
+
+#include <cstdio>
+
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
+#include "engine/MenuItemImage.h"
+
+namespace quiz {
+
+const char* const kFont = "GillSans-Bold";
+const eng::Color3B kBlue(48, 181, 238);
+const eng::Color3B kBrown(107, 59, 19);
+
+eng::Size WinSize() {
+    return eng::Director::getInstance()->getWinSize();
+}
+
+void FillWindow(eng::Node* node) {
+    const eng::Size win = WinSize();
+    const eng::Size& size = node->getContentSize();
+    if (size.width > 0 && size.height > 0) {
+        node->setScaleX(win.width / size.width);
+        node->setScaleY(win.height / size.height);
+    }
+    node->setPosition(eng::Vec2(win.width / 2, win.height / 2));
+}
+
+eng::Label* MakeLabel(const std::string& text, float size, const eng::Color3B& colour) {
+    eng::Label* label = eng::Label::create(text, kFont, size);
+    label->setColor(colour);
+    return label;
+}
+
+eng::Label* ShowLabel(eng::Node* parent, int tag, const std::string& text, float size,
+                      const eng::Color3B& colour, const eng::Vec2& position) {
+    if (!parent) return nullptr;
+    if (auto* label = parent->getChildByTagAs<eng::Label>(tag)) {
+        label->setString(text);
+        return label;
+    }
+    eng::Label* label = MakeLabel(text, size, colour);
+    label->setPosition(position);
+    parent->addChild(label, 0, tag);
+    return label;
+}
+
+eng::MenuItemImage* ImageButton(const char* picture, eng::Ref* target, eng::MenuHandler handler,
+                                const eng::Vec2& position) {
+    eng::MenuItemImage* item = eng::MenuItemImage::create(picture, "", "", target, handler);
+    item->setPosition(position);
+    return item;
+}
+
+eng::MenuItemImage* DisabledPicture(const char* picture) {
+    eng::MenuItemImage* item = eng::MenuItemImage::create(picture);
+    item->setEnabled(false);
+    return item;
+}
+
+void AddDimmer(eng::Node* panel) {
+    const eng::Size win = WinSize();
+    eng::LayerColor* dim =
+        eng::LayerColor::create(eng::Color4B(0, 0, 0, 150), win.width, win.height);
+    // The panel's own origin is its lower-left corner: move the layer back to the window's.
+    const eng::Rect box = panel->boundingBox();
+    dim->setPosition(-box.getMinX() / panel->getScaleX(), -box.getMinY() / panel->getScaleY());
+    panel->addChild(dim, -1, 1000);
+}
+
+std::string Format(const char* format, int value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+}  // namespace quiz

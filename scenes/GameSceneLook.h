@@ -1,0 +1,50 @@
+#pragma once
+// The quiz screens' shared look: font, colours, window size and the few ways every screen
+// makes its pictures, buttons and labels. Each maker returns a new autoreleased node that
+// the caller adds to a parent.
+
+#include <string>
+
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/Types.h"
+
+namespace eng {
+class Label;
+class MenuItemImage;
+class Node;
+}  // namespace eng
+
+namespace quiz {
+
+extern const char* const kFont;
+extern const eng::Color3B kBlue;   // captions and headings
+extern const eng::Color3B kBrown;  // numbers and choice texts
+
+eng::Size WinSize();
+
+// Scales a node separately in width and height to cover the window, and centres it.
+void FillWindow(eng::Node* node);
+
+// A label of the screen font; default anchor (0.5, 0.5).
+eng::Label* MakeLabel(const std::string& text, float size, const eng::Color3B& colour);
+
+// The label tagged `tag` on `parent` shows `text`: made at `position` on first use, only
+// given the new text afterwards.
+eng::Label* ShowLabel(eng::Node* parent, int tag, const std::string& text, float size,
+                      const eng::Color3B& colour, const eng::Vec2& position);
+
+// A picture button calling `handler` on `target`, at `position`.
+eng::MenuItemImage* ImageButton(const char* picture, eng::Ref* target, eng::MenuHandler handler,
+                                const eng::Vec2& position);
+
+// A picture shown as a button that takes no presses.
+eng::MenuItemImage* DisabledPicture(const char* picture);
+
+// A black layer of opacity 150 the size of the window, added to `panel` at z -1 with tag
+// 1000 so that it covers the whole window behind the panel (whose parent is at the origin).
+void AddDimmer(eng::Node* panel);
+
+std::string Format(const char* format, int value);
+
+}  // namespace quiz

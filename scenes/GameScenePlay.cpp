@@ -1,0 +1,188 @@
+// The life of one question (choices, timer, answer) and the way through the levels.
+#include <algorithm>
+#include <cstdio>
+
+#include "data/PlayerInfo.h"
+#include "data/QusDBase.h"
+#include "engine/CallFunc.h"
+#include "engine/DelayTime.h"
+#include "engine/Label.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/Sequence.h"
+#include "scenes/GameScene.h"
+#include "scenes/GameSceneLook.h"
+#include "ui/AlertLayer.h"
+#include "ui/Random.h"
+#include "ui/Sound.h"
+
+using eng::Vec2;
+using namespace quiz;
+
+namespace {
+
+// A choice button carries 1 in its integer user data when it holds the right choice.
+constexpr int kCorrectMark = 1;
+
+}  // namespace
+
+void GameScene::StartGame() {
+    const int number = levelIndex * kQuestionsPerLevel + questionIndex;
+    QusDBase* bank = QusDBase::share();
+    currentQuestion = bank ? bank->GetQus(number < 0 ? questionIndex : number) : nullptr;
+    if (!currentQuestion) {
+        // A level the bank holds no more questions for counts as done, so that no stale
+        // question stays on screen to be answered.
+        ClearLevel();
+        return;
+    }
+
+    eng::Node* panel = getChildByTag(kTagQuestionPanel);
+    if (auto* text = panel ? panel->getChildByTagAs<eng::Label>(kTagQuestionLabel) : nullptr) {
+        text->setString(currentQuestion->question);
+    } else if (panel) {
+        eng::Label* label = MakeLabel(currentQuestion->question, 45, kBlue);
+        label->setAnchorPoint(Vec2(0, 0.5f));
+        label->setPosition(120, 68);
+        panel->addChild(label, 0, kTagQuestionLabel);
+    }
+
+    PlaceChoices();
+    timeLeft = kSecondsPerQuestion;
+    SetTime(timeLeft);
+    StartTimer();
+    if (InGuide()) ShowGuideStepPointer();
+}
+
+void GameScene::PlaceChoices() {
+    for (int i = 0; i < kChoiceButtons; ++i) {
+        eng::MenuItem* button = choiceButton(kTagFirstChoice + i);
+        if (!button) return;
+        button->removeChildByTag(kTagChoiceText);
+        button->setUserInt(0);
+        button->setEnabled(false);
+    }
+    wrongChoiceTags[0] = wrongChoiceTags[1] = -1;
+    correctChoiceTag = -1;
+    int wrongRecorded = 0;
+    for (uint32_t i = 0; i < 4; ++i) {
+        eng::MenuItem* button = nullptr;
+        int tag = 0;
+        do {
+            tag = kTagFirstChoice + RandomNum() % kChoiceButtons;
+            button = choiceButton(tag);
+        } while (button->getChildByTag(kTagChoiceText));
+
+        eng::Label* text = MakeLabel(currentQuestion->Choice(i), 26, kBrown);
+        const eng::Size size = button->getContentSize();
+        text->setPosition(size.width / 2 + 4, size.height / 2 - 8);
+        button->addChild(text, 0, kTagChoiceText);
+        button->setEnabled(true);
+        if (i == currentQuestion->answer) {
+            button->setUserInt(kCorrectMark);
+            correctChoiceTag = tag;
+        } else if (wrongRecorded < 2) {
+            wrongChoiceTags[wrongRecorded++] = tag;
+        }
+    }
+}
+
+void GameScene::StartTimer() {
+    eng::Menu* menu = answerMenu();
+    if (!menu) return;
+    menu->runAction(eng::Sequence::create(
+        eng::DelayTime::create(1), eng::CallFuncN::create(this, &GameScene::ActionTimeCount)));
+}
+
+void GameScene::ActionTimeCount(eng::Ref* sender) {
+    (void)sender;
+    if (timeLeft > 0) --timeLeft;
+    SetTime(timeLeft);
+    if (timeLeft <= 0 && !InGuide()) {
+        menuCallbackAnswer(nullptr);
+        return;
+    }
+    if (timeLeft == 3) PlayEffect("timeout.mp3");
+    StartTimer();
+}
+
+void GameScene::menuCallbackAnswer(eng::Ref* sender) {
+    if (eng::Menu* menu = answerMenu()) menu->stopAllActions();
+    auto* button = dynamic_cast<eng::MenuItem*>(sender);
+    SaveData& player = Player();
+
+    if (button && button->getUserInt() == kCorrectMark) {
+        ++rightCount;
+        int points = 5 + (cheering ? 3 : 0);
+        if (doublePoints) points *= 2;
+        score += points;
+        SetScore(score);
+        SetSunOn(questionIndex);
+        AddAlert(AlertLayer::CreateMsg("Ans_Right.png", kAlertRight, this), 0);
+        PlayEffect("right.mp3");
+        return;
+    }
+
+    --player.lives;
+    SetLife(player.lives);
+    ++wrongCount;
+    PlayEffect("wrong.mp3");
+    if (button) {
+        AddAlert(AlertLayer::CreateMsg("Ans_Wrong.png", kAlertWrong, this), 0);
+    } else {
+        ShowCorrectAnswerNotice("时间过了。\n%s\n正确答案是：%s");
+    }
+}
+
+void GameScene::ShowCorrectAnswerNotice(const char* format) {
+    if (!currentQuestion) {
+        NextGame();
+        return;
+    }
+    const std::string& question = currentQuestion->question;
+    const std::string& answer = currentQuestion->Choice(currentQuestion->answer);
+    const int length = std::snprintf(nullptr, 0, format, question.c_str(), answer.c_str());
+    std::string text(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
+    std::snprintf(&text[0], text.size(), format, question.c_str(), answer.c_str());
+    text.pop_back();
+    AddAlert(AlertLayer::create(text, kAlertCorrectAnswer, this, ALERT_OK, 0), 0);
+}
+
+void GameScene::NextGame() {
+    if (Player().lives <= 0) {
+        SetGameMenuEnabled(false);
+        LoadEndMenu(true);
+        return;
+    }
+    if (++questionIndex < kQuestionsPerLevel) {
+        StartGame();
+        return;
+    }
+    ClearLevel();
+}
+
+void GameScene::ClearLevel() {
+    questionIndex = 0;
+    ++levelIndex;
+    // Mission progress never goes back: the mission after the cleared one is open now.
+    SaveData& player = Player();
+    player.level = std::max(player.level, levelIndex + 1);
+    if (levelIndex > kLastLevel) {
+        SetGameMenuEnabled(false);
+        LoadEndMenu(false);
+        return;
+    }
+    AlertLayer* banner =
+        AlertLayer::create("恭喜你，成功过关！", kAlertLevelBanner, this, ALERT_NONE, 1);
+    AddAlert(banner, 0);
+    banner->runAction(eng::Sequence::create(
+        eng::DelayTime::create(2), eng::CallFuncN::create(this, &GameScene::ActionNextLevel)));
+}
+
+void GameScene::ActionNextLevel(eng::Ref* sender) {
+    (void)sender;
+    removeChildByTag(kAlertLevelBanner);
+    SetLevel(levelIndex);
+    AddAlert(AlertLayer::CreateCountdown(levelIndex, kAlertCountdown, this), 0);
+    BuildSunMarks();
+}
