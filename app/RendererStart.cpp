@@ -5,6 +5,8 @@
 #include "app/GameApp.h"
 #include "app/Options.h"
 #include "engine/Log.h"
+#include "engine/NotificationCenter.h"
+#include "engine/Renderer.h"
 #include "engine/TextureCache.h"
 #include "engine/View.h"
 
@@ -23,7 +25,12 @@ int RendererStart(int width, int height) {
     if (theApp()) {
         // Textures live in the renderer; they are remade from their pixels on next draw.
         eng::TextureCache::getInstance()->reloadAllTextures();
-        eng::Log("renderer restarted: textures reloaded");
+        eng::NotificationCenter::getInstance()->postNotification(
+            eng::kNotificationComeToForeground);
+        // The graphics defaults: the drawing transform of the design resolution, no clip.
+        eng::View* view = eng::View::getInstance();
+        if (eng::Renderer* renderer = view->getRenderer())
+            renderer->setBaseTransform(view->designToPixelTransform());
         return 0;
     }
     if (!eng::View::getInstance()->setFrameSize(float(width), float(height))) {

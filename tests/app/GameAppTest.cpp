@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/NotificationCenter.h"
 #include "engine/RecordingSoundBackend.h"
 #include "engine/SoundPlayer.h"
 #include "engine/TestDriver.h"
@@ -139,8 +140,13 @@ TEST(RendererStart, FirstStartRunsTheOneAppLaterStartsReuseIt) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(eng::Application::getInstance(), first);
     EXPECT_EQ(eng::Director::getInstance()->getTotalFrames(), 3u);
+    int posted = 0;
+    int observer = eng::NotificationCenter::getInstance()->addObserver(
+        eng::kNotificationComeToForeground, [&] { ++posted; });
     EXPECT_EQ(RendererStart(800, 480), 0);
     EXPECT_EQ(GetGameApp(), first);
+    EXPECT_EQ(posted, 1);
+    eng::NotificationCenter::getInstance()->removeObserver(observer);
     resetScreenFlags();
     SetOptions(DefaultOptions());
 }
