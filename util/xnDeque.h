@@ -1,6 +1,7 @@
 // xnDeque: a double-ended queue of untyped pointers behind its own lock. Every operation but
 // Count() takes the lock for its duration. The deque never owns its elements unless
 // ClearAndRelease is called. Handles come from Create() and are given back with Free().
+// Operations are members, so a handle must not be null (check what Create() returns).
 #pragma once
 
 #include <atomic>

@@ -1,6 +1,7 @@
 // xnKeyedMap<Key>: the shared body of xnMap and xnMap64, an ordered map from a key to an
 // untyped pointer behind its own lock. Every operation but Count() takes the lock. The map
-// never owns the values unless ClearAndRelease is called.
+// never owns the values unless ClearAndRelease is called. Operations are members, so a handle
+// must not be null (check what Create() returns).
 #pragma once
 
 #include <atomic>

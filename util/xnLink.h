@@ -2,6 +2,7 @@
 // node blocks (plain allocations once the pool runs out). No operation locks by itself:
 // callers that share a list bracket their use with Lock/Unlock. The data pointers stay the
 // caller's. Handles come from Create() and are given back with Free().
+// Operations are members, so a handle must not be null (check what Create() returns).
 #pragma once
 
 #include "util/xnBufferPool.h"

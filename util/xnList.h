@@ -1,6 +1,7 @@
 // xnList: a growable array of untyped pointers (capacity 8 at first, growing by 100 entries).
 // No operation locks by itself: callers that share a list bracket their use with Lock/Unlock.
 // The list never owns its elements. Handles come from Create() and are given back with Free().
+// Operations are members, so a handle must not be null (check what Create() returns).
 // Compare functions get pointers to the slots, as qsort/bsearch do.
 #pragma once
 
