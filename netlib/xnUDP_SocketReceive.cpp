@@ -84,7 +84,9 @@ void xnUDP_Socket::HandleFrame(UDP_Packet* block) {
                 client->lastReceiveTime = xnGetTickCount();
                 const SocketChannel::ReceiveResult r = client->Channel().Receive(block);
                 kept = r != SocketChannel::kDropped;
-                if (r == SocketChannel::kKeptExpected) PostDeliver(client->id);
+                // A frame beyond a gap goes to delivery as well, which asks for the missing ones
+                // (at most every 100 ms) without waiting for the next timer pass.
+                if (r != SocketChannel::kDropped) PostDeliver(client->id);
             }
         } else if (frame.length >= 1) {
             const unsigned int count = frame.contents[0];

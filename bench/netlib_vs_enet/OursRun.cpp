@@ -1,0 +1,76 @@
+// Our side: the sender is the process's NETWORKAPI transport; the receiver, a second transport
+// in the same process, runs the same code through xnUDP_Socket (NETWORKAPI allows only one
+// per process).
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "Workload.h"
+#include "netlib/NETWORKAPI.h"
+#include "netlib/xnUDP_Socket.h"
+#include "support/LossyRelay.h"
+#include "util/xnTime.h"
+
+namespace {
+
+// The sending application stays at most this many messages ahead of the receiving one, and
+// stops a slice early when this many frames wait for acknowledgement: the receiver drops frames
+// that arrive while more than 5000 wait behind a gap.
+const int kWindow = 4000;
+
+}  // namespace
+
+double RunOurs(const Workload& w) {
+    xnUDP_Socket* receiver = xnUDP_Socket::Create(1, true, 0);
+    NETWORKAPI::SetServer(true);
+    if (!receiver || !receiver->Start(0, false) || !NETWORKAPI::Init(nullptr, 0, false, false)) {
+        fprintf(stderr, "ours: cannot start\n");
+        return -1;
+    }
+    std::unique_ptr<LossyRelay> relay;
+    uint16_t port = receiver->Port();
+    if (w.loss > 0) {
+        LossyRelay::Faults f;
+        f.drop = w.loss;
+        f.duplicate = 0;
+        f.reorder = 0;
+        relay.reset(new LossyRelay(port, f));
+        port = relay->Port();
+    }
+    const int id = NETWORKAPI::Connect("127.0.0.1", port, 0, 5000);
+    double seconds = -1;
+    if (id >= 0) {
+        std::vector<uint8_t> message(size_t(w.size)), buffer(65536);
+        int received = 0, sent = 0, from = 0;
+        bool inOrder = true;
+        const auto start = std::chrono::steady_clock::now();
+        auto elapsed = [&] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        while (received < w.count && elapsed() < kGiveUpSeconds) {
+            // Send a slice, then take what arrived: one thread plays both applications.
+            for (int k = 0; k < 64 && sent < w.count && sent - received < kWindow; ++k) {
+                FillMessage(message.data(), w.size, sent);
+                const int waiting = NETWORKAPI::Send(id, message.data(), w.size, 0);
+                if (waiting < 0) break;
+                ++sent;
+                if (waiting > kWindow) break;
+            }
+            int n, got = 0;
+            while ((n = receiver->TakeData(from, buffer.data(), int(buffer.size()))) >= 0) {
+                if (n != w.size || MessageIndex(buffer.data(), n) != received) inOrder = false;
+                ++received;
+                ++got;
+            }
+            if (!got && (sent >= w.count || sent - received >= kWindow)) xnSleep(1);
+        }
+        if (received == w.count && inOrder) seconds = elapsed();
+        if (!inOrder) fprintf(stderr, "ours: messages out of order\n");
+    }
+    NETWORKAPI::Shutdown();
+    NETWORKAPI::SetServer(false);
+    relay.reset();
+    receiver->Free();
+    return seconds;
+}
