@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "util/xnCritical.h"
@@ -81,6 +82,31 @@ TEST(Thread, DeliversMessagesInOrderOfPosting) {
         ASSERT_EQ(msg.message, static_cast<uint32_t>(1 + i));
         ASSERT_EQ(msg.wParam, static_cast<uint32_t>(2 + i));
         ASSERT_EQ(msg.lParam, -3 - i);
+    }
+}
+
+TEST(Thread, MessagesFromSeveralThreadsAllArrive) {
+    Recorder recorder;
+    const int senders = 4, each = 2000;
+    {
+        xnThread thread(Record, &recorder, true, 64);
+        thread.Start();
+        std::vector<std::thread> threads;
+        for (int t = 0; t < senders; ++t) {
+            threads.emplace_back([&thread, t] {
+                for (int i = 0; i < each; ++i) EXPECT_TRUE(thread.SendMessage(t, i, 0));
+            });
+        }
+        for (auto& sender : threads) sender.join();
+        EXPECT_TRUE(WaitFor([&] {
+            std::lock_guard<std::mutex> guard(recorder.mutex);
+            return recorder.messages.size() == static_cast<size_t>(senders * each);
+        }));
+    }
+    std::vector<uint32_t> next(senders, 0);
+    for (const MSG& msg : recorder.messages) {
+        ASSERT_LT(msg.message, static_cast<uint32_t>(senders));
+        EXPECT_EQ(msg.wParam, next[msg.message]++);  // each sender's messages stay in order
     }
 }
 
