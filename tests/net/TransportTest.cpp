@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -61,11 +65,22 @@ TEST_F(TransportTest, AnyHttpStatusCompletesButNoListenerFails) {
     scripted.Answer("error.php", "<html>500</html>", 500);
     EXPECT_TRUE(post_URL(ScriptURL("error.php").c_str(), nullptr, &res, true));
     // A port that was just free: nothing listens there.
-    int closedPort;
+    // (A plain socket, bound and closed: an httplib server that never listens would keep
+    // its socket open and let the connection hang until the total time-out.)
+    int closedPort = 0;
     {
-        httplib::Server probe;
-        closedPort = probe.bind_to_any_port("127.0.0.1");
+        int probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            closedPort = ntohs(address.sin_port);
+        }
+        close(probe);
     }
+    ASSERT_NE(closedPort, 0);
     std::string url = "http://127.0.0.1:" + std::to_string(closedPort) + "/webgame/x.php";
     EXPECT_FALSE(post_URL(url.c_str(), nullptr, &res, true));
 }
