@@ -109,6 +109,19 @@ int main(int argc, char** argv) {
     anchor.stop();
     anchorThread.join();
 
+    // For comparison only: the same file server with Nagle left on, as the library's build
+    // has it, to show what the stall looks like on this machine.
+    httplib::Server nagle;
+    nagle.set_tcp_nodelay(false);
+    nagle.set_mount_point("/static", staticDir);
+    int naglePort = nagle.bind_to_any_port("127.0.0.1");
+    std::thread nagleThread([&nagle] { nagle.listen_after_bind(); });
+    WrkResult withNagle =
+        RunWrk("http://127.0.0.1:" + std::to_string(naglePort) + "/static/rank.json", kConnections,
+               seconds < 5 ? seconds : 5, "");
+    nagle.stop();
+    nagleThread.join();
+
     if (!ours.ran || !static_.ran) {
         std::fprintf(stderr, "wrk did not run:\n%s\n%s\n", ours.report.c_str(),
                      static_.report.c_str());
@@ -117,6 +130,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n%s\n", ours.report.c_str(), static_.report.c_str());
     Print("ours (rank.php + value_set.php)", ours);
     Print("anchor (static file)", static_);
+    if (withNagle.ran) Print("static file with Nagle on (comparison only)", withNagle);
     bool stalled = ours.latencyP50Ms >= 40.0;
     std::printf("Nagle stall: %s (p50 %.3f ms; a stalled reply waits about 40 ms)\n",
                 stalled ? "PRESENT" : "none", ours.latencyP50Ms);
