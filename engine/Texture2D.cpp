@@ -83,7 +83,16 @@ void Texture2D::setFilter(TextureFilter filter) {
 
 SDL_Texture* Texture2D::sdlTexture(SDL_Renderer* renderer) {
     if (texture_ && owner_ == renderer) return texture_;
-    if (!surface_ || !renderer) return renderTarget_ ? texture_ : nullptr;
+    if (renderTarget_) {
+        // A target of a renderer that is gone: a new, clear one of the same size.
+        if (texture_ || !renderer) return nullptr;
+        texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     width_, height_);
+        owner_ = renderer;
+        if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+        return texture_;
+    }
+    if (!surface_ || !renderer) return nullptr;
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTextureFromSurface(renderer, surface_);
     owner_ = renderer;
@@ -94,7 +103,7 @@ SDL_Texture* Texture2D::sdlTexture(SDL_Renderer* renderer) {
 }
 
 void Texture2D::releaseRendererTexture() {
-    if (renderTarget_) return;  // its pixels live in the renderer only
+    // A render target's pixels live in the renderer only and are lost with it.
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     owner_ = nullptr;

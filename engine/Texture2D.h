@@ -41,7 +41,8 @@ public:
     // The pixels (null for a render target). Owned by the texture.
     SDL_Surface* surface() const { return surface_; }
     bool isRenderTarget() const { return renderTarget_; }
-    // Forgets the renderer's texture (the renderer was re-created); pixels are kept.
+    // Forgets the renderer's texture before the renderer goes; pixels are kept (a render
+    // target comes back clear).
     void releaseRendererTexture();
     // The same for every texture alive (the renderer's graphics context was lost).
     static void releaseAllRendererTextures();

@@ -16,6 +16,7 @@
 #include "engine/SpriteFrame.h"
 #include "engine/TestDriver.h"
 #include "engine/Texture2D.h"
+#include "engine/View.h"
 
 using namespace eng;
 
@@ -206,4 +207,26 @@ TEST(Render, MissingPictureGivesAnEmptySpriteNotACrash) {
     EXPECT_EQ(missing->getContentSize(), Size(0, 0));
     s.scene->addChild(missing);
     s.driver.step();
+}
+
+TEST(Render, RenderTargetOutlivesARestartedRenderer) {
+    Stage s;
+    RenderTexture* rt = RenderTexture::create(16, 16);
+    ASSERT_NE(rt, nullptr);
+    s.scene->addChild(rt);
+    Sprite* picture = Sprite::createWithTexture(twoTone(8, 8, kRed, kRed));
+    picture->retain();
+    s.driver.step();
+    // A new frame size makes a new headless renderer; every texture must follow.
+    ASSERT_TRUE(View::getInstance()->setFrameSize(854, 480));
+    rt->begin();
+    picture->visit(rt->renderer());
+    rt->end();
+    s.scene->addChild(picture);
+    picture->setPosition(100, 100);
+    s.driver.step();
+    Frame f(s.driver);
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f.at(100, 100), 0xFF0000u);
+    picture->release();
 }
