@@ -24,7 +24,9 @@ ReplyStatus ReadReply(bool transferred, const http_res& res, Json::Value& reply)
     const Json::Value code = reply.get("code", Json::Value());
     if (code.isNull()) return ReplyStatus::Ok;
     if (!code.isIntegral()) return ReplyStatus::Unreadable;
-    return code.asLargestInt() == 0 ? ReplyStatus::Ok : ReplyStatus::Refused;
+    // A number beyond 64 bits signed is still a number, and not 0.
+    if (!code.isInt64()) return ReplyStatus::Refused;
+    return code.asInt64() == 0 ? ReplyStatus::Ok : ReplyStatus::Refused;
 }
 
 ReplyStatus CallScript(const char* script, const std::vector<FormField>* fields, bool sendCookies,
