@@ -210,12 +210,10 @@ Node* Node::getChildByTag(int tag) const {
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child || child->parent_ != this) return;
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
-    detachChild(child, size_t(it - children_.begin()), cleanup);
+    detachChild(child, cleanup);
 }
 
-void Node::detachChild(Node* child, size_t, bool cleanup) {
+void Node::detachChild(Node* child, bool cleanup) {
     child->retain();  // keeps it alive through its own exit callbacks
     if (child->running_) {
         child->onExitTransitionDidStart();

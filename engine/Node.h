@@ -207,7 +207,7 @@ protected:
 
 private:
     void insertChild(Node* child, int z);
-    void detachChild(Node* child, size_t index, bool cleanup);
+    void detachChild(Node* child, bool cleanup);
 
     int tag_ = -1;
     int zOrder_ = 0;
