@@ -16,8 +16,6 @@ namespace eng {
 
 namespace {
 
-unsigned g_arrivalCounter = 0;
-
 Scheduler* scheduler() {
     return Director::getInstance()->getScheduler();
 }
@@ -196,7 +194,6 @@ void Node::addChild(Node* child, int z, int tag) {
 
 void Node::insertChild(Node* child, int z) {
     child->zOrder_ = z;
-    child->arrival_ = ++g_arrivalCounter;
     auto at = std::upper_bound(children_.begin(), children_.end(), z,
                                [](int value, const Node* n) { return value < n->zOrder_; });
     children_.insert(at, child);

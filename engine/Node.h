@@ -211,7 +211,6 @@ private:
 
     int tag_ = -1;
     int zOrder_ = 0;
-    unsigned arrival_ = 0;
     int userInt_ = 0;
     void* userData_ = nullptr;
     Ref* userObject_ = nullptr;
