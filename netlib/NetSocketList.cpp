@@ -1,38 +1,44 @@
 #include "netlib/NetSocketList.h"
 
-#include <algorithm>
 #include <mutex>
-#include <vector>
+
+#include "util/xnList.h"
 
 namespace {
 
+// Guards creation and destruction of the list; the list's own lock guards its contents.
 std::mutex gMutex;
-bool gCreated = false;
+xnList* gSockets = nullptr;
 void* gHandle = nullptr;
-std::vector<CUDPSocket*> gSockets;
 
 }  // namespace
 
 void NetTCP_Init(void* handle) {
     std::lock_guard<std::mutex> guard(gMutex);
-    if (gCreated) return;
-    gCreated = true;
+    if (gSockets) return;
+    gSockets = xnList::Create();
     gHandle = handle;
 }
 
 void NetTCP_ShutDown() {
     std::lock_guard<std::mutex> guard(gMutex);
-    gSockets.clear();
-    gCreated = false;
+    if (gSockets) gSockets->Free();
+    gSockets = nullptr;
     gHandle = nullptr;
 }
 
 void NetSocketList_Add(CUDPSocket* socket) {
     std::lock_guard<std::mutex> guard(gMutex);
-    if (gCreated) gSockets.push_back(socket);
+    if (!gSockets) return;
+    gSockets->Lock();
+    gSockets->Add(socket);
+    gSockets->Unlock();
 }
 
 void NetSocketList_Remove(CUDPSocket* socket) {
     std::lock_guard<std::mutex> guard(gMutex);
-    gSockets.erase(std::remove(gSockets.begin(), gSockets.end(), socket), gSockets.end());
+    if (!gSockets) return;
+    gSockets->Lock();
+    gSockets->Remove(socket);
+    gSockets->Unlock();
 }
