@@ -1,0 +1,39 @@
+#pragma once
+// The lobby's shared look: its font, the window size and the few ways its screens make
+// pictures and buttons. Each maker returns a new autoreleased node that the caller adds to a
+// parent.
+
+#include <string>
+
+#include "engine/MenuItem.h"
+#include "engine/Types.h"
+
+namespace eng {
+class MenuItemImage;
+class MenuItemLabel;
+class Node;
+}  // namespace eng
+
+namespace lobby {
+
+extern const char* const kFont;
+
+eng::Size WinSize();
+
+// Scales a node separately in width and height to cover the window, and centres it.
+void FillWindow(eng::Node* node);
+
+// A press-to-zoom button showing `picture`, calling `handler` on `target`, at `position`.
+eng::MenuItemLabel* ZoomButton(const char* picture, eng::Ref* target, eng::MenuHandler handler,
+                               const eng::Vec2& position);
+
+// A picture shown as a menu item that takes no presses, centred in the window.
+eng::MenuItemImage* CentredPicture(const char* picture);
+
+// Adds `child` to `parent` centred on it.
+void AddCentred(eng::Node* parent, eng::Node* child, int z = 0, int tag = -1);
+
+// printf into a string (texts here stay far below 256 bytes).
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace lobby

@@ -1,0 +1,103 @@
+#include "tests/scenes/GameMainSceneFixture.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "data/PlayerDBase.h"
+#include "engine/FileUtils.h"
+#include "net/AccountCalls.h"
+#include "net/ChatCalls.h"
+#include "net/FriendCalls.h"
+#include "scenes/GameMainScene.h"
+#include "ui/AlertLayer.h"
+
+void GameMainSceneFixture::SetUp() {
+    SceneFixture::SetUp();
+    // The lobby is laid out from its pictures' sizes, as the game finds them.
+    previousResourceDirectory = eng::FileUtils::getInstance()->getResourceDirectory();
+    eng::FileUtils::getInstance()->setResourceDirectory("Data");
+    now = std::time(nullptr);
+    GameMainScene::SetWallClock([this] { return now; });
+    GameMainScene::SetFrameCounter(0);
+    login = UniqueLogin("lobby");
+    player = SignInPlayer(login);
+    ASSERT_NE(player, nullptr);
+    player->staminaTime = static_cast<int32_t>(now);
+    host::HostConfig config;
+    config.storeReplyDelayMs = 20;
+    StartHost(config);
+}
+
+void GameMainSceneFixture::TearDown() {
+    lobby = nullptr;
+    SceneFixture::TearDown();
+    GameMainScene::SetWallClock(nullptr);
+    GameMainScene::SetFrameCounter(0);
+    eng::FileUtils::getInstance()->setResourceDirectory(previousResourceDirectory);
+}
+
+GameMainScene* GameMainSceneFixture::OpenLobby() {
+    driver->runScene(GameMainScene::scene());
+    driver->step();
+    lobby = RunningLayer<GameMainScene>();
+    return lobby;
+}
+
+void GameMainSceneFixture::Tap(const eng::Node* node) {
+    EXPECT_NE(node, nullptr);
+    driver->tapNode(node);
+    driver->step();
+}
+
+eng::Node* GameMainSceneFixture::MainMenuItem(int tag) const {
+    return eng::TestDriver::findFrom(lobby, {GameMainScene::kTagMainMenu, tag});
+}
+
+AlertLayer* GameMainSceneFixture::Dialog(int tag) const {
+    return lobby ? lobby->getChildByTagAs<AlertLayer>(tag) : nullptr;
+}
+
+bool GameMainSceneFixture::Answer(int tag, int button) {
+    eng::Node* item = eng::TestDriver::findFrom(Dialog(tag), {AlertLayer::kTagMenu, button});
+    if (!item) return false;
+    Tap(item);
+    return true;
+}
+
+void GameMainSceneFixture::SignInAs(const std::string& who) {
+    EXPECT_EQ(phpLogin(who.c_str()), kSignInOk) << who;
+}
+
+void GameMainSceneFixture::RequestFriendship(const std::string& other) {
+    Register(other.c_str());  // already there when a test uses the name twice
+    SignInAs(other);
+    EXPECT_TRUE(AddFriend(login.c_str()));
+    SignInAs(login);
+}
+
+void GameMainSceneFixture::MakeFriend(const std::string& other) {
+    RequestFriendship(other);
+    ApproveFriend(other.c_str(), "1");
+}
+
+void GameMainSceneFixture::SendChatFrom(const std::string& other, const std::string& text) {
+    Register(other.c_str());  // already there when a test uses the name twice
+    SignInAs(other);
+    PostChatMsg(login.c_str(), text.c_str());
+    SignInAs(login);
+}
+
+SaveData GameMainSceneFixture::StoredRecord() const {
+    std::ifstream file(directory + "/" + PlayerDBase::kFileName, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    SaveData record{};
+    for (size_t at = 0; at + kSaveDataSize <= bytes.size(); at += kSaveDataSize) {
+        std::memcpy(&record, bytes.data() + at, kSaveDataSize);
+        if (login == record.login) return record;
+    }
+    ADD_FAILURE() << "no stored record for " << login;
+    return SaveData{};
+}

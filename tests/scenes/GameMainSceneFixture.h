@@ -1,0 +1,47 @@
+#pragma once
+// GameMainSceneFixture: a signed-in player with the desktop host, a wall clock the test
+// moves, and helpers to open the lobby, press its buttons, answer its dialogs, make friends
+// and chat messages on the real service, and read back what was saved.
+
+#include <ctime>
+#include <string>
+
+#include "data/SaveData.h"
+#include "tests/scenes/SceneFixture.h"
+
+class AlertLayer;
+class GameMainScene;
+
+class GameMainSceneFixture : public SceneFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes the lobby the running scene and steps one frame.
+    GameMainScene* OpenLobby();
+    // Taps the node and steps one frame.
+    void Tap(const eng::Node* node);
+    // The main menu's item with `tag` (tabs 11-15, info bar 9, head 10).
+    eng::Node* MainMenuItem(int tag) const;
+    // The lobby's open dialog with `tag`, or null.
+    AlertLayer* Dialog(int tag) const;
+    // Presses OK (button 0) or Cancel (button 1) of the lobby's dialog with `tag`; false
+    // when there is no such dialog or button.
+    bool Answer(int tag, int button);
+    // Friend requests and friendships on the service. `other` is registered when new;
+    // the session is the player's again afterwards.
+    void RequestFriendship(const std::string& other);
+    void MakeFriend(const std::string& other);
+    void SendChatFrom(const std::string& other, const std::string& text);
+    // The player's record as the records file holds it now.
+    SaveData StoredRecord() const;
+
+    std::string login;
+    SaveData* player = nullptr;
+    GameMainScene* lobby = nullptr;
+    time_t now = 0;
+
+private:
+    void SignInAs(const std::string& who);
+    std::string previousResourceDirectory;
+};

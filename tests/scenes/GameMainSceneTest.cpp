@@ -1,0 +1,271 @@
+// The lobby's frame: the mission map and starting a mission, tabs, the avatar choice, the
+// music switch, stamina recovery, the periodic chat check, and leaving.
+
+#include <gtest/gtest.h>
+
+#include "app/GlobalFlags.h"
+#include "data/MsgData.h"
+#include "data/PlayerInfo.h"
+#include "engine/Director.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/Scene.h"
+#include "engine/TestText.h"
+#include "net/AccountCalls.h"
+#include "scenes/GameMainScene.h"
+#include "scenes/MainScene.h"
+#include "tests/scenes/GameMainSceneFixture.h"
+#include "ui/AlertLayer.h"
+#include "ui/Sound.h"
+
+namespace {
+
+using Lobby = GameMainScene;
+
+class GameMainSceneTest : public GameMainSceneFixture {
+protected:
+    eng::Node* Star(int mission) const {
+        return eng::TestDriver::findFrom(lobby, {Lobby::kTagMap, Lobby::kTagFirstStar + mission});
+    }
+    std::string InfoLabel(int tag) const {
+        return eng::TestText::labelText(
+            eng::TestDriver::findFrom(lobby, {Lobby::kTagMainMenu, Lobby::kTagInfoBar, tag}));
+    }
+    // Which of the five panels exist, as their tags.
+    std::vector<int> OpenPanels() const {
+        std::vector<int> open;
+        for (int tag : {Lobby::kTagShop, Lobby::kTagMall, Lobby::kTagMap, Lobby::kTagFriendPanel,
+                        Lobby::kTagTeamPanel}) {
+            if (lobby->getChildByTag(tag)) open.push_back(tag);
+        }
+        return open;
+    }
+    std::string RunningLayerName() const {
+        eng::Scene* scene = driver->runningScene();
+        return scene && !scene->getChildren().empty()
+                   ? scene->getChildren().front()->getDescription()
+                   : "";
+    }
+};
+
+TEST_F(GameMainSceneTest, TenStaminaStartTheChosenMissionAndNineShowTheNotice) {
+    player->level = 3;
+    player->stamina = 9;
+    ASSERT_NE(OpenLobby(), nullptr);
+    Tap(Star(2));
+    AlertLayer* notice = Dialog(Lobby::kAlertNotice);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getText(), "你当前体力值不够10点，请等待恢复或到商城购买体力点。");
+    EXPECT_EQ(notice->getZOrder(), 10);
+    EXPECT_EQ(player->stamina, 9);
+    EXPECT_EQ(RunningLayerName(), "GameMainScene");
+    ASSERT_TRUE(Answer(Lobby::kAlertNotice, AlertLayer::kButtonOk));
+
+    player->stamina = 10;
+    Tap(Star(2));
+    EXPECT_EQ(player->stamina, 0);
+    EXPECT_EQ(StoredRecord().stamina, 0);
+    EXPECT_EQ(PlayerInfo::share()->selectedLevel, 2);
+    EXPECT_EQ(RunningLayerName(), "GameScene");
+}
+
+TEST_F(GameMainSceneTest, TheMapShowsAStarPerOpenMissionAndTheNewestPulses) {
+    struct Case {
+        int level;
+        int stars;
+        int pulsing;  // the mission index of the pulsing star, or -1
+    };
+    // Past the sixth mission every star is open and none is the newest.
+    for (Case c : {Case{0, 0, -1}, Case{1, 1, 0}, Case{4, 4, 3}, Case{9, 6, -1}, Case{6, 6, 5}}) {
+        SCOPED_TRACE(c.level);
+        player->level = c.level;
+        ASSERT_NE(OpenLobby(), nullptr);
+        driver->step(10);
+        for (int i = 0; i < Lobby::kMissionCount; ++i) {
+            eng::Node* star = Star(i);
+            ASSERT_EQ(star != nullptr, i < c.stars) << "mission " << i + 1;
+            if (!star) continue;
+            EXPECT_EQ(star->numberOfRunningActions() > 0, i == c.pulsing) << "mission " << i + 1;
+        }
+    }
+    // The pulse goes on beat after beat.
+    eng::Node* newest = Star(5);
+    driver->stepSeconds(2.4);
+    EXPECT_GT(newest->getScale(), 1.0f);
+    EXPECT_GT(newest->numberOfRunningActions(), 0u);
+}
+
+TEST_F(GameMainSceneTest, ASelectedTabCannotBePressedAndOpensOnlyItsPanel) {
+    ASSERT_NE(OpenLobby(), nullptr);
+    const std::pair<int, int> tabs[] = {
+        {12, Lobby::kTagFriendPanel}, {13, Lobby::kTagTeamPanel}, {14, Lobby::kTagMall},
+        {15, Lobby::kTagShop},        {11, Lobby::kTagMap},
+    };
+    EXPECT_EQ(OpenPanels(), std::vector<int>{Lobby::kTagMap});
+    for (auto [tab, panel] : tabs) {
+        SCOPED_TRACE(tab);
+        Tap(MainMenuItem(tab));
+        EXPECT_EQ(OpenPanels(), std::vector<int>{panel});
+        for (int other = Lobby::kTagFirstTab; other <= Lobby::kTagLastTab; ++other) {
+            auto* item = static_cast<eng::MenuItem*>(MainMenuItem(other));
+            EXPECT_EQ(item->isEnabled(), other != tab) << other;
+            EXPECT_EQ(item->getChildByTag(Lobby::kTagSwitchPicture)->isVisible(), other == tab);
+        }
+    }
+    Tap(MainMenuItem(14));
+    EXPECT_EQ(lobby->getChildByTag(Lobby::kTagMall)->getZOrder(), 0);
+    Tap(MainMenuItem(15));
+    EXPECT_EQ(lobby->getChildByTag(Lobby::kTagShop)->getZOrder(), 1);
+}
+
+TEST_F(GameMainSceneTest, TheHeadReleasesEveryTabAndTheChosenAvatarIsKept) {
+    player->avatar = 1;
+    ASSERT_NE(OpenLobby(), nullptr);
+    Tap(MainMenuItem(12));
+    Tap(MainMenuItem(Lobby::kTagHead));
+    for (int tab = Lobby::kTagFirstTab; tab <= Lobby::kTagLastTab; ++tab) {
+        EXPECT_TRUE(static_cast<eng::MenuItem*>(MainMenuItem(tab))->isEnabled()) << tab;
+    }
+    AlertLayer* choice = Dialog(Lobby::kTagAvatarChoice);
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->getZOrder(), 2);
+    EXPECT_NE(lobby->getChildByTag(Lobby::kTagFriendPanel), nullptr);  // still open beneath
+
+    ASSERT_TRUE(Answer(Lobby::kTagAvatarChoice, AlertLayer::kButtonOk));  // the girl
+    EXPECT_EQ(player->avatar, 0);
+    EXPECT_EQ(StoredRecord().avatar, 0);
+    EXPECT_EQ(Dialog(Lobby::kTagAvatarChoice), nullptr);
+
+    Tap(MainMenuItem(Lobby::kTagInfoBar));
+    ASSERT_TRUE(Answer(Lobby::kTagAvatarChoice, AlertLayer::kButtonCancel));  // the boy
+    EXPECT_EQ(player->avatar, 1);
+    EXPECT_EQ(StoredRecord().avatar, 1);
+}
+
+TEST_F(GameMainSceneTest, TheMusicSwitchTurnsBothVolumesOffAndOn) {
+    SetMusVol(0.8f);
+    SetSfxVol(1.0f);
+    ASSERT_NE(OpenLobby(), nullptr);
+    eng::Node* musicSwitch = nullptr;
+    for (eng::Node* item : lobby->mainMenu()->getChildren()) {
+        if (item->getChildByTag(Lobby::kTagSwitchPicture) && item->getTag() == -1) {
+            musicSwitch = item;
+        }
+    }
+    ASSERT_NE(musicSwitch, nullptr);
+    eng::Node* off = musicSwitch->getChildByTag(Lobby::kTagSwitchPicture);
+    EXPECT_FLOAT_EQ(GetMusVol(), 0.7f);
+    EXPECT_FALSE(off->isVisible());
+
+    Tap(musicSwitch);
+    EXPECT_FLOAT_EQ(GetMusVol(), 0.0f);
+    EXPECT_FLOAT_EQ(GetSfxVol(), 0.0f);
+    EXPECT_TRUE(off->isVisible());
+
+    Tap(musicSwitch);
+    EXPECT_FLOAT_EQ(GetMusVol(), 0.7f);
+    EXPECT_FLOAT_EQ(GetSfxVol(), 0.8f);
+    EXPECT_FALSE(off->isVisible());
+}
+
+TEST_F(GameMainSceneTest, MinutesAwayAreCreditedWhenTheLobbyOpens) {
+    struct Case {
+        int stamina;
+        int secondsAway;
+        int staminaAfter;
+        int timeAdvance;
+    };
+    const Case cases[] = {
+        {45, 600, 50, 600},                     // capped
+        {20, 179, 22, 120},                     // whole minutes only; the rest counts next time
+        {50, 600, 50, 600},                     // full: the time still moves on
+        {60, 120, 60, 120},                     // bought stamina above the cap is kept
+        {30, 59, 30, 0},    {30, -300, 30, 0},  // a clock set back credits nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stamina << " after " << c.secondsAway << " s");
+        player->stamina = c.stamina;
+        player->staminaTime = static_cast<int32_t>(now - c.secondsAway);
+        int32_t before = player->staminaTime;
+        ASSERT_NE(OpenLobby(), nullptr);
+        EXPECT_EQ(player->stamina, c.staminaAfter);
+        EXPECT_EQ(player->staminaTime - before, c.timeAdvance);
+        EXPECT_EQ(InfoLabel(Lobby::kTagStaminaLabel), "x" + std::to_string(c.staminaAfter));
+    }
+    player->stamina = 45;
+    player->staminaTime = static_cast<int32_t>(now - 600);
+    OpenLobby();
+    EXPECT_EQ(StoredRecord().stamina, 50);
+    EXPECT_EQ(StoredRecord().staminaTime, static_cast<int32_t>(now));
+}
+
+TEST_F(GameMainSceneTest, AMinuteIsCreditedPerCheckWhileTheLobbyIsShown) {
+    player->stamina = 48;
+    ASSERT_NE(OpenLobby(), nullptr);
+    int32_t start = player->staminaTime;
+    driver->step(Lobby::kStaminaCheckFrames);
+    EXPECT_EQ(player->stamina, 48);  // not a minute yet
+
+    now += 3 * 60;  // a backlog of three minutes, worked off one check at a time
+    driver->step(Lobby::kStaminaCheckFrames);
+    EXPECT_EQ(player->stamina, 49);
+    EXPECT_EQ(player->staminaTime, start + 60);
+    EXPECT_EQ(InfoLabel(Lobby::kTagStaminaLabel), "x49");
+    EXPECT_EQ(StoredRecord().stamina, 49);
+    driver->step(Lobby::kStaminaCheckFrames);
+    EXPECT_EQ(player->stamina, 50);
+    driver->step(Lobby::kStaminaCheckFrames);  // full: only the time moves on
+    EXPECT_EQ(player->stamina, 50);
+    EXPECT_EQ(player->staminaTime, start + 180);
+    driver->step(Lobby::kStaminaCheckFrames);
+    EXPECT_EQ(player->staminaTime, start + 180);
+}
+
+TEST_F(GameMainSceneTest, ChatIsCheckedEvery2401FramesAndTheCounterOutlivesTheLobby) {
+    ASSERT_NE(OpenLobby(), nullptr);
+    driver->step(100);
+    std::string friendLogin = UniqueLogin("pal");
+    SendChatFrom(friendLogin, "first");
+    SendChatFrom(friendLogin, "second");
+    driver->runScene(MainScene::scene());  // away and back: the counter goes on
+    driver->step();
+    int counter = Lobby::FrameCounter();
+    EXPECT_GE(counter, 100);
+    lobby = nullptr;
+
+    // The new lobby looks at once (and shows the first), then after the counter's turn.
+    OpenLobby();
+    ASSERT_NE(Dialog(Lobby::kAlertChatMessage), nullptr);
+    EXPECT_EQ(lobby->getCurrentMessage()->text, "first");
+    Lobby::SetFrameCounter(Lobby::kMessageCheckFrames - 1);
+    driver->step(2);
+    // A box is open: the second waits for a later check.
+    EXPECT_EQ(lobby->getCurrentMessage()->text, "first");
+    ASSERT_TRUE(Answer(Lobby::kAlertChatMessage, AlertLayer::kButtonCancel));
+    EXPECT_EQ(Dialog(Lobby::kAlertChatMessage), nullptr);
+    driver->step(Lobby::kMessageCheckFrames - 1);
+    EXPECT_EQ(Dialog(Lobby::kAlertChatMessage), nullptr);
+    driver->step(2);
+    ASSERT_NE(Dialog(Lobby::kAlertChatMessage), nullptr);
+    EXPECT_EQ(lobby->getCurrentMessage()->text, "second");
+}
+
+TEST_F(GameMainSceneTest, TheExitButtonReturnsToTheTitle) {
+    ASSERT_NE(OpenLobby(), nullptr);
+    eng::Node* exitButton = lobby->mainMenu()->getChildren().front();
+    Tap(exitButton);
+    EXPECT_NE(RunningLayer<MainScene>(), nullptr);
+}
+
+TEST_F(GameMainSceneTest, TheConfirmedExitSignsOutAndEndsTheApp) {
+    ASSERT_NE(OpenLobby(), nullptr);
+    EXPECT_TRUE(driver->pressBack());
+    // The desktop host confirms at once.
+    EXPECT_TRUE(isExitGame);
+    char value[1024];
+    driver->step();
+    EXPECT_TRUE(eng::Director::getInstance()->isEnding());
+    EXPECT_FALSE(GetValue(value));  // the session is over
+}
+
+}  // namespace
