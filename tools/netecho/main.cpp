@@ -1,6 +1,7 @@
 // netecho: the packet network library at work.
 //   netecho [--settings FILE] PORT                       echo every message back to its sender
-//   netecho [--settings FILE] --connect HOST PORT TEXT...  send each TEXT, print the echoes
+//   netecho [--settings FILE] [--timeout MS] --connect HOST PORT TEXT...
+//                                      send each TEXT, print the echoes (connect waits MS ms)
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <signal.h>
@@ -18,7 +19,7 @@
 
 namespace {
 
-const uint32_t kConnectTimeoutMs = 5000;
+uint32_t gConnectTimeoutMs = 5000;
 const uint32_t kEchoTimeoutMs = 10000;
 
 std::atomic<bool> gStop{false};
@@ -29,7 +30,7 @@ void OnSignal(int) {
 int Usage() {
     fprintf(stderr,
             "usage: netecho [--settings FILE] PORT\n"
-            "       netecho [--settings FILE] --connect HOST PORT TEXT...\n");
+            "       netecho [--settings FILE] [--timeout MS] --connect HOST PORT TEXT...\n");
     return 2;
 }
 
@@ -96,7 +97,7 @@ int Talk(const char* host, uint16_t port, const std::vector<std::string>& texts)
         fprintf(stderr, "netecho: cannot start the transport\n");
         return 1;
     }
-    const int id = NETWORKAPI::Connect(address.c_str(), port, 0, kConnectTimeoutMs);
+    const int id = NETWORKAPI::Connect(address.c_str(), port, 0, gConnectTimeoutMs);
     if (id < 0) {
         fprintf(stderr, "netecho: no answer from %s:%u\n", address.c_str(), unsigned(port));
         NETWORKAPI::Shutdown();
@@ -129,8 +130,9 @@ int Talk(const char* host, uint16_t port, const std::vector<std::string>& texts)
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string settingsPath = "Data/settings.json";
-    if (args.size() >= 2 && args[0] == "--settings") {
-        settingsPath = args[1];
+    while (args.size() >= 2 && (args[0] == "--settings" || args[0] == "--timeout")) {
+        if (args[0] == "--settings") settingsPath = args[1];
+        if (args[0] == "--timeout") gConnectTimeoutMs = uint32_t(strtoul(args[1].c_str(), 0, 10));
         args.erase(args.begin(), args.begin() + 2);
     }
     if (!LoadNetSettings(settingsPath, NetConfig()) &&
