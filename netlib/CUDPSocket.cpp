@@ -106,8 +106,13 @@ void CUDPSocket::RecvData() {
     // Waiting in poll rather than in a blocking receive lets the thread see a stop request.
     pollfd p = {fd_, POLLIN, 0};
     if (fd_ < 0 || poll(&p, 1, kPollMs) <= 0) return;
+    // Formatting the sender's address costs more than the rest of the frame check, and
+    // consecutive datagrams mostly come from the same peer.
+    PeerInfo from;
+    sockaddr_in last;
+    memset(&last, 0, sizeof(last));
+    bool haveLast = false;
     for (;;) {
-        PeerInfo from;
         ssize_t got;
         if (proxy_.active) {
             got = proxy_.RecvFrom(fd_, from, buffer_, frame::kMaxDatagram);
@@ -116,7 +121,12 @@ void CUDPSocket::RecvData() {
             socklen_t senderLen = sizeof(sender);
             got = recvfrom(fd_, buffer_, frame::kMaxDatagram, MSG_DONTWAIT,
                            reinterpret_cast<sockaddr*>(&sender), &senderLen);
-            if (got > 0) from.SetPeer(sender);
+            if (got > 0 && (!haveLast || sender.sin_addr.s_addr != last.sin_addr.s_addr ||
+                            sender.sin_port != last.sin_port)) {
+                from.SetPeer(sender);
+                last = sender;
+                haveLast = true;
+            }
         }
         if (got <= 0) return;
         HandleDatagram(from, buffer_, size_t(got));

@@ -46,6 +46,9 @@ public:
     std::atomic<uint32_t> lastReceiveTime;
     std::atomic<uint32_t> lastConnectTime{0};
     std::atomic<uint32_t> disconnectTime{0};
+    // A delivery message is on its way to the main thread; one is enough for any number of
+    // frames that arrive meanwhile.
+    std::atomic<bool> deliverPending{false};
 
 private:
     void FlushLocked();

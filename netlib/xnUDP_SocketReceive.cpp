@@ -86,7 +86,8 @@ void xnUDP_Socket::HandleFrame(UDP_Packet* block) {
                 kept = r != SocketChannel::kDropped;
                 // A frame beyond a gap goes to delivery as well, which asks for the missing ones
                 // (at most every 100 ms) without waiting for the next timer pass.
-                if (r != SocketChannel::kDropped) PostDeliver(client->id);
+                if (r != SocketChannel::kDropped && !client->deliverPending.exchange(true))
+                    PostDeliver(client->id);
             }
         } else if (frame.length >= 1) {
             const unsigned int count = frame.contents[0];

@@ -139,7 +139,11 @@ void xnUDP_Socket::FlushAndForget(uint32_t now) {
 void xnUDP_Socket::DeliverData(int id) {
     auto* client = static_cast<xnUDP_Client*>(clients_->Find(id));
     if (!client) return;
-    if (client->Channel().Deliver(id, received_, kDeliverPerMessage)) PostDeliver(id);
+    // Cleared before looking, so that a frame filed after the look posts a message of its own.
+    client->deliverPending = false;
+    if (client->Channel().Deliver(id, received_, kDeliverPerMessage) &&
+        !client->deliverPending.exchange(true))
+        PostDeliver(id);
 }
 
 void xnUDP_Socket::RemoveClient(int id) {
