@@ -1,0 +1,280 @@
+// The lobby's social side against the real service: the friend and cheer tables, friend
+// requests asked one after another, the search, chat messages and their reply, and the
+// cheering friend.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "data/FriendList.h"
+#include "data/MsgList.h"
+#include "data/PlayerInfo.h"
+#include "engine/EditBox.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/TableView.h"
+#include "engine/TableViewCell.h"
+#include "engine/TestText.h"
+#include "net/AccountCalls.h"
+#include "net/ChatCalls.h"
+#include "net/FriendCalls.h"
+#include "scenes/GameMainScene.h"
+#include "scenes/GameMainSceneFriendSource.h"
+#include "tests/scenes/GameMainSceneFixture.h"
+#include "ui/AlertLayer.h"
+
+namespace {
+
+using Lobby = GameMainScene;
+
+class GameMainSceneFriendsTest : public GameMainSceneFixture {
+protected:
+    eng::Menu* CellMenu(int tableTag, unsigned cell) const {
+        eng::TableView* table = lobby->table(tableTag);
+        eng::TableViewCell* row = table ? table->cellAtIndex(cell) : nullptr;
+        return row ? row->getChildByTagAs<eng::Menu>(FriendListViewSource::kTagCellMenu) : nullptr;
+    }
+    // The button of friend `index` in its cell (two friends a cell).
+    eng::MenuItem* FriendButton(int tableTag, int index) const {
+        eng::Menu* menu = CellMenu(tableTag, static_cast<unsigned>(index / 2));
+        if (!menu) return nullptr;
+        for (eng::Node* child : menu->getChildren()) {
+            if (child->getUserInt() == index) return static_cast<eng::MenuItem*>(child);
+        }
+        return nullptr;
+    }
+    eng::Node* Heart(int tableTag, int index) const {
+        eng::TableView* table = lobby->table(tableTag);
+        eng::Node* row = table ? table->cellAtIndex(static_cast<unsigned>(index / 2)) : nullptr;
+        if (!row) return nullptr;
+        // Hearts sit 110 points right of their friend's left edge.
+        float x = (index % 2) * 350.0f + 110;
+        for (eng::Node* child : row->getChildren()) {
+            if (child->getPosition().x == x && child->getPosition().y == 30) return child;
+        }
+        return nullptr;
+    }
+    // Today as the cheer-up call writes it.
+    static std::string TodayText() {
+        std::tm today = Lobby::Today();
+        return std::to_string(today.tm_year) + "-" + std::to_string(today.tm_mon) + "-" +
+               std::to_string(today.tm_mday) + " 00:00:00";
+    }
+    // Messages waiting on the service for `who` (signs in as them and back).
+    std::vector<MsgData> MessagesFor(const std::string& who) {
+        EXPECT_EQ(phpLogin(who.c_str()), kSignInOk);
+        GetChatMsg();
+        std::vector<MsgData> out;
+        while (auto message = MsgList::share()->GetMsg()) out.push_back(*message);
+        EXPECT_EQ(phpLogin(login.c_str()), kSignInOk);
+        return out;
+    }
+};
+
+TEST_F(GameMainSceneFriendsTest, ThreeFriendsFillTwoCellsTheLastOnTheLeft) {
+    std::vector<std::string> friends = {UniqueLogin("ann"), UniqueLogin("bo"), UniqueLogin("cy")};
+    for (const std::string& name : friends) MakeFriend(name);
+    ASSERT_NE(OpenLobby(), nullptr);
+    Tap(MainMenuItem(12));
+    eng::TableView* table = lobby->table(Lobby::kTagFriendTable);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->getDataSource()->numberOfCellsInTableView(table), 2u);
+    ASSERT_NE(CellMenu(Lobby::kTagFriendTable, 1), nullptr);
+    EXPECT_EQ(CellMenu(Lobby::kTagFriendTable, 1)->getChildrenCount(), 1u);
+    EXPECT_EQ(FriendButton(Lobby::kTagFriendTable, 2)->getPosition().x, 270);
+    EXPECT_EQ(FriendButton(Lobby::kTagFriendTable, 1)->getPosition().x, 350 + 270);
+    std::vector<std::string> names = eng::TestText::allLabelTexts(table->cellAtIndex(1));
+    EXPECT_EQ(names, std::vector<std::string>{friends[2]});
+}
+
+TEST_F(GameMainSceneFriendsTest, HeartsAndCheerButtonsFollowTheFriendsState) {
+    std::string fresh = UniqueLogin("fresh"), cheered = UniqueLogin("tired"),
+                waiting = UniqueLogin("asker");
+    MakeFriend(fresh);
+    MakeFriend(cheered);
+    ASSERT_TRUE(FriendCheerUp(cheered.c_str(), TodayText().c_str()));
+    RequestFriendship(waiting);
+    ASSERT_NE(OpenLobby(), nullptr);
+    // The request's question covers the lobby; the panel is opened beneath it.
+    lobby->SetButtonOn(13);
+    ASSERT_EQ(FriendList::share()->GetCount(), 3);
+    ASSERT_EQ(FriendList::share()->GetFriendAt(2)->login, waiting);
+
+    struct Case {
+        int index;
+        const char* heart;  // null: none
+        bool mayCheer;
+    };
+    // (The waiting request's button follows the same date rule; it is not checked here.)
+    for (Case c : {Case{0, "red", true}, Case{1, "dark", false}, Case{2, nullptr, false}}) {
+        SCOPED_TRACE(c.index);
+        eng::Node* heart = Heart(Lobby::kTagTeamTable, c.index);
+        EXPECT_EQ(heart != nullptr, c.heart != nullptr);
+        if (heart) {
+            bool red = heart->getTag() == FriendListViewSource::kTagRedHeart;
+            EXPECT_EQ(red, std::string(c.heart) == "red");
+        }
+        ASSERT_NE(FriendButton(Lobby::kTagTeamTable, c.index), nullptr);
+        if (c.heart) {
+            EXPECT_EQ(FriendButton(Lobby::kTagTeamTable, c.index)->isEnabled(), c.mayCheer);
+        }
+    }
+}
+
+TEST_F(GameMainSceneFriendsTest, TheChosenFriendCheersAndItsHeartPulsesInBothTables) {
+    std::string first = UniqueLogin("one"), second = UniqueLogin("two");
+    MakeFriend(first);
+    MakeFriend(second);
+    PlayerInfo::share()->cheerFriend = 1;
+    ASSERT_NE(OpenLobby(), nullptr);
+    EXPECT_EQ(PlayerInfo::share()->cheerFriend, -1);  // nobody until chosen here
+    Tap(MainMenuItem(13));
+    Tap(FriendButton(Lobby::kTagTeamTable, 1));
+    EXPECT_EQ(PlayerInfo::share()->cheerFriend, 1);
+    AlertLayer* notice = Dialog(Lobby::kAlertNotice);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getText(), "成功邀请好友" + second + "助威，提升3点游戏积分至游戏结束。");
+    EXPECT_GT(Heart(Lobby::kTagTeamTable, 1)->numberOfRunningActions(), 0u);
+    EXPECT_EQ(Heart(Lobby::kTagTeamTable, 0)->numberOfRunningActions(), 0u);
+    ASSERT_TRUE(Answer(Lobby::kAlertNotice, AlertLayer::kButtonOk));
+
+    Tap(MainMenuItem(12));
+    EXPECT_GT(Heart(Lobby::kTagFriendTable, 1)->numberOfRunningActions(), 0u);
+}
+
+TEST_F(GameMainSceneFriendsTest, WaitingRequestsAreAskedOneAfterTheOther) {
+    std::string first = UniqueLogin("knock"), second = UniqueLogin("ring");
+    RequestFriendship(first);
+    RequestFriendship(second);
+    ASSERT_NE(OpenLobby(), nullptr);
+    AlertLayer* question = Dialog(Lobby::kAlertFriendRequest);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getText(), "你愿意添加 " + first + " 为好友吗？");
+    ASSERT_TRUE(Answer(Lobby::kAlertFriendRequest, AlertLayer::kButtonOk));
+
+    question = Dialog(Lobby::kAlertFriendRequest);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getText(), "你愿意添加 " + second + " 为好友吗？");
+    ASSERT_TRUE(Answer(Lobby::kAlertFriendRequest, AlertLayer::kButtonCancel));
+    EXPECT_EQ(Dialog(Lobby::kAlertFriendRequest), nullptr);
+
+    // The service kept the answers: one friend, nothing waiting.
+    ASSERT_EQ(GetFriendsList(), 1);
+    FriendList* list = FriendList::share();
+    ASSERT_EQ(list->GetCount(), 1);
+    EXPECT_EQ(list->GetFriendAt(0)->login, first);
+    EXPECT_EQ(list->GetFriendAt(0)->state, FriendData::kStateFriend);
+}
+
+TEST_F(GameMainSceneFriendsTest, TheSearchFilesARequestOrSaysThereIsNoSuchPlayer) {
+    std::string known = UniqueLogin("known");
+    Register(known.c_str());
+    ASSERT_EQ(phpLogin(login.c_str()), kSignInOk);
+    ASSERT_NE(OpenLobby(), nullptr);
+    Tap(MainMenuItem(12));
+    struct Case {
+        std::string typed;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {known, "等待对方确认添加好友。"},
+        {UniqueLogin("ghost"), "没有此玩家，请重新搜索。"},
+        {"", "没有此玩家，请重新搜索。"},
+    };
+    // The panel holds its picture, the table, the search button and the search box.
+    eng::Node* searchButton = lobby->getChildByTag(Lobby::kTagFriendPanel)->getChildren()[2];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        lobby->searchBox()->setText(c.typed);
+        Tap(searchButton);
+        AlertLayer* notice = Dialog(Lobby::kAlertNotice);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->getText(), c.notice);
+        EXPECT_EQ(notice->getZOrder(), 2);
+        ASSERT_TRUE(Answer(Lobby::kAlertNotice, AlertLayer::kButtonOk));
+    }
+    // The known player now sees the request.
+    ASSERT_EQ(phpLogin(known.c_str()), kSignInOk);
+    ASSERT_EQ(GetFriendsList(), 1);
+    ASSERT_EQ(FriendList::share()->GetCount(), 1);
+    EXPECT_EQ(FriendList::share()->GetFriendAt(0)->login, login);
+}
+
+TEST_F(GameMainSceneFriendsTest, AStrangersMessageClosesWithoutTheInput) {
+    SendChatFrom(UniqueLogin("stranger"), "hello there");
+    ASSERT_NE(OpenLobby(), nullptr);
+    AlertLayer* box = Dialog(Lobby::kAlertChatMessage);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getZOrder(), 9);
+    EXPECT_TRUE(eng::TestText::hasLabelText(box, "hello there"));
+    ASSERT_TRUE(Answer(Lobby::kAlertChatMessage, AlertLayer::kButtonOk));
+    EXPECT_EQ(Dialog(Lobby::kAlertChatMessage), nullptr);
+    EXPECT_EQ(Dialog(Lobby::kAlertMessageInput), nullptr);
+    EXPECT_EQ(lobby->getCurrentMessage(), nullptr);
+    EXPECT_TRUE(lobby->mainMenu()->isEnabled());
+}
+
+TEST_F(GameMainSceneFriendsTest, AFriendsMessageIsAnsweredThroughTheInput) {
+    std::string pal = UniqueLogin("pal");
+    MakeFriend(pal);
+    SendChatFrom(pal, "are you there?");
+    ASSERT_NE(OpenLobby(), nullptr);
+    ASSERT_TRUE(Answer(Lobby::kAlertChatMessage, AlertLayer::kButtonOk));
+    AlertLayer* input = Dialog(Lobby::kAlertMessageInput);
+    ASSERT_NE(input, nullptr);
+    EXPECT_TRUE(eng::TestText::hasLabelText(input, pal));
+    EXPECT_FALSE(lobby->mainMenu()->isEnabled());
+    auto* field = input->getChildByTagAs<eng::EditBox>(AlertLayer::kTagEditBox);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getMaxLength(), 64);
+    eng::TestText::typeInto(field, "yes, here");
+    ASSERT_TRUE(Answer(Lobby::kAlertMessageInput, AlertLayer::kButtonOk));
+    EXPECT_TRUE(lobby->mainMenu()->isEnabled());
+
+    std::vector<MsgData> received = MessagesFor(pal);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].text, "yes, here");
+    EXPECT_EQ(received[0].sender, login);
+}
+
+TEST_F(GameMainSceneFriendsTest, TheLobbyRespondsAgainAfterSendAndCancel) {
+    std::string pal = UniqueLogin("mate");
+    MakeFriend(pal);
+    ASSERT_NE(OpenLobby(), nullptr);
+    Tap(MainMenuItem(12));
+    eng::Menu* panel = lobby->getChildByTagAs<eng::Menu>(Lobby::kTagFriendPanel);
+    eng::TableView* table = lobby->table(Lobby::kTagFriendTable);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(table, nullptr);
+    for (int button : {AlertLayer::kButtonOk, AlertLayer::kButtonCancel}) {
+        SCOPED_TRACE(button);
+        Tap(FriendButton(Lobby::kTagFriendTable, 0));
+        ASSERT_NE(Dialog(Lobby::kAlertMessageInput), nullptr);
+        EXPECT_EQ(lobby->getMsgFriend(), 0);
+        EXPECT_FALSE(lobby->mainMenu()->isEnabled());
+        EXPECT_FALSE(panel->isEnabled());
+        EXPECT_FALSE(table->isTouchEnabled());
+        EXPECT_FALSE(lobby->searchBox()->isEnabled());
+        EXPECT_FALSE(CellMenu(Lobby::kTagFriendTable, 0)->isEnabled());
+
+        eng::TestText::typeInto(Dialog(Lobby::kAlertMessageInput)
+                                    ->getChildByTagAs<eng::EditBox>(AlertLayer::kTagEditBox),
+                                button == AlertLayer::kButtonOk ? "sent" : "kept back");
+        ASSERT_TRUE(Answer(Lobby::kAlertMessageInput, button));
+        EXPECT_EQ(Dialog(Lobby::kAlertMessageInput), nullptr);
+        EXPECT_TRUE(lobby->mainMenu()->isEnabled());
+        EXPECT_TRUE(panel->isEnabled());
+        EXPECT_TRUE(table->isTouchEnabled());
+        EXPECT_TRUE(lobby->searchBox()->isEnabled());
+        EXPECT_TRUE(CellMenu(Lobby::kTagFriendTable, 0)->isEnabled());
+    }
+    // Send went out; Cancel sent nothing.
+    std::vector<MsgData> received = MessagesFor(pal);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].text, "sent");
+    // And a tab still works.
+    Tap(MainMenuItem(14));
+    EXPECT_NE(lobby->getChildByTag(Lobby::kTagMall), nullptr);
+}
+
+}  // namespace

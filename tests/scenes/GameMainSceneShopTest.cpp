@@ -1,0 +1,224 @@
+// The lobby's item mall and coin shop: prices and effects, the package layout and captions,
+// the price question, and store purchases through the desktop host until they end.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include "app/ObjCalls.h"
+#include "engine/PlatformBridge.h"
+#include "engine/TestText.h"
+#include "scenes/GameMainScene.h"
+#include "tests/scenes/GameMainSceneFixture.h"
+#include "ui/AlertLayer.h"
+#include "ui/Widgets.h"
+
+namespace {
+
+using Lobby = GameMainScene;
+
+class GameMainSceneShopTest : public GameMainSceneFixture {
+protected:
+    eng::Node* MallItem(int tag) const {
+        return eng::TestDriver::findFrom(lobby, {Lobby::kTagMall, tag});
+    }
+    eng::Node* Package(int index) const {
+        return eng::TestDriver::findFrom(lobby, {Lobby::kTagShop, Lobby::kTagFirstPackage + index});
+    }
+    std::string InfoLabel(int tag) const {
+        return eng::TestText::labelText(
+            eng::TestDriver::findFrom(lobby, {Lobby::kTagMainMenu, Lobby::kTagInfoBar, tag}));
+    }
+    // Lets the host's store answer (it replies from its own thread) without stepping a frame.
+    static void WaitForStoreAnswer() {
+        for (int i = 0; i < 400 && ObjCalls::GetPaymentState() == ObjCalls::kPaymentRunning; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    // Opens the coin shop, presses package `index` and says yes to the price.
+    void BuyPackage(int index) {
+        Tap(MainMenuItem(15));
+        Tap(Package(index));
+        ASSERT_TRUE(Answer(Lobby::kAlertBuyCoins, AlertLayer::kButtonOk));
+    }
+    void RestartHost(const std::string& storeAnswer) {
+        desktopHost->stop();
+        host::HostConfig config;
+        config.storeAnswer = storeAnswer;
+        config.storeReplyDelayMs = 20;
+        StartHost(config);
+    }
+};
+
+TEST_F(GameMainSceneShopTest, MallItemsCostCoinsAndGiveTheirEffect) {
+    struct Case {
+        int tag;
+        int coins;
+        int coinsAfter, lifeAfter, timeAfter, eraserAfter, staminaAfter;
+    };
+    // The player starts with one of each item and 45 stamina.
+    const Case cases[] = {
+        {39, 400, 0, 3, 1, 1, 45},    // exactly enough
+        {39, 399, 399, 1, 1, 1, 45},  // one short: refused
+        {40, 250, 50, 1, 3, 1, 45},  {41, 200, 0, 1, 1, 3, 45},
+        {42, 500, 0, 1, 1, 1, 95},  // stamina goes past the recovery cap
+        {43, 1000, 0, 3, 5, 5, 45},  {43, 999, 999, 1, 1, 1, 45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        SCOPED_TRACE(c.coins);
+        player->coins = c.coins;
+        player->lifeItems = player->timeItems = player->eraserItems = 1;
+        player->stamina = 45;
+        ASSERT_NE(OpenLobby(), nullptr);
+        Tap(MainMenuItem(14));
+        Tap(MallItem(c.tag));
+        EXPECT_EQ(player->coins, c.coinsAfter);
+        EXPECT_EQ(player->lifeItems, c.lifeAfter);
+        EXPECT_EQ(player->timeItems, c.timeAfter);
+        EXPECT_EQ(player->eraserItems, c.eraserAfter);
+        EXPECT_EQ(player->stamina, c.staminaAfter);
+        EXPECT_EQ(InfoLabel(Lobby::kTagCoinsLabel), "x" + std::to_string(c.coinsAfter));
+        EXPECT_EQ(InfoLabel(Lobby::kTagStaminaLabel), "x" + std::to_string(c.staminaAfter));
+        AlertLayer* notice = Dialog(Lobby::kAlertNotice);
+        bool refused = c.coinsAfter == c.coins;
+        ASSERT_EQ(notice != nullptr, refused);
+        if (refused) {
+            EXPECT_EQ(notice->getText(), "没有足够的金币，请充值后再购买。");
+        } else {
+            SaveData stored = StoredRecord();
+            EXPECT_EQ(stored.coins, c.coinsAfter);
+            EXPECT_EQ(stored.stamina, c.staminaAfter);
+        }
+    }
+}
+
+TEST_F(GameMainSceneShopTest, BoughtStaminaAboveTheCapIsNotRecoveredFurther) {
+    player->coins = 500;
+    player->stamina = 45;
+    ASSERT_NE(OpenLobby(), nullptr);
+    Tap(MainMenuItem(14));
+    Tap(MallItem(42));
+    ASSERT_EQ(player->stamina, 95);
+    int32_t before = player->staminaTime;
+    now += 60;
+    driver->step(Lobby::kStaminaCheckFrames);
+    EXPECT_EQ(player->stamina, 95);
+    EXPECT_EQ(player->staminaTime, before + 60);
+}
+
+TEST_F(GameMainSceneShopTest, PackagesSitInRowsOfFourFourAndThreeWithTheirCoins) {
+    ASSERT_NE(OpenLobby(), nullptr);
+    Tap(MainMenuItem(15));
+    std::map<float, int> perRow;
+    for (int i = 0; i < Lobby::kPackageCount; ++i) {
+        SCOPED_TRACE(i);
+        eng::Node* package = Package(i);
+        ASSERT_NE(package, nullptr);
+        EXPECT_EQ(eng::TestText::labelText(package),
+                  std::to_string(Lobby::PackageCoins(i)) + "金币");
+        EXPECT_FLOAT_EQ(package->getChildByTag(kButtonCaptionTag)->getScale(), 0.5f);
+        ++perRow[package->getPosition().y];
+    }
+    ASSERT_EQ(perRow.size(), 3u);
+    EXPECT_EQ(perRow.begin()->second, 3);  // the lowest row
+    EXPECT_EQ(perRow.rbegin()->second, 4);
+    EXPECT_EQ(perRow.rbegin()->first - perRow.begin()->first, 140);
+    // Each row 170 apart; the last row starts 70 further right, the big button 20 more.
+    EXPECT_EQ(Package(1)->getPosition().x - Package(0)->getPosition().x, 170);
+    EXPECT_EQ(Package(4)->getPosition().x, Package(0)->getPosition().x);
+    EXPECT_EQ(Package(8)->getPosition().x - Package(0)->getPosition().x, 70);
+    EXPECT_EQ(Package(10)->getPosition().x - Package(8)->getPosition().x, 2 * 170 + 20);
+}
+
+TEST_F(GameMainSceneShopTest, ThePriceQuestionNamesYuanAndCoins) {
+    ASSERT_NE(OpenLobby(), nullptr);
+    Tap(MainMenuItem(15));
+    const std::pair<int, const char*> cases[] = {
+        {0, "你希望消费0.10元购买10金币吗？"},
+        {5, "你希望消费5.00元购买500金币吗？"},
+        {10, "你希望消费10.00元购买1000金币吗？"},
+    };
+    for (auto [index, text] : cases) {
+        Tap(Package(index));
+        AlertLayer* question = Dialog(Lobby::kAlertBuyCoins);
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->getText(), text);
+        EXPECT_EQ(question->getZOrder(), 10);
+        EXPECT_EQ(lobby->getBuyIndex(), index);
+        ASSERT_TRUE(Answer(Lobby::kAlertBuyCoins, AlertLayer::kButtonCancel));
+        EXPECT_FALSE(lobby->isBuyingCoins());
+        EXPECT_EQ(Dialog(Lobby::kAlertPurchase), nullptr);
+    }
+}
+
+TEST_F(GameMainSceneShopTest, ASuccessfulPurchaseCreditsTheCoinsSavesThemAndSaysSo) {
+    player->coins = 25;
+    ASSERT_NE(OpenLobby(), nullptr);
+    BuyPackage(10);
+    AlertLayer* waiting = Dialog(Lobby::kAlertPurchase);
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(waiting->getText(), "购买中");
+    EXPECT_EQ(waiting->getType(), ALERT_NONE);
+    EXPECT_TRUE(lobby->isBuyingCoins());
+    std::vector<std::string> requests = desktopHost->requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back(), "buy 011");
+    // The waiting notice blocks the tabs.
+    Tap(MainMenuItem(11));
+    EXPECT_EQ(lobby->getChildByTag(Lobby::kTagMap), nullptr);
+
+    WaitForStoreAnswer();
+    EXPECT_EQ(player->coins, 25);
+    driver->step();
+    EXPECT_EQ(player->coins, 1025);
+    EXPECT_EQ(InfoLabel(Lobby::kTagCoinsLabel), "x1025");
+    EXPECT_EQ(StoredRecord().coins, 1025);  // kept even if the app quits now
+    AlertLayer* result = Dialog(Lobby::kAlertPurchase);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getText(), "购买成功！");
+    EXPECT_FALSE(lobby->isBuyingCoins());
+    ASSERT_TRUE(Answer(Lobby::kAlertPurchase, AlertLayer::kButtonOk));
+    driver->step(3);
+    EXPECT_EQ(player->coins, 1025);  // credited once
+}
+
+TEST_F(GameMainSceneShopTest, AFailedOrCancelledPurchaseChangesNothing) {
+    player->coins = 25;
+    for (const char* answer : {"fail", "cancel"}) {
+        SCOPED_TRACE(answer);
+        RestartHost(answer);
+        ASSERT_NE(OpenLobby(), nullptr);
+        BuyPackage(0);
+        WaitForStoreAnswer();
+        driver->step();
+        AlertLayer* result = Dialog(Lobby::kAlertPurchase);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->getText(), "购买失败或被取消！");
+        EXPECT_FALSE(lobby->isBuyingCoins());
+        EXPECT_EQ(player->coins, 25);
+    }
+    // Without a store at all the bridge reports a failure at once.
+    desktopHost->stop();
+    ASSERT_NE(OpenLobby(), nullptr);
+    BuyPackage(1);
+    driver->step();
+    ASSERT_NE(Dialog(Lobby::kAlertPurchase), nullptr);
+    EXPECT_EQ(Dialog(Lobby::kAlertPurchase)->getText(), "购买失败或被取消！");
+    EXPECT_EQ(player->coins, 25);
+}
+
+TEST_F(GameMainSceneShopTest, AnUnknownPaymentStateEndsTheWatchSilently) {
+    ASSERT_NE(OpenLobby(), nullptr);
+    BuyPackage(3);
+    WaitForStoreAnswer();
+    bridge_state::SetPaymentState(7);
+    driver->step();
+    EXPECT_EQ(Dialog(Lobby::kAlertPurchase), nullptr);
+    EXPECT_FALSE(lobby->isBuyingCoins());
+    EXPECT_EQ(player->coins, 0);
+}
+
+}  // namespace
