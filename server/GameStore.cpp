@@ -1,9 +1,10 @@
 #include "server/GameStore.h"
 
+#include "server/PostgresStore.h"
 #include "server/SqliteStore.h"
 
-// Every location is a SQLite file for now; a second backend is chosen here by its URL
-// scheme.
+// A postgresql:// or postgres:// URI names a shared database; anything else is a SQLite file.
 std::unique_ptr<GameStore> OpenGameStore(const std::string& location, std::string& error) {
+    if (IsPostgresLocation(location)) return PostgresStore::Open(location, error);
     return SqliteStore::Open(location, error);
 }

@@ -1,7 +1,5 @@
 #include "server/Sha256.h"
 
-#include <cstdio>
-
 namespace {
 
 const uint32_t kRound[64] = {
@@ -77,8 +75,12 @@ std::array<uint8_t, 32> Sha256(const std::string& bytes) {
 }
 
 std::string Sha256Hex(const std::string& bytes) {
+    static const char kHex[] = "0123456789abcdef";
     std::array<uint8_t, 32> digest = Sha256(bytes);
-    char text[65];
-    for (int i = 0; i < 32; ++i) std::snprintf(text + i * 2, 3, "%02x", digest[i]);
-    return std::string(text, 64);
+    std::string text(64, '0');
+    for (int i = 0; i < 32; ++i) {
+        text[i * 2] = kHex[digest[i] >> 4];
+        text[i * 2 + 1] = kHex[digest[i] & 15];
+    }
+    return text;
 }

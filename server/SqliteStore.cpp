@@ -24,312 +24,279 @@ const char kSchema[] =
     "  from_id INTEGER NOT NULL, text TEXT NOT NULL);"
     "CREATE INDEX IF NOT EXISTS messages_to ON messages(to_id, id);";
 
-std::string ColumnText(sqlite3_stmt* statement, int column) {
-    const unsigned char* text = sqlite3_column_text(statement, column);
-    return text ? std::string(reinterpret_cast<const char*>(text),
-                              static_cast<size_t>(sqlite3_column_bytes(statement, column)))
-                : std::string();
+// Runs a query to its end, handing each row to `row`; Ok, or Failed on an error.
+template <typename RowFunction>
+StoreStatus EachRow(SqliteQuery& query, RowFunction row) {
+    int rc;
+    while ((rc = query.Step()) == SQLITE_ROW) row();
+    return rc == SQLITE_DONE ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
+StoreStatus Done(bool ran) {
+    return ran ? StoreStatus::Ok : StoreStatus::Failed;
 }
 
 }  // namespace
 
-// One use of a cached statement: binds in order, steps, and resets on destruction.
-class SqliteStore::Query {
+// A reader connection borrowed from the pool for one call, opened when none is idle.
+class SqliteStore::ReadLease {
 public:
-    Query(SqliteStore& store, const char* sql) : statement_(store.Prepare(sql)) {}
-    ~Query() {
-        if (statement_) {
-            sqlite3_reset(statement_);
-            sqlite3_clear_bindings(statement_);
+    explicit ReadLease(SqliteStore& store) : store_(store) {
+        {
+            std::lock_guard<std::mutex> lock(store_.poolMutex_);
+            if (!store_.idleReaders_.empty()) {
+                connection_ = std::move(store_.idleReaders_.back());
+                store_.idleReaders_.pop_back();
+            }
         }
+        std::string error;
+        if (!connection_) connection_ = SqliteConnection::Open(store_.path_, true, error);
     }
-    bool ok() const { return statement_ != nullptr && !failed_; }
-    Query& Bind(int64_t value) {
-        if (statement_ && sqlite3_bind_int64(statement_, ++index_, value) != SQLITE_OK)
-            failed_ = true;
-        return *this;
+    ~ReadLease() {
+        if (!connection_) return;
+        std::lock_guard<std::mutex> lock(store_.poolMutex_);
+        store_.idleReaders_.push_back(std::move(connection_));
     }
-    Query& Bind(const std::string& value) {
-        if (statement_ &&
-            sqlite3_bind_text(statement_, ++index_, value.data(), static_cast<int>(value.size()),
-                              SQLITE_TRANSIENT) != SQLITE_OK)
-            failed_ = true;
-        return *this;
-    }
-    // SQLITE_ROW, SQLITE_DONE or an error code.
-    int Step() {
-        if (!ok()) return SQLITE_ERROR;
-        return sqlite3_step(statement_);
-    }
-    bool Run() { return Step() == SQLITE_DONE; }
-    sqlite3_stmt* get() const { return statement_; }
+    ReadLease(const ReadLease&) = delete;
+    ReadLease& operator=(const ReadLease&) = delete;
+
+    bool ok() const { return connection_ != nullptr; }
+    SqliteConnection& connection() { return *connection_; }
 
 private:
-    sqlite3_stmt* statement_;
-    int index_ = 0;
-    bool failed_ = false;
+    SqliteStore& store_;
+    std::unique_ptr<SqliteConnection> connection_;
 };
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string& error) {
-    sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        error = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
-        return nullptr;
-    }
-    std::unique_ptr<SqliteStore> store(new SqliteStore(db));
+    std::unique_ptr<SqliteConnection> writer = SqliteConnection::Open(path, false, error);
+    if (!writer) return nullptr;
+    std::unique_ptr<SqliteStore> store(new SqliteStore(path, std::move(writer)));
     if (!store->CreateSchema(error)) return nullptr;
     return store;
 }
 
-SqliteStore::~SqliteStore() {
-    for (auto& entry : statements_) sqlite3_finalize(entry.second);
-    sqlite3_close(db_);
-}
+SqliteStore::~SqliteStore() = default;
 
 bool SqliteStore::CreateSchema(std::string& error) {
-    sqlite3_busy_timeout(db_, 5000);
     // WAL with NORMAL sync: a killed process never corrupts the file, and commits stay cheap.
-    if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=NORMAL;") ||
-        !Exec("PRAGMA foreign_keys=ON;") || !Exec(kSchema)) {
-        error = sqlite3_errmsg(db_);
+    if (!writer_->Exec("PRAGMA journal_mode=WAL;") ||
+        !writer_->Exec("PRAGMA synchronous=NORMAL;") || !writer_->Exec(kSchema)) {
+        error = writer_->lastError();
         return false;
     }
     return true;
 }
 
-bool SqliteStore::Exec(const char* sql) {
-    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-sqlite3_stmt* SqliteStore::Prepare(const char* sql) {
-    auto found = statements_.find(sql);
-    if (found != statements_.end()) return found->second;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
-        SQLITE_OK) {
-        return nullptr;
-    }
-    statements_[sql] = statement;
-    return statement;
-}
-
 StoreStatus SqliteStore::CreateAccount(const std::string& login, const std::string& name,
                                        const std::string& passwordRecord) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Query query(*this, "INSERT INTO accounts(login, name, password) VALUES(?, ?, ?)");
+    std::lock_guard<std::mutex> lock(writeMutex_);
+    SqliteQuery query(*writer_, "INSERT INTO accounts(login, name, password) VALUES(?, ?, ?)");
     int rc = query.Bind(login).Bind(name).Bind(passwordRecord).Step();
     if (rc == SQLITE_DONE) return StoreStatus::Ok;
     return rc == SQLITE_CONSTRAINT ? StoreStatus::Exists : StoreStatus::Failed;
 }
 
 StoreStatus SqliteStore::FindAccount(const std::string& login, Account& out) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Query query(*this, "SELECT id, login, name, password, avatar FROM accounts WHERE login = ?");
+    ReadLease lease(*this);
+    if (!lease.ok()) return StoreStatus::Failed;
+    SqliteQuery query(lease.connection(),
+                      "SELECT id, login, name, password, avatar FROM accounts WHERE login = ?");
     int rc = query.Bind(login).Step();
     if (rc == SQLITE_DONE) return StoreStatus::NotFound;
     if (rc != SQLITE_ROW) return StoreStatus::Failed;
-    out.id = sqlite3_column_int64(query.get(), 0);
-    out.login = ColumnText(query.get(), 1);
-    out.name = ColumnText(query.get(), 2);
-    out.passwordRecord = ColumnText(query.get(), 3);
-    out.avatar = sqlite3_column_int(query.get(), 4);
+    out.id = query.Int(0);
+    out.login = query.Text(1);
+    out.name = query.Text(2);
+    out.passwordRecord = query.Text(3);
+    out.avatar = static_cast<int32_t>(query.Int(4));
     return StoreStatus::Ok;
 }
 
 StoreStatus SqliteStore::CreateSession(const std::string& tokenDigest, int64_t accountId,
                                        int64_t expires) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(writeMutex_);
     {
         // Sessions past their end are dropped as new ones start, so the table stays small.
-        Query purge(*this, "DELETE FROM sessions WHERE expires <= ?");
+        SqliteQuery purge(*writer_, "DELETE FROM sessions WHERE expires <= ?");
         purge.Bind(expires - kSessionLifetimeSeconds).Run();
     }
-    Query query(*this, "INSERT INTO sessions(token, account_id, expires) VALUES(?, ?, ?)");
-    return query.Bind(tokenDigest).Bind(accountId).Bind(expires).Run() ? StoreStatus::Ok
-                                                                       : StoreStatus::Failed;
+    SqliteQuery query(*writer_, "INSERT INTO sessions(token, account_id, expires) VALUES(?, ?, ?)");
+    return Done(query.Bind(tokenDigest).Bind(accountId).Bind(expires).Run());
 }
 
 StoreStatus SqliteStore::SessionAccount(const std::string& tokenDigest, int64_t now, Account& out) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Query query(*this,
-                "SELECT a.id, a.login, a.name, a.avatar FROM sessions s"
-                " JOIN accounts a ON a.id = s.account_id WHERE s.token = ? AND s.expires > ?");
+    ReadLease lease(*this);
+    if (!lease.ok()) return StoreStatus::Failed;
+    SqliteQuery query(lease.connection(),
+                      "SELECT a.id, a.login, a.name, a.avatar FROM sessions s"
+                      " JOIN accounts a ON a.id = s.account_id"
+                      " WHERE s.token = ? AND s.expires > ?");
     int rc = query.Bind(tokenDigest).Bind(now).Step();
     if (rc == SQLITE_DONE) return StoreStatus::NotFound;
     if (rc != SQLITE_ROW) return StoreStatus::Failed;
-    out.id = sqlite3_column_int64(query.get(), 0);
-    out.login = ColumnText(query.get(), 1);
-    out.name = ColumnText(query.get(), 2);
-    out.avatar = sqlite3_column_int(query.get(), 3);
+    out.id = query.Int(0);
+    out.login = query.Text(1);
+    out.name = query.Text(2);
+    out.avatar = static_cast<int32_t>(query.Int(3));
     return StoreStatus::Ok;
 }
 
 StoreStatus SqliteStore::DeleteSession(const std::string& tokenDigest) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Query query(*this, "DELETE FROM sessions WHERE token = ?");
+    std::lock_guard<std::mutex> lock(writeMutex_);
+    SqliteQuery query(*writer_, "DELETE FROM sessions WHERE token = ?");
     if (!query.Bind(tokenDigest).Run()) return StoreStatus::Failed;
-    return sqlite3_changes(db_) > 0 ? StoreStatus::Ok : StoreStatus::NotFound;
+    return writer_->changes() > 0 ? StoreStatus::Ok : StoreStatus::NotFound;
 }
 
 StoreStatus SqliteStore::SetAvatar(int64_t accountId, int32_t avatar) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Query query(*this, "UPDATE accounts SET avatar = ? WHERE id = ?");
-    return query.Bind(avatar).Bind(accountId).Run() ? StoreStatus::Ok : StoreStatus::Failed;
+    std::lock_guard<std::mutex> lock(writeMutex_);
+    SqliteQuery query(*writer_, "UPDATE accounts SET avatar = ? WHERE id = ?");
+    return Done(query.Bind(avatar).Bind(accountId).Run());
 }
 
 StoreStatus SqliteStore::SetValue(int64_t accountId, const std::string& text) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Query query(*this, "UPDATE accounts SET value = ? WHERE id = ?");
-    return query.Bind(text).Bind(accountId).Run() ? StoreStatus::Ok : StoreStatus::Failed;
+    std::lock_guard<std::mutex> lock(writeMutex_);
+    SqliteQuery query(*writer_, "UPDATE accounts SET value = ? WHERE id = ?");
+    return Done(query.Bind(text).Bind(accountId).Run());
 }
 
 StoreStatus SqliteStore::GetValue(int64_t accountId, StoredValue& out) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Query query(*this, "SELECT value FROM accounts WHERE id = ?");
+    ReadLease lease(*this);
+    if (!lease.ok()) return StoreStatus::Failed;
+    SqliteQuery query(lease.connection(), "SELECT value FROM accounts WHERE id = ?");
     int rc = query.Bind(accountId).Step();
     if (rc == SQLITE_DONE) return StoreStatus::NotFound;
     if (rc != SQLITE_ROW) return StoreStatus::Failed;
-    out.present = sqlite3_column_type(query.get(), 0) != SQLITE_NULL;
-    out.text = ColumnText(query.get(), 0);
+    out.present = !query.IsNull(0);
+    out.text = query.Text(0);
     return StoreStatus::Ok;
 }
 
 StoreStatus SqliteStore::SubmitScore(int64_t accountId, int32_t score) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Query query(*this,
-                "UPDATE accounts SET score = ?1, score_at = julianday('now')"
-                " WHERE id = ?2 AND (score IS NULL OR score < ?1)");
-    return query.Bind(score).Bind(accountId).Run() ? StoreStatus::Ok : StoreStatus::Failed;
+    std::lock_guard<std::mutex> lock(writeMutex_);
+    SqliteQuery query(*writer_,
+                      "UPDATE accounts SET score = ?1, score_at = julianday('now')"
+                      " WHERE id = ?2 AND (score IS NULL OR score < ?1)");
+    return Done(query.Bind(score).Bind(accountId).Run());
 }
 
 StoreStatus SqliteStore::Ranking(int limit, std::vector<RankEntry>& out) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Query query(*this,
-                "SELECT login, score, avatar FROM accounts WHERE score IS NOT NULL"
-                " ORDER BY score DESC, score_at, id LIMIT ?");
+    ReadLease lease(*this);
+    if (!lease.ok()) return StoreStatus::Failed;
+    SqliteQuery query(lease.connection(),
+                      "SELECT login, score, avatar FROM accounts WHERE score IS NOT NULL"
+                      " ORDER BY score DESC, score_at, id LIMIT ?");
     query.Bind(limit);
     out.clear();
-    int rc;
-    while ((rc = query.Step()) == SQLITE_ROW) {
-        RankEntry entry;
-        entry.login = ColumnText(query.get(), 0);
-        entry.score = sqlite3_column_int(query.get(), 1);
-        entry.avatar = sqlite3_column_int(query.get(), 2);
-        out.push_back(entry);
-    }
-    return rc == SQLITE_DONE ? StoreStatus::Ok : StoreStatus::Failed;
+    return EachRow(query, [&] {
+        out.push_back({query.Text(0), static_cast<int32_t>(query.Int(1)),
+                       static_cast<int32_t>(query.Int(2))});
+    });
 }
 
 StoreStatus SqliteStore::FileFriendRequest(int64_t fromId, int64_t toId) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(writeMutex_);
     {
-        Query friends(*this, "SELECT 1 FROM friendships WHERE account_id = ? AND friend_id = ?");
+        SqliteQuery friends(*writer_,
+                            "SELECT 1 FROM friendships WHERE account_id = ? AND friend_id = ?");
         int rc = friends.Bind(fromId).Bind(toId).Step();
         if (rc == SQLITE_ROW) return StoreStatus::Exists;
         if (rc != SQLITE_DONE) return StoreStatus::Failed;
     }
-    Query query(*this, "INSERT OR IGNORE INTO friend_requests(from_id, to_id) VALUES(?, ?)");
+    SqliteQuery query(*writer_,
+                      "INSERT OR IGNORE INTO friend_requests(from_id, to_id) VALUES(?, ?)");
     if (!query.Bind(fromId).Bind(toId).Run()) return StoreStatus::Failed;
-    return sqlite3_changes(db_) > 0 ? StoreStatus::Ok : StoreStatus::Exists;
+    return writer_->changes() > 0 ? StoreStatus::Ok : StoreStatus::Exists;
 }
 
 StoreStatus SqliteStore::PendingRequests(int64_t toId, std::vector<std::string>& fromLogins) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Query query(*this,
-                "SELECT a.login FROM friend_requests r JOIN accounts a ON a.id = r.from_id"
-                " WHERE r.to_id = ? ORDER BY r.rowid");
+    ReadLease lease(*this);
+    if (!lease.ok()) return StoreStatus::Failed;
+    SqliteQuery query(lease.connection(),
+                      "SELECT a.login FROM friend_requests r JOIN accounts a ON a.id = r.from_id"
+                      " WHERE r.to_id = ? ORDER BY r.rowid");
     query.Bind(toId);
     fromLogins.clear();
-    int rc;
-    while ((rc = query.Step()) == SQLITE_ROW) fromLogins.push_back(ColumnText(query.get(), 0));
-    return rc == SQLITE_DONE ? StoreStatus::Ok : StoreStatus::Failed;
+    return EachRow(query, [&] { fromLogins.push_back(query.Text(0)); });
 }
 
 StoreStatus SqliteStore::AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!Exec("BEGIN IMMEDIATE")) return StoreStatus::Failed;
+    std::lock_guard<std::mutex> lock(writeMutex_);
+    if (!writer_->Exec("BEGIN IMMEDIATE")) return StoreStatus::Failed;
     StoreStatus status = StoreStatus::Ok;
     {
-        Query remove(*this, "DELETE FROM friend_requests WHERE from_id = ? AND to_id = ?");
-        if (!remove.Bind(fromId).Bind(toId).Run())
+        SqliteQuery remove(*writer_, "DELETE FROM friend_requests WHERE from_id = ? AND to_id = ?");
+        if (!remove.Bind(fromId).Bind(toId).Run()) {
             status = StoreStatus::Failed;
-        else if (sqlite3_changes(db_) == 0)
+        } else if (writer_->changes() == 0) {
             status = StoreStatus::NotFound;
+        }
     }
     if (status == StoreStatus::Ok && accept) {
         // Friendship runs both ways, and a crossed request from this side is answered too.
-        Query reverse(*this, "DELETE FROM friend_requests WHERE from_id = ? AND to_id = ?");
-        Query link(*this,
-                   "INSERT OR IGNORE INTO friendships(account_id, friend_id) VALUES(?1, ?2),"
-                   " (?2, ?1)");
-        if (!reverse.Bind(toId).Bind(fromId).Run() || !link.Bind(toId).Bind(fromId).Run())
+        SqliteQuery reverse(*writer_,
+                            "DELETE FROM friend_requests WHERE from_id = ? AND to_id = ?");
+        SqliteQuery link(*writer_,
+                         "INSERT OR IGNORE INTO friendships(account_id, friend_id)"
+                         " VALUES(?1, ?2), (?2, ?1)");
+        if (!reverse.Bind(toId).Bind(fromId).Run() || !link.Bind(toId).Bind(fromId).Run()) {
             status = StoreStatus::Failed;
+        }
     }
-    if (!Exec(status == StoreStatus::Failed ? "ROLLBACK" : "COMMIT")) {
-        Exec("ROLLBACK");
+    if (!writer_->Exec(status == StoreStatus::Failed ? "ROLLBACK" : "COMMIT")) {
+        writer_->Exec("ROLLBACK");
         return StoreStatus::Failed;
     }
     return status;
 }
 
 StoreStatus SqliteStore::Friends(int64_t accountId, std::vector<FriendEntry>& out) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Query query(*this,
-                "SELECT a.login, a.name, a.avatar, f.cheer_time FROM friendships f"
-                " JOIN accounts a ON a.id = f.friend_id WHERE f.account_id = ?"
-                " ORDER BY f.rowid");
+    ReadLease lease(*this);
+    if (!lease.ok()) return StoreStatus::Failed;
+    SqliteQuery query(lease.connection(),
+                      "SELECT a.login, a.name, a.avatar, f.cheer_time FROM friendships f"
+                      " JOIN accounts a ON a.id = f.friend_id WHERE f.account_id = ?"
+                      " ORDER BY f.rowid");
     query.Bind(accountId);
     out.clear();
-    int rc;
-    while ((rc = query.Step()) == SQLITE_ROW) {
-        FriendEntry entry;
-        entry.login = ColumnText(query.get(), 0);
-        entry.name = ColumnText(query.get(), 1);
-        entry.avatar = sqlite3_column_int(query.get(), 2);
-        entry.cheerTime = ColumnText(query.get(), 3);
-        out.push_back(entry);
-    }
-    return rc == SQLITE_DONE ? StoreStatus::Ok : StoreStatus::Failed;
+    return EachRow(query, [&] {
+        out.push_back(
+            {query.Text(0), query.Text(1), static_cast<int32_t>(query.Int(2)), query.Text(3)});
+    });
 }
 
 StoreStatus SqliteStore::SetCheerTime(int64_t accountId, int64_t friendId,
                                       const std::string& time) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Query query(*this,
-                "UPDATE friendships SET cheer_time = ? WHERE account_id = ? AND friend_id = ?");
+    std::lock_guard<std::mutex> lock(writeMutex_);
+    SqliteQuery query(
+        *writer_, "UPDATE friendships SET cheer_time = ? WHERE account_id = ? AND friend_id = ?");
     if (!query.Bind(time).Bind(accountId).Bind(friendId).Run()) return StoreStatus::Failed;
-    return sqlite3_changes(db_) > 0 ? StoreStatus::Ok : StoreStatus::NotFound;
+    return writer_->changes() > 0 ? StoreStatus::Ok : StoreStatus::NotFound;
 }
 
 StoreStatus SqliteStore::QueueMessage(int64_t fromId, int64_t toId, const std::string& text) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Query query(*this, "INSERT INTO messages(to_id, from_id, text) VALUES(?, ?, ?)");
-    return query.Bind(toId).Bind(fromId).Bind(text).Run() ? StoreStatus::Ok : StoreStatus::Failed;
+    std::lock_guard<std::mutex> lock(writeMutex_);
+    SqliteQuery query(*writer_, "INSERT INTO messages(to_id, from_id, text) VALUES(?, ?, ?)");
+    return Done(query.Bind(toId).Bind(fromId).Bind(text).Run());
 }
 
 StoreStatus SqliteStore::PeekMessages(int64_t toId, int limit, std::vector<ChatMessage>& out) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Query query(*this,
-                "SELECT m.id, a.login, a.name, m.text FROM messages m"
-                " JOIN accounts a ON a.id = m.from_id WHERE m.to_id = ? ORDER BY m.id LIMIT ?");
+    ReadLease lease(*this);
+    if (!lease.ok()) return StoreStatus::Failed;
+    SqliteQuery query(lease.connection(),
+                      "SELECT m.id, a.login, a.name, m.text FROM messages m"
+                      " JOIN accounts a ON a.id = m.from_id WHERE m.to_id = ?"
+                      " ORDER BY m.id LIMIT ?");
     query.Bind(toId).Bind(limit);
     out.clear();
-    int rc;
-    while ((rc = query.Step()) == SQLITE_ROW) {
-        ChatMessage message;
-        message.id = sqlite3_column_int64(query.get(), 0);
-        message.senderLogin = ColumnText(query.get(), 1);
-        message.senderName = ColumnText(query.get(), 2);
-        message.text = ColumnText(query.get(), 3);
-        out.push_back(message);
-    }
-    return rc == SQLITE_DONE ? StoreStatus::Ok : StoreStatus::Failed;
+    return EachRow(query, [&] {
+        out.push_back({query.Int(0), query.Text(1), query.Text(2), query.Text(3)});
+    });
 }
 
 StoreStatus SqliteStore::DropMessagesUpTo(int64_t toId, int64_t lastId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Query query(*this, "DELETE FROM messages WHERE to_id = ? AND id <= ?");
-    return query.Bind(toId).Bind(lastId).Run() ? StoreStatus::Ok : StoreStatus::Failed;
+    std::lock_guard<std::mutex> lock(writeMutex_);
+    SqliteQuery query(*writer_, "DELETE FROM messages WHERE to_id = ? AND id <= ?");
+    return Done(query.Bind(toId).Bind(lastId).Run());
 }

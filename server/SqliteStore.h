@@ -1,14 +1,14 @@
 #pragma once
-// SqliteStore: the GameStore kept in one SQLite file in WAL mode, so that a reader never
-// waits for a writer and a process killed mid-write leaves a consistent database. One
-// connection, serialised by a mutex; statements are prepared once and reused.
+// SqliteStore: the GameStore kept in one SQLite file in WAL mode, so that readers never
+// wait for the writer and a process killed mid-write leaves a consistent database. Writes go
+// through one connection, one at a time; reads take a connection of their own from a pool
+// that grows to the number of threads reading at once.
 
-#include <sqlite3.h>
-
-#include <map>
 #include <mutex>
+#include <vector>
 
 #include "server/GameStore.h"
+#include "server/SqliteConnection.h"
 
 class SqliteStore : public GameStore {
 public:
@@ -38,13 +38,14 @@ public:
     StoreStatus DropMessagesUpTo(int64_t toId, int64_t lastId) override;
 
 private:
-    class Query;
-    explicit SqliteStore(sqlite3* db) : db_(db) {}
+    class ReadLease;
+    SqliteStore(std::string path, std::unique_ptr<SqliteConnection> writer)
+        : path_(std::move(path)), writer_(std::move(writer)) {}
     bool CreateSchema(std::string& error);
-    sqlite3_stmt* Prepare(const char* sql);
-    bool Exec(const char* sql);
 
-    sqlite3* db_;
-    std::mutex mutex_;
-    std::map<const char*, sqlite3_stmt*> statements_;  // keyed by the SQL literal's address
+    std::string path_;
+    std::mutex writeMutex_;
+    std::unique_ptr<SqliteConnection> writer_;
+    std::mutex poolMutex_;
+    std::vector<std::unique_ptr<SqliteConnection>> idleReaders_;
 };

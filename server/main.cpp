@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "server/GameStore.h"
+#include "server/PostgresStore.h"
 #include "server/ServerOptions.h"
 #include "server/WebGameService.h"
 
@@ -21,8 +22,8 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<GameStore> store = OpenGameStore(options.database, error);
     if (!store) {
-        std::fprintf(stderr, "tesvo-server: cannot open %s: %s\n", options.database.c_str(),
-                     error.c_str());
+        std::fprintf(stderr, "tesvo-server: cannot open %s: %s\n",
+                     LoggableLocation(options.database).c_str(), error.c_str());
         return 1;
     }
 

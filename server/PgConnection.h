@@ -1,0 +1,48 @@
+#pragma once
+// PgConnection: one libpq connection that runs named, prepared statements with bound
+// parameters. Each SQL text is prepared once per connection, on first use; a connection
+// the server dropped is reset once and the statement retried. Not thread-safe: one user at a
+// time (see PgConnectionPool).
+
+#include <libpq-fe.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/PgResult.h"
+
+// One statement parameter: text (numbers, logins, digests) or raw bytes for bytea columns.
+struct PgParam {
+    std::string value;
+    bool binary = false;
+
+    static PgParam Text(std::string text) { return PgParam{std::move(text), false}; }
+    static PgParam Int(int64_t number) { return PgParam{std::to_string(number), false}; }
+    static PgParam Bytes(std::string bytes) { return PgParam{std::move(bytes), true}; }
+};
+
+class PgConnection {
+public:
+    // Connects to `conninfo` (a postgresql:// URI); null and `error` on failure.
+    static std::unique_ptr<PgConnection> Open(const std::string& conninfo, std::string& error);
+    ~PgConnection();
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    // Runs `sql` (a string literal: its address names the prepared statement) with `params`.
+    PgResult Run(const char* sql, const std::vector<PgParam>& params = {});
+    // Runs a parameterless command outside the prepared-statement cache (BEGIN, COMMIT).
+    PgResult Command(const char* sql);
+
+private:
+    explicit PgConnection(PGconn* conn) : conn_(conn) {}
+    bool Prepare(const char* sql, std::string& name);
+    PgResult Execute(const std::string& name, const std::vector<PgParam>& params);
+    // True when the connection was broken and is now usable again.
+    bool Recover();
+
+    PGconn* conn_;
+    std::map<const char*, std::string> prepared_;  // SQL literal's address -> statement name
+};

@@ -1,0 +1,315 @@
+#include "server/PostgresStore.h"
+
+#include "server/SessionCookie.h"
+
+namespace {
+
+// Taken while the schema is checked, so that servers starting together do not race to
+// create the same tables.
+const char kSchemaLock[] = "SELECT pg_advisory_xact_lock(7310452193)";
+
+// Rank ties go to whoever reached the score first: a sequence orders them across servers.
+const char kSchema[] =
+    "CREATE SEQUENCE IF NOT EXISTS score_order;"
+    "CREATE TABLE IF NOT EXISTS accounts ("
+    "  id BIGSERIAL PRIMARY KEY, login TEXT NOT NULL UNIQUE, name BYTEA NOT NULL,"
+    "  password TEXT NOT NULL, avatar INTEGER NOT NULL DEFAULT 1, value BYTEA,"
+    "  score INTEGER, score_order BIGINT);"
+    "CREATE INDEX IF NOT EXISTS accounts_rank ON accounts(score DESC, score_order)"
+    "  WHERE score IS NOT NULL;"
+    "CREATE TABLE IF NOT EXISTS sessions ("
+    "  token TEXT PRIMARY KEY,"
+    "  account_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+    "  expires BIGINT NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS sessions_expires ON sessions(expires);"
+    "CREATE TABLE IF NOT EXISTS friend_requests ("
+    "  from_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+    "  to_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+    "  filed BIGSERIAL, PRIMARY KEY(from_id, to_id));"
+    "CREATE INDEX IF NOT EXISTS friend_requests_to ON friend_requests(to_id, filed);"
+    "CREATE TABLE IF NOT EXISTS friendships ("
+    "  account_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+    "  friend_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+    "  cheer_time TEXT, made BIGSERIAL, PRIMARY KEY(account_id, friend_id));"
+    "CREATE TABLE IF NOT EXISTS messages ("
+    "  id BIGSERIAL PRIMARY KEY, to_id BIGINT NOT NULL, from_id BIGINT NOT NULL,"
+    "  text BYTEA NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS messages_to ON messages(to_id, id);";
+
+const char kUniqueViolation[] = "23505";
+
+StoreStatus RowsStatus(const PgResult& result) {
+    if (!result.ok()) return StoreStatus::Failed;
+    return result.affected() > 0 ? StoreStatus::Ok : StoreStatus::NotFound;
+}
+
+}  // namespace
+
+bool IsPostgresLocation(const std::string& location) {
+    return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
+}
+
+std::string LoggableLocation(const std::string& location) {
+    if (!IsPostgresLocation(location)) return location;
+    std::string shown = location;
+    // postgresql://user:password@host/...: the password runs from the first ':' of the
+    // authority to its last '@'.
+    size_t authority = shown.find("://") + 3;
+    size_t end = shown.find_first_of("/?", authority);
+    size_t at = shown.rfind('@', end == std::string::npos ? std::string::npos : end);
+    if (at != std::string::npos && at >= authority) {
+        size_t colon = shown.find(':', authority);
+        if (colon != std::string::npos && colon < at)
+            shown.replace(colon + 1, at - colon - 1, "***");
+    }
+    // ...?password=...&...
+    size_t query = shown.find('?');
+    for (size_t key = query; query != std::string::npos && key != std::string::npos;
+         key = shown.find('&', key + 1)) {
+        if (shown.compare(key + 1, 9, "password=") != 0) continue;
+        size_t start = key + 10;
+        size_t stop = shown.find('&', start);
+        shown.replace(start, (stop == std::string::npos ? shown.size() : stop) - start, "***");
+    }
+    return shown;
+}
+
+std::unique_ptr<PostgresStore> PostgresStore::Open(const std::string& uri, std::string& error,
+                                                   size_t connections) {
+    std::unique_ptr<PostgresStore> store(new PostgresStore(uri, connections));
+    if (!store->CreateSchema(error)) return nullptr;
+    return store;
+}
+
+bool PostgresStore::CreateSchema(std::string& error) {
+    PgConnectionPool::Lease conn = pool_.Borrow();
+    if (!conn) {
+        error = pool_.lastError();
+        return false;
+    }
+    PgResult begin = conn->Command("BEGIN");
+    PgResult lock = conn->Command(kSchemaLock);
+    PgResult schema = conn->Command(kSchema);
+    if (!begin.ok() || !lock.ok() || !schema.ok()) {
+        error = (!begin.ok() ? begin : !lock.ok() ? lock : schema).errorMessage();
+        conn->Command("ROLLBACK");
+        return false;
+    }
+    PgResult commit = conn->Command("COMMIT");
+    if (!commit.ok()) error = commit.errorMessage();
+    return commit.ok();
+}
+
+PgResult PostgresStore::Run(const char* sql, const std::vector<PgParam>& params) {
+    PgConnectionPool::Lease conn = pool_.Borrow();
+    if (!conn) return PgResult();
+    return conn->Run(sql, params);
+}
+
+StoreStatus PostgresStore::Change(const char* sql, const std::vector<PgParam>& params) {
+    return RowsStatus(Run(sql, params));
+}
+
+StoreStatus PostgresStore::CreateAccount(const std::string& login, const std::string& name,
+                                         const std::string& passwordRecord) {
+    PgResult result =
+        Run("INSERT INTO accounts(login, name, password) VALUES($1, $2, $3)",
+            {PgParam::Text(login), PgParam::Bytes(name), PgParam::Text(passwordRecord)});
+    if (result.ok()) return StoreStatus::Ok;
+    return result.sqlState() == kUniqueViolation ? StoreStatus::Exists : StoreStatus::Failed;
+}
+
+StoreStatus PostgresStore::FindAccount(const std::string& login, Account& out) {
+    PgResult result = Run("SELECT id, login, name, password, avatar FROM accounts WHERE login = $1",
+                          {PgParam::Text(login)});
+    if (!result.ok()) return StoreStatus::Failed;
+    if (result.rows() == 0) return StoreStatus::NotFound;
+    out.id = result.Int(0, 0);
+    out.login = result.Text(0, 1);
+    out.name = result.Bytes(0, 2);
+    out.passwordRecord = result.Text(0, 3);
+    out.avatar = static_cast<int32_t>(result.Int(0, 4));
+    return StoreStatus::Ok;
+}
+
+StoreStatus PostgresStore::CreateSession(const std::string& tokenDigest, int64_t accountId,
+                                         int64_t expires) {
+    // Sessions past their end are dropped as new ones start, so the table stays small.
+    Run("DELETE FROM sessions WHERE expires <= $1",
+        {PgParam::Int(expires - kSessionLifetimeSeconds)});
+    PgResult result =
+        Run("INSERT INTO sessions(token, account_id, expires) VALUES($1, $2, $3)",
+            {PgParam::Text(tokenDigest), PgParam::Int(accountId), PgParam::Int(expires)});
+    return result.ok() ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
+StoreStatus PostgresStore::SessionAccount(const std::string& tokenDigest, int64_t now,
+                                          Account& out) {
+    PgResult result =
+        Run("SELECT a.id, a.login, a.name, a.avatar FROM sessions s"
+            " JOIN accounts a ON a.id = s.account_id WHERE s.token = $1 AND s.expires > $2",
+            {PgParam::Text(tokenDigest), PgParam::Int(now)});
+    if (!result.ok()) return StoreStatus::Failed;
+    if (result.rows() == 0) return StoreStatus::NotFound;
+    out.id = result.Int(0, 0);
+    out.login = result.Text(0, 1);
+    out.name = result.Bytes(0, 2);
+    out.avatar = static_cast<int32_t>(result.Int(0, 3));
+    return StoreStatus::Ok;
+}
+
+StoreStatus PostgresStore::DeleteSession(const std::string& tokenDigest) {
+    return Change("DELETE FROM sessions WHERE token = $1", {PgParam::Text(tokenDigest)});
+}
+
+StoreStatus PostgresStore::SetAvatar(int64_t accountId, int32_t avatar) {
+    PgResult result = Run("UPDATE accounts SET avatar = $1 WHERE id = $2",
+                          {PgParam::Int(avatar), PgParam::Int(accountId)});
+    return result.ok() ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
+StoreStatus PostgresStore::SetValue(int64_t accountId, const std::string& text) {
+    PgResult result = Run("UPDATE accounts SET value = $1 WHERE id = $2",
+                          {PgParam::Bytes(text), PgParam::Int(accountId)});
+    return result.ok() ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
+StoreStatus PostgresStore::GetValue(int64_t accountId, StoredValue& out) {
+    PgResult result = Run("SELECT value FROM accounts WHERE id = $1", {PgParam::Int(accountId)});
+    if (!result.ok()) return StoreStatus::Failed;
+    if (result.rows() == 0) return StoreStatus::NotFound;
+    out.present = !result.IsNull(0, 0);
+    out.text = out.present ? result.Bytes(0, 0) : std::string();
+    return StoreStatus::Ok;
+}
+
+StoreStatus PostgresStore::SubmitScore(int64_t accountId, int32_t score) {
+    // The comparison sits in the WHERE clause: a concurrent update of the same row makes
+    // PostgreSQL re-check it against the newer score, so a better score is never undone.
+    PgResult result =
+        Run("UPDATE accounts SET score = $1, score_order = nextval('score_order')"
+            " WHERE id = $2 AND (score IS NULL OR score < $1)",
+            {PgParam::Int(score), PgParam::Int(accountId)});
+    return result.ok() ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
+StoreStatus PostgresStore::Ranking(int limit, std::vector<RankEntry>& out) {
+    PgResult result =
+        Run("SELECT login, score, avatar FROM accounts WHERE score IS NOT NULL"
+            " ORDER BY score DESC, score_order, id LIMIT $1",
+            {PgParam::Int(limit)});
+    out.clear();
+    if (!result.ok()) return StoreStatus::Failed;
+    for (int row = 0; row < result.rows(); ++row) {
+        RankEntry entry;
+        entry.login = result.Text(row, 0);
+        entry.score = static_cast<int32_t>(result.Int(row, 1));
+        entry.avatar = static_cast<int32_t>(result.Int(row, 2));
+        out.push_back(entry);
+    }
+    return StoreStatus::Ok;
+}
+
+StoreStatus PostgresStore::FileFriendRequest(int64_t fromId, int64_t toId) {
+    PgResult result =
+        Run("INSERT INTO friend_requests(from_id, to_id) SELECT $1, $2 WHERE NOT EXISTS"
+            " (SELECT 1 FROM friendships WHERE account_id = $1 AND friend_id = $2)"
+            " ON CONFLICT DO NOTHING",
+            {PgParam::Int(fromId), PgParam::Int(toId)});
+    if (!result.ok()) return StoreStatus::Failed;
+    return result.affected() > 0 ? StoreStatus::Ok : StoreStatus::Exists;
+}
+
+StoreStatus PostgresStore::PendingRequests(int64_t toId, std::vector<std::string>& fromLogins) {
+    PgResult result =
+        Run("SELECT a.login FROM friend_requests r JOIN accounts a ON a.id = r.from_id"
+            " WHERE r.to_id = $1 ORDER BY r.filed",
+            {PgParam::Int(toId)});
+    fromLogins.clear();
+    if (!result.ok()) return StoreStatus::Failed;
+    for (int row = 0; row < result.rows(); ++row) fromLogins.push_back(result.Text(row, 0));
+    return StoreStatus::Ok;
+}
+
+StoreStatus PostgresStore::AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept) {
+    PgConnectionPool::Lease conn = pool_.Borrow();
+    if (!conn || !conn->Command("BEGIN").ok()) return StoreStatus::Failed;
+    StoreStatus status =
+        RowsStatus(conn->Run("DELETE FROM friend_requests WHERE from_id = $1 AND to_id = $2",
+                             {PgParam::Int(fromId), PgParam::Int(toId)}));
+    if (status == StoreStatus::Ok && accept) {
+        // Friendship runs both ways, and a crossed request from this side is answered too.
+        PgResult reverse =
+            conn->Run("DELETE FROM friend_requests WHERE from_id = $1 AND to_id = $2",
+                      {PgParam::Int(toId), PgParam::Int(fromId)});
+        PgResult link = conn->Run(
+            "INSERT INTO friendships(account_id, friend_id) VALUES($1, $2), ($2, $1)"
+            " ON CONFLICT DO NOTHING",
+            {PgParam::Int(toId), PgParam::Int(fromId)});
+        if (!reverse.ok() || !link.ok()) status = StoreStatus::Failed;
+    }
+    if (status == StoreStatus::Failed || !conn->Command("COMMIT").ok()) {
+        conn->Command("ROLLBACK");
+        return StoreStatus::Failed;
+    }
+    return status;
+}
+
+StoreStatus PostgresStore::Friends(int64_t accountId, std::vector<FriendEntry>& out) {
+    PgResult result =
+        Run("SELECT a.login, a.name, a.avatar, f.cheer_time FROM friendships f"
+            " JOIN accounts a ON a.id = f.friend_id WHERE f.account_id = $1 ORDER BY f.made",
+            {PgParam::Int(accountId)});
+    out.clear();
+    if (!result.ok()) return StoreStatus::Failed;
+    for (int row = 0; row < result.rows(); ++row) {
+        FriendEntry entry;
+        entry.login = result.Text(row, 0);
+        entry.name = result.Bytes(row, 1);
+        entry.avatar = static_cast<int32_t>(result.Int(row, 2));
+        entry.cheerTime = result.Text(row, 3);
+        out.push_back(entry);
+    }
+    return StoreStatus::Ok;
+}
+
+StoreStatus PostgresStore::SetCheerTime(int64_t accountId, int64_t friendId,
+                                        const std::string& time) {
+    return Change("UPDATE friendships SET cheer_time = $1 WHERE account_id = $2 AND friend_id = $3",
+                  {PgParam::Text(time), PgParam::Int(accountId), PgParam::Int(friendId)});
+}
+
+StoreStatus PostgresStore::QueueMessage(int64_t fromId, int64_t toId, const std::string& text) {
+    // Messages to one receiver are numbered and committed in turn, under a lock held to the
+    // end of the statement's transaction. Otherwise a lower number could commit after a
+    // reader fetched a higher one, and DropMessagesUpTo would remove it unread.
+    PgResult result = Run(
+        "WITH turn AS (SELECT pg_advisory_xact_lock(7310, ($1::bigint % 2147483647)::int))"
+        " INSERT INTO messages(to_id, from_id, text) SELECT $1::bigint, $2::bigint, $3 FROM turn",
+        {PgParam::Int(toId), PgParam::Int(fromId), PgParam::Bytes(text)});
+    return result.ok() ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
+StoreStatus PostgresStore::PeekMessages(int64_t toId, int limit, std::vector<ChatMessage>& out) {
+    PgResult result =
+        Run("SELECT m.id, a.login, a.name, m.text FROM messages m"
+            " JOIN accounts a ON a.id = m.from_id WHERE m.to_id = $1 ORDER BY m.id LIMIT $2",
+            {PgParam::Int(toId), PgParam::Int(limit)});
+    out.clear();
+    if (!result.ok()) return StoreStatus::Failed;
+    for (int row = 0; row < result.rows(); ++row) {
+        ChatMessage message;
+        message.id = result.Int(row, 0);
+        message.senderLogin = result.Text(row, 1);
+        message.senderName = result.Bytes(row, 2);
+        message.text = result.Bytes(row, 3);
+        out.push_back(message);
+    }
+    return StoreStatus::Ok;
+}
+
+StoreStatus PostgresStore::DropMessagesUpTo(int64_t toId, int64_t lastId) {
+    PgResult result = Run("DELETE FROM messages WHERE to_id = $1 AND id <= $2",
+                          {PgParam::Int(toId), PgParam::Int(lastId)});
+    return result.ok() ? StoreStatus::Ok : StoreStatus::Failed;
+}

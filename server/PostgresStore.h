@@ -1,0 +1,57 @@
+#pragma once
+// PostgresStore: the GameStore kept in a PostgreSQL database, so that several tesvo-server
+// processes can share one set of players. Sessions live in the database too: any process
+// serves any signed-in player. Every change is one atomic statement or one transaction, so
+// two requests for the same account at once both take effect. Free texts (names, values,
+// messages) are stored as bytes, exactly as the client sent them, whatever the database's
+// encoding.
+
+#include <memory>
+#include <string>
+
+#include "server/GameStore.h"
+#include "server/PgConnectionPool.h"
+
+class PostgresStore : public GameStore {
+public:
+    // Connects to `uri` (postgresql://user@host:port/database) and creates the schema when
+    // it is missing; null and `error` on failure. `connections` caps the pool.
+    static std::unique_ptr<PostgresStore> Open(const std::string& uri, std::string& error,
+                                               size_t connections = 8);
+
+    StoreStatus CreateAccount(const std::string& login, const std::string& name,
+                              const std::string& passwordRecord) override;
+    StoreStatus FindAccount(const std::string& login, Account& out) override;
+    StoreStatus CreateSession(const std::string& tokenDigest, int64_t accountId,
+                              int64_t expires) override;
+    StoreStatus SessionAccount(const std::string& tokenDigest, int64_t now, Account& out) override;
+    StoreStatus DeleteSession(const std::string& tokenDigest) override;
+    StoreStatus SetAvatar(int64_t accountId, int32_t avatar) override;
+    StoreStatus SetValue(int64_t accountId, const std::string& text) override;
+    StoreStatus GetValue(int64_t accountId, StoredValue& out) override;
+    StoreStatus SubmitScore(int64_t accountId, int32_t score) override;
+    StoreStatus Ranking(int limit, std::vector<RankEntry>& out) override;
+    StoreStatus FileFriendRequest(int64_t fromId, int64_t toId) override;
+    StoreStatus PendingRequests(int64_t toId, std::vector<std::string>& fromLogins) override;
+    StoreStatus AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept) override;
+    StoreStatus Friends(int64_t accountId, std::vector<FriendEntry>& out) override;
+    StoreStatus SetCheerTime(int64_t accountId, int64_t friendId, const std::string& time) override;
+    StoreStatus QueueMessage(int64_t fromId, int64_t toId, const std::string& text) override;
+    StoreStatus PeekMessages(int64_t toId, int limit, std::vector<ChatMessage>& out) override;
+    StoreStatus DropMessagesUpTo(int64_t toId, int64_t lastId) override;
+
+private:
+    PostgresStore(const std::string& uri, size_t connections) : pool_(uri, connections) {}
+    bool CreateSchema(std::string& error);
+    // One statement on a borrowed connection; a failed result when none could be had.
+    PgResult Run(const char* sql, const std::vector<PgParam>& params);
+    // Ok when it changed a row, NotFound when it matched none.
+    StoreStatus Change(const char* sql, const std::vector<PgParam>& params);
+
+    PgConnectionPool pool_;
+};
+
+// True when `location` names a PostgreSQL database rather than a SQLite file.
+bool IsPostgresLocation(const std::string& location);
+// `location` fit for a log line: a password in a PostgreSQL URI is replaced by "***".
+std::string LoggableLocation(const std::string& location);
