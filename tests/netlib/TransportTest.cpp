@@ -217,3 +217,40 @@ TEST(Transport, FramesWithAWrongLinkByteCloseTheConnectionAfterTwoHundred) {
     EXPECT_EQ(kConnectionBadLink, e.status);
     EXPECT_EQ(c.id, e.id);
 }
+
+TEST(Transport, DisconnectClosesBothEnds) {
+    Transport a, b;
+    const int ab = a->ConnectTo("127.0.0.1", b->Port(), 3000);
+    ASSERT_GT(ab, 0);
+    ConnectEvent e;
+    ASSERT_TRUE(NextEvent(b.t, e));
+    const int ba = e.id;
+    a->Disconnect(ab);
+    // Closing starts at once: no more data is taken for the connection.
+    EXPECT_TRUE(WaitFor([&] { return a->SendData(ab, "x", 1, 0) == -1; }));
+    ASSERT_TRUE(NextEvent(a.t, e));
+    EXPECT_EQ(kConnectionClosed, e.status);
+    EXPECT_EQ(ab, e.id);
+    ASSERT_TRUE(NextEvent(b.t, e));
+    EXPECT_EQ(kConnectionClosed, e.status);
+    EXPECT_EQ(ba, e.id);
+    EXPECT_EQ(-1, b->SendData(ba, "x", 1, 0));
+}
+
+TEST(Transport, HolePunchSendsTenEmptyFramesThatArriveAsNothing) {
+    Transport a;
+    RawPeer peer;
+    a->HolePunch("127.0.0.1", peer.Port());
+    std::vector<uint8_t> f;
+    int frames = 0;
+    while (peer.Receive(f, 200)) {
+        EXPECT_EQ((std::vector<uint8_t>{0x34, 0x12, 0, 0, 0x67, 0, 0x21, 0x43}), f);
+        ++frames;
+    }
+    EXPECT_EQ(10, frames);
+    Transport b;
+    a->HolePunch("127.0.0.1", b->Port());
+    ConnectEvent e;
+    EXPECT_FALSE(NextEvent(b.t, e, 200));
+    EXPECT_EQ(0, b->Statistics().clients);
+}
