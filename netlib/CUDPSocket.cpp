@@ -115,7 +115,7 @@ void CUDPSocket::RecvData() {
     for (;;) {
         ssize_t got;
         if (proxy_.active) {
-            got = proxy_.RecvFrom(fd_, from, buffer_, frame::kMaxDatagram);
+            got = proxy_.RecvFrom(fd_, from, buffer_, frame::kMaxDatagram, MSG_DONTWAIT);
         } else {
             sockaddr_in sender;
             socklen_t senderLen = sizeof(sender);

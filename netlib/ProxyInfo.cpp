@@ -107,11 +107,11 @@ int ProxyInfo::SendTo(int udpSocket, const PeerInfo& peer, const void* bytes, in
     return sent < 0 ? -1 : int(sent) - kRelayHeader;
 }
 
-int ProxyInfo::RecvFrom(int udpSocket, PeerInfo& peer, void* buffer, int size) {
+int ProxyInfo::RecvFrom(int udpSocket, PeerInfo& peer, void* buffer, int size, int flags) {
     sockaddr_in from;
     socklen_t fromLen = sizeof(from);
-    ssize_t got =
-        recvfrom(udpSocket, buffer, size_t(size), 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
+    ssize_t got = recvfrom(udpSocket, buffer, size_t(size), flags,
+                           reinterpret_cast<sockaddr*>(&from), &fromLen);
     if (got <= 0) return int(got);
     if (from.sin_addr.s_addr != relayAddress || ntohs(from.sin_port) != relayPort ||
         got <= kRelayHeader)

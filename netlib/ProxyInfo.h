@@ -26,8 +26,8 @@ struct ProxyInfo {
     // Sends n bytes to peer through the relay; returns the payload bytes sent or -1.
     int SendTo(int udpSocket, const PeerInfo& peer, const void* bytes, int n);
     // Receives one relayed datagram into buffer (payload only, sender in peer); -1 for anything
-    // that is not a relayed datagram from the relay.
-    int RecvFrom(int udpSocket, PeerInfo& peer, void* buffer, int size);
+    // that is not a relayed datagram from the relay. flags go to recvfrom (MSG_DONTWAIT).
+    int RecvFrom(int udpSocket, PeerInfo& peer, void* buffer, int size, int flags = 0);
 };
 
 // The platform's proxy lookup: this platform has none, so it always reports false.
