@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "server/ServerOptions.h"
+#include "tests/server/TestDatabase.h"
 
 namespace {
 
@@ -41,11 +42,18 @@ const std::string& TestAccountPassword() {
 ServerProcess::ServerProcess() {
     char pattern[] = "/tmp/tesvo-server-test-XXXXXX";
     if (mkdtemp(pattern)) directory_ = pattern;
-    databasePath_ = directory_ + "/server.db";
+    databasePath_ = NewTestDatabase(directory_ + "/server.db");
+}
+
+ServerProcess::ServerProcess(const std::string& database)
+    : databasePath_(database), ownsDatabase_(false) {
+    char pattern[] = "/tmp/tesvo-server-test-XXXXXX";
+    if (mkdtemp(pattern)) directory_ = pattern;
 }
 
 ServerProcess::~ServerProcess() {
     Stop();
+    if (ownsDatabase_) DropTestDatabase(databasePath_);
     std::error_code ignored;
     if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
 }

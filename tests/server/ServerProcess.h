@@ -8,8 +8,11 @@
 
 class ServerProcess {
 public:
-    // A new database in a new temporary directory.
+    // A new database in a new temporary directory (see TestDatabase.h for PostgreSQL).
     ServerProcess();
+    // Serves `database`, which another ServerProcess made and keeps; several processes can
+    // share one.
+    explicit ServerProcess(const std::string& database);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -35,6 +38,7 @@ private:
     pid_t pid_ = -1;
     int port_ = 0;
     double startMilliseconds_ = 0;
+    bool ownsDatabase_ = true;
 };
 
 // The signing key and account password of the settings file the servers are started with.

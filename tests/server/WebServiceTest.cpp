@@ -5,8 +5,10 @@
 #include <atomic>
 #include <thread>
 
+#include "server/PostgresStore.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/server/ServiceClient.h"
+#include "tests/server/TestDatabase.h"
 
 namespace {
 
@@ -132,16 +134,9 @@ TEST_F(WebServiceTest, RefusesSqlLookingOrBadRegistrationsAndStoresNothing) {
     EXPECT_NE(other.Login("bob"), 0);
     EXPECT_TRUE(other.cookie.empty());
 
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(server.databasePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
-              SQLITE_OK);
-    sqlite3_stmt* count = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM accounts", -1, &count, nullptr),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(count, 0), 1);
-    sqlite3_finalize(count);
-    sqlite3_close(db);
+    int64_t accounts = 0;
+    ASSERT_TRUE(QueryTestDatabase(server.databasePath(), "SELECT count(*) FROM accounts", accounts));
+    EXPECT_EQ(accounts, 1);
 }
 
 TEST_F(WebServiceTest, RankingIsBestFirstKeepsEachBestAndStopsAtFifty) {
@@ -287,14 +282,17 @@ TEST_F(WebServiceTest, SurvivesBeingKilledMidWrite) {
     writer.join();
 
     ASSERT_TRUE(server.Start());
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(server.databasePath().c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* check = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
-    sqlite3_finalize(check);
-    sqlite3_close(db);
+    if (!IsPostgresLocation(server.databasePath())) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(server.databasePath().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* check = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+        sqlite3_finalize(check);
+        sqlite3_close(db);
+    }
     ServiceClient again(server.port());
     EXPECT_EQ(again.Login("alice"), 0);
     EXPECT_NE(StoredValue(again), "<null>");
