@@ -1,6 +1,5 @@
 #include "tests/server/TestDatabase.h"
 
-#include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -43,19 +42,6 @@ std::string DatabaseName(const std::string& uri) {
 std::string WithDatabase(const std::string& uri, const std::string& name) {
     return uri.substr(0, uri.rfind('/') + 1) + name;
 }
-
-// Every test binary is run against PostgreSQL by the cluster fixture; when the cluster
-// could not be started its URI file stays empty and the whole run skips.
-class PostgresAvailability : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (std::getenv("TESVO_TEST_DB_FILE") && TestPostgresServer().empty()) {
-            GTEST_SKIP() << "no PostgreSQL test cluster is running";
-        }
-    }
-};
-
-const auto* const kAvailability = ::testing::AddGlobalTestEnvironment(new PostgresAvailability);
 
 }  // namespace
 
