@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "netlib/CMiniLzo.h"
@@ -149,4 +150,25 @@ TEST(Crc16, MatchesXmodemCheckValues) {
     EXPECT_EQ(0x31C3, xnCrc16("123456789", 9));
     EXPECT_EQ(0, xnCrc16(nullptr, 4));
     EXPECT_EQ(0, xnCrc16("", 0));
+}
+
+TEST(MiniLzo, OneLockedObjectServesSeveralThreads) {
+    CMiniLzo lzo;
+    ASSERT_TRUE(lzo.Create(true));
+    auto work = [&lzo](int seed, bool* ok) {
+        *ok = true;
+        std::vector<unsigned char> in(700), packed(1000), out(CMiniLzo::kScratchSize);
+        for (int round = 0; round < 300 && *ok; ++round) {
+            for (size_t i = 0; i < in.size(); ++i) in[i] = (i * seed + round) % 13;
+            unsigned int packedLen = packed.size(), outLen = out.size();
+            *ok = lzo.CpEncript(in.data(), in.size(), packed.data(), packedLen) &&
+                  lzo.CpDecript(packed.data(), packedLen, out.data(), outLen) &&
+                  outLen == in.size() && std::equal(in.begin(), in.end(), out.begin());
+        }
+    };
+    bool ok[4];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back(work, t + 3, &ok[t]);
+    for (auto& t : threads) t.join();
+    for (int t = 0; t < 4; ++t) EXPECT_TRUE(ok[t]) << t;
 }

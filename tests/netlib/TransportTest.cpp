@@ -254,3 +254,23 @@ TEST(Transport, HolePunchSendsTenEmptyFramesThatArriveAsNothing) {
     EXPECT_FALSE(NextEvent(b.t, e, 200));
     EXPECT_EQ(0, b->Statistics().clients);
 }
+
+TEST(Transport, BeyondFiveThousandHeldFramesOnlyTheExpectedOneIsTaken) {
+    Transport b;
+    RawPeer peer;
+    const RawConnection c = ConnectRaw(b, peer);
+    ASSERT_GT(c.id, 0);
+    const uint8_t link = uint8_t(c.link);
+    // Frame 0 is missing: 1 .. 5001 are held, then the queue is full.
+    for (uint32_t seq = 1; seq <= 5001; ++seq) {
+        peer.SendData(b->Port(), link, seq, "h");
+        if (seq % 500 == 0) xnSleep(2);  // let the receive side keep pace
+    }
+    peer.Collect(300);
+    peer.SendData(b->Port(), link, 5002, "refused");
+    EXPECT_FALSE(HasCommand(peer.Collect(300, frame::kAck), frame::kAck, 5002));
+    peer.SendData(b->Port(), link, 0, "h");
+    const std::vector<std::string> got = Payloads(b.t, 5002, 5000);
+    EXPECT_EQ(5002u, got.size());
+    EXPECT_TRUE(Payloads(b.t, 1, 200).empty());
+}
