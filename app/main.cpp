@@ -16,6 +16,7 @@
 #include "engine/MixerSoundBackend.h"
 #include "engine/SoundPlayer.h"
 #include "engine/View.h"
+#include "host/Autoplayer.h"
 #include "host/DesktopHost.h"
 #include "net/WebServiceConfig.h"
 
@@ -41,7 +42,13 @@ int main(int argc, char** argv) {
     std::unique_ptr<ScreenRecorder> recorder;
     if (!options.screensDir.empty()) {
         recorder = std::make_unique<ScreenRecorder>(options.screensDir);
-        recorder->attach();
+        recorder->attach();  // before the autoplayer: each shot shows what it acts on
+    }
+    std::unique_ptr<host::Autoplayer> autoplayer;
+    if (options.autoplay) {
+        autoplayer = std::make_unique<host::Autoplayer>();
+        eng::Director::getInstance()->addFrameListener(
+            [&autoplayer](unsigned frame) { autoplayer->afterFrame(frame); });
     }
 
     if (!options.serverUrl.empty()) SetServerBaseURL(options.serverUrl);
@@ -56,6 +63,10 @@ int main(int argc, char** argv) {
 
     int status = RendererStart(options.width, options.height);
     desktopHost.stop();
+    if (autoplayer) {
+        std::printf("%s\n", autoplayer->summary().c_str());
+        if (status == 0 && !autoplayer->finished()) status = 1;
+    }
 
     eng::Director::destroyInstance();
     eng::SoundPlayer::destroyInstance();
