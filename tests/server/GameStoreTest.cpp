@@ -1,0 +1,109 @@
+// The store behind the service, on whichever database the run uses (see TestDatabase.h).
+
+#include "server/GameStore.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "server/PostgresStore.h"
+#include "tests/server/TestDatabase.h"
+
+namespace {
+
+class GameStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tesvo-store-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory = pattern;
+        location = NewTestDatabase(directory + "/store.db");
+        ASSERT_FALSE(location.empty());
+    }
+    void TearDown() override {
+        DropTestDatabase(location);
+        std::filesystem::remove_all(directory);
+    }
+    std::unique_ptr<GameStore> Open() {
+        std::string error;
+        std::unique_ptr<GameStore> store = OpenGameStore(location, error);
+        EXPECT_TRUE(store) << error;
+        return store;
+    }
+
+    std::string directory;
+    std::string location;
+};
+
+TEST_F(GameStoreTest, ServersStartingTogetherOnANewDatabaseAllOpenIt) {
+    const int kServers = 6;
+    std::unique_ptr<GameStore> stores[kServers];
+    std::thread starts[kServers];
+    for (int i = 0; i < kServers; ++i) starts[i] = std::thread([&, i] { stores[i] = Open(); });
+    for (std::thread& start : starts) start.join();
+    for (const auto& store : stores) ASSERT_TRUE(store);
+    EXPECT_EQ(stores[0]->CreateAccount("alice", "Alice", "salt$digest"), StoreStatus::Ok);
+    Account found;
+    EXPECT_EQ(stores[kServers - 1]->FindAccount("alice", found), StoreStatus::Ok);
+    EXPECT_EQ(stores[1]->CreateAccount("alice", "Other", "salt$digest"), StoreStatus::Exists);
+}
+
+// Names, values and messages come back byte for byte, whether or not they are UTF-8.
+TEST_F(GameStoreTest, FreeTextsKeepEveryByte) {
+    std::string everyByte;
+    for (int c = 1; c < 256; ++c) everyByte.push_back(static_cast<char>(c));
+    const std::string latin1Name = "Jos\xe9 \xff";
+    {
+        std::unique_ptr<GameStore> store = Open();
+        ASSERT_TRUE(store);
+        ASSERT_EQ(store->CreateAccount("jose", latin1Name, "salt$digest"), StoreStatus::Ok);
+        ASSERT_EQ(store->CreateAccount("ana", "Ana", "salt$digest"), StoreStatus::Ok);
+        Account jose, ana;
+        ASSERT_EQ(store->FindAccount("jose", jose), StoreStatus::Ok);
+        ASSERT_EQ(store->FindAccount("ana", ana), StoreStatus::Ok);
+        ASSERT_EQ(store->SetValue(jose.id, everyByte), StoreStatus::Ok);
+        ASSERT_EQ(store->QueueMessage(jose.id, ana.id, "\xc3\x28 half a character"),
+                  StoreStatus::Ok);
+    }
+    // A second opening sees what the first stored: the schema is created only once.
+    std::unique_ptr<GameStore> store = Open();
+    ASSERT_TRUE(store);
+    Account jose, ana;
+    ASSERT_EQ(store->FindAccount("jose", jose), StoreStatus::Ok);
+    ASSERT_EQ(store->FindAccount("ana", ana), StoreStatus::Ok);
+    EXPECT_EQ(jose.name, latin1Name);
+    StoredValue value;
+    ASSERT_EQ(store->GetValue(jose.id, value), StoreStatus::Ok);
+    EXPECT_TRUE(value.present);
+    EXPECT_EQ(value.text, everyByte);
+    std::vector<ChatMessage> messages;
+    ASSERT_EQ(store->PeekMessages(ana.id, 10, messages), StoreStatus::Ok);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "\xc3\x28 half a character");
+    EXPECT_EQ(messages[0].senderName, latin1Name);
+}
+
+TEST(PostgresLocationTest, AnUnreachableServerIsAClearErrorAndPasswordsStayOutOfLogs) {
+    std::string error;
+    EXPECT_FALSE(OpenGameStore("postgresql://tesvo@127.0.0.1:1/none", error));
+    EXPECT_FALSE(error.empty());
+
+    struct Case {
+        const char* location;
+        const char* shown;
+    } cases[] = {
+        {"postgresql://u:secret@db:5432/tesvo", "postgresql://u:***@db:5432/tesvo"},
+        {"postgres://u:p@ss@db/tesvo", "postgres://u:***@db/tesvo"},
+        {"postgresql://u@db/tesvo?password=secret&sslmode=require",
+         "postgresql://u@db/tesvo?password=***&sslmode=require"},
+        {"postgresql://db:5432/tesvo", "postgresql://db:5432/tesvo"},
+        {"/var/lib/tesvo/u:secret@server.db", "/var/lib/tesvo/u:secret@server.db"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LoggableLocation(c.location), c.shown) << c.location;
+    EXPECT_TRUE(IsPostgresLocation("postgres://db/x"));
+    EXPECT_FALSE(IsPostgresLocation("postgresql.db"));
+}
+
+}  // namespace
