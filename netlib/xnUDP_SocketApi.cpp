@@ -1,0 +1,153 @@
+// The application-facing operations of the transport: connecting, sending, closing, and
+// taking events and received data.
+#include <cstring>
+
+#include "netlib/xnUDP_Client.h"
+#include "netlib/xnUDP_Socket.h"
+#include "util/xnBufferPool.h"
+#include "util/xnDeque.h"
+#include "util/xnMap.h"
+#include "util/xnMap64.h"
+#include "util/xnThread.h"
+#include "util/xnTime.h"
+
+namespace {
+
+bool Connected(const xnUDP_Client* c) {
+    return c->state == xnUDP_Client::kConnected;
+}
+
+}  // namespace
+
+int xnUDP_Socket::ConnectTo(const char* host, uint16_t port, uint32_t timeoutMs) {
+    PeerInfo peer;
+    peer.SetPeer(host, port);
+    if (peer.address == INADDR_NONE) return -1;
+    if (auto* old = static_cast<xnUDP_Client*>(clientsByPeer_->Find(peer.Key()))) {
+        if (Connected(old)) return old->id;
+        MoveToRemoved(old);
+    }
+    xnUDP_Client* client = new xnUDP_Client(this, peer);
+    if (!AddClient(client)) {
+        delete client;
+        return -1;
+    }
+    const uint32_t start = client->lastReceiveTime;
+    while (xnGetTickCount() - start < timeoutMs) {
+        if (Connected(client)) return client->id;
+        client->SendCmd(frame::kConnectRequest, 1, 0, true);
+        xnSleep(10);
+    }
+    if (Connected(client)) return client->id;
+    MoveToRemoved(client);
+    return -1;
+}
+
+int xnUDP_Socket::SendData(int id, const void* data, int n, int channel) {
+    if (!data || n <= 0 || n > kMaxPayload) return -1;
+    Packet* frame = static_cast<Packet*>(sendPool_->Allocate(n + 12));
+    if (!frame) return -1;
+    frame->length = uint16_t(n + 4);
+    frame->type = frame::TypeByte(frame::kData, uint8_t(channel & 0x0F));
+    frame->link = frame::kNoLink;
+    // The connection id rides in the sequence field until the send thread numbers the frame.
+    frame->SetValue(uint32_t(id));
+    memcpy(frame->contents + 4, data, size_t(n));
+    auto* client = static_cast<xnUDP_Client*>(clients_->Find(id));
+    if (!client || client->state == xnUDP_Client::kDisconnected) {
+        sendPool_->Release(frame);
+        return -1;
+    }
+    const int waiting = client->Channel().SendQueueSize();
+    Worker& w = send_[unsigned(id) % unsigned(threadCount_)];
+    if (!Post(w, kMsgSend, uint32_t(id), frame)) {
+        sendPool_->Release(w.mailbox->Pop_Back());
+        return -1;
+    }
+    return waiting;
+}
+
+void xnUDP_Socket::Disconnect(int id) {
+    auto* client = static_cast<xnUDP_Client*>(clients_->Find(id));
+    if (!client || client->state == xnUDP_Client::kDisconnected) return;
+    Post(send_[unsigned(id) % unsigned(threadCount_)], kMsgDisconnect, uint32_t(id), nullptr);
+}
+
+void xnUDP_Socket::HolePunch(const char* host, uint16_t port) {
+    PeerInfo peer;
+    peer.SetPeer(host, port);
+    uint8_t bytes[frame::kOverhead];
+    Packet* p = reinterpret_cast<Packet*>(bytes);
+    p->length = 0;
+    p->type = frame::TypeByte(frame::kHolePunch, 7);
+    p->link = 0;
+    for (int i = 0; i < 10; ++i) {
+        SendRaw(peer, p);
+        xnSleep(1);
+    }
+}
+
+void xnUDP_Socket::QueueEvent(int status, const xnUDP_Client* client) {
+    auto* e = static_cast<ConnectEvent*>(eventPool_->Allocate(sizeof(ConnectEvent)));
+    if (!e) return;
+    e->status = status;
+    e->id = client->id;
+    memcpy(e->address, client->Peer().ip, sizeof(e->address));
+    e->port = client->Peer().port;
+    events_->Push_Back(e);
+    if (status == kPeerConnected) ++statConnectEvents_;
+    if (status == kConnectionClosed) ++statCloseEvents_;
+}
+
+bool xnUDP_Socket::TakeEvent(ConnectEvent& event) {
+    auto* e = static_cast<ConnectEvent*>(events_->Pop_Front());
+    if (!e) return false;
+    event = *e;
+    eventPool_->Release(e);
+    return true;
+}
+
+int xnUDP_Socket::TakeData(int& id, void* buffer, int size) {
+    received_->Lock();
+    auto& q = *received_->GetDeque();
+    if (q.empty()) {
+        received_->Unlock();
+        return -1;
+    }
+    auto* block = static_cast<UDP_Packet*>(q.front());
+    const int n = int(block->packet.length) - 4;
+    if (!buffer || n > size) {
+        received_->Unlock();
+        return -2;
+    }
+    q.pop_front();
+    received_->Unlock();
+    id = block->ConnectionId();
+    if (n > 0) memcpy(buffer, block->packet.contents + 4, size_t(n));
+    recvPool_->Release(block);
+    return n;
+}
+
+void xnUDP_Socket::PostDeliver(int id) {
+    Post(main_, kMsgDeliver, uint32_t(id), nullptr);
+}
+
+int xnUDP_Socket::QueueInfo(int* ids, int* sendCounts, int* recvCounts, int n) {
+    int count = 0;
+    clients_->Lock();
+    for (auto& entry : *clients_->GetMap()) {
+        if (count >= n) break;
+        auto* c = static_cast<xnUDP_Client*>(entry.second);
+        if (ids) ids[count] = c->id;
+        if (sendCounts) sendCounts[count] = c->Channel().SendQueueSize();
+        if (recvCounts) recvCounts[count] = c->Channel().RecvQueueSize();
+        ++count;
+    }
+    clients_->Unlock();
+    return count;
+}
+
+TransportStatistics xnUDP_Socket::Statistics() const {
+    return {statConnectEvents_, statAddedById_,      statAddedByPeer_,  statFreedRemoved_,
+            statCloseEvents_,   statMovedToRemoved_, clients_->Count(), statRemovedFromPeer_};
+}
