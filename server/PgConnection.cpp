@@ -47,6 +47,10 @@ PgResult PgConnection::Command(const char* sql) {
     return PgResult(PQexec(conn_, sql));
 }
 
+void PgConnection::EndOpenTransaction() {
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Command("ROLLBACK");
+}
+
 bool PgConnection::Prepare(const char* sql, std::string& name) {
     auto found = prepared_.find(sql);
     if (found != prepared_.end()) {

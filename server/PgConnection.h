@@ -35,6 +35,8 @@ public:
     PgResult Run(const char* sql, const std::vector<PgParam>& params = {});
     // Runs a parameterless command outside the prepared-statement cache (BEGIN, COMMIT).
     PgResult Command(const char* sql);
+    // Rolls back a transaction left open, so the next user starts clean.
+    void EndOpenTransaction();
 
 private:
     explicit PgConnection(PGconn* conn) : conn_(conn) {}

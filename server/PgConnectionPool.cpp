@@ -4,7 +4,9 @@ PgConnectionPool::PgConnectionPool(std::string conninfo, size_t capacity)
     : conninfo_(std::move(conninfo)), capacity_(capacity > 0 ? capacity : 1) {}
 
 PgConnectionPool::Lease::~Lease() {
-    if (conn_) pool_.GiveBack(std::move(conn_));
+    if (!conn_) return;
+    conn_->EndOpenTransaction();
+    pool_.GiveBack(std::move(conn_));
 }
 
 PgConnectionPool::Lease PgConnectionPool::Borrow() {
