@@ -2,7 +2,8 @@
 // wrk drives 32 connections for SECONDS (default 20) at rank.php and value_set.php of a
 // real tesvo-server, then for as long at a static file served by cpp-httplib's own file
 // server (the anchor). Both runs must end without a single error. Latency percentiles show
-// whether a reply waits ~40 ms on Nagle's algorithm against a delayed ACK.
+// whether a reply waits ~40 ms on Nagle's algorithm against a delayed ACK. The mixed load
+// then runs once more on two servers sharing one PostgreSQL database, when one can be had.
 
 #include <httplib.h>
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "bench/server_load/PostgresLoad.h"
 #include "bench/server_load/WrkRun.h"
 #include "net/RequestSigning.h"
 #include "tests/server/ServerProcess.h"
@@ -122,6 +124,9 @@ int main(int argc, char** argv) {
     nagle.stop();
     nagleThread.join();
 
+    // The same load on two servers sharing one PostgreSQL database.
+    PostgresLoadResult shared = RunPostgresLoad(kConnections, seconds, kMixScript);
+
     if (!ours.ran || !static_.ran) {
         std::fprintf(stderr, "wrk did not run:\n%s\n%s\n", ours.report.c_str(),
                      static_.report.c_str());
@@ -131,11 +136,20 @@ int main(int argc, char** argv) {
     Print("ours (rank.php + value_set.php)", ours);
     Print("anchor (static file)", static_);
     if (withNagle.ran) Print("static file with Nagle on (comparison only)", withNagle);
+    if (shared.ran) {
+        Print("PostgreSQL, first of two servers", shared.first);
+        Print("PostgreSQL, second of two servers", shared.second);
+        std::printf("PostgreSQL, two servers together: %.0f req/s, %ld errors\n",
+                    shared.requestsPerSecond, shared.errors);
+    } else {
+        std::printf("PostgreSQL run skipped: %s\n", shared.whyNot.c_str());
+    }
     bool stalled = ours.latencyP50Ms >= 40.0;
     std::printf("Nagle stall: %s (p50 %.3f ms; a stalled reply waits about 40 ms)\n",
                 stalled ? "PRESENT" : "none", ours.latencyP50Ms);
-    int status = (ours.errors == 0 && static_.errors == 0 && !stalled) ? 0 : 1;
-    if (ours.errors != 0 || static_.errors != 0) std::printf("ERRORS during the load\n");
+    bool failed = ours.errors != 0 || static_.errors != 0 || shared.errors != 0;
+    int status = (!failed && !stalled) ? 0 : 1;
+    if (failed) std::printf("ERRORS during the load\n");
     std::printf("ratio server ours/static = %.3f (ours %.0f req/s, anchor %.0f req/s)\n",
                 ours.requestsPerSecond / static_.requestsPerSecond, ours.requestsPerSecond,
                 static_.requestsPerSecond);
