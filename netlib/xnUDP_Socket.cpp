@@ -26,10 +26,6 @@ const uint32_t kSendThreadStopMs = 5000;
 const uint32_t kOtherThreadStopMs = 10000;
 const uint32_t kGoodbyeWaitMs = 100;
 
-bool Connected(const xnUDP_Client* c) {
-    return c->state == xnUDP_Client::kConnected;
-}
-
 }  // namespace
 
 xnUDP_Socket* xnUDP_Socket::Create(int threads, bool serverMode, unsigned int extra) {
@@ -156,7 +152,9 @@ void xnUDP_Socket::FreeClients() {
     clients_->Unlock();
     bool told = false;
     for (xnUDP_Client* c : all) {
-        if (Connected(c)) {
+        // A connection closed just before (its close not yet sent) is told as well, so that the
+        // peer does not wait for a timeout.
+        if (c->state != xnUDP_Client::kNew) {
             c->SendCmd(frame::kDisconnectRequest, 1, 0, true);
             told = true;
         }

@@ -260,3 +260,16 @@ TEST(ClientNetFiling, PacketsAreFiledUnderTheConnectionTheyCameFrom) {
     free(p2);
     net->Free();
 }
+
+TEST(ClientNetFiling, FreeingAfterClosingStillTellsTheServer) {
+    ClientNet* net = ClientNet::Create(nullptr, nullptr, kKey[0], kKey[1], kKey[2], kKey[3]);
+    ASSERT_NE(nullptr, net);
+    Transport server;
+    ASSERT_GT(net->Connect("127.0.0.1", server->Port(), 3000), 0);
+    ConnectEvent e;
+    ASSERT_TRUE(NextEvent(server.t, e));
+    EXPECT_EQ(kPeerConnected, e.status);
+    net->Free();  // closes every connection, then shuts the transport down at once
+    ASSERT_TRUE(NextEvent(server.t, e, 3000));
+    EXPECT_EQ(kConnectionClosed, e.status);
+}
