@@ -1,5 +1,7 @@
 #include "scenes/GameMainScene.h"
 
+#include <algorithm>
+
 #include "app/GlobalFlags.h"
 #include "app/ObjCalls.h"
 #include "data/MsgData.h"
@@ -31,6 +33,7 @@ GameMainScene* gCurrentLobby = nullptr;
 int gFrameCounter = 0;
 GameMainScene::WallClock gWallClock;
 
+const eng::Color3B kNameColour(107, 59, 19);
 constexpr float kMusicOffVolume = 0.1f;
 constexpr float kMusicOnVolume = 0.8f;
 
@@ -40,6 +43,18 @@ const char* const kTabOn[5] = {"ON_Button_01.png", "ON_Button_02.png", "ON_Butto
                                "ON_Button_04.png", "ON_Button_05.png"};
 const int kPanelTags[] = {GameMainScene::kTagShop, GameMainScene::kTagMall, GameMainScene::kTagMap,
                           GameMainScene::kTagFriendPanel, GameMainScene::kTagTeamPanel};
+
+// A long name would run under the head picture at the bar's left end: it is shrunk to fit
+// between the head and the bar's right end, about its centre.
+void FitNameOnBar(eng::Label* name, float barWidth) {
+    constexpr float kBarLeft = 40, kHeadX = 86, kHeadScale = 0.85f, kMargin = 4;
+    eng::Sprite* head = eng::Sprite::create("Head_Girl_Big.png");
+    float headRight = kHeadX + kHeadScale * head->getContentSize().width / 2 - kBarLeft;
+    float centre = name->getPosition().x;
+    float half = std::min(centre - headRight, barWidth - centre) - kMargin;
+    float width = name->getContentSize().width;
+    if (half > 0 && width > 2 * half) name->setScale(2 * half / width);
+}
 
 bool MusicOff() {
     return GetMusVol() <= kMusicOffVolume;
@@ -186,6 +201,8 @@ void GameMainScene::LoadMainMenu() {
     bar->setPosition(eng::Vec2(barWidth / 2 + 40, win.height - 40));
     eng::Label* name = eng::Label::create(Player().name, lobby::kFont, 30);
     name->setPosition(eng::Vec2(barWidth / 2 + 20, 30));
+    name->setColor(kNameColour);  // white would vanish on the pale bar
+    FitNameOnBar(name, barWidth);
     bar->addChild(name);
     eng::Sprite* staminaIcon = eng::Sprite::create("ActionCount.png");
     staminaIcon->setPosition(eng::Vec2(barWidth + 30, 30));

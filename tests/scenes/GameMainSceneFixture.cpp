@@ -7,10 +7,15 @@
 
 #include "data/PlayerDBase.h"
 #include "engine/FileUtils.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/TableView.h"
+#include "engine/TableViewCell.h"
 #include "net/AccountCalls.h"
 #include "net/ChatCalls.h"
 #include "net/FriendCalls.h"
 #include "scenes/GameMainScene.h"
+#include "scenes/GameMainSceneFriendSource.h"
 #include "ui/AlertLayer.h"
 
 void GameMainSceneFixture::SetUp() {
@@ -64,6 +69,21 @@ bool GameMainSceneFixture::Answer(int tag, int button) {
     if (!item) return false;
     Tap(item);
     return true;
+}
+
+eng::Menu* GameMainSceneFixture::CellMenu(int tableTag, unsigned cell) const {
+    eng::TableView* table = lobby ? lobby->table(tableTag) : nullptr;
+    eng::TableViewCell* row = table ? table->cellAtIndex(cell) : nullptr;
+    return row ? row->getChildByTagAs<eng::Menu>(FriendListViewSource::kTagCellMenu) : nullptr;
+}
+
+eng::MenuItem* GameMainSceneFixture::FriendButton(int tableTag, int index) const {
+    eng::Menu* menu = CellMenu(tableTag, static_cast<unsigned>(index / 2));
+    if (!menu) return nullptr;
+    for (eng::Node* child : menu->getChildren()) {
+        if (child->getUserInt() == index) return static_cast<eng::MenuItem*>(child);
+    }
+    return nullptr;
 }
 
 void GameMainSceneFixture::SignInAs(const std::string& who) {

@@ -10,6 +10,10 @@
 #include "tests/scenes/SceneFixture.h"
 
 class AlertLayer;
+namespace eng {
+class Menu;
+class MenuItem;
+}  // namespace eng
 class GameMainScene;
 
 class GameMainSceneFixture : public SceneFixture {
@@ -28,6 +32,10 @@ protected:
     // Presses OK (button 0) or Cancel (button 1) of the lobby's dialog with `tag`; false
     // when there is no such dialog or button.
     bool Answer(int tag, int button);
+    // The button menu of cell `cell` of the friend (44) or cheer (45) table, and the button
+    // of friend `index` in it (two friends a cell); null when not on screen.
+    eng::Menu* CellMenu(int tableTag, unsigned cell) const;
+    eng::MenuItem* FriendButton(int tableTag, int index) const;
     // Friend requests and friendships on the service. `other` is registered when new;
     // the session is the player's again afterwards.
     void RequestFriendship(const std::string& other);

@@ -29,20 +29,6 @@ using Lobby = GameMainScene;
 
 class GameMainSceneFriendsTest : public GameMainSceneFixture {
 protected:
-    eng::Menu* CellMenu(int tableTag, unsigned cell) const {
-        eng::TableView* table = lobby->table(tableTag);
-        eng::TableViewCell* row = table ? table->cellAtIndex(cell) : nullptr;
-        return row ? row->getChildByTagAs<eng::Menu>(FriendListViewSource::kTagCellMenu) : nullptr;
-    }
-    // The button of friend `index` in its cell (two friends a cell).
-    eng::MenuItem* FriendButton(int tableTag, int index) const {
-        eng::Menu* menu = CellMenu(tableTag, static_cast<unsigned>(index / 2));
-        if (!menu) return nullptr;
-        for (eng::Node* child : menu->getChildren()) {
-            if (child->getUserInt() == index) return static_cast<eng::MenuItem*>(child);
-        }
-        return nullptr;
-    }
     eng::Node* Heart(int tableTag, int index) const {
         eng::TableView* table = lobby->table(tableTag);
         eng::Node* row = table ? table->cellAtIndex(static_cast<unsigned>(index / 2)) : nullptr;
