@@ -6,11 +6,14 @@
 #include "data/PlayerInfo.h"
 #include "data/SaveData.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/InputRouter.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/TestDriver.h"
+#include "net/AccountCalls.h"
+#include "net/FriendCalls.h"
 #include "scenes/GameMainScene.h"
 #include "scenes/GameScene.h"
 #include "scenes/LoginScene.h"
@@ -158,13 +161,36 @@ void Autoplayer::onTitle(MainScene* title) {
     eng::Node* menu = title->getChildByTag(MainScene::kTagMainMenu);
     eng::Node* button = menu ? menu->getChildByTag(MainScene::kTagBigButton) : nullptr;
     if (!button) return;
+    eng::Size win = WinSize();
+    const eng::Vec2 leftArrow(win.width * 0.5f - 200, win.height * 0.25f);
+    const eng::Vec2 rightArrow(win.width * 0.5f + 200, win.height * 0.25f);
+    const eng::Vec2 pageBack(80, 40);
+    const eng::Vec2 pageNext(win.width - 80, 40);
     if (phase_ == Phase::Title) {
-        phase_ = Phase::Lobby;
-        tap(button);  // "开始游戏"
+        if (titleStep_ == 0) reportSignIn();
+        // A look at every page first: introduction, the three help pages, About.
+        static const std::vector<std::pair<char, eng::Vec2>> tour = {
+            {'p', rightArrow}, {'b', {}}, {'p', pageBack},                     // introduction
+            {'p', rightArrow}, {'b', {}}, {'p', pageNext}, {'p', pageNext},  // help pages
+            {'p', pageNext},   {'p', rightArrow}, {'p', rightArrow}, {'b', {}},
+            {'p', pageBack},                                                   // About
+            {'p', rightArrow}, {'p', rightArrow},  // round to "开始游戏" again
+        };
+        if (titleStep_ < static_cast<int>(tour.size())) {
+            const auto& step = tour[titleStep_++];
+            if (step.first == 'b') {
+                tap(button);
+            } else {
+                tapPoint(step.second.x, step.second.y);
+            }
+        } else {
+            befriendBuddy();
+            phase_ = Phase::Lobby;
+            tap(button);  // "开始游戏"
+        }
     } else if (phase_ == Phase::Leaving) {
         if (title->getMenuIndex() != MainScene::kChoiceCount - 1) {
-            eng::Size win = WinSize();
-            tapPoint(win.width * 0.5f - 200, win.height * 0.25f);  // left arrow: "退  出"
+            tapPoint(leftArrow.x, leftArrow.y);  // one step left of the start: "退  出"
         } else {
             phase_ = Phase::Done;
             finished_ = true;
@@ -185,32 +211,46 @@ void Autoplayer::onLobby(GameMainScene* lobby) {
         return;
     }
     if (phase_ != Phase::Lobby) phase_ = Phase::Lobby;
+    auto tab = [menu](int index) { return menu->getChildByTag(GameMainScene::kTagFirstTab + index); };
     switch (lobbyStep_++) {
-        case 0:  // the item mall
-            tap(menu->getChildByTag(GameMainScene::kTagFirstTab + 3));
+        case 0:  // coins first: the coin shop, its largest package (the store says yes)
+            tap(tab(4));
             break;
-        case 1:  // buy the first item; the question that follows is accepted
+        case 1:
+            tap(FindTagged(lobby->getChildByTag(GameMainScene::kTagShop),
+                           GameMainScene::kTagFirstPackage + GameMainScene::kPackageCount - 1));
+            break;
+        case 2:  // the item mall: buy its first item
+            tap(tab(3));
+            break;
+        case 3:
             tap(FindTagged(lobby->getChildByTag(GameMainScene::kTagMall),
                            GameMainScene::kTagFirstMallItem));
             break;
-        case 2:  // the cheer panel
-            tap(menu->getChildByTag(GameMainScene::kTagFirstTab + 2));
+        case 4:  // the head picture: the avatar choice (the first answer is taken)
+            tap(menu->getChildByTag(GameMainScene::kTagHead));
             break;
-        case 3:  // the first friend's cheer button, when there is a friend
+        case 5:  // the friend panel
+            tap(tab(1));
+            break;
+        case 6:  // the cheer panel and the first friend's cheer button
+            tap(tab(2));
+            break;
+        case 7:
             tap(FindEnabledItem(FindTagged(lobby->getChildByTag(GameMainScene::kTagTeamPanel),
                                            GameMainScene::kTagTeamTable)));
             break;
-        case 4:  // the mission map
-            tap(menu->getChildByTag(GameMainScene::kTagFirstTab));
+        case 8:  // the mission map
+            tap(tab(0));
             break;
         default: {  // the current mission's star
-            PlayerInfo* profile = PlayerInfo::share();
-            int level = profile && profile->saveData ? profile->saveData->level : 1;
+            const SaveData* record = Record();
+            int level = record ? record->level : 1;
             if (level < 1) level = 1;
             if (level > GameMainScene::kMissionCount) level = GameMainScene::kMissionCount;
             eng::Node* map = lobby->getChildByTag(GameMainScene::kTagMap);
             tap(FindTagged(map, GameMainScene::kTagFirstStar + level - 1));
-            lobbyStep_ = 4;  // should the tap not start a game, open the map again
+            lobbyStep_ = 8;  // should the tap not start a game, open the map again
             break;
         }
     }
@@ -221,16 +261,25 @@ void Autoplayer::onQuiz(GameScene* quiz) {
     eng::Size win = WinSize();
     phase_ = quiz->getLevelIndex() < 0 ? Phase::Guide : Phase::Game;
 
+    if (eng::Node* info = quiz->getChildByTag(GameScene::kTagInfoMenu)) {
+        tap(FindCloseButton(info));  // the statistics panel, seen
+        waitFrames(kPause);
+        return;
+    }
     if (quiz->getChildByTag(GameScene::kTagResultMenu)) {
-        // The ranking has been fetched with the result screen; look at it, then go back.
+        // The ranking came with the result screen: look at it and the statistics, go back.
         if (quizStep_ < 100) {
             quizStep_ = 100;
             waitFrames(kPause * 4);
-            return;
+        } else if (quizStep_ == 100) {
+            quizStep_ = 101;
+            tapPoint(win.width * 0.5f + 290, win.height - 165);  // "Button_PC_Info.png"
+            waitFrames(kPause);
+        } else {
+            phase_ = Phase::BackToLobby;
+            tapPoint(180, 30);  // "Button_End_Game.png"
+            waitFrames(kPause);
         }
-        phase_ = Phase::BackToLobby;
-        tapPoint(180, 30);  // "Button_End_Game.png"
-        waitFrames(kPause);
         return;
     }
     if (quiz->getChildByTag(GameScene::kTagEndMenu)) {
@@ -301,6 +350,32 @@ void Autoplayer::onQuiz(GameScene* quiz) {
     ++questionsAnswered_;
     tap(right);
     waitFrames(kPause);
+}
+
+void Autoplayer::reportSignIn() {
+    const SaveData* record = Record();
+    if (!record) return;
+    std::printf("autoplay: signed in as %s: best=%d level=%d coins=%d\n", record->login,
+                record->highScore, record->level, record->coins);
+    std::fflush(stdout);
+}
+
+void Autoplayer::befriendBuddy() {
+    const SaveData* record = Record();
+    if (!record || !record->login[0]) return;
+    // The buddy has its own cookie, in a folder of its own, as if on another phone.
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    const std::string ownPath = files->getWritablePath();
+    const std::string buddy = std::string(record->login) + "_buddy";
+    files->setWritablePath(ownPath + "buddy/");
+    if (phpLogin(buddy.c_str()) != kSignInOk) {
+        Register(buddy.c_str());
+        phpLogin(buddy.c_str());
+    }
+    // A request the lobby will ask the player to accept.
+    AddFriend(record->login);
+    phpLogout();
+    files->setWritablePath(ownPath);
 }
 
 bool Autoplayer::tap(const eng::Node* node) {

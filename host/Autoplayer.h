@@ -43,6 +43,11 @@ private:
     void onQuiz(GameScene* quiz);
     // Answers an open dialog when it asks for a tap; true when it did or must wait.
     bool handleDialog(eng::Node* layer);
+    // Prints the statistics the player starts with (restored from the service).
+    void reportSignIn();
+    // A second player asks the first to be friends through the service, so that the lobby
+    // has a request to accept and a friend to cheer.
+    void befriendBuddy();
 
     bool tap(const eng::Node* node);
     void tapPoint(float x, float y);
@@ -54,6 +59,7 @@ private:
     unsigned nextActionFrame_ = 0;
     const eng::Scene* lastScene_ = nullptr;
     Phase phase_ = Phase::Title;
+    int titleStep_ = 0;
     int lobbyStep_ = 0;
     int quizStep_ = 0;
     int questionsAnswered_ = 0;
