@@ -274,3 +274,39 @@ TEST(Transport, BeyondFiveThousandHeldFramesOnlyTheExpectedOneIsTaken) {
     EXPECT_EQ(5002u, got.size());
     EXPECT_TRUE(Payloads(b.t, 1, 200).empty());
 }
+
+TEST(Transport, SendsFromSeveralThreadsAllArriveEachInItsOrder) {
+    Transport a, b;
+    const int ab = a->ConnectTo("127.0.0.1", b->Port(), 3000);
+    ASSERT_GT(ab, 0);
+    const int kThreads = 4, kEach = 500;
+    std::vector<std::thread> senders;
+    for (int t = 0; t < kThreads; ++t)
+        senders.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                const std::string text = std::to_string(t) + ":" + std::to_string(i);
+                a->SendData(ab, text.data(), int(text.size()), 0);
+            }
+        });
+    for (auto& s : senders) s.join();
+    const std::vector<std::string> got = Payloads(b.t, kThreads * kEach, 5000);
+    ASSERT_EQ(size_t(kThreads * kEach), got.size());
+    int next[kThreads] = {0, 0, 0, 0};
+    for (const std::string& text : got) {
+        const int t = text[0] - '0';
+        ASSERT_EQ(std::to_string(t) + ":" + std::to_string(next[t]), text);
+        ++next[t];
+    }
+}
+
+TEST(Transport, TheLargestPayloadArrivesWhole) {
+    Transport a, b;
+    const int ab = a->ConnectTo("127.0.0.1", b->Port(), 3000);
+    ASSERT_GT(ab, 0);
+    std::string big(xnUDP_Socket::kMaxPayload, 0);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = char(i * 131 % 251);
+    ASSERT_GE(a->SendData(ab, big.data(), int(big.size()), 0), 0);
+    const std::vector<std::string> got = Payloads(b.t, 1);
+    ASSERT_EQ(1u, got.size());
+    EXPECT_TRUE(got[0] == big);
+}
