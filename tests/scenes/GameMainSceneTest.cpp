@@ -235,6 +235,7 @@ TEST_F(GameMainSceneTest, ChatIsCheckedEvery2401FramesAndTheCounterOutlivesTheLo
 
     // The new lobby looks at once (and shows the first), then after the counter's turn.
     OpenLobby();
+    EXPECT_GE(Lobby::FrameCounter(), counter);
     ASSERT_NE(Dialog(Lobby::kAlertChatMessage), nullptr);
     EXPECT_EQ(lobby->getCurrentMessage()->text, "first");
     Lobby::SetFrameCounter(Lobby::kMessageCheckFrames - 1);
