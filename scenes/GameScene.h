@@ -181,6 +181,7 @@ private:
     void StartTimer();
     void ResumeTimer();
     void ClearLevel();
+    void ClearChoices();
     void PlaceChoices();
     void ShowCorrectAnswerNotice(const char* format);
     void AddAlert(AlertLayer* alert, int z);

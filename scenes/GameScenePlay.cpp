@@ -30,14 +30,17 @@ void GameScene::StartGame() {
     const int number = levelIndex * kQuestionsPerLevel + questionIndex;
     QusDBase* bank = QusDBase::share();
     currentQuestion = bank ? bank->GetQus(number < 0 ? questionIndex : number) : nullptr;
+    eng::Node* panel = getChildByTag(kTagQuestionPanel);
     if (!currentQuestion) {
         // A level the bank holds no more questions for counts as done, so that no stale
         // question stays on screen to be answered.
+        if (auto* text = panel ? panel->getChildByTagAs<eng::Label>(kTagQuestionLabel) : nullptr)
+            text->setString("");
+        ClearChoices();
         ClearLevel();
         return;
     }
 
-    eng::Node* panel = getChildByTag(kTagQuestionPanel);
     if (auto* text = panel ? panel->getChildByTagAs<eng::Label>(kTagQuestionLabel) : nullptr) {
         text->setString(currentQuestion->question);
     } else if (panel) {
@@ -54,16 +57,20 @@ void GameScene::StartGame() {
     if (InGuide()) ShowGuideStepPointer();
 }
 
-void GameScene::PlaceChoices() {
+void GameScene::ClearChoices() {
     for (int i = 0; i < kChoiceButtons; ++i) {
-        eng::MenuItem* button = choiceButton(kTagFirstChoice + i);
-        if (!button) return;
-        button->removeChildByTag(kTagChoiceText);
-        button->setUserInt(0);
-        button->setEnabled(false);
+        if (eng::MenuItem* button = choiceButton(kTagFirstChoice + i)) {
+            button->removeChildByTag(kTagChoiceText);
+            button->setUserInt(0);
+            button->setEnabled(false);
+        }
     }
     wrongChoiceTags[0] = wrongChoiceTags[1] = -1;
     correctChoiceTag = -1;
+}
+
+void GameScene::PlaceChoices() {
+    ClearChoices();
     int wrongRecorded = 0;
     for (uint32_t i = 0; i < 4; ++i) {
         eng::MenuItem* button = nullptr;

@@ -1,0 +1,121 @@
+#include "tests/scenes/QuizFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "data/PlayerInfo.h"
+#include "data/QusDBase.h"
+#include "data/SaveData.h"
+#include "engine/FileUtils.h"
+#include "engine/MenuItem.h"
+#include "engine/TestText.h"
+#include "scenes/GameScene.h"
+#include "ui/AlertLayer.h"
+#include "ui/Sound.h"
+
+void QuizFixture::SetUp() {
+    SceneFixture::SetUp();
+    // The pictures, sounds and tables of the game, as the launch finds them.
+    eng::FileUtils::getInstance()->setResourceDirectory("Data");
+    // Effects on, and no track left current from an earlier test.
+    StopMusic();
+    SetSfxVol(1.0f);
+    SetMusVol(0.7f);
+    login = UniqueLogin("quiz");
+    player = SignInPlayer(login);
+    PlayerInfo& info = profile();
+    info.newbieGuide = false;
+    info.selectedLevel = 0;
+    info.cheerFriend = -1;
+    player->lives = 5;
+    soundsBefore = driver->soundsPlayed().size();
+}
+
+PlayerInfo& QuizFixture::profile() const {
+    return *PlayerInfo::share();
+}
+
+GameScene* QuizFixture::quiz() const {
+    return RunningLayer<GameScene>();
+}
+
+GameScene* QuizFixture::StartQuiz() {
+    driver->runScene(GameScene::scene());
+    driver->step();
+    EXPECT_TRUE(StepUntil([this] { return quiz() && quiz()->getCurrentQuestion(); }, 6))
+        << "the countdown leads to the first question";
+    return quiz();
+}
+
+bool QuizFixture::StepUntil(const std::function<bool()>& done, double seconds) {
+    const double end = driver->gameTime() + seconds;
+    while (driver->gameTime() < end) {
+        if (done()) return true;
+        driver->step();
+    }
+    return done();
+}
+
+AlertLayer* QuizFixture::Alert(int tag) const {
+    GameScene* layer = quiz();
+    return layer ? layer->getChildByTagAs<AlertLayer>(tag) : nullptr;
+}
+
+void QuizFixture::PressAlert(int tag, int button) {
+    AlertLayer* alert = Alert(tag);
+    ASSERT_NE(alert, nullptr) << "dialog " << tag;
+    eng::Node* item = eng::TestDriver::findFrom(alert, {AlertLayer::kTagMenu, button});
+    ASSERT_NE(item, nullptr) << "button " << button << " of dialog " << tag;
+    Tap(item);
+}
+
+void QuizFixture::Tap(eng::Node* node) {
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(driver->tapNode(node));
+    driver->step();
+}
+
+void QuizFixture::AnswerRight() {
+    GameScene* layer = quiz();
+    Tap(layer->choiceButton(layer->getCorrectChoiceTag()));
+    // The right-answer picture closes itself after 1.3 s.
+    ASSERT_TRUE(StepUntil([this] { return !Alert(GameScene::kAlertRight); }, 3));
+}
+
+void QuizFixture::AnswerWrong() {
+    GameScene* layer = quiz();
+    Tap(layer->choiceButton(layer->getWrongChoiceTag(0)));
+    ASSERT_TRUE(StepUntil([this] { return Alert(GameScene::kAlertCorrectAnswer); }, 3));
+    PressAlert(GameScene::kAlertCorrectAnswer, AlertLayer::kButtonOk);
+}
+
+int QuizFixture::AskedNumber() const {
+    const QusData* shown = quiz() ? quiz()->getCurrentQuestion() : nullptr;
+    for (const auto& entry : QusDBase::share()->GetAll()) {
+        if (&entry.second == shown) return static_cast<int>(entry.first);
+    }
+    return -1;
+}
+
+eng::Node* QuizFixture::Find(const std::vector<int>& path) const {
+    return eng::TestDriver::findFrom(quiz(), path);
+}
+
+std::string QuizFixture::TextAt(const std::vector<int>& path) const {
+    eng::Node* node = Find(path);
+    return node ? eng::TestText::labelText(node) : std::string("<missing>");
+}
+
+int QuizFixture::TimesPlayed(const std::string& sound) const {
+    const std::vector<std::string> all = driver->soundsPlayed();
+    int times = 0;
+    for (size_t i = soundsBefore; i < all.size(); ++i) times += all[i] == "Data/" + sound;
+    return times;
+}
+
+void QuizFixture::Screenshot(const std::string& name) {
+    const char* dir = std::getenv("TESVO_SCREENS_DIR");
+    if (!dir || !*dir) return;
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(driver->saveScreenshot(std::string(dir) + "/" + name + ".png"));
+}

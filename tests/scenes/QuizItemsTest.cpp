@@ -1,0 +1,199 @@
+// The item boxes and the in-game shop.
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "data/PlayerDBase.h"
+#include "data/PlayerInfo.h"
+#include "data/SaveData.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/TestText.h"
+#include "scenes/GameScene.h"
+#include "tests/scenes/QuizFixture.h"
+#include "ui/AlertLayer.h"
+
+namespace {
+
+class QuizItemsTest : public QuizFixture {
+protected:
+    void OpenShop() {
+        // The shop button is the answer menu's item without a tag of its own at (440, H − 44).
+        Tap(ShopButton());
+        ASSERT_NE(quiz()->getChildByTag(GameScene::kTagShopMenu), nullptr);
+    }
+    eng::Node* ShopButton() const {
+        for (eng::Node* item : quiz()->answerMenu()->getChildren()) {
+            if (item->getTag() == -1 && item->getPositionX() == 440) return item;
+        }
+        return nullptr;
+    }
+    // The close button sits 230 right of and 204 above the panel's centre.
+    void CloseShop() {
+        eng::Node* shop = quiz()->getChildByTag(GameScene::kTagShopMenu);
+        ASSERT_NE(shop, nullptr);
+        const eng::Size win = eng::Director::getInstance()->getWinSize();
+        for (eng::Node* item : shop->getChildren()) {
+            if (item->getPosition() == eng::Vec2(win.width / 2 + 230, win.height / 2 + 204))
+                return Tap(item);
+        }
+        ADD_FAILURE() << "no close button";
+    }
+    eng::MenuItem* Buy(int tag) const {
+        return static_cast<eng::MenuItem*>(Find({GameScene::kTagShopMenu, tag}));
+    }
+    std::string BoxCount(int box) const {
+        return TextAt({GameScene::kTagAnswerMenu, box, GameScene::kTagCountLabel});
+    }
+    // The player's record as the records file holds it now.
+    SaveData StoredRecord() const {
+        std::ifstream in(eng::FileUtils::getInstance()->getWritablePath() + PlayerDBase::kFileName,
+                         std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        SaveData record{};
+        for (size_t at = 0; at + sizeof record <= bytes.size(); at += sizeof record) {
+            std::memcpy(&record, bytes.data() + at, sizeof record);
+            if (login == record.login) return record;
+        }
+        ADD_FAILURE() << "no stored record for " << login;
+        return SaveData{};
+    }
+};
+
+TEST_F(QuizItemsTest, TheLifeItemProductNeedsFourHundredCoins) {
+    const struct {
+        int coins;
+        bool bought;
+    } cases[] = {{399, false}, {400, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.coins);
+        player->coins = c.coins;
+        player->lifeItems = 1;
+        StartQuiz();
+        OpenShop();
+        EXPECT_FALSE(quiz()->answerMenu()->isEnabled());
+        Tap(Buy(GameScene::kTagBuyLifeItems));
+        if (c.bought) {
+            EXPECT_EQ(player->coins, 0);
+            EXPECT_EQ(player->lifeItems, 3);
+            EXPECT_EQ(BoxCount(GameScene::kTagCoinBox), "0");
+            EXPECT_EQ(BoxCount(GameScene::kTagLifeBox), "3");
+            EXPECT_EQ(StoredRecord().lifeItems, 3);
+            EXPECT_EQ(Alert(GameScene::kAlertInfo), nullptr);
+        } else {
+            ASSERT_NE(Alert(GameScene::kAlertInfo), nullptr);
+            EXPECT_EQ(Alert(GameScene::kAlertInfo)->getText(), "没有足够的金币，请充值后再购买。");
+            EXPECT_EQ(player->coins, 399);
+            EXPECT_EQ(player->lifeItems, 1);
+            Screenshot("quiz_shop_no_coins");
+            PressAlert(GameScene::kAlertInfo, AlertLayer::kButtonOk);
+        }
+        EXPECT_NE(quiz()->getChildByTag(GameScene::kTagShopMenu), nullptr) << "the shop stays";
+    }
+}
+
+TEST_F(QuizItemsTest, TheBundleAddsToAllThreeItemsAndTheMysteryProductOnlyTakesItsPrice) {
+    player->coins = 1300;
+    player->lifeItems = player->timeItems = player->eraserItems = 1;
+    StartQuiz();
+    OpenShop();
+    Screenshot("quiz_shop");
+    Tap(Buy(GameScene::kTagBuyBundle));
+    EXPECT_EQ(player->coins, 300);
+    EXPECT_EQ(player->timeItems, 5);
+    EXPECT_EQ(player->eraserItems, 5);
+    EXPECT_EQ(player->lifeItems, 3);
+    EXPECT_EQ(BoxCount(GameScene::kTagCoinBox), "300");
+    EXPECT_EQ(BoxCount(GameScene::kTagTimeBox), "5");
+    EXPECT_EQ(BoxCount(GameScene::kTagEraserBox), "5");
+    EXPECT_EQ(BoxCount(GameScene::kTagLifeBox), "3");
+
+    SaveData before = *player;
+    Tap(Buy(GameScene::kTagBuyMystery));
+    EXPECT_EQ(player->coins, 0);
+    before.coins = 0;
+    EXPECT_EQ(std::memcmp(&before, player, sizeof before), 0) << "nothing else changes";
+    EXPECT_EQ(StoredRecord().coins, 0);
+}
+
+TEST_F(QuizItemsTest, TheShopPausesTheCountdownUntilItCloses) {
+    StartQuiz();
+    driver->stepSeconds(2.5);
+    OpenShop();
+    driver->stepSeconds(10);
+    EXPECT_EQ(quiz()->getTimeLeft(), 28);
+    CloseShop();
+    EXPECT_EQ(quiz()->getChildByTag(GameScene::kTagShopMenu), nullptr);
+    EXPECT_TRUE(quiz()->answerMenu()->isEnabled());
+    driver->stepSeconds(1.0);
+    EXPECT_EQ(quiz()->getTimeLeft(), 27);
+}
+
+TEST_F(QuizItemsTest, DoublePointsAreSoldOncePerGame) {
+    player->coins = 800;
+    StartQuiz();
+    OpenShop();
+    EXPECT_TRUE(Buy(GameScene::kTagBuyDoublePoints)->isEnabled());
+    Tap(Buy(GameScene::kTagBuyDoublePoints));
+    EXPECT_TRUE(quiz()->isDoublePoints());
+    EXPECT_EQ(player->coins, 400);
+    CloseShop();
+    OpenShop();
+    EXPECT_FALSE(Buy(GameScene::kTagBuyDoublePoints)->isEnabled());
+    driver->tapNode(Buy(GameScene::kTagBuyDoublePoints));
+    driver->step();
+    EXPECT_EQ(player->coins, 400);
+}
+
+TEST_F(QuizItemsTest, TheEraserWorksOncePerQuestion) {
+    player->eraserItems = 3;
+    StartQuiz();
+    const int first = quiz()->getWrongChoiceTag(0), second = quiz()->getWrongChoiceTag(1);
+    eng::Node* eraser = Find({GameScene::kTagAnswerMenu, GameScene::kTagEraserBox});
+    Tap(eraser);
+    EXPECT_EQ(player->eraserItems, 2);
+    EXPECT_FALSE(quiz()->choiceButton(first)->isEnabled());
+    EXPECT_FALSE(quiz()->choiceButton(second)->isEnabled());
+    EXPECT_NE(quiz()->choiceButton(first)->getChildByTag(GameScene::kTagChoiceText), nullptr)
+        << "an erased choice stays visible";
+    EXPECT_TRUE(quiz()->choiceButton(quiz()->getCorrectChoiceTag())->isEnabled());
+    EXPECT_EQ(BoxCount(GameScene::kTagEraserBox), "2");
+    Tap(eraser);
+    EXPECT_EQ(player->eraserItems, 2) << "the second tap changes nothing";
+    EXPECT_EQ(quiz()->getChildByTag(GameScene::kTagShopMenu), nullptr);
+
+    AnswerRight();
+    Tap(eraser);
+    EXPECT_EQ(player->eraserItems, 1) << "it works again at the next question";
+    EXPECT_EQ(StoredRecord().eraserItems, 1);
+}
+
+TEST_F(QuizItemsTest, TheTimeItemGivesBackThirtySeconds) {
+    player->timeItems = 1;
+    StartQuiz();
+    driver->stepSeconds(25.5);
+    ASSERT_EQ(quiz()->getTimeLeft(), 5);
+    Tap(Find({GameScene::kTagAnswerMenu, GameScene::kTagTimeBox}));
+    EXPECT_EQ(player->timeItems, 0);
+    driver->stepSeconds(0.5);
+    EXPECT_EQ(TextAt({GameScene::kTagTimerPanel, GameScene::kTagTimerNumber}), "29");
+}
+
+TEST_F(QuizItemsTest, TheLifeItemAddsFourLivesAndAnEmptyBoxOpensTheShop) {
+    player->lifeItems = 1;
+    player->lives = 2;
+    StartQuiz();
+    eng::Node* life = Find({GameScene::kTagAnswerMenu, GameScene::kTagLifeBox});
+    Tap(life);
+    EXPECT_EQ(player->lives, 6);
+    EXPECT_EQ(TextAt({GameScene::kTagLivesMark, GameScene::kTagLivesLabel}), "6");
+    EXPECT_EQ(StoredRecord().lives, 6);
+    EXPECT_EQ(quiz()->getChildByTag(GameScene::kTagShopMenu), nullptr);
+    Tap(life);
+    EXPECT_EQ(player->lives, 6);
+    EXPECT_NE(quiz()->getChildByTag(GameScene::kTagShopMenu), nullptr);
+}
+
+}  // namespace
