@@ -36,12 +36,15 @@ std::string ScreenRecorder::nameOf(const eng::Node* node) {
     return name;
 }
 
-std::set<const eng::Node*> ScreenRecorder::watched(const eng::Scene* scene) const {
-    std::set<const eng::Node*> nodes;
+std::set<ScreenRecorder::Seen> ScreenRecorder::watched(const eng::Scene* scene) const {
+    std::set<Seen> nodes;
     if (!scene) return nodes;
+    auto see = [&nodes](const eng::Node* node) {
+        nodes.emplace(node, node->getTag(), node->getDescription());
+    };
     for (const eng::Node* child : scene->getChildren()) {
-        nodes.insert(child);
-        for (const eng::Node* grandchild : child->getChildren()) nodes.insert(grandchild);
+        see(child);
+        for (const eng::Node* grandchild : child->getChildren()) see(grandchild);
     }
     return nodes;
 }
@@ -49,14 +52,19 @@ std::set<const eng::Node*> ScreenRecorder::watched(const eng::Scene* scene) cons
 void ScreenRecorder::afterFrame() {
     const eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (!scene) return;
-    std::set<const eng::Node*> nodes = watched(scene);
+    std::set<Seen> nodes = watched(scene);
     std::string name;
     if (scene != lastScene_) {
         name = scene->getChildren().empty() ? nameOf(scene) : nameOf(scene->getChildren()[0]);
     } else if (nodes != lastNodes_) {
-        for (const eng::Node* n : nodes)
-            if (!lastNodes_.count(n)) {
-                name = nameOf(n);
+        for (const Seen& seen : nodes)
+            if (!lastNodes_.count(seen)) {
+                // Panels are named after the screen they open on: "GameScene_Menu_2".
+                const eng::Node* node = std::get<0>(seen);
+                const eng::Node* screen = scene->getChildren().empty() ? nullptr
+                                                                       : scene->getChildren()[0];
+                name = screen && node != screen ? nameOf(screen) + "_" + nameOf(node)
+                                                : nameOf(node);
                 break;
             }
         if (name.empty()) name = "removed";

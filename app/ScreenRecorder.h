@@ -5,6 +5,7 @@
 // taken from the new scene's or node's class and tag.
 
 #include <set>
+#include <tuple>
 #include <string>
 
 namespace eng {
@@ -24,10 +25,13 @@ public:
 
 private:
     static std::string nameOf(const eng::Node* node);
-    std::set<const eng::Node*> watched(const eng::Scene* scene) const;
+    // A node with its tag and kind: a panel freed and another made at the same address in
+    // one frame still counts as new.
+    using Seen = std::tuple<const eng::Node*, int, std::string>;
+    std::set<Seen> watched(const eng::Scene* scene) const;
 
     std::string directory_;
     const eng::Scene* lastScene_ = nullptr;
-    std::set<const eng::Node*> lastNodes_;
+    std::set<Seen> lastNodes_;
     unsigned saved_ = 0;
 };

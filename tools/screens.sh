@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Writes a PNG of every screen and panel of the game into DIR: the desktop host plays a whole
+# visit headless against a throw-away web service while the game saves each new screen; the
+# first picture of each kind is kept.
+#   tools/screens.sh BUILD_DIR DIR
+set -euo pipefail
+build="$1" out="$2"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+work="$(mktemp -d)"
+trap 'kill "$server_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+"$build/server/tesvo-server" --port 0 --db "$work/service.db" \
+  --settings "$root/Data/settings.json" >"$work/server.out" 2>&1 &
+server_pid=$!
+port=""
+for _ in $(seq 100); do
+  port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.out")"
+  [ -n "$port" ] && break
+  sleep 0.05
+done
+[ -n "$port" ] || { echo "screens: the web service did not start" >&2; exit 1; }
+
+"$build/app/tesvorika" --headless --autoplay --server "http://127.0.0.1:$port" \
+  --data-dir "$work/data" --user "screens" --screens "$work/shots" --frames 60000 | grep '^autoplay'
+
+mkdir -p "$out"
+declare -A seen=()
+n=0
+for shot in "$work"/shots/*.png; do
+  name="${shot##*/}"
+  name="${name#*_}"  # drop the frame-order number
+  [ "$name" = "removed.png" ] && continue
+  # Every page of the title screen, one picture of each other kind.
+  if [[ "$name" != MainScene_* ]]; then
+    [ -n "${seen[$name]:-}" ] && continue
+    seen[$name]=1
+  fi
+  n=$((n + 1))
+  cp "$shot" "$out/$(printf '%02d' "$n")_$name"
+done
+echo "screens: $n pictures in $out"
