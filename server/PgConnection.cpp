@@ -1,5 +1,7 @@
 #include "server/PgConnection.h"
 
+#include <poll.h>
+
 namespace {
 
 // Session settings every connection starts with: hex bytea output is what PgResult decodes,
@@ -34,6 +36,9 @@ PgConnection::~PgConnection() {
 }
 
 PgResult PgConnection::Run(const char* sql, const std::vector<PgParam>& params) {
+    // An idle connection has nothing to read unless the server closed it (a restart, an
+    // administrator, an idle timeout); such a one is reconnected before it is used.
+    if (ClosedByServer()) Reset();
     std::string name;
     // A failed prepare ran nothing, so after a lost connection it is safe to try again; a
     // failed execution may have committed and is never repeated.
@@ -77,8 +82,20 @@ PgResult PgConnection::Execute(const std::string& name, const std::vector<PgPara
                                    formats.data(), 0));
 }
 
+bool PgConnection::ClosedByServer() {
+    if (PQstatus(conn_) != CONNECTION_OK) return true;
+    pollfd socket{PQsocket(conn_), POLLIN, 0};
+    // Between statements the server only speaks to say goodbye (we listen for no
+    // notifications), so anything to read means the connection is going.
+    return socket.fd < 0 || poll(&socket, 1, 0) != 0;
+}
+
 bool PgConnection::Recover() {
     if (PQstatus(conn_) == CONNECTION_OK) return false;
+    return Reset();
+}
+
+bool PgConnection::Reset() {
     PQreset(conn_);
     // Prepared statements die with the old connection.
     prepared_.clear();

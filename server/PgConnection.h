@@ -42,8 +42,12 @@ private:
     explicit PgConnection(PGconn* conn) : conn_(conn) {}
     bool Prepare(const char* sql, std::string& name);
     PgResult Execute(const std::string& name, const std::vector<PgParam>& params);
+    // True when the server has closed this connection since its last use.
+    bool ClosedByServer();
     // True when the connection was broken and is now usable again.
     bool Recover();
+    // Reconnects whatever the state; true when the new connection is usable.
+    bool Reset();
 
     PGconn* conn_;
     std::map<const char*, std::string> prepared_;  // SQL literal's address -> statement name

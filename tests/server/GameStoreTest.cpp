@@ -85,6 +85,30 @@ TEST_F(GameStoreTest, FreeTextsKeepEveryByte) {
     EXPECT_EQ(messages[0].senderName, latin1Name);
 }
 
+// As after a database restart: every connection the store holds is closed by the server.
+TEST_F(GameStoreTest, ServesTheNextRequestAfterTheDatabaseDroppedItsConnections) {
+    if (!IsPostgresLocation(location)) GTEST_SKIP() << "a SQLite file has no connections";
+    std::unique_ptr<GameStore> store = Open();
+    ASSERT_TRUE(store);
+    ASSERT_EQ(store->CreateAccount("alice", "Alice", "salt$digest"), StoreStatus::Ok);
+    Account alice;
+    ASSERT_EQ(store->FindAccount("alice", alice), StoreStatus::Ok);
+
+    int64_t dropped = 0;
+    ASSERT_TRUE(QueryTestDatabase(location,
+                                  "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                                  " WHERE datname = current_database() AND pid <> pg_backend_pid()",
+                                  dropped));
+    ASSERT_GE(dropped, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    EXPECT_EQ(store->FindAccount("alice", alice), StoreStatus::Ok);
+    EXPECT_EQ(store->SetValue(alice.id, "0_5"), StoreStatus::Ok);
+    StoredValue value;
+    EXPECT_EQ(store->GetValue(alice.id, value), StoreStatus::Ok);
+    EXPECT_EQ(value.text, "0_5");
+}
+
 TEST(PostgresLocationTest, AnUnreachableServerIsAClearErrorAndPasswordsStayOutOfLogs) {
     std::string error;
     EXPECT_FALSE(OpenGameStore("postgresql://tesvo@127.0.0.1:1/none", error));
