@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/GlobalFlags.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
@@ -152,6 +154,32 @@ TEST_F(MainSceneTest, BackKeyAsksTheHostToConfirmTheExit) {
     EXPECT_TRUE(isExitGame);
     driver->step();
     EXPECT_TRUE(eng::Director::getInstance()->isEnding());
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures of the title screen and each of its pages, for a person to look at; written only
+// when TESVO_SCREENS_DIR names a directory.
+TEST_F(MainSceneTest, PicturesOfEveryPage) {
+    const char* dir = std::getenv("TESVO_SCREENS_DIR");
+    if (!dir || !*dir) GTEST_SKIP() << "TESVO_SCREENS_DIR not set";
+    const std::string prefix = std::string(dir) + "/title_";
+    EXPECT_TRUE(driver->saveScreenshot(prefix + "screen.png"));
+    ChooseWithRightArrow(1);
+    Tap(bigButton);
+    EXPECT_TRUE(driver->saveScreenshot(prefix + "introduction.png"));
+    Tap(backButton);
+    ChooseWithRightArrow(2);
+    Tap(bigButton);
+    for (int page = 0; page < MainScene::kHelpPageCount; ++page) {
+        EXPECT_TRUE(driver->saveScreenshot(prefix + "help" + std::to_string(page) + ".png"));
+        Tap(nextButton);
+    }
+    ChooseWithRightArrow(4);
+    Tap(bigButton);
+    EXPECT_TRUE(driver->saveScreenshot(prefix + "about.png"));
 }
 
 }  // namespace

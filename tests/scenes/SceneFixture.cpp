@@ -63,6 +63,8 @@ void SceneFixture::SetUp() {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     directory = pattern;
     eng::FileUtils::getInstance()->setWritablePath(directory);
+    // As the launch does: pictures, sounds and tables are found in "Data".
+    eng::FileUtils::getInstance()->setResourceDirectory("Data");
     DestroySingletons();
     ResetFlags();
     eng::PlatformBridge::instance().withdrawAll();
