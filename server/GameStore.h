@@ -89,6 +89,7 @@ public:
     virtual StoreStatus DropMessagesUpTo(int64_t toId, int64_t lastId) = 0;
 };
 
-// Opens the store named by `location` (a SQLite file path), creating its schema on first use.
+// Opens the store named by `location` (a postgresql:// or postgres:// URI, else a SQLite file
+// path), creating its schema on first use.
 // Returns null and fills `error` when it cannot be opened.
 std::unique_ptr<GameStore> OpenGameStore(const std::string& location, std::string& error);

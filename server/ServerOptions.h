@@ -1,6 +1,7 @@
 #pragma once
 // Command line and settings of tesvo-server:
 //   tesvo-server [--host 127.0.0.1] [--port 8081] [--db PATH] [--settings Data/settings.json]
+// --db takes a SQLite file path or a postgresql:// (postgres://) URI; see OpenGameStore.
 // The signing key and the account password come from the settings file's "server" object
 // ("sign_key", "account_password").
 
