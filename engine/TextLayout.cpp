@@ -39,6 +39,36 @@ bool breaksAnywhere(unsigned codePoint) {
            (codePoint >= 0xFF00 && codePoint <= 0xFFEF);
 }
 
+// Closing punctuation never starts a line: it stays with the character before it.
+bool closesPhrase(unsigned codePoint) {
+    switch (codePoint) {
+        case ',':
+        case '.':
+        case '!':
+        case '?':
+        case ';':
+        case ':':
+        case ')':
+        case 0x3001:
+        case 0x3002:
+        case 0x300B:
+        case 0x300D:
+        case 0x300F:
+        case 0x3011:
+        case 0x201D:
+        case 0x2019:
+        case 0xFF01:
+        case 0xFF09:
+        case 0xFF0C:
+        case 0xFF1A:
+        case 0xFF1B:
+        case 0xFF1F:
+            return true;
+        default:
+            return false;
+    }
+}
+
 enum class TokenKind { Space, Word };
 struct Token {
     TokenKind kind;
@@ -54,7 +84,7 @@ std::vector<Token> tokenize(const std::string& paragraph) {
         bool anywhere = !space && breaksAnywhere(codePoint);
         TokenKind kind = space ? TokenKind::Space : TokenKind::Word;
         bool joins = !tokens.empty() && tokens.back().kind == kind &&
-                     (space || (!anywhere && !previousBreaksAnywhere));
+                     (space || closesPhrase(codePoint) || (!anywhere && !previousBreaksAnywhere));
         if (joins) {
             tokens.back().text += piece;
         } else {

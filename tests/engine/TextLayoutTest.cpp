@@ -33,6 +33,9 @@ TEST(TextLayout, BreaksAtNewlinesAndAtTheWrappingWidth) {
         // A word wider than the width keeps a line of its own.
         {"a supercalifragilistic b", 50, {"a", "supercalifragilistic", "b"}},
         {"总得分：10\n过关数：2", 60, {"总得分：10", "过关数：2"}},
+        // Closing punctuation never starts a line: it goes down with the character before.
+        {"好的。再见", 20, {"好", "的。", "再见"}},
+        {"one, two", 40, {"one,", "two"}},
     };
     for (const auto& c : cases) {
         auto lines = eng::TextLayout::breakLines(c.text, c.width, tenPerCodePoint);
