@@ -2,6 +2,7 @@
 
 #include "server/PostgresStore.h"
 #include "server/SqliteStore.h"
+#include "server/StoreLocation.h"
 
 // A postgresql:// or postgres:// URI names a shared database; anything else is a SQLite file.
 std::unique_ptr<GameStore> OpenGameStore(const std::string& location, std::string& error) {

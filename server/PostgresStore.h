@@ -50,8 +50,3 @@ private:
 
     PgConnectionPool pool_;
 };
-
-// True when `location` names a PostgreSQL database rather than a SQLite file.
-bool IsPostgresLocation(const std::string& location);
-// `location` fit for a log line: a password in a PostgreSQL URI is replaced by "***".
-std::string LoggableLocation(const std::string& location);

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "server/GameStore.h"
-#include "server/PostgresStore.h"
 #include "server/ServerOptions.h"
+#include "server/StoreLocation.h"
 #include "server/WebGameService.h"
 
 int main(int argc, char** argv) {

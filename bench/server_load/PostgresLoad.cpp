@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "net/RequestSigning.h"
-#include "server/PostgresStore.h"
+#include "server/StoreLocation.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/server/TestDatabase.h"
 

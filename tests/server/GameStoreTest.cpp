@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "server/PostgresStore.h"
+#include "server/StoreLocation.h"
 #include "tests/server/TestDatabase.h"
 
 namespace {

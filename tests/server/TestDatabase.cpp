@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "server/PostgresStore.h"
+#include "server/StoreLocation.h"
 
 namespace {
 

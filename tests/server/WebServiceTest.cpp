@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "server/PostgresStore.h"
+#include "server/StoreLocation.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/server/ServiceClient.h"
 #include "tests/server/TestDatabase.h"
