@@ -21,6 +21,7 @@ std::set<std::string> filesIn(const fs::path& dir) {
 }
 }  // namespace
 
+// A panel is named after the screen it opens on, then its own class and tag.
 TEST(ScreenRecorder, SavesOneShotPerNewSceneOrPanelAndNoneForQuietFrames) {
     fs::path dir = fs::temp_directory_path() / ("tesvo_screens_" + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -39,6 +40,6 @@ TEST(ScreenRecorder, SavesOneShotPerNewSceneOrPanelAndNoneForQuietFrames) {
     driver.step(5);
     EXPECT_EQ(recorder.saved(), 3u);
     EXPECT_EQ(filesIn(dir / "nested"),
-              (std::set<std::string>{"001_Layer.png", "002_Layer_6.png", "003_removed.png"}));
+              (std::set<std::string>{"001_Layer.png", "002_Layer_Layer_6.png", "003_removed.png"}));
     fs::remove_all(dir);
 }
