@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "app/GlobalFlags.h"
-#include "app/ObjCalls.h"
 #include "data/MsgData.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
@@ -29,8 +27,6 @@
 namespace {
 
 GameMainScene* gCurrentLobby = nullptr;
-// Kept across lobby visits, so the first chat check after coming back may come early.
-int gFrameCounter = 0;
 GameMainScene::WallClock gWallClock;
 
 const eng::Color3B kNameColour(107, 59, 19);
@@ -118,14 +114,6 @@ std::tm GameMainScene::Today() {
     std::tm today{};
     localtime_r(&now, &today);
     return today;
-}
-
-int GameMainScene::FrameCounter() {
-    return gFrameCounter;
-}
-
-void GameMainScene::SetFrameCounter(int frames) {
-    gFrameCounter = frames;
 }
 
 bool GameMainScene::init() {
@@ -316,61 +304,3 @@ void GameMainScene::menuCallbackExit(eng::Ref*) {
 void GameMainScene::ActionLoop(eng::Node* node) {
     Pulse(node);
 }
-
-void GameMainScene::update(float dt) {
-    if (++gFrameCounter > kMessageCheckFrames) {
-        gFrameCounter = 0;
-        CheckFdMsg();
-    }
-    if (gFrameCounter % kStaminaCheckFrames == 0) CreditStaminaMinute();
-    IAP_Update(dt);
-    if (isExitGame) {
-        phpLogout();
-        eng::Director::getInstance()->end();
-    }
-}
-
-void GameMainScene::keyBackClicked() {
-    ObjCalls::onExitGame();
-}
-
-void GameMainScene::onAlertOk(AlertLayer* alert) {
-    switch (alert->getTag()) {
-        case kTagAvatarChoice:
-            ChooseAvatar(0);
-            break;
-        case kAlertBuyCoins:
-            StartCoinPurchase();
-            break;
-        case kAlertMessageInput:
-            SendMessage(alert);
-            break;
-        case kAlertFriendRequest:
-            AnswerFriendRequest(true);
-            break;
-        case kAlertChatMessage:
-            AnswerMessage(true);
-            break;
-    }
-}
-
-void GameMainScene::onAlertCancel(AlertLayer* alert) {
-    switch (alert->getTag()) {
-        case kTagAvatarChoice:
-            ChooseAvatar(1);
-            break;
-        case kAlertMessageInput:
-            SetObjEnabled(true);
-            break;
-        case kAlertFriendRequest:
-            AnswerFriendRequest(false);
-            break;
-        case kAlertChatMessage:
-            AnswerMessage(false);
-            break;
-    }
-}
-
-void GameMainScene::tableCellTouched(eng::TableView*, eng::TableViewCell*) {}
-void GameMainScene::tableCellHighlight(eng::TableView*, eng::TableViewCell*) {}
-void GameMainScene::tableCellUnhighlight(eng::TableView*, eng::TableViewCell*) {}

@@ -12,10 +12,11 @@
 // onAlertCancel, told apart by their tags.
 //
 // The source is split by concern: GameMainScene.cpp (creation, main menu, tabs, info bar,
-// avatar, music, per-frame duties, keys, dialog dispatch), GameMainSceneMap.cpp (mission map,
-// starting a mission, stamina), GameMainSceneFriends.cpp (friend and cheer panels, requests,
-// chat), GameMainSceneShop.cpp (item mall, coin shop, purchase watch); the tables' data source
-// is FriendListViewSource (GameMainSceneFriendSource.h).
+// avatar, music), GameMainSceneDuties.cpp (per-frame duties, keys, dialog answers),
+// GameMainSceneMap.cpp (mission map, starting a mission, stamina), GameMainSceneFriends.cpp
+// (friend and cheer panels, requests, chat), GameMainSceneShop.cpp (item mall, coin shop,
+// purchase watch); the tables' data source is FriendListViewSource
+// (GameMainSceneFriendSource.h).
 
 #include <ctime>
 #include <functional>
