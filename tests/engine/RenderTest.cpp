@@ -8,6 +8,7 @@
 
 #include "engine/Director.h"
 #include "engine/LayerColor.h"
+#include "engine/Log.h"
 #include "engine/RenderTexture.h"
 #include "engine/Renderer.h"
 #include "engine/Scale9Sprite.h"
@@ -199,14 +200,24 @@ TEST(Render, NineSliceFillsItsPreferredSize) {
     EXPECT_EQ(f.at(530, 100), 0x000000u);
 }
 
-TEST(Render, MissingPictureGivesAnEmptySpriteNotACrash) {
+TEST(Render, MissingOrCorruptPictureGivesAnEmptySpriteNotACrash) {
     Stage s;
-    Sprite* missing = Sprite::create("no_such_picture.png");
-    ASSERT_NE(missing, nullptr);
-    EXPECT_EQ(missing->getTexture(), nullptr);
-    EXPECT_EQ(missing->getContentSize(), Size(0, 0));
-    s.scene->addChild(missing);
-    s.driver.step();
+    std::string corrupt = "/tmp/tesvo_corrupt_" + std::to_string(getpid()) + ".png";
+    if (FILE* f = std::fopen(corrupt.c_str(), "wb")) {
+        std::fputs("\x89PNG\r\n\x1a\n but not a picture", f);
+        std::fclose(f);
+    }
+    for (const std::string& name : {std::string("no_such_picture.png"), corrupt}) {
+        LogCapture log;
+        Sprite* sprite = Sprite::create(name);
+        ASSERT_NE(sprite, nullptr) << name;
+        EXPECT_EQ(sprite->getTexture(), nullptr);
+        EXPECT_EQ(sprite->getContentSize(), Size(0, 0));
+        EXPECT_TRUE(log.contains(name)) << name;
+        s.scene->addChild(sprite);
+        s.driver.step();
+    }
+    std::remove(corrupt.c_str());
 }
 
 TEST(Render, RenderTargetOutlivesARestartedRenderer) {
