@@ -213,9 +213,20 @@ TEST_F(GameMainSceneFriendsTest, AFriendsMessageIsAnsweredThroughTheInput) {
     auto* field = input->getChildByTagAs<eng::EditBox>(AlertLayer::kTagEditBox);
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->getMaxLength(), 64);
+    // A message arriving while the input is open waits until it is closed.
+    SendChatFrom(pal, "again?");
+    Lobby::SetFrameCounter(Lobby::kMessageCheckFrames);
+    driver->step();
+    EXPECT_EQ(Dialog(Lobby::kAlertChatMessage), nullptr);
+    EXPECT_EQ(lobby->getMsgFriend(), 0);
+
     eng::TestText::typeInto(field, "yes, here");
     ASSERT_TRUE(Answer(Lobby::kAlertMessageInput, AlertLayer::kButtonOk));
     EXPECT_TRUE(lobby->mainMenu()->isEnabled());
+    Lobby::SetFrameCounter(Lobby::kMessageCheckFrames);
+    driver->step();
+    ASSERT_NE(Dialog(Lobby::kAlertChatMessage), nullptr);
+    EXPECT_EQ(lobby->getCurrentMessage()->text, "again?");
 
     std::vector<MsgData> received = MessagesFor(pal);
     ASSERT_EQ(received.size(), 1u);
