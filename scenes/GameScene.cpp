@@ -147,6 +147,10 @@ void GameScene::LoadGameMenu() {
     eng::Label* name = MakeLabel(player.name, 30, kBlue);
     const eng::Size panelSize = namePanel->getContentSize();
     name->setPosition(panelSize.width / 2 - 20, panelSize.height / 2);
+    // A long name shrinks to stay inside the panel, clear of its star.
+    const float room = panelSize.width - 90;
+    if (room > 0 && name->getContentSize().width > room)
+        name->setScale(room / name->getContentSize().width);
     namePanel->addChild(name);
 
     eng::Sprite* questionPanel = eng::Sprite::create("Main_Pannel_01.png");

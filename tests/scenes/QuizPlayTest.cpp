@@ -1,12 +1,17 @@
 // The quiz's play: questions by level, answers, lives, the countdown and leaving.
 #include <set>
 
+#include "data/FriendList.h"
 #include "data/PlayerInfo.h"
 #include "data/QusDBase.h"
 #include "data/SaveData.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/TestText.h"
+#include "net/AccountCalls.h"
+#include "net/FriendCalls.h"
 #include "scenes/GameScene.h"
 #include "tests/scenes/QuizFixture.h"
 #include "ui/AlertLayer.h"
@@ -101,6 +106,43 @@ TEST_F(QuizPlayTest, ARightAnswerScoresLightsItsSunAndMovesOn) {
     ASSERT_TRUE(StepUntil([this] { return quiz()->getQuestionIndex() == 1; }, 3));
     EXPECT_EQ(AskedNumber(), 1);
     EXPECT_EQ(player->lives, 5);
+}
+
+TEST_F(QuizPlayTest, ACheeringFriendAndDoublePointsMakeSixteenAnAnswer) {
+    // A friend of the player, made the way the lobby's friend list makes one.
+    const std::string pal = UniqueLogin("pal");
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    files->setWritablePath(directory + "/" + pal);
+    ASSERT_EQ(Register(pal.c_str()), kSignInOk);
+    ASSERT_EQ(phpLogin(pal.c_str()), kSignInOk);
+    ASSERT_TRUE(AddFriend(login.c_str()));
+    files->setWritablePath(directory);
+    ApproveFriend(pal.c_str(), "1");
+    ASSERT_EQ(GetFriendsList(), 1);
+    ASSERT_EQ(FriendList::share()->GetCount(), 1);
+    profile().cheerFriend = 0;
+    player->coins = 400;
+
+    GameScene* game = StartQuiz();
+    EXPECT_TRUE(game->isCheering());
+    // Double points from the shop: its button is the untagged item at (440, H − 44).
+    const float shopY = eng::Director::getInstance()->getWinSize().height - 44;
+    for (eng::Node* item : game->answerMenu()->getChildren())
+        if (item->getPosition() == eng::Vec2(440, shopY)) Tap(item);
+    Tap(Find({GameScene::kTagShopMenu, GameScene::kTagBuyDoublePoints}));
+    EXPECT_TRUE(game->isDoublePoints());
+    game->menuCallbackBacktoGame(Find({GameScene::kTagShopMenu, GameScene::kTagBuyDoublePoints}));
+    for (int i = 0; i < 3; ++i) AnswerRight();
+    EXPECT_EQ(game->getScore(), 48);
+    EXPECT_EQ(TextAt({GameScene::kTagQuestionPanel, GameScene::kTagScoreLabel}), "48");
+}
+
+TEST_F(QuizPlayTest, ACheerThatCannotBeAskedLeavesThePointsPlain) {
+    profile().cheerFriend = 3;  // no such friend
+    GameScene* game = StartQuiz();
+    EXPECT_FALSE(game->isCheering());
+    AnswerRight();
+    EXPECT_EQ(game->getScore(), 5);
 }
 
 TEST_F(QuizPlayTest, TheChoicesTakeFourDistinctButtonsAndTheRightOneAnyOfTheSixteen) {

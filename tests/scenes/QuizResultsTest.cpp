@@ -117,7 +117,7 @@ TEST_F(QuizResultsTest, TheResultScreenShowsTheRankingAndTheStatistics) {
     Screenshot("quiz_results");
 
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    Tap(ResultItemAt(win.width / 2 + 290, win.height - 165));
+    Tap(ResultItemAt(win.width / 2 + 290, win.height - 165 + 48));
     eng::Node* info = quiz()->getChildByTag(GameScene::kTagInfoMenu);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(eng::TestText::allLabelTexts(info), (std::vector<std::string>{"5", "0", "1", "1"}));
