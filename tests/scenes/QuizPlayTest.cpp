@@ -76,6 +76,7 @@ TEST_F(QuizPlayTest, AWrongAnswerWithTheLastLifeEndsTheGameAsLost) {
     EXPECT_EQ(player->lives, 0);
     EXPECT_EQ(TextAt({GameScene::kTagLivesMark, GameScene::kTagLivesLabel}), "0");
     EXPECT_EQ(TimesPlayed("wrong.mp3"), 1);
+    driver->stepSeconds(0.4);
     Screenshot("quiz_wrong_answer");
 
     ASSERT_TRUE(StepUntil([this] { return Alert(GameScene::kAlertCorrectAnswer); }, 3));

@@ -184,6 +184,17 @@ TEST_F(QuizLongRankingTest, FiftyRowsAndThePlaceBeyondThemReadsOutside) {
     }
 }
 
+TEST_F(QuizLongRankingTest, ANewBestIsSubmittedOnceAndAnEqualScoreNotAgain) {
+    SetServerBaseURL(scripted.baseURL());
+    player->highScore = 3;
+    PlayALostGame();
+    EXPECT_EQ(scripted.requestsFor("rank_set.php").size(), 1u);
+    EXPECT_EQ(scripted.requestsFor("value_set.php").size(), 1u) << "the best is mirrored";
+    PlayALostGame();
+    EXPECT_EQ(scripted.requestsFor("rank_set.php").size(), 1u);
+    EXPECT_EQ(player->highScore, 5);
+}
+
 TEST_F(QuizLongRankingTest, AFailedRankingShowsNoRowsAndTheOwnScore) {
     PlayALostGame();
     SetServerBaseURL("http://127.0.0.1:1");
