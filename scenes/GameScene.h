@@ -11,10 +11,10 @@
 // child of this layer found again by the tags below; dialogs are AlertLayers whose answers
 // come back through onAlertOk / onAlertCancel.
 //
-// The source is split by concern: GameScene.cpp (creation, screen, alerts, leaving),
-// GameScenePlay.cpp (questions, timer, answers, levels), GameSceneItems.cpp (items and
-// shop), GameSceneGift.cpp (daily gift), GameSceneGuide.cpp (beginner's guide),
-// GameSceneEnd.cpp (end, result and statistics screens).
+// The source is split by concern: GameScene.cpp (creation, alerts, leaving),
+// GameSceneScreen.cpp (the play screen and its updates), GameScenePlay.cpp (questions, timer,
+// answers, levels), GameSceneItems.cpp (items and shop), GameSceneGift.cpp (daily gift),
+// GameSceneGuide.cpp (beginner's guide), GameSceneEnd.cpp (end, result and statistics screens).
 
 #include <ctime>
 #include <functional>
