@@ -8,7 +8,10 @@
 #include "data/SaveData.h"
 #include "engine/FileUtils.h"
 #include "engine/MenuItem.h"
+#include "engine/MenuItemSprite.h"
+#include "engine/Sprite.h"
 #include "engine/TestText.h"
+#include "engine/TextureCache.h"
 #include "scenes/GameScene.h"
 #include "ui/AlertLayer.h"
 #include "ui/Sound.h"
@@ -95,6 +98,15 @@ int QuizFixture::AskedNumber() const {
         if (&entry.second == shown) return static_cast<int>(entry.first);
     }
     return -1;
+}
+
+bool QuizFixture::EndScreenShows(const std::string& picture) const {
+    eng::Node* end = quiz() ? quiz()->getChildByTag(GameScene::kTagEndMenu) : nullptr;
+    if (!end || end->getChildren().empty()) return false;
+    auto* background = dynamic_cast<eng::MenuItemSprite*>(end->getChildren().front());
+    auto* sprite = background ? dynamic_cast<eng::Sprite*>(background->getNormalImage()) : nullptr;
+    return sprite && sprite->getTexture() &&
+           sprite->getTexture() == eng::TextureCache::getInstance()->textureForKey(picture);
 }
 
 eng::Node* QuizFixture::Find(const std::vector<int>& path) const {

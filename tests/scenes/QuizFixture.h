@@ -37,6 +37,8 @@ protected:
     void AnswerWrong();
     // The number the bank files the question on screen under, or -1.
     int AskedNumber() const;
+    // Whether the end screen's background is that picture.
+    bool EndScreenShows(const std::string& picture) const;
     // A node under the quiz layer by tag path.
     eng::Node* Find(const std::vector<int>& path) const;
     std::string TextAt(const std::vector<int>& path) const;

@@ -55,6 +55,7 @@ TEST_F(QuizPlayTest, AGameFromMissionFourAsksItsLevelsInOrderAndFinishes) {
     eng::Node* end = quiz()->getChildByTag(GameScene::kTagEndMenu);
     ASSERT_NE(end, nullptr);
     EXPECT_FALSE(quiz()->answerMenu()->isEnabled());
+    EXPECT_TRUE(EndScreenShows("BG3.png"));
     const std::vector<std::string> texts = eng::TestText::allLabelTexts(end);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts[0], "总得分：150\n过关数：6\n答对题数：30\n答错题数：0");
@@ -91,6 +92,7 @@ TEST_F(QuizPlayTest, AWrongAnswerWithTheLastLifeEndsTheGameAsLost) {
     ASSERT_NE(end, nullptr);
     EXPECT_EQ(eng::TestText::allLabelTexts(end)[0],
               "总得分：0\n过关数：0\n答对题数：0\n答错题数：1");
+    EXPECT_TRUE(EndScreenShows("lost.png"));
     EXPECT_EQ(player->highScore, 1000) << "a lower score changes nothing";
     Screenshot("quiz_end_lost");
 }
