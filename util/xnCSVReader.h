@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-enum XNCSV_TYPE {
+// A fixed underlying type: any number may be stored, and an unknown one parses as commas.
+enum XNCSV_TYPE : int {
     XNCSV_COMMA = 0,
     XNCSV_TAB = 1,
     XNCSV_MARKER = 2,
