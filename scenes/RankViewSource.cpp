@@ -11,9 +11,21 @@
 
 using eng::Vec2;
 
+namespace {
+
+// The list deletes what it still holds when the program ends.
+struct OwnedRanking {
+    std::deque<SaveData*> records;
+    ~OwnedRanking() {
+        for (SaveData* record : records) delete record;
+    }
+};
+
+}  // namespace
+
 std::deque<SaveData*>& RankingList() {
-    static std::deque<SaveData*> list;
-    return list;
+    static OwnedRanking ranking;
+    return ranking.records;
 }
 
 void ClearRankingList() {
