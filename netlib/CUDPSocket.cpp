@@ -10,6 +10,7 @@
 
 #include "netlib/Crc16.h"
 #include "netlib/NetSocketList.h"
+#include "netlib/SegmentedSend.h"
 #include "util/xnList.h"
 #include "util/xnThread.h"
 
@@ -30,6 +31,7 @@ void AskForBuffer(int fd, int option, int forceOption) {
 CUDPSocket::CUDPSocket(UDPDatagramCallback callback, void* user, unsigned int extra)
     : callback_(callback), user_(user) {
     buffer_ = static_cast<uint8_t*>(malloc(frame::kMaxDatagram));
+    reader_ = new DatagramReader();
     received_ = xnList::Create();
     thread_ =
         new xnThread(&CUDPSocket::ThreadProc, this, false, 100, "UDP_RecvThreadProcess", extra);
@@ -40,6 +42,7 @@ CUDPSocket::~CUDPSocket() {
     Clear();
     delete thread_;
     free(buffer_);
+    delete reader_;
     received_->Free();
 }
 
@@ -49,6 +52,7 @@ bool CUDPSocket::Start(uint16_t port, bool useProxy) {
     if (fd_ < 0) return false;
     AskForBuffer(fd_, SO_SNDBUF, SO_SNDBUFFORCE);
     AskForBuffer(fd_, SO_RCVBUF, SO_RCVBUFFORCE);
+    DatagramReader::EnableCoalescing(fd_);
     sockaddr_in local;
     memset(&local, 0, sizeof(local));
     local.sin_family = AF_INET;
@@ -97,6 +101,20 @@ bool CUDPSocket::SendData(const PeerInfo& peer, const void* bytes, size_t n) {
     return sendto(fd_, bytes, n, 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to)) > 0;
 }
 
+bool CUDPSocket::SendSegments(const PeerInfo& peer, const uint8_t* bytes, size_t total,
+                              size_t segment) {
+    if (fd_ < 0 || !bytes || segment == 0) return false;
+    if (proxy_.active || total <= segment) {
+        bool all = true;
+        for (size_t offset = 0; offset < total; offset += segment)
+            all = SendData(peer, bytes + offset,
+                           total - offset < segment ? total - offset : segment) &&
+                  all;
+        return all;
+    }
+    return SendSegmented(fd_, peer.ToSockAddr(), bytes, total, segment);
+}
+
 bool CUDPSocket::ThreadProc(void* user, MSG* msg) {
     if (!msg) static_cast<CUDPSocket*>(user)->RecvData();
     return true;
@@ -106,28 +124,29 @@ void CUDPSocket::RecvData() {
     // Waiting in poll rather than in a blocking receive lets the thread see a stop request.
     pollfd p = {fd_, POLLIN, 0};
     if (fd_ < 0 || poll(&p, 1, kPollMs) <= 0) return;
-    // Formatting the sender's address costs more than the rest of the frame check, and
-    // consecutive datagrams mostly come from the same peer.
+    if (proxy_.active) {
+        RecvThroughProxy();
+        return;
+    }
+    while (reader_->ReadBatch(fd_, &CUDPSocket::OnDirectDatagram, this)) {
+    }
+}
+
+void CUDPSocket::OnDirectDatagram(void* self, const sockaddr_in& from, uint8_t* bytes, size_t n) {
+    CUDPSocket* s = static_cast<CUDPSocket*>(self);
+    if (from.sin_addr.s_addr != s->lastSender_.sin_addr.s_addr ||
+        from.sin_port != s->lastSender_.sin_port || s->lastPeer_.ip[0] == 0) {
+        s->lastPeer_.SetPeer(from);
+        s->lastSender_ = from;
+    }
+    // A single receive took at most this much before blocks were coalesced.
+    s->HandleDatagram(s->lastPeer_, bytes, n < frame::kMaxDatagram ? n : frame::kMaxDatagram);
+}
+
+void CUDPSocket::RecvThroughProxy() {
     PeerInfo from;
-    sockaddr_in last;
-    memset(&last, 0, sizeof(last));
-    bool haveLast = false;
     for (;;) {
-        ssize_t got;
-        if (proxy_.active) {
-            got = proxy_.RecvFrom(fd_, from, buffer_, frame::kMaxDatagram, MSG_DONTWAIT);
-        } else {
-            sockaddr_in sender;
-            socklen_t senderLen = sizeof(sender);
-            got = recvfrom(fd_, buffer_, frame::kMaxDatagram, MSG_DONTWAIT,
-                           reinterpret_cast<sockaddr*>(&sender), &senderLen);
-            if (got > 0 && (!haveLast || sender.sin_addr.s_addr != last.sin_addr.s_addr ||
-                            sender.sin_port != last.sin_port)) {
-                from.SetPeer(sender);
-                last = sender;
-                haveLast = true;
-            }
-        }
+        const ssize_t got = proxy_.RecvFrom(fd_, from, buffer_, frame::kMaxDatagram, MSG_DONTWAIT);
         if (got <= 0) return;
         HandleDatagram(from, buffer_, size_t(got));
     }

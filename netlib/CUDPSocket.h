@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "netlib/DatagramReader.h"
 #include "netlib/Packet.h"
 #include "netlib/PeerInfo.h"
 #include "netlib/ProxyInfo.h"
@@ -38,6 +39,9 @@ public:
     bool SendPacket(const PeerInfo& peer, Packet* frame, bool scramble);
     // One datagram, through the relay when it is active; true when anything was sent.
     bool SendData(const PeerInfo& peer, const void* bytes, size_t n);
+    // Frames lying back to back, all segment bytes long but the last, each sent as its own
+    // datagram (at most kMaxSegments frames and kMaxSegmentedBytes bytes); true when all went.
+    bool SendSegments(const PeerInfo& peer, const uint8_t* bytes, size_t total, size_t segment);
 
     // Receives until the socket has nothing more; run by the receive thread.
     void RecvData();
@@ -57,6 +61,8 @@ public:
 private:
     static bool ThreadProc(void* user, MSG* msg);
     void HandleDatagram(const PeerInfo& from, uint8_t* bytes, size_t n);
+    static void OnDirectDatagram(void* self, const sockaddr_in& from, uint8_t* bytes, size_t n);
+    void RecvThroughProxy();
 
     UDPDatagramCallback callback_;
     void* user_;
@@ -64,7 +70,12 @@ private:
     int fd_ = -1;
     uint16_t port_ = 0;
     bool started_ = false;
-    uint8_t* buffer_;  // frame::kMaxDatagram bytes
+    uint8_t* buffer_;  // frame::kMaxDatagram bytes, for the relay
+    DatagramReader* reader_;
+    // The sender of the last direct datagram, kept formatted: consecutive datagrams mostly
+    // come from the same peer and formatting costs more than the frame check.
+    sockaddr_in lastSender_ = {};
+    PeerInfo lastPeer_ = {};
     xnThread* thread_;
     xnList* received_;
     bool crcEnabled_ = false;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "netlib/NetSettings.h"
+#include "netlib/SegmentBatch.h"
 #include "netlib/xnUDP_Client.h"
 #include "netlib/xnUDP_Socket.h"
 #include "util/xnBufferPool.h"
@@ -62,26 +63,33 @@ void SocketChannel::ResetLocked() {
     wrapped_ = false;
 }
 
-void SocketChannel::SendMasked(const Packet* frame) {
+void SocketChannel::SendMasked(const Packet* frame, SegmentBatch* batch) {
     // The stored frame keeps its plain number, and another thread may resend it meanwhile, so
     // the masked form goes out from a copy.
-    uint8_t wire[frame::kMaxDatagram];
     const unsigned int size = frame->Size();
-    if (size > sizeof(wire)) return;
+    if (size > frame::kMaxDatagram) return;
+    uint8_t local[frame::kMaxDatagram];
+    uint8_t* wire = batch ? batch->Reserve(owner_->Peer(), size) : local;
+    if (!wire) return;
     memcpy(wire, frame, size);
     Packet* copy = reinterpret_cast<Packet*>(wire);
     copy->SetValue(frame->Value() ^ NetConfig().sequenceMask);
-    owner_->SendFrame(copy);
+    if (!batch) {
+        owner_->SendFrame(copy);
+        return;
+    }
+    copy->link = owner_->link;
+    copy->SetTags();
 }
 
-void SocketChannel::Send(Packet* frame) {
+void SocketChannel::Send(Packet* frame, SegmentBatch* batch) {
     lock_.Enter();
     frame->type = frame::TypeByte(frame::kData, number_);
     frame->SetValue(nextSend_);
     if (nextSend_ == 0xFFFFFFFFu) wrapped_ = true;
     ++nextSend_;
     sendQueue_->Push_Back(frame);
-    SendMasked(frame);
+    SendMasked(frame, batch);
     nextResend_ = xnGetTickCount() + kResendAfterSendMs;
     lock_.Leave();
 }
@@ -101,10 +109,11 @@ void SocketChannel::Resend() {
     }
     unsigned int bytes = 0;
     bool cut = false;
+    SegmentBatch batch(owner_->Owner()->Socket());
     sendQueue_->Lock();
     for (void* p : *sendQueue_->GetDeque()) {
         const Packet* frame = static_cast<const Packet*>(p);
-        SendMasked(frame);
+        SendMasked(frame, &batch);
         bytes += frame->Size();
         if (bytes > kResendBurstBytes) {
             cut = true;
@@ -112,6 +121,7 @@ void SocketChannel::Resend() {
         }
     }
     sendQueue_->Unlock();
+    batch.Flush();
     if (cut) owner_->SendCmd(frame::kPing, 1, 0, true);
     nextResend_ = now + kResendIntervalMs;
     lock_.Leave();
@@ -151,7 +161,7 @@ void SocketChannel::Acknowledged(uint32_t seq) {
 void SocketChannel::ResendRequested(uint32_t seq) {
     lock_.Enter();
     const int i = FindSent(seq);
-    if (i >= 0) SendMasked(SentAt(sendQueue_, i));
+    if (i >= 0) SendMasked(SentAt(sendQueue_, i), nullptr);
     lock_.Leave();
 }
 

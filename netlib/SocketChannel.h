@@ -13,6 +13,7 @@
 #include "netlib/UDP_Packet.h"
 #include "util/xnCritical.h"
 
+class SegmentBatch;
 class xnDeque;
 class xnUDP_Client;
 
@@ -24,8 +25,9 @@ public:
     // Empties both queues (their blocks go back to the pools) and starts numbering from 0.
     void Reset();
 
-    // Send thread: numbers the frame, keeps it and sends it. The channel owns the frame.
-    void Send(Packet* frame);
+    // Send thread: numbers the frame, keeps it and sends it, or adds it to batch for the
+    // caller to flush. The channel owns the frame.
+    void Send(Packet* frame, SegmentBatch* batch = nullptr);
     // After a pong: sends the whole send queue again, oldest first, stopping after about 40 KB
     // with a ping (the next pong continues).
     void Resend();
@@ -49,7 +51,8 @@ public:
 
 private:
     void ResetLocked();
-    void SendMasked(const Packet* frame);
+    // The frame goes out at once, or is added to batch.
+    void SendMasked(const Packet* frame, SegmentBatch* batch);
     int FindSent(uint32_t seq) const;  // index in the send queue, or -1
 
     xnUDP_Client* owner_;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "netlib/SegmentBatch.h"
 #include "netlib/xnUDP_Client.h"
 #include "util/xnBufferPool.h"
 #include "util/xnDeque.h"
@@ -60,6 +61,7 @@ bool xnUDP_Socket::Setup(int threads, bool serverMode, unsigned int extra) {
     for (int i = 0; i < n; ++i) {
         send_[i].owner = recv_[i].owner = this;
         send_[i].mailbox = xnDeque::Create();
+        send_[i].batch = new SegmentBatch(socket_);
         recv_[i].mailbox = xnDeque::Create();
         snprintf(name, sizeof(name), "SendClientThreadProcess_%d", i);
         send_[i].thread = new xnThread(&xnUDP_Socket::SendProc, &send_[i], true, 2000, name, extra);
@@ -130,6 +132,7 @@ void xnUDP_Socket::Free() {
             while (void* p = w->mailbox->Pop_Front()) pool->Release(p);
             w->mailbox->Free();
         }
+        delete send_[i].batch;
     }
     if (main_.mailbox) main_.mailbox->Free();
     delete socket_;
@@ -171,6 +174,21 @@ bool xnUDP_Socket::Post(Worker& worker, uint32_t message, uint32_t first, void* 
     if (item) worker.mailbox->Push_Back(item);
     if (worker.thread->SendMessage(message, first, 0)) return true;
     return false;
+}
+
+bool xnUDP_Socket::PostItem(Worker& worker, uint32_t message, void* item) {
+    worker.mailbox->Push_Back(item);
+    if (worker.pending.exchange(true)) return true;
+    if (worker.thread->SendMessage(message, 0, 0)) return true;
+    worker.pending = false;
+    return false;
+}
+
+bool xnUDP_Socket::BeginPass(Worker& worker) {
+    // Cleared before the mailbox is looked at, so that an item queued after the look posts a
+    // message of its own.
+    worker.pending = false;
+    return worker.mailbox->Count() > 0;
 }
 
 void xnUDP_Socket::SendRaw(const PeerInfo& peer, Packet* frame) {

@@ -15,6 +15,7 @@
 #include "netlib/PeerInfo.h"
 #include "util/xnCritical.h"
 
+class SegmentBatch;
 class xnBufferPool;
 class xnDeque;
 class xnMap;
@@ -93,6 +94,7 @@ public:
 
     // Used by clients and channels.
     void SendRaw(const PeerInfo& peer, Packet* frame);
+    CUDPSocket* Socket() { return socket_; }
     xnBufferPool* SendPool() { return sendPool_; }
     xnBufferPool* RecvPool() { return recvPool_; }
     void QueueEvent(int status, const xnUDP_Client* client);
@@ -103,12 +105,19 @@ private:
         xnUDP_Socket* owner;
         xnThread* thread;
         xnDeque* mailbox;  // pointers that travel with the thread's messages
+        // A message is on its way that will take everything in the mailbox.
+        std::atomic<bool> pending;
+        SegmentBatch* batch;  // send threads: the frames of one pass, sent together
     };
 
     xnUDP_Socket() = default;
     ~xnUDP_Socket() = default;
     bool Setup(int threads, bool serverMode, unsigned int extra);
     static bool Post(Worker& worker, uint32_t message, uint32_t first, void* item);
+    // Queues item in the mailbox; a message is posted only when none is on its way already.
+    static bool PostItem(Worker& worker, uint32_t message, void* item);
+    // The mailbox items as one pass; false when a message came that an earlier pass served.
+    static bool BeginPass(Worker& worker);
 
     static void OnDatagram(CUDPSocket* socket, const PeerInfo& from, uint8_t* frame,
                            unsigned int size, void* user);
@@ -118,6 +127,8 @@ private:
 
     // Receive threads (xnUDP_SocketReceive.cpp).
     void HandleFrame(UDP_Packet* block);
+    // Send threads (xnUDP_SocketTimers.cpp).
+    void SendQueued(Packet* frame, SegmentBatch* batch);
     void HandleBadLink(xnUDP_Client* client);
     xnUDP_Client* CreateClient(const PeerInfo& peer);
 

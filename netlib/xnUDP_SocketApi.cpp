@@ -60,7 +60,7 @@ int xnUDP_Socket::SendData(int id, const void* data, int n, int channel) {
     }
     const int waiting = client->Channel().SendQueueSize();
     Worker& w = send_[unsigned(id) % unsigned(threadCount_)];
-    if (!Post(w, kMsgSend, uint32_t(id), frame)) {
+    if (!PostItem(w, kMsgSend, frame)) {
         sendPool_->Release(w.mailbox->Pop_Back());
         return -1;
     }

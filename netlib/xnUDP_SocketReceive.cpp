@@ -30,13 +30,13 @@ void xnUDP_Socket::OnDatagram(CUDPSocket*, const PeerInfo& from, uint8_t* bytes,
     memcpy(&block->packet, frame, size);
     // One peer's frames always go to the same thread, so they are handled in arrival order.
     Worker& w = self->recv_[from.port % unsigned(self->threadCount_)];
-    if (!Post(w, kMsgFrame, 0, block)) self->recvPool_->Release(w.mailbox->Pop_Back());
+    if (!PostItem(w, kMsgFrame, block)) self->recvPool_->Release(w.mailbox->Pop_Back());
 }
 
 bool xnUDP_Socket::RecvProc(void* user, MSG* msg) {
     Worker* w = static_cast<Worker*>(user);
-    if (!msg || msg->message != kMsgFrame) return true;
-    if (auto* block = static_cast<UDP_Packet*>(w->mailbox->Pop_Front()))
+    if (!msg || msg->message != kMsgFrame || !BeginPass(*w)) return true;
+    while (auto* block = static_cast<UDP_Packet*>(w->mailbox->Pop_Front()))
         w->owner->HandleFrame(block);
     return true;
 }

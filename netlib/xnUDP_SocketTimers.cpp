@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "netlib/NetSettings.h"
+#include "netlib/SegmentBatch.h"
 #include "netlib/xnUDP_Client.h"
 #include "netlib/xnUDP_Socket.h"
 #include "util/xnDeque.h"
@@ -45,21 +46,26 @@ bool xnUDP_Socket::SendProc(void* user, MSG* msg) {
     if (!msg) return true;
     xnUDP_Socket* self = w->owner;
     if (msg->message == kMsgSend) {
-        auto* frame = static_cast<Packet*>(w->mailbox->Pop_Front());
-        if (!frame) return true;
-        const int id = int(frame->Value());
-        auto* client = static_cast<xnUDP_Client*>(self->clients_->Find(id));
-        if (!client || client->state == xnUDP_Client::kDisconnected) {
-            self->sendPool_->Release(frame);
-            return true;
-        }
-        frame->link = client->link;
-        client->Channel().Send(frame);
+        if (!BeginPass(*w)) return true;
+        while (auto* frame = static_cast<Packet*>(w->mailbox->Pop_Front()))
+            self->SendQueued(frame, w->batch);
+        w->batch->Flush();
     } else if (msg->message == kMsgDisconnect) {
         if (auto* client = static_cast<xnUDP_Client*>(self->clients_->Find(int(msg->wParam))))
             client->MarkDisconnected();
     }
     return true;
+}
+
+void xnUDP_Socket::SendQueued(Packet* frame, SegmentBatch* batch) {
+    const int id = int(frame->Value());
+    auto* client = static_cast<xnUDP_Client*>(clients_->Find(id));
+    if (!client || client->state == xnUDP_Client::kDisconnected) {
+        sendPool_->Release(frame);
+        return;
+    }
+    frame->link = client->link;
+    client->Channel().Send(frame, batch);
 }
 
 void xnUDP_Socket::RunTimers() {
