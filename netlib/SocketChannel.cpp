@@ -60,6 +60,7 @@ void SocketChannel::ResetLocked() {
     while (void* p = recvQueue_->Pop_Front()) socket->RecvPool()->Release(p);
     nextSend_ = 0;
     expected_ = 0;
+    lookedUpTo_ = 0;
     wrapped_ = false;
 }
 
@@ -220,25 +221,46 @@ bool SocketChannel::Deliver(int id, xnDeque* out, int limit) {
     }
     const bool more = front && front->packet.Value() == expected_;
     const uint32_t now = xnGetTickCount();
-    if (!more && front && Reached(now, nextResendRequest_)) {
-        // Ask for the numbers missing between the expected one and the last one held.
-        uint32_t seq = expected_;
-        int index = 0, asked = 0;
-        const int held = recvQueue_->Count();
-        while (asked < kMaxResendRequests && index < held) {
-            if (HeldAt(recvQueue_, index)->packet.Value() == seq) {
-                ++index;
-            } else {
-                owner_->SendCmd(frame::kResendRequest, number_, seq, false);
-                ++asked;
-            }
-            ++seq;
+    if (!more && front) {
+        // Each missing number is asked for at most every 100 ms: the whole gap once that time
+        // has passed, and in between only the numbers found missing since the last look.
+        if (Reached(now, nextResendRequest_)) {
+            lookedUpTo_ = AskForMissing(expected_);
+            owner_->FlushCmd();
+            nextResendRequest_ = now + kResendRequestGapMs;
+        } else {
+            const uint32_t from = lookedUpTo_ > expected_ ? lookedUpTo_ : expected_;
+            const uint32_t last = HeldAt(recvQueue_, recvQueue_->Count() - 1)->packet.Value();
+            if (last > from) lookedUpTo_ = AskForMissing(from);
         }
-        owner_->FlushCmd();
-        nextResendRequest_ = now + kResendRequestGapMs;
     }
     lock_.Leave();
     return more;
+}
+
+uint32_t SocketChannel::AskForMissing(uint32_t from) {
+    const int held = recvQueue_->Count();
+    int index = 0, hi = held;  // the first held frame not below from
+    while (index < hi) {
+        const int mid = index + (hi - index) / 2;
+        if (HeldAt(recvQueue_, mid)->packet.Value() < from)
+            index = mid + 1;
+        else
+            hi = mid;
+    }
+    uint32_t seq = from;
+    int asked = 0;
+    while (asked < kMaxResendRequests && index < held) {
+        if (HeldAt(recvQueue_, index)->packet.Value() == seq) {
+            ++index;
+        } else {
+            owner_->SendCmd(frame::kResendRequest, number_, seq, false);
+            ++asked;
+        }
+        ++seq;
+    }
+    if (asked > 0) owner_->FlushCmd();
+    return seq;
 }
 
 int SocketChannel::SendQueueSize() const {

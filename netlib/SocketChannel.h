@@ -54,12 +54,16 @@ private:
     // The frame goes out at once, or is added to batch.
     void SendMasked(const Packet* frame, SegmentBatch* batch);
     int FindSent(uint32_t seq) const;  // index in the send queue, or -1
+    // Asks (batched) for the numbers from from on that are missing below the last held frame,
+    // at most 202; the number after the last one looked at.
+    uint32_t AskForMissing(uint32_t from);
 
     xnUDP_Client* owner_;
     uint8_t number_;
     mutable xnCritical lock_;  // guards everything below
     uint32_t nextSend_ = 0;
     uint32_t expected_ = 0;
+    uint32_t lookedUpTo_ = 0;  // numbers below were asked for since the last full request
     bool wrapped_ = false;
     uint32_t nextResendRequest_;
     uint32_t nextResend_;
