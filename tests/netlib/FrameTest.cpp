@@ -114,3 +114,38 @@ TEST(UDPSocket, StartFailsOnAPortInUse) {
     ASSERT_TRUE(first.Start(0, false));
     EXPECT_FALSE(second.Start(first.Port(), false));
 }
+
+TEST(UDPSocket, SegmentedSendArrivesAsSeparateFramesWithAndWithoutCoalescing) {
+    // Three 12-byte frames and a shorter last one, back to back.
+    std::vector<uint8_t> run;
+    for (uint8_t i = 0; i < 3; ++i)
+        run.insert(run.end(), {0x34, 0x12, 0x04, 0x00, 0x70, 0x05, i, 0, 0, 0, 0x21, 0x43});
+    run.insert(run.end(), {0x34, 0x12, 0x01, 0x00, 0x70, 0x05, 'z', 0x21, 0x43});
+    const size_t sizes[] = {12, 12, 12, 9};
+    CUDPSocket sender(nullptr, nullptr, 0), receiver(nullptr, nullptr, 0);
+    ASSERT_TRUE(sender.Start(0, false));
+    ASSERT_TRUE(receiver.Start(0, false));
+    RawPeer plain;
+    PeerInfo toPlain, toReceiver;
+    toPlain.SetPeer("127.0.0.1", plain.Port());
+    toReceiver.SetPeer("127.0.0.1", receiver.Port());
+    ASSERT_TRUE(sender.SendSegments(toPlain, run.data(), run.size(), 12));
+    ASSERT_TRUE(sender.SendSegments(toReceiver, run.data(), run.size(), 12));
+
+    size_t offset = 0;
+    ASSERT_TRUE(WaitFor([&] { return receiver.GetPacketCount() >= 4; }));
+    for (size_t size : sizes) {
+        const std::vector<uint8_t> want(run.begin() + offset, run.begin() + offset + size);
+        std::vector<uint8_t> got;
+        ASSERT_TRUE(plain.Receive(got, 2000));
+        EXPECT_EQ(want, got);
+        UDP_Packet* p = receiver.GetPacket();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(size, p->packet.Size());
+        EXPECT_EQ(0, memcmp(&p->packet, want.data(), size));
+        EXPECT_EQ(sender.Port(), p->peer.port);
+        free(p);
+        offset += size;
+    }
+    EXPECT_EQ(0, receiver.GetPacketCount());
+}

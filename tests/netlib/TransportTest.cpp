@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "RawPeer.h"
@@ -130,6 +131,29 @@ TEST(Transport, OutOfOrderFramesAreDeliveredInOrderAfterAResendRequest) {
     EXPECT_TRUE(Payloads(b.t, 1, 100).empty());
     peer.SendData(b->Port(), link, 1, "one");
     EXPECT_EQ((std::vector<std::string>{"one", "two"}), Payloads(b.t, 2));
+}
+
+TEST(Transport, ANewGapIsAskedForAtOnceButAnAskedNumberNotAgainWithinTheInterval) {
+    Transport b;
+    RawPeer peer;
+    const RawConnection c = ConnectRaw(b, peer);
+    ASSERT_GT(c.id, 0);
+    const uint8_t link = uint8_t(c.link);
+    peer.SendData(b->Port(), link, 0, "zero");
+    peer.SendData(b->Port(), link, 2, "two");
+    ASSERT_TRUE(HasCommand(peer.Collect(1000, frame::kResendRequest), frame::kResendRequest, 1));
+    const auto asked = std::chrono::steady_clock::now();
+    peer.SendData(b->Port(), link, 4, "four");
+    const std::vector<Command> second = peer.Collect(1000, frame::kResendRequest);
+    const auto waited = std::chrono::steady_clock::now() - asked;
+    EXPECT_TRUE(HasCommand(second, frame::kResendRequest, 3));
+    EXPECT_LT(waited, std::chrono::milliseconds(60));
+    EXPECT_FALSE(HasCommand(second, frame::kResendRequest, 1));
+    // Once the interval has passed, the whole gap is asked for again.
+    const std::vector<Command> again = peer.Collect(1000, frame::kResendRequest);
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(90));
+    EXPECT_TRUE(HasCommand(again, frame::kResendRequest, 1));
+    EXPECT_TRUE(HasCommand(again, frame::kResendRequest, 3));
 }
 
 TEST(Transport, DuplicateIsAcknowledgedAgainButDeliveredOnce) {
@@ -309,4 +333,23 @@ TEST(Transport, TheLargestPayloadArrivesWhole) {
     const std::vector<std::string> got = Payloads(b.t, 1);
     ASSERT_EQ(1u, got.size());
     EXPECT_TRUE(got[0] == big);
+}
+
+TEST(Transport, MessagesOfMixedSizesSentInOneGoArriveWholeAndInOrder) {
+    // Runs of equal frames travel together; a shorter one, a longer one and one too large to
+    // share a run each break it somewhere else.
+    const int sizes[] = {100, 100, 100, 40, 100, 1000, 1000, 999, 1, 32756, 32756, 100, 100};
+    Transport a, b;
+    const int ab = a->ConnectTo("127.0.0.1", b->Port(), 3000);
+    ASSERT_GT(ab, 0);
+    std::vector<std::string> sent;
+    for (int round = 0; round < 20; ++round) {
+        for (int size : sizes) {
+            std::string m(size_t(size), char('a' + sent.size() % 26));
+            m[0] = char(sent.size());
+            ASSERT_GE(a->SendData(ab, m.data(), size, 0), 0);
+            sent.push_back(m);
+        }
+    }
+    EXPECT_TRUE(Payloads(b.t, sent.size(), 5000) == sent);
 }
