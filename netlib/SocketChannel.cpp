@@ -1,6 +1,7 @@
 #include "netlib/SocketChannel.h"
 
 #include <cstring>
+#include <memory>
 
 #include "netlib/NetSettings.h"
 #include "netlib/SegmentBatch.h"
@@ -23,6 +24,16 @@ const int kDrainingResetThreshold = 50;
 
 bool Reached(uint32_t now, uint32_t when) {
     return int32_t(now - when) >= 0;
+}
+
+// A sent frame's transmission stamp lies just past its end tag.
+uint32_t StampOf(const Packet* frame) {
+    uint32_t stamp;
+    memcpy(&stamp, reinterpret_cast<const uint8_t*>(frame) + frame->Size(), sizeof(stamp));
+    return stamp;
+}
+void SetStamp(Packet* frame, uint32_t stamp) {
+    memcpy(reinterpret_cast<uint8_t*>(frame) + frame->Size(), &stamp, sizeof(stamp));
 }
 
 Packet* SentAt(xnDeque* q, int i) {
@@ -64,11 +75,12 @@ void SocketChannel::ResetLocked() {
     wrapped_ = false;
 }
 
-void SocketChannel::SendMasked(const Packet* frame, SegmentBatch* batch) {
+void SocketChannel::SendMasked(Packet* frame, SegmentBatch* batch) {
     // The stored frame keeps its plain number, and another thread may resend it meanwhile, so
     // the masked form goes out from a copy.
     const unsigned int size = frame->Size();
     if (size > frame::kMaxDatagram) return;
+    SetStamp(frame, ++transmissions_);
     uint8_t local[frame::kMaxDatagram];
     uint8_t* wire = batch ? batch->Reserve(owner_->Peer(), size) : local;
     if (!wire) return;
@@ -113,7 +125,7 @@ void SocketChannel::Resend() {
     SegmentBatch batch(owner_->Owner()->Socket());
     sendQueue_->Lock();
     for (void* p : *sendQueue_->GetDeque()) {
-        const Packet* frame = static_cast<const Packet*>(p);
+        Packet* frame = static_cast<Packet*>(p);
         SendMasked(frame, &batch);
         bytes += frame->Size();
         if (bytes > kResendBurstBytes) {
@@ -151,12 +163,27 @@ int SocketChannel::FindSent(uint32_t seq) const {
 void SocketChannel::Acknowledged(uint32_t seq) {
     lock_.Enter();
     const int i = FindSent(seq);
+    if (i > 0) ResendOvertaken(i);
     if (i >= 0) owner_->Owner()->SendPool()->Release(sendQueue_->Delete(i));
     if (wrapped_) {
         Packet* head = SentAt(sendQueue_, 0);
         if (!head || head->Value() == 0) wrapped_ = false;
     }
     lock_.Leave();
+}
+
+void SocketChannel::ResendOvertaken(int acked) {
+    // Frames arrive in the order they were sent, so one sent before the acknowledged one and
+    // still unacknowledged was lost: it goes again now instead of after the next request.
+    const uint32_t ackedStamp = StampOf(SentAt(sendQueue_, acked));
+    std::unique_ptr<SegmentBatch> batch;
+    for (int j = 0; j < acked; ++j) {
+        Packet* frame = SentAt(sendQueue_, j);
+        if (int32_t(StampOf(frame) - ackedStamp) >= 0) continue;
+        if (!batch) batch.reset(new SegmentBatch(owner_->Owner()->Socket()));
+        SendMasked(frame, batch.get());
+    }
+    if (batch) batch->Flush();
 }
 
 void SocketChannel::ResendRequested(uint32_t seq) {

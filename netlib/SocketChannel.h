@@ -25,6 +25,10 @@ public:
     // Empties both queues (their blocks go back to the pools) and starts numbering from 0.
     void Reset();
 
+    // Bytes a frame handed to Send must have room for past its end tag (the channel's record
+    // of when it was last sent).
+    static const unsigned int kTrailerBytes = 4;
+
     // Send thread: numbers the frame, keeps it and sends it, or adds it to batch for the
     // caller to flush. The channel owns the frame.
     void Send(Packet* frame, SegmentBatch* batch = nullptr);
@@ -52,7 +56,9 @@ public:
 private:
     void ResetLocked();
     // The frame goes out at once, or is added to batch.
-    void SendMasked(const Packet* frame, SegmentBatch* batch);
+    void SendMasked(Packet* frame, SegmentBatch* batch);
+    // Sends again the frames before index acked that went out before it did.
+    void ResendOvertaken(int acked);
     int FindSent(uint32_t seq) const;  // index in the send queue, or -1
     // Asks (batched) for the numbers from from on that are missing below the last held frame,
     // at most 202; the number after the last one looked at.
@@ -62,6 +68,7 @@ private:
     uint8_t number_;
     mutable xnCritical lock_;  // guards everything below
     uint32_t nextSend_ = 0;
+    uint32_t transmissions_ = 0;  // stamps every sending of a frame
     uint32_t expected_ = 0;
     uint32_t lookedUpTo_ = 0;  // numbers below were asked for since the last full request
     bool wrapped_ = false;

@@ -45,7 +45,8 @@ int xnUDP_Socket::ConnectTo(const char* host, uint16_t port, uint32_t timeoutMs)
 
 int xnUDP_Socket::SendData(int id, const void* data, int n, int channel) {
     if (!data || n <= 0 || n > kMaxPayload) return -1;
-    Packet* frame = static_cast<Packet*>(sendPool_->Allocate(n + 12));
+    Packet* frame =
+        static_cast<Packet*>(sendPool_->Allocate(n + 12 + SocketChannel::kTrailerBytes));
     if (!frame) return -1;
     frame->length = uint16_t(n + 4);
     frame->type = frame::TypeByte(frame::kData, uint8_t(channel & 0x0F));

@@ -353,3 +353,31 @@ TEST(Transport, MessagesOfMixedSizesSentInOneGoArriveWholeAndInOrder) {
     }
     EXPECT_TRUE(Payloads(b.t, sent.size(), 5000) == sent);
 }
+
+TEST(Transport, AFrameOvertakenByALaterAcknowledgementIsSentAgainOnce) {
+    Transport a;
+    RawPeer server;
+    int id = -1;
+    std::thread connector([&] { id = a->ConnectTo("127.0.0.1", server.Port(), 3000); });
+    std::vector<uint8_t> f;
+    ASSERT_TRUE(server.Receive(f, 3000));
+    server.SendCommand(a->Port(), frame::kConnectReply, frame::kNoLink, 7);
+    connector.join();
+    ASSERT_GT(id, 0);
+    for (const char* text : {"zero", "one", "two"}) ASSERT_GE(a->SendData(id, text, 4, 0), 0);
+    std::vector<std::vector<uint8_t>> data;
+    server.Collect(200, -1, &data);
+    ASSERT_EQ(3u, data.size());
+
+    // 1 is held and 0 is not: 0 was lost and goes again at once, without a request.
+    data.clear();
+    server.SendCommand(a->Port(), frame::kAck, 7, 1);
+    server.Collect(50, frame::kData, &data);
+    ASSERT_EQ(1u, data.size());
+    EXPECT_EQ(0u, FrameSequence(data[0]));
+    // 2 went out before that second sending of 0, so its acknowledgement sends nothing again.
+    data.clear();
+    server.SendCommand(a->Port(), frame::kAck, 7, 2);
+    server.Collect(100, -1, &data);
+    EXPECT_TRUE(data.empty());
+}
