@@ -147,6 +147,9 @@ int SocketChannel::FindSent(uint32_t seq) const {
             if (SentAt(sendQueue_, i)->Value() == seq) return i;
         return -1;
     }
+    // Acknowledgements mostly come in sending order.
+    const Packet* head = SentAt(sendQueue_, 0);
+    if (head && head->Value() == seq) return 0;
     int lo = 0, hi = sendQueue_->Count() - 1;
     while (lo <= hi) {
         const int mid = lo + (hi - lo) / 2;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "netlib/Mailbox.h"
 #include "netlib/SegmentBatch.h"
 #include "netlib/xnUDP_Client.h"
 #include "util/xnBufferPool.h"
@@ -54,15 +55,14 @@ bool xnUDP_Socket::Setup(int threads, bool serverMode, unsigned int extra) {
     if (!clients_ || !clientsByPeer_ || !removed_ || !events_ || !received_) return false;
     socket_ = new CUDPSocket(&xnUDP_Socket::OnDatagram, this, extra);
     main_.owner = this;
-    main_.mailbox = xnDeque::Create();
     main_.thread = new xnThread(&xnUDP_Socket::MainProc, &main_, false, n * 2000,
                                 "MainSocketThreadProcess", extra);
     char name[64];
     for (int i = 0; i < n; ++i) {
         send_[i].owner = recv_[i].owner = this;
-        send_[i].mailbox = xnDeque::Create();
+        send_[i].mailbox = new Mailbox();
         send_[i].batch = new SegmentBatch(socket_);
-        recv_[i].mailbox = xnDeque::Create();
+        recv_[i].mailbox = new Mailbox();
         snprintf(name, sizeof(name), "SendClientThreadProcess_%d", i);
         send_[i].thread = new xnThread(&xnUDP_Socket::SendProc, &send_[i], true, 2000, name, extra);
         snprintf(name, sizeof(name), "RecvClientThreadProcess_%d", i);
@@ -129,12 +129,12 @@ void xnUDP_Socket::Free() {
         for (Worker* w : {&send_[i], &recv_[i]}) {
             if (!w->mailbox) continue;
             xnBufferPool* pool = w == &send_[i] ? sendPool_ : recvPool_;
-            while (void* p = w->mailbox->Pop_Front()) pool->Release(p);
-            w->mailbox->Free();
+            w->mailbox->TakeAll(w->pass);
+            for (void* p : w->pass) pool->Release(p);
+            delete w->mailbox;
         }
         delete send_[i].batch;
     }
-    if (main_.mailbox) main_.mailbox->Free();
     delete socket_;
     for (auto* q : {events_, received_})
         if (q) q->Free();
@@ -170,25 +170,14 @@ void xnUDP_Socket::FreeClients() {
     removed_->Unlock();
 }
 
-bool xnUDP_Socket::Post(Worker& worker, uint32_t message, uint32_t first, void* item) {
-    if (item) worker.mailbox->Push_Back(item);
-    if (worker.thread->SendMessage(message, first, 0)) return true;
-    return false;
+bool xnUDP_Socket::Post(Worker& worker, uint32_t message, uint32_t first) {
+    return worker.thread->SendMessage(message, first, 0);
 }
 
 bool xnUDP_Socket::PostItem(Worker& worker, uint32_t message, void* item) {
-    worker.mailbox->Push_Back(item);
-    if (worker.pending.exchange(true)) return true;
-    if (worker.thread->SendMessage(message, 0, 0)) return true;
-    worker.pending = false;
-    return false;
-}
-
-bool xnUDP_Socket::BeginPass(Worker& worker) {
-    // Cleared before the mailbox is looked at, so that an item queued after the look posts a
-    // message of its own.
-    worker.pending = false;
-    return worker.mailbox->Count() > 0;
+    if (!worker.mailbox->Put(item) || worker.thread->SendMessage(message, 0, 0)) return true;
+    // Unless a pass already under way took it along.
+    return !worker.mailbox->TakeBack(item);
 }
 
 void xnUDP_Socket::SendRaw(const PeerInfo& peer, Packet* frame) {

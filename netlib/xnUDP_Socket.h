@@ -10,11 +10,13 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "netlib/CUDPSocket.h"
 #include "netlib/PeerInfo.h"
 #include "util/xnCritical.h"
 
+class Mailbox;
 class SegmentBatch;
 class xnBufferPool;
 class xnDeque;
@@ -104,20 +106,18 @@ private:
     struct Worker {
         xnUDP_Socket* owner;
         xnThread* thread;
-        xnDeque* mailbox;  // pointers that travel with the thread's messages
-        // A message is on its way that will take everything in the mailbox.
-        std::atomic<bool> pending;
-        SegmentBatch* batch;  // send threads: the frames of one pass, sent together
+        Mailbox* mailbox;         // send and receive threads: frames for the next pass
+        std::vector<void*> pass;  // the frames of the pass at hand
+        SegmentBatch* batch;      // send threads: the frames of one pass, sent together
     };
 
     xnUDP_Socket() = default;
     ~xnUDP_Socket() = default;
     bool Setup(int threads, bool serverMode, unsigned int extra);
-    static bool Post(Worker& worker, uint32_t message, uint32_t first, void* item);
-    // Queues item in the mailbox; a message is posted only when none is on its way already.
+    static bool Post(Worker& worker, uint32_t message, uint32_t first);
+    // Puts item in the worker's mailbox, posting message when the mailbox was empty; false (the
+    // item not taken) when the message could not be posted.
     static bool PostItem(Worker& worker, uint32_t message, void* item);
-    // The mailbox items as one pass; false when a message came that an earlier pass served.
-    static bool BeginPass(Worker& worker);
 
     static void OnDatagram(CUDPSocket* socket, const PeerInfo& from, uint8_t* frame,
                            unsigned int size, void* user);

@@ -62,7 +62,7 @@ int xnUDP_Socket::SendData(int id, const void* data, int n, int channel) {
     const int waiting = client->Channel().SendQueueSize();
     Worker& w = send_[unsigned(id) % unsigned(threadCount_)];
     if (!PostItem(w, kMsgSend, frame)) {
-        sendPool_->Release(w.mailbox->Pop_Back());
+        sendPool_->Release(frame);
         return -1;
     }
     return waiting;
@@ -71,7 +71,7 @@ int xnUDP_Socket::SendData(int id, const void* data, int n, int channel) {
 void xnUDP_Socket::Disconnect(int id) {
     auto* client = static_cast<xnUDP_Client*>(clients_->Find(id));
     if (!client || client->state == xnUDP_Client::kDisconnected) return;
-    Post(send_[unsigned(id) % unsigned(threadCount_)], kMsgDisconnect, uint32_t(id), nullptr);
+    Post(send_[unsigned(id) % unsigned(threadCount_)], kMsgDisconnect, uint32_t(id));
 }
 
 void xnUDP_Socket::HolePunch(const char* host, uint16_t port) {
@@ -130,7 +130,7 @@ int xnUDP_Socket::TakeData(int& id, void* buffer, int size) {
 }
 
 void xnUDP_Socket::PostDeliver(int id) {
-    Post(main_, kMsgDeliver, uint32_t(id), nullptr);
+    Post(main_, kMsgDeliver, uint32_t(id));
 }
 
 int xnUDP_Socket::QueueInfo(int* ids, int* sendCounts, int* recvCounts, int n) {

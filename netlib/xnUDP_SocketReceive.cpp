@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "netlib/Mailbox.h"
 #include "netlib/xnUDP_Client.h"
 #include "netlib/xnUDP_Socket.h"
 #include "util/xnBufferPool.h"
@@ -30,14 +31,14 @@ void xnUDP_Socket::OnDatagram(CUDPSocket*, const PeerInfo& from, uint8_t* bytes,
     memcpy(&block->packet, frame, size);
     // One peer's frames always go to the same thread, so they are handled in arrival order.
     Worker& w = self->recv_[from.port % unsigned(self->threadCount_)];
-    if (!PostItem(w, kMsgFrame, block)) self->recvPool_->Release(w.mailbox->Pop_Back());
+    if (!PostItem(w, kMsgFrame, block)) self->recvPool_->Release(block);
 }
 
 bool xnUDP_Socket::RecvProc(void* user, MSG* msg) {
     Worker* w = static_cast<Worker*>(user);
-    if (!msg || msg->message != kMsgFrame || !BeginPass(*w)) return true;
-    while (auto* block = static_cast<UDP_Packet*>(w->mailbox->Pop_Front()))
-        w->owner->HandleFrame(block);
+    if (!msg || msg->message != kMsgFrame) return true;
+    w->mailbox->TakeAll(w->pass);
+    for (void* block : w->pass) w->owner->HandleFrame(static_cast<UDP_Packet*>(block));
     return true;
 }
 

@@ -2,6 +2,7 @@
 // the removal of closed connections.
 #include <vector>
 
+#include "netlib/Mailbox.h"
 #include "netlib/NetSettings.h"
 #include "netlib/SegmentBatch.h"
 #include "netlib/xnUDP_Client.h"
@@ -46,9 +47,8 @@ bool xnUDP_Socket::SendProc(void* user, MSG* msg) {
     if (!msg) return true;
     xnUDP_Socket* self = w->owner;
     if (msg->message == kMsgSend) {
-        if (!BeginPass(*w)) return true;
-        while (auto* frame = static_cast<Packet*>(w->mailbox->Pop_Front()))
-            self->SendQueued(frame, w->batch);
+        w->mailbox->TakeAll(w->pass);
+        for (void* frame : w->pass) self->SendQueued(static_cast<Packet*>(frame), w->batch);
         w->batch->Flush();
     } else if (msg->message == kMsgDisconnect) {
         if (auto* client = static_cast<xnUDP_Client*>(self->clients_->Find(int(msg->wParam))))
@@ -102,8 +102,8 @@ void xnUDP_Socket::CheckClients(uint32_t now) {
             const bool drained = !Draining(ch.SendQueueSize()) && !Draining(ch.RecvQueueSize());
             if (drained || now - c->disconnectTime > config.drainTimeoutMs) {
                 for (int i = 0; i < 3; ++i) c->SendCmd(frame::kDisconnectRequest, 1, 0, true);
-                Post(main_, kMsgDeliver, uint32_t(c->id), nullptr);
-                Post(main_, kMsgRemove, uint32_t(c->id), nullptr);
+                Post(main_, kMsgDeliver, uint32_t(c->id));
+                Post(main_, kMsgRemove, uint32_t(c->id));
                 continue;
             }
         }

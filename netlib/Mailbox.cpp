@@ -1,0 +1,28 @@
+#include "netlib/Mailbox.h"
+
+#include <algorithm>
+
+bool Mailbox::Put(void* item) {
+    std::lock_guard<std::mutex> hold(lock_);
+    items_.push_back(item);
+    return items_.size() == 1;
+}
+
+bool Mailbox::TakeBack(void* item) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto found = std::find(items_.rbegin(), items_.rend(), item);
+    if (found == items_.rend()) return false;
+    items_.erase(std::next(found).base());
+    return true;
+}
+
+void Mailbox::TakeAll(std::vector<void*>& out) {
+    out.clear();
+    std::lock_guard<std::mutex> hold(lock_);
+    out.swap(items_);
+}
+
+bool Mailbox::Empty() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return items_.empty();
+}
