@@ -131,14 +131,15 @@ TEST_F(LoginSceneTest, FirstSignInOfANewIdRegistersAndUploadsTheStartingRecord) 
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(PlayerInfo::share()->saveData, record);
     EXPECT_EQ(record->stamina, 50);
-    // Saved locally: a fresh store reads it back.
-    PlayerDBase::Destroy();
-    PlayerDBase::Create();
-    EXPECT_NE(PlayerDBase::share()->GetPlayerData(login), nullptr);
-
     char stored[1024] = {};
     ASSERT_TRUE(GetValue(stored));
     EXPECT_EQ(std::string(stored), PlayerInfo::MirrorText(*record));
+
+    // Saved locally: a fresh store reads it back (the old record goes with the old store).
+    PlayerInfo::share()->saveData = nullptr;
+    PlayerDBase::Destroy();
+    PlayerDBase::Create();
+    EXPECT_NE(PlayerDBase::share()->GetPlayerData(login), nullptr);
 }
 
 TEST_F(LoginSceneTest, KnownPlayerOnANewPhoneGetsTheStatisticsOfTheService) {

@@ -15,10 +15,13 @@
 #include "data/QusDBase.h"
 #include "engine/FileUtils.h"
 #include "engine/PlatformBridge.h"
+#include "engine/RecordingSoundBackend.h"
 #include "engine/Scene.h"
+#include "engine/SoundPlayer.h"
 #include "net/AccountCalls.h"
 #include "net/WebServiceConfig.h"
 #include "tests/server/ServerProcess.h"
+#include "ui/Sound.h"
 
 namespace {
 
@@ -29,6 +32,12 @@ void DestroySingletons() {
     GiftDataBase::Destroy();
     FriendList::Destroy();
     MsgList::Destroy();
+}
+
+// No music from an earlier test goes on, and the recording starts empty.
+void ResetSound() {
+    StopMusic();
+    if (auto* recording = eng::SoundPlayer::getInstance()->recording()) recording->clear();
 }
 
 void ResetFlags() {
@@ -67,6 +76,7 @@ void SceneFixture::SetUp() {
     eng::FileUtils::getInstance()->setResourceDirectory("Data");
     DestroySingletons();
     ResetFlags();
+    ResetSound();
     eng::PlatformBridge::instance().withdrawAll();
     SetServerBaseURL(ServerURL());
     driver = std::make_unique<eng::TestDriver>(854, 480);
