@@ -57,6 +57,14 @@ int32_t Int32At(const unsigned char* bytes) {
     return value;
 }
 
+// A damaged gift file can hold any numbers; a date in the far future, or none at all, would
+// keep the daily gift from ever being offered again. Only the "never claimed" zeros and dates
+// the local calendar gives are taken.
+bool IsStoredGiftDate(const PlayerInfo::GiftDate& date) {
+    if (date.year == 0 && date.month == 0 && date.day == 0) return true;
+    return date.year >= 0 && date.month >= 0 && date.month <= 11 && date.day >= 1 && date.day <= 31;
+}
+
 }  // namespace
 
 bool PlayerInfo::Create() {
@@ -96,9 +104,9 @@ bool PlayerInfo::LoadFiles() {
     login = TextAt(bytes.data() + offsetof(SaveData, login));
     password = TextAt(bytes.data() + offsetof(SaveData, password));
     if (ReadQuietly(WritablePathOf(kGiftFile), bytes) && bytes.size() >= kGiftFileSize) {
-        giftDate.year = Int32At(bytes.data());
-        giftDate.month = Int32At(bytes.data() + 4);
-        giftDate.day = Int32At(bytes.data() + 8);
+        const GiftDate stored{Int32At(bytes.data()), Int32At(bytes.data() + 4),
+                              Int32At(bytes.data() + 8)};
+        if (IsStoredGiftDate(stored)) giftDate = stored;
     }
     return true;
 }
