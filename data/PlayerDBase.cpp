@@ -4,6 +4,7 @@
 #include <ctime>
 #include <vector>
 
+#include "data/WholeFileWrite.h"
 #include "engine/FileUtils.h"
 
 namespace {
@@ -61,14 +62,11 @@ bool PlayerDBase::Load() {
 }
 
 bool PlayerDBase::Save() const {
-    std::FILE* file = std::fopen(FilePath().c_str(), "wb");
-    if (!file) return false;
-    bool ok = true;
-    for (const auto& record : records_) {
-        ok = ok && std::fwrite(record.get(), kSaveDataSize, 1, file) == 1;
+    std::vector<unsigned char> bytes(records_.size() * kSaveDataSize);
+    for (size_t i = 0; i < records_.size(); ++i) {
+        std::memcpy(bytes.data() + i * kSaveDataSize, records_[i].get(), kSaveDataSize);
     }
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
+    return WriteWholeFile(FilePath(), bytes.data(), bytes.size());
 }
 
 SaveData* PlayerDBase::GetPlayerData(const std::string& login) {

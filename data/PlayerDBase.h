@@ -31,8 +31,8 @@ public:
     // Appends one record per whole 137 bytes of the player file (a shorter tail is ignored).
     // False when the file is missing; an empty file loads nothing and gives true.
     bool Load();
-    // Rewrites the player file with every record in order. False (and nothing written) when
-    // the file cannot be created; the records stay in memory either way.
+    // Rewrites the player file with every record in order. False when it cannot be written;
+    // the file then stays as the last good save left it, and the records stay in memory.
     bool Save() const;
 
     // The first record whose login equals `login` byte for byte, or null.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/GlobalFlags.h"
+#include "data/WholeFileWrite.h"
 #include "engine/FileUtils.h"
 #include "net/AccountCalls.h"
 
@@ -34,13 +35,6 @@ std::string TextAt(const unsigned char* bytes) {
 void CopyText(unsigned char* field, const std::string& text) {
     size_t length = text.size() < kSaveDataTextMax ? text.size() : kSaveDataTextMax;
     std::memcpy(field, text.data(), length);
-}
-
-bool WriteFile(const std::string& path, const void* bytes, size_t size) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool written = std::fwrite(bytes, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
 }
 
 bool ReadQuietly(const std::string& path, std::vector<unsigned char>& bytes) {
@@ -86,10 +80,10 @@ bool PlayerInfo::Save(bool mirror) {
     profile[offsetof(SaveData, active)] = newbieGuide ? 1 : 0;
     CopyText(profile + offsetof(SaveData, login), login);
     CopyText(profile + offsetof(SaveData, password), password);
-    bool saved = WriteFile(WritablePathOf(kProfileFile), profile, sizeof(profile));
+    bool saved = WriteWholeFile(WritablePathOf(kProfileFile), profile, sizeof(profile));
 
     int32_t gift[3] = {giftDate.year, giftDate.month, giftDate.day};
-    saved = WriteFile(WritablePathOf(kGiftFile), gift, sizeof(gift)) && saved;
+    saved = WriteWholeFile(WritablePathOf(kGiftFile), gift, sizeof(gift)) && saved;
 
     if (mirror && saveData != nullptr) SetValue(MirrorText(*saveData).c_str());
     return saved;
