@@ -37,6 +37,13 @@ void GameScene::StartGame() {
         if (auto* text = panel ? panel->getChildByTagAs<eng::Label>(kTagQuestionLabel) : nullptr)
             text->setString("");
         ClearChoices();
+        if (questionIndex == 0) {
+            // A level without a single question cannot be played, let alone cleared: the game
+            // ends here instead of passing through the levels left and opening their missions.
+            SetGameMenuEnabled(false);
+            LoadEndMenu(false);
+            return;
+        }
         ClearLevel();
         return;
     }
@@ -173,7 +180,7 @@ void GameScene::ClearLevel() {
     ++levelIndex;
     // Mission progress never goes back: the mission after the cleared one is open now.
     SaveData& player = Player();
-    player.level = std::max(player.level, levelIndex + 1);
+    player.level = std::max(int32_t{player.level}, int32_t{levelIndex + 1});
     if (levelIndex > kLastLevel) {
         SetGameMenuEnabled(false);
         LoadEndMenu(false);

@@ -34,7 +34,7 @@ TEST_F(FriendListTest, InsertOfAKnownLoginUpdatesItInPlace) {
     EXPECT_EQ(amy->login, "amy");
     EXPECT_EQ(amy->name, "amy");
     EXPECT_EQ(amy->state, FriendData::kStateWaiting);
-    EXPECT_EQ(amy->avatar, 1);
+    EXPECT_EQ(int{amy->avatar}, 1);
     EXPECT_EQ(amy->cheerDate.year, 2000);
     EXPECT_EQ(list_->GetFriendAt(1)->login, "ben");
     EXPECT_EQ(list_->GetFriendAt(2), nullptr);

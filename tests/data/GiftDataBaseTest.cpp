@@ -73,10 +73,10 @@ TEST(GiftData, ClaimingAddsToTheFieldOfItsKind) {
     for (const auto& c : cases) {
         SaveData record = RecordWithItems();
         EXPECT_TRUE(c.gift.ApplyTo(record)) << c.gift.type;
-        EXPECT_EQ(record.coins, c.coins) << c.gift.type;
-        EXPECT_EQ(record.lifeItems, c.lifeItems) << c.gift.type;
-        EXPECT_EQ(record.timeItems, c.timeItems) << c.gift.type;
-        EXPECT_EQ(record.eraserItems, c.eraserItems) << c.gift.type;
+        EXPECT_EQ(int{record.coins}, c.coins) << c.gift.type;
+        EXPECT_EQ(int{record.lifeItems}, c.lifeItems) << c.gift.type;
+        EXPECT_EQ(int{record.timeItems}, c.timeItems) << c.gift.type;
+        EXPECT_EQ(int{record.eraserItems}, c.eraserItems) << c.gift.type;
         EXPECT_STREQ(c.gift.Picture(), c.picture);
     }
 }

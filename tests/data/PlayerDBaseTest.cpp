@@ -65,7 +65,7 @@ TEST_F(PlayerDBaseTest, OnlyWholeRecordsAreLoaded) {
         PlayerDBase* store = CreateStore();
         ASSERT_EQ(store->GetCount(), c.records) << c.file.size();
         if (c.records >= 2) {
-            EXPECT_EQ(store->GetPlayerAt(1)->highScore, 20);
+            EXPECT_EQ(int{store->GetPlayerAt(1)->highScore}, 20);
             EXPECT_STREQ(store->GetPlayerAt(1)->login, "bob");
         }
     }
@@ -94,17 +94,17 @@ TEST_F(PlayerDBaseTest, NewRecordStartsWithTheStartingValues) {
     EXPECT_EQ(std::string(r->login), std::string(31, 'z'));
     EXPECT_EQ(std::string(r->name), std::string(31, 'z'));
     EXPECT_STREQ(r->password, "secret");
-    EXPECT_EQ(r->highScore, 0);
-    EXPECT_EQ(r->coins, 0);
-    EXPECT_EQ(r->lifeItems, 1);
-    EXPECT_EQ(r->eraserItems, 1);
-    EXPECT_EQ(r->timeItems, 1);
-    EXPECT_EQ(r->level, 1);
-    EXPECT_EQ(r->avatar, 1);
-    EXPECT_EQ(r->lives, 4);
-    EXPECT_EQ(r->stamina, 50);
-    EXPECT_GE(r->staminaTime, before);
-    EXPECT_LE(r->staminaTime, static_cast<int32_t>(std::time(nullptr)));
+    EXPECT_EQ(int{r->highScore}, 0);
+    EXPECT_EQ(int{r->coins}, 0);
+    EXPECT_EQ(int{r->lifeItems}, 1);
+    EXPECT_EQ(int{r->eraserItems}, 1);
+    EXPECT_EQ(int{r->timeItems}, 1);
+    EXPECT_EQ(int{r->level}, 1);
+    EXPECT_EQ(int{r->avatar}, 1);
+    EXPECT_EQ(int{r->lives}, 4);
+    EXPECT_EQ(int{r->stamina}, 50);
+    EXPECT_GE(int{r->staminaTime}, before);
+    EXPECT_LE(int{r->staminaTime}, static_cast<int32_t>(std::time(nullptr)));
 }
 
 TEST_F(PlayerDBaseTest, LookUpIsExactAndFindsTheFirstOfTwoEqualLogins) {
@@ -147,7 +147,7 @@ TEST_F(PlayerDBaseTest, UpdateScoreSetsTheHighScoreWithoutSaving) {
     PlayerDBase* store = CreateStore();
     SaveData* r = store->InsertPlayer("p", "");
     EXPECT_EQ(store->UpdateScore("p", 85), r);
-    EXPECT_EQ(r->highScore, 85);
+    EXPECT_EQ(int{r->highScore}, 85);
     EXPECT_EQ(store->UpdateScore("q", 85), nullptr);
     EXPECT_FALSE(std::filesystem::exists(UsrPath()));
 }

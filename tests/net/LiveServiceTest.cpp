@@ -91,7 +91,7 @@ TEST_F(LiveServiceTest, FriendsRequestsCheerUpAndChat) {
     EXPECT_EQ(bob->cheerDate.year, 115);
     EXPECT_EQ(bob->cheerDate.month, 0);
     EXPECT_EQ(bob->cheerDate.day, 5);
-    EXPECT_EQ(bob->avatar, 1);
+    EXPECT_EQ(int{bob->avatar}, 1);
 
     EXPECT_TRUE(GetChatMsg());
     EXPECT_FALSE(GetChatMsg()) << "each message arrives once";
@@ -114,12 +114,12 @@ TEST_F(LiveServiceTest, RankingListsBestScoresFirst) {
     ASSERT_TRUE(GetRank(rank));
     ASSERT_EQ(rank.size(), 3u);
     EXPECT_STREQ(rank[0]->login, "ben");
-    EXPECT_EQ(rank[0]->highScore, 120);
-    EXPECT_EQ(rank[0]->avatar, 1);
+    EXPECT_EQ(int{rank[0]->highScore}, 120);
+    EXPECT_EQ(int{rank[0]->avatar}, 1);
     EXPECT_STREQ(rank[1]->login, "cat");
     EXPECT_STREQ(rank[2]->login, "ann");
-    EXPECT_EQ(rank[2]->highScore, 40);
-    EXPECT_EQ(rank[2]->avatar, 0);
+    EXPECT_EQ(int{rank[2]->highScore}, 40);
+    EXPECT_EQ(int{rank[2]->avatar}, 0);
 }
 
 }  // namespace

@@ -189,12 +189,12 @@ TEST_F(ReplyRulesTest, FriendEntriesAreReadUntilTheFirstWithoutALogin) {
     EXPECT_EQ(GetFriendsList(), 1);
     ASSERT_EQ(list->GetCount(), 2) << "the list is replaced and stops at the entry without login";
     EXPECT_EQ(list->GetFriendAt(0)->name, "Bob");
-    EXPECT_EQ(list->GetFriendAt(0)->avatar, 1);
+    EXPECT_EQ(int{list->GetFriendAt(0)->avatar}, 1);
     EXPECT_EQ(list->GetFriendAt(0)->state, 10);
     EXPECT_EQ(list->GetFriendAt(0)->cheerDate.year, 114);
     EXPECT_EQ(list->GetFriendAt(0)->cheerDate.month, 9);
     EXPECT_EQ(list->GetFriendAt(0)->cheerDate.day, 27);
-    EXPECT_EQ(list->GetFriendAt(1)->avatar, 0) << "an avatar that is not a number";
+    EXPECT_EQ(int{list->GetFriendAt(1)->avatar}, 0) << "an avatar that is not a number";
 }
 
 TEST_F(ReplyRulesTest, FriendCallsReportOnlyAnAcceptedRequest) {
@@ -271,8 +271,8 @@ TEST_F(ReplyRulesTest, RankingRepliesReplaceOrKeepTheList) {
     expected.highScore = 120;
     expected.avatar = 0;
     EXPECT_EQ(std::memcmp(rank[0], &expected, sizeof(SaveData)), 0) << "all other fields zero";
-    EXPECT_EQ(rank[1]->highScore, 0);
-    EXPECT_EQ(rank[1]->avatar, 1);
+    EXPECT_EQ(int{rank[1]->highScore}, 0);
+    EXPECT_EQ(int{rank[1]->avatar}, 1);
 
     SetServerBaseURL("http://127.0.0.1:1");
     EXPECT_FALSE(GetRank(rank));

@@ -75,11 +75,11 @@ TEST_F(GameMainSceneShopTest, MallItemsCostCoinsAndGiveTheirEffect) {
         ASSERT_NE(OpenLobby(), nullptr);
         Tap(MainMenuItem(14));
         Tap(MallItem(c.tag));
-        EXPECT_EQ(+player->coins, c.coinsAfter);
-        EXPECT_EQ(+player->lifeItems, c.lifeAfter);
-        EXPECT_EQ(+player->timeItems, c.timeAfter);
-        EXPECT_EQ(+player->eraserItems, c.eraserAfter);
-        EXPECT_EQ(+player->stamina, c.staminaAfter);
+        EXPECT_EQ(int{+player->coins}, c.coinsAfter);
+        EXPECT_EQ(int{+player->lifeItems}, c.lifeAfter);
+        EXPECT_EQ(int{+player->timeItems}, c.timeAfter);
+        EXPECT_EQ(int{+player->eraserItems}, c.eraserAfter);
+        EXPECT_EQ(int{+player->stamina}, c.staminaAfter);
         EXPECT_EQ(InfoLabel(Lobby::kTagCoinsLabel), "x" + std::to_string(c.coinsAfter));
         EXPECT_EQ(InfoLabel(Lobby::kTagStaminaLabel), "x" + std::to_string(c.staminaAfter));
         AlertLayer* notice = Dialog(Lobby::kAlertNotice);
@@ -89,8 +89,8 @@ TEST_F(GameMainSceneShopTest, MallItemsCostCoinsAndGiveTheirEffect) {
             EXPECT_EQ(notice->getText(), "没有足够的金币，请充值后再购买。");
         } else {
             SaveData stored = StoredRecord();
-            EXPECT_EQ(+stored.coins, c.coinsAfter);
-            EXPECT_EQ(+stored.stamina, c.staminaAfter);
+            EXPECT_EQ(int{+stored.coins}, c.coinsAfter);
+            EXPECT_EQ(int{+stored.stamina}, c.staminaAfter);
         }
     }
 }
@@ -101,12 +101,12 @@ TEST_F(GameMainSceneShopTest, BoughtStaminaAboveTheCapIsNotRecoveredFurther) {
     ASSERT_NE(OpenLobby(), nullptr);
     Tap(MainMenuItem(14));
     Tap(MallItem(42));
-    ASSERT_EQ(+player->stamina, 95);
+    ASSERT_EQ(int{+player->stamina}, 95);
     int32_t before = player->staminaTime;
     now += 60;
     driver->step(Lobby::kStaminaCheckFrames);
-    EXPECT_EQ(+player->stamina, 95);
-    EXPECT_EQ(+player->staminaTime, before + 60);
+    EXPECT_EQ(int{+player->stamina}, 95);
+    EXPECT_EQ(int{+player->staminaTime}, before + 60);
 }
 
 TEST_F(GameMainSceneShopTest, PackagesSitInRowsOfFourFourAndThreeWithTheirCoins) {
@@ -171,18 +171,18 @@ TEST_F(GameMainSceneShopTest, ASuccessfulPurchaseCreditsTheCoinsSavesThemAndSays
     EXPECT_EQ(lobby->getChildByTag(Lobby::kTagMap), nullptr);
 
     WaitForStoreAnswer();
-    EXPECT_EQ(+player->coins, 25);
+    EXPECT_EQ(int{+player->coins}, 25);
     driver->step();
-    EXPECT_EQ(+player->coins, 1025);
+    EXPECT_EQ(int{+player->coins}, 1025);
     EXPECT_EQ(InfoLabel(Lobby::kTagCoinsLabel), "x1025");
-    EXPECT_EQ(+StoredRecord().coins, 1025);  // kept even if the app quits now
+    EXPECT_EQ(int{+StoredRecord().coins}, 1025);  // kept even if the app quits now
     AlertLayer* result = Dialog(Lobby::kAlertPurchase);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->getText(), "购买成功！");
     EXPECT_FALSE(lobby->isBuyingCoins());
     ASSERT_TRUE(Answer(Lobby::kAlertPurchase, AlertLayer::kButtonOk));
     driver->step(3);
-    EXPECT_EQ(+player->coins, 1025);  // credited once
+    EXPECT_EQ(int{+player->coins}, 1025);  // credited once
 }
 
 TEST_F(GameMainSceneShopTest, AFailedOrCancelledPurchaseChangesNothing) {
@@ -198,7 +198,7 @@ TEST_F(GameMainSceneShopTest, AFailedOrCancelledPurchaseChangesNothing) {
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(result->getText(), "购买失败或被取消！");
         EXPECT_FALSE(lobby->isBuyingCoins());
-        EXPECT_EQ(+player->coins, 25);
+        EXPECT_EQ(int{+player->coins}, 25);
     }
     // Without a store at all the bridge reports a failure at once.
     desktopHost->stop();
@@ -207,7 +207,7 @@ TEST_F(GameMainSceneShopTest, AFailedOrCancelledPurchaseChangesNothing) {
     driver->step();
     ASSERT_NE(Dialog(Lobby::kAlertPurchase), nullptr);
     EXPECT_EQ(Dialog(Lobby::kAlertPurchase)->getText(), "购买失败或被取消！");
-    EXPECT_EQ(+player->coins, 25);
+    EXPECT_EQ(int{+player->coins}, 25);
 }
 
 TEST_F(GameMainSceneShopTest, AnUnknownPaymentStateEndsTheWatchSilently) {
@@ -218,7 +218,7 @@ TEST_F(GameMainSceneShopTest, AnUnknownPaymentStateEndsTheWatchSilently) {
     driver->step();
     EXPECT_EQ(Dialog(Lobby::kAlertPurchase), nullptr);
     EXPECT_FALSE(lobby->isBuyingCoins());
-    EXPECT_EQ(+player->coins, 0);
+    EXPECT_EQ(int{+player->coins}, 0);
 }
 
 }  // namespace

@@ -57,14 +57,14 @@ TEST_F(GameMainSceneTest, TenStaminaStartTheChosenMissionAndNineShowTheNotice) {
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->getText(), "你当前体力值不够10点，请等待恢复或到商城购买体力点。");
     EXPECT_EQ(notice->getZOrder(), 10);
-    EXPECT_EQ(+player->stamina, 9);
+    EXPECT_EQ(int{+player->stamina}, 9);
     EXPECT_EQ(RunningLayerName(), "GameMainScene");
     ASSERT_TRUE(Answer(Lobby::kAlertNotice, AlertLayer::kButtonOk));
 
     player->stamina = 10;
     Tap(Star(2));
-    EXPECT_EQ(+player->stamina, 0);
-    EXPECT_EQ(+StoredRecord().stamina, 0);
+    EXPECT_EQ(int{+player->stamina}, 0);
+    EXPECT_EQ(int{+StoredRecord().stamina}, 0);
     EXPECT_EQ(PlayerInfo::share()->selectedLevel, 2);
     EXPECT_EQ(RunningLayerName(), "GameScene");
 }
@@ -132,14 +132,14 @@ TEST_F(GameMainSceneTest, TheHeadReleasesEveryTabAndTheChosenAvatarIsKept) {
     EXPECT_NE(lobby->getChildByTag(Lobby::kTagFriendPanel), nullptr);  // still open beneath
 
     ASSERT_TRUE(Answer(Lobby::kTagAvatarChoice, AlertLayer::kButtonOk));  // the girl
-    EXPECT_EQ(+player->avatar, 0);
-    EXPECT_EQ(+StoredRecord().avatar, 0);
+    EXPECT_EQ(int{+player->avatar}, 0);
+    EXPECT_EQ(int{+StoredRecord().avatar}, 0);
     EXPECT_EQ(Dialog(Lobby::kTagAvatarChoice), nullptr);
 
     Tap(MainMenuItem(Lobby::kTagInfoBar));
     ASSERT_TRUE(Answer(Lobby::kTagAvatarChoice, AlertLayer::kButtonCancel));  // the boy
-    EXPECT_EQ(+player->avatar, 1);
-    EXPECT_EQ(+StoredRecord().avatar, 1);
+    EXPECT_EQ(int{+player->avatar}, 1);
+    EXPECT_EQ(int{+StoredRecord().avatar}, 1);
 }
 
 TEST_F(GameMainSceneTest, TheMusicSwitchTurnsBothVolumesOffAndOn) {
@@ -188,15 +188,15 @@ TEST_F(GameMainSceneTest, MinutesAwayAreCreditedWhenTheLobbyOpens) {
         player->staminaTime = static_cast<int32_t>(now - c.secondsAway);
         int32_t before = player->staminaTime;
         ASSERT_NE(OpenLobby(), nullptr);
-        EXPECT_EQ(+player->stamina, c.staminaAfter);
+        EXPECT_EQ(int{+player->stamina}, c.staminaAfter);
         EXPECT_EQ(+player->staminaTime - before, c.timeAdvance);
         EXPECT_EQ(InfoLabel(Lobby::kTagStaminaLabel), "x" + std::to_string(c.staminaAfter));
     }
     player->stamina = 45;
     player->staminaTime = static_cast<int32_t>(now - 600);
     OpenLobby();
-    EXPECT_EQ(+StoredRecord().stamina, 50);
-    EXPECT_EQ(+StoredRecord().staminaTime, static_cast<int32_t>(now));
+    EXPECT_EQ(int{+StoredRecord().stamina}, 50);
+    EXPECT_EQ(int{+StoredRecord().staminaTime}, static_cast<int32_t>(now));
 }
 
 TEST_F(GameMainSceneTest, AMinuteIsCreditedPerCheckWhileTheLobbyIsShown) {
@@ -204,21 +204,21 @@ TEST_F(GameMainSceneTest, AMinuteIsCreditedPerCheckWhileTheLobbyIsShown) {
     ASSERT_NE(OpenLobby(), nullptr);
     int32_t start = player->staminaTime;
     driver->step(Lobby::kStaminaCheckFrames);
-    EXPECT_EQ(+player->stamina, 48);  // not a minute yet
+    EXPECT_EQ(int{+player->stamina}, 48);  // not a minute yet
 
     now += 3 * 60;  // a backlog of three minutes, worked off one check at a time
     driver->step(Lobby::kStaminaCheckFrames);
-    EXPECT_EQ(+player->stamina, 49);
-    EXPECT_EQ(+player->staminaTime, start + 60);
+    EXPECT_EQ(int{+player->stamina}, 49);
+    EXPECT_EQ(int{+player->staminaTime}, start + 60);
     EXPECT_EQ(InfoLabel(Lobby::kTagStaminaLabel), "x49");
-    EXPECT_EQ(+StoredRecord().stamina, 49);
+    EXPECT_EQ(int{+StoredRecord().stamina}, 49);
     driver->step(Lobby::kStaminaCheckFrames);
-    EXPECT_EQ(+player->stamina, 50);
+    EXPECT_EQ(int{+player->stamina}, 50);
     driver->step(Lobby::kStaminaCheckFrames);  // full: only the time moves on
-    EXPECT_EQ(+player->stamina, 50);
-    EXPECT_EQ(+player->staminaTime, start + 180);
+    EXPECT_EQ(int{+player->stamina}, 50);
+    EXPECT_EQ(int{+player->staminaTime}, start + 180);
     driver->step(Lobby::kStaminaCheckFrames);
-    EXPECT_EQ(+player->staminaTime, start + 180);
+    EXPECT_EQ(int{+player->staminaTime}, start + 180);
 }
 
 TEST_F(GameMainSceneTest, ChatIsCheckedEvery2401FramesAndTheCounterOutlivesTheLobby) {

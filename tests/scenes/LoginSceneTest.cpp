@@ -130,7 +130,7 @@ TEST_F(LoginSceneTest, FirstSignInOfANewIdRegistersAndUploadsTheStartingRecord) 
     SaveData* record = PlayerDBase::share()->GetPlayerData(login);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(PlayerInfo::share()->saveData, record);
-    EXPECT_EQ(record->stamina, 50);
+    EXPECT_EQ(int{record->stamina}, 50);
     char stored[1024] = {};
     ASSERT_TRUE(GetValue(stored));
     EXPECT_EQ(std::string(stored), PlayerInfo::MirrorText(*record));
@@ -152,14 +152,14 @@ TEST_F(LoginSceneTest, KnownPlayerOnANewPhoneGetsTheStatisticsOfTheService) {
     ASSERT_TRUE(OnTitleScreen());
     SaveData* record = PlayerInfo::share()->saveData;
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->avatar, 1);
-    EXPECT_EQ(record->level, 3);
-    EXPECT_EQ(record->stamina, 40);
-    EXPECT_EQ(record->coins, 120);
-    EXPECT_EQ(record->highScore, 85);
-    EXPECT_EQ(record->timeItems, 2);
-    EXPECT_EQ(record->eraserItems, 0);
-    EXPECT_EQ(record->staminaTime, 5000);
+    EXPECT_EQ(int{record->avatar}, 1);
+    EXPECT_EQ(int{record->level}, 3);
+    EXPECT_EQ(int{record->stamina}, 40);
+    EXPECT_EQ(int{record->coins}, 120);
+    EXPECT_EQ(int{record->highScore}, 85);
+    EXPECT_EQ(int{record->timeItems}, 2);
+    EXPECT_EQ(int{record->eraserItems}, 0);
+    EXPECT_EQ(int{record->staminaTime}, 5000);
 }
 
 TEST_F(LoginSceneTest, VolumesFollowTheHostsMusicFlag) {

@@ -83,7 +83,7 @@ TEST_F(QuizGiftTest, JanuaryTheFirstOffersTheGiftAgainAndTheSameDayDoesNot) {
     EXPECT_EQ(quiz()->getTimeLeft(), 28) << "the countdown waits while the panel is open";
 
     Tap(ClaimButton());
-    EXPECT_EQ(player->coins, 110);
+    EXPECT_EQ(int{player->coins}, 110);
     EXPECT_EQ(
         TextAt({GameScene::kTagAnswerMenu, GameScene::kTagCoinBox, GameScene::kTagCountLabel}),
         "110");
@@ -101,7 +101,7 @@ TEST_F(QuizGiftTest, JanuaryTheFirstOffersTheGiftAgainAndTheSameDayDoesNot) {
     PlayerDBase::Destroy();
     PlayerDBase::Create();
     ASSERT_NE(PlayerDBase::share()->GetPlayerData(login), nullptr);
-    EXPECT_EQ(PlayerDBase::share()->GetPlayerData(login)->coins, 110);
+    EXPECT_EQ(int{PlayerDBase::share()->GetPlayerData(login)->coins}, 110);
     profile().saveData = PlayerDBase::share()->GetPlayerData(login);
     player = profile().saveData;
 
@@ -151,18 +151,18 @@ TEST_F(QuizGuideTest, TheGuidePointsAtAnswersAndItemsThenStartsTheRealGame) {
     EXPECT_EQ(guide->getTimeLeft(), 0);
     EXPECT_EQ(Alert(GameScene::kAlertCorrectAnswer), nullptr);
     tapPointer("回答错误，\n将丢失一条生命", "quiz_guide_1_wrong");
-    EXPECT_EQ(player->lives, 2);
+    EXPECT_EQ(int{player->lives}, 2);
     ASSERT_TRUE(StepUntil([this] { return Alert(GameScene::kAlertCorrectAnswer); }, 3));
     PressAlert(GameScene::kAlertCorrectAnswer, AlertLayer::kButtonOk);
 
     // Steps 2 to 4 on question 2: the life, time and eraser boxes.
     EXPECT_EQ(AskedNumber(), 2);
     tapPointer("使用生命道具，\n可以即时增加4条生命", "quiz_guide_2_life");
-    EXPECT_EQ(player->lives, 6);
+    EXPECT_EQ(int{player->lives}, 6);
     tapPointer("使用时间道具，\n恢复30秒时间", "quiz_guide_3_time");
-    EXPECT_EQ(player->timeItems, 0);
+    EXPECT_EQ(int{player->timeItems}, 0);
     tapPointer("使用橡皮擦道具，\n可以清除2个错误答案", "quiz_guide_4_eraser");
-    EXPECT_EQ(player->eraserItems, 0);
+    EXPECT_EQ(int{player->eraserItems}, 0);
     ASSERT_NE(Alert(GameScene::kAlertGuideEnd), nullptr);
     EXPECT_EQ(Alert(GameScene::kAlertGuideEnd)->getText(), "新手指导完成，游戏正式开始。");
     Screenshot("quiz_guide_end");

@@ -76,17 +76,17 @@ TEST_F(QuizItemsTest, TheLifeItemProductNeedsFourHundredCoins) {
         EXPECT_FALSE(quiz()->answerMenu()->isEnabled());
         Tap(Buy(GameScene::kTagBuyLifeItems));
         if (c.bought) {
-            EXPECT_EQ(player->coins, 0);
-            EXPECT_EQ(player->lifeItems, 3);
+            EXPECT_EQ(int{player->coins}, 0);
+            EXPECT_EQ(int{player->lifeItems}, 3);
             EXPECT_EQ(BoxCount(GameScene::kTagCoinBox), "0");
             EXPECT_EQ(BoxCount(GameScene::kTagLifeBox), "3");
-            EXPECT_EQ(StoredRecord().lifeItems, 3);
+            EXPECT_EQ(int{StoredRecord().lifeItems}, 3);
             EXPECT_EQ(Alert(GameScene::kAlertInfo), nullptr);
         } else {
             ASSERT_NE(Alert(GameScene::kAlertInfo), nullptr);
             EXPECT_EQ(Alert(GameScene::kAlertInfo)->getText(), "没有足够的金币，请充值后再购买。");
-            EXPECT_EQ(player->coins, 399);
-            EXPECT_EQ(player->lifeItems, 1);
+            EXPECT_EQ(int{player->coins}, 399);
+            EXPECT_EQ(int{player->lifeItems}, 1);
             Screenshot("quiz_shop_no_coins");
             PressAlert(GameScene::kAlertInfo, AlertLayer::kButtonOk);
         }
@@ -101,10 +101,10 @@ TEST_F(QuizItemsTest, TheBundleAddsToAllThreeItemsAndTheMysteryProductOnlyTakesI
     OpenShop();
     Screenshot("quiz_shop");
     Tap(Buy(GameScene::kTagBuyBundle));
-    EXPECT_EQ(player->coins, 300);
-    EXPECT_EQ(player->timeItems, 5);
-    EXPECT_EQ(player->eraserItems, 5);
-    EXPECT_EQ(player->lifeItems, 3);
+    EXPECT_EQ(int{player->coins}, 300);
+    EXPECT_EQ(int{player->timeItems}, 5);
+    EXPECT_EQ(int{player->eraserItems}, 5);
+    EXPECT_EQ(int{player->lifeItems}, 3);
     EXPECT_EQ(BoxCount(GameScene::kTagCoinBox), "300");
     EXPECT_EQ(BoxCount(GameScene::kTagTimeBox), "5");
     EXPECT_EQ(BoxCount(GameScene::kTagEraserBox), "5");
@@ -112,10 +112,10 @@ TEST_F(QuizItemsTest, TheBundleAddsToAllThreeItemsAndTheMysteryProductOnlyTakesI
 
     SaveData before = *player;
     Tap(Buy(GameScene::kTagBuyMystery));
-    EXPECT_EQ(player->coins, 0);
+    EXPECT_EQ(int{player->coins}, 0);
     before.coins = 0;
     EXPECT_EQ(std::memcmp(&before, player, sizeof before), 0) << "nothing else changes";
-    EXPECT_EQ(StoredRecord().coins, 0);
+    EXPECT_EQ(int{StoredRecord().coins}, 0);
 }
 
 TEST_F(QuizItemsTest, TheShopPausesTheCountdownUntilItCloses) {
@@ -138,13 +138,13 @@ TEST_F(QuizItemsTest, DoublePointsAreSoldOncePerGame) {
     EXPECT_TRUE(Buy(GameScene::kTagBuyDoublePoints)->isEnabled());
     Tap(Buy(GameScene::kTagBuyDoublePoints));
     EXPECT_TRUE(quiz()->isDoublePoints());
-    EXPECT_EQ(player->coins, 400);
+    EXPECT_EQ(int{player->coins}, 400);
     CloseShop();
     OpenShop();
     EXPECT_FALSE(Buy(GameScene::kTagBuyDoublePoints)->isEnabled());
     driver->tapNode(Buy(GameScene::kTagBuyDoublePoints));
     driver->step();
-    EXPECT_EQ(player->coins, 400);
+    EXPECT_EQ(int{player->coins}, 400);
 }
 
 TEST_F(QuizItemsTest, TheEraserWorksOncePerQuestion) {
@@ -153,7 +153,7 @@ TEST_F(QuizItemsTest, TheEraserWorksOncePerQuestion) {
     const int first = quiz()->getWrongChoiceTag(0), second = quiz()->getWrongChoiceTag(1);
     eng::Node* eraser = Find({GameScene::kTagAnswerMenu, GameScene::kTagEraserBox});
     Tap(eraser);
-    EXPECT_EQ(player->eraserItems, 2);
+    EXPECT_EQ(int{player->eraserItems}, 2);
     EXPECT_FALSE(quiz()->choiceButton(first)->isEnabled());
     EXPECT_FALSE(quiz()->choiceButton(second)->isEnabled());
     EXPECT_NE(quiz()->choiceButton(first)->getChildByTag(GameScene::kTagChoiceText), nullptr)
@@ -161,13 +161,13 @@ TEST_F(QuizItemsTest, TheEraserWorksOncePerQuestion) {
     EXPECT_TRUE(quiz()->choiceButton(quiz()->getCorrectChoiceTag())->isEnabled());
     EXPECT_EQ(BoxCount(GameScene::kTagEraserBox), "2");
     Tap(eraser);
-    EXPECT_EQ(player->eraserItems, 2) << "the second tap changes nothing";
+    EXPECT_EQ(int{player->eraserItems}, 2) << "the second tap changes nothing";
     EXPECT_EQ(quiz()->getChildByTag(GameScene::kTagShopMenu), nullptr);
 
     AnswerRight();
     Tap(eraser);
-    EXPECT_EQ(player->eraserItems, 1) << "it works again at the next question";
-    EXPECT_EQ(StoredRecord().eraserItems, 1);
+    EXPECT_EQ(int{player->eraserItems}, 1) << "it works again at the next question";
+    EXPECT_EQ(int{StoredRecord().eraserItems}, 1);
 }
 
 TEST_F(QuizItemsTest, TheTimeItemGivesBackThirtySeconds) {
@@ -176,7 +176,7 @@ TEST_F(QuizItemsTest, TheTimeItemGivesBackThirtySeconds) {
     driver->stepSeconds(25.5);
     ASSERT_EQ(quiz()->getTimeLeft(), 5);
     Tap(Find({GameScene::kTagAnswerMenu, GameScene::kTagTimeBox}));
-    EXPECT_EQ(player->timeItems, 0);
+    EXPECT_EQ(int{player->timeItems}, 0);
     driver->stepSeconds(0.5);
     EXPECT_EQ(TextAt({GameScene::kTagTimerPanel, GameScene::kTagTimerNumber}), "29");
 }
@@ -187,12 +187,12 @@ TEST_F(QuizItemsTest, TheLifeItemAddsFourLivesAndAnEmptyBoxOpensTheShop) {
     StartQuiz();
     eng::Node* life = Find({GameScene::kTagAnswerMenu, GameScene::kTagLifeBox});
     Tap(life);
-    EXPECT_EQ(player->lives, 6);
+    EXPECT_EQ(int{player->lives}, 6);
     EXPECT_EQ(TextAt({GameScene::kTagLivesMark, GameScene::kTagLivesLabel}), "6");
-    EXPECT_EQ(StoredRecord().lives, 6);
+    EXPECT_EQ(int{StoredRecord().lives}, 6);
     EXPECT_EQ(quiz()->getChildByTag(GameScene::kTagShopMenu), nullptr);
     Tap(life);
-    EXPECT_EQ(player->lives, 6);
+    EXPECT_EQ(int{player->lives}, 6);
     EXPECT_NE(quiz()->getChildByTag(GameScene::kTagShopMenu), nullptr);
 }
 

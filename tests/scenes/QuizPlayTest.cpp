@@ -44,7 +44,7 @@ TEST_F(QuizPlayTest, AGameFromMissionFourAsksItsLevelsInOrderAndFinishes) {
             EXPECT_EQ(game->getLevelIndex(), level + 1);
             EXPECT_EQ(TextAt({GameScene::kTagQuestionPanel, GameScene::kTagLevelLabel}),
                       std::to_string(level + 2));
-            EXPECT_EQ(player->level, level + 2) << "the next mission opens";
+            EXPECT_EQ(int{player->level}, level + 2) << "the next mission opens";
         }
     }
     std::vector<int> expected;
@@ -59,8 +59,8 @@ TEST_F(QuizPlayTest, AGameFromMissionFourAsksItsLevelsInOrderAndFinishes) {
     const std::vector<std::string> texts = eng::TestText::allLabelTexts(end);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts[0], "总得分：150\n过关数：6\n答对题数：30\n答错题数：0");
-    EXPECT_EQ(player->highScore, 150);
-    EXPECT_EQ(player->level, 7);
+    EXPECT_EQ(int{player->highScore}, 150);
+    EXPECT_EQ(int{player->level}, 7);
     Screenshot("quiz_end_finished");
 }
 
@@ -74,7 +74,7 @@ TEST_F(QuizPlayTest, AWrongAnswerWithTheLastLifeEndsTheGameAsLost) {
         quiz()->getCurrentQuestion()->Choice(quiz()->getCurrentQuestion()->answer);
     Tap(quiz()->choiceButton(quiz()->getWrongChoiceTag(0)));
     EXPECT_NE(Alert(GameScene::kAlertWrong), nullptr);
-    EXPECT_EQ(player->lives, 0);
+    EXPECT_EQ(int{player->lives}, 0);
     EXPECT_EQ(TextAt({GameScene::kTagLivesMark, GameScene::kTagLivesLabel}), "0");
     EXPECT_EQ(TimesPlayed("wrong.mp3"), 1);
     driver->stepSeconds(0.4);
@@ -93,7 +93,7 @@ TEST_F(QuizPlayTest, AWrongAnswerWithTheLastLifeEndsTheGameAsLost) {
     EXPECT_EQ(eng::TestText::allLabelTexts(end)[0],
               "总得分：0\n过关数：0\n答对题数：0\n答错题数：1");
     EXPECT_TRUE(EndScreenShows("lost.png"));
-    EXPECT_EQ(player->highScore, 1000) << "a lower score changes nothing";
+    EXPECT_EQ(int{player->highScore}, 1000) << "a lower score changes nothing";
     Screenshot("quiz_end_lost");
 }
 
@@ -108,7 +108,7 @@ TEST_F(QuizPlayTest, ARightAnswerScoresLightsItsSunAndMovesOn) {
     Screenshot("quiz_right_answer");
     ASSERT_TRUE(StepUntil([this] { return quiz()->getQuestionIndex() == 1; }, 3));
     EXPECT_EQ(AskedNumber(), 1);
-    EXPECT_EQ(player->lives, 5);
+    EXPECT_EQ(int{player->lives}, 5);
 }
 
 TEST_F(QuizPlayTest, ACheeringFriendAndDoublePointsMakeSixteenAnAnswer) {
@@ -193,7 +193,7 @@ TEST_F(QuizPlayTest, TheTimeRunsOutAfterThirtyTicksAndCostsALife) {
     AlertLayer* notice = Alert(GameScene::kAlertCorrectAnswer);
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->getText(), "时间过了。\n" + question + "\n正确答案是：" + answer);
-    EXPECT_EQ(player->lives, 4);
+    EXPECT_EQ(int{player->lives}, 4);
     EXPECT_EQ(quiz()->getWrongCount(), 1);
     EXPECT_EQ(TimesPlayed("timeout.mp3"), 1);
     Screenshot("quiz_timeout");

@@ -73,12 +73,12 @@ TEST_F(QuizResultsTest, ALostGameWithANewBestStoresItAndSubmitsIt) {
     player->highScore = 3;
     player->level = 4;  // an earlier mission replayed: the progress stays
     PlayALostGame();
-    EXPECT_EQ(player->highScore, 5);
-    EXPECT_EQ(player->level, 4);
+    EXPECT_EQ(int{player->highScore}, 5);
+    EXPECT_EQ(int{player->level}, 4);
     const SaveData stored = StoredRecord();
-    EXPECT_EQ(stored.highScore, 5);
-    EXPECT_EQ(stored.level, 4);
-    EXPECT_EQ(stored.lives, 0);
+    EXPECT_EQ(int{stored.highScore}, 5);
+    EXPECT_EQ(int{stored.level}, 4);
+    EXPECT_EQ(int{stored.lives}, 0);
 
     std::deque<SaveData*> ranking;
     ASSERT_TRUE(GetRank(ranking));
@@ -95,7 +95,7 @@ TEST_F(QuizResultsTest, AFirstBestOpensTheMissionAfterTheLevelReached) {
     player->level = 1;
     profile().selectedLevel = 2;
     PlayALostGame();
-    EXPECT_EQ(player->level, 3);
+    EXPECT_EQ(int{player->level}, 3);
 }
 
 TEST_F(QuizResultsTest, TheResultScreenShowsTheRankingAndTheStatistics) {
@@ -192,7 +192,7 @@ TEST_F(QuizLongRankingTest, ANewBestIsSubmittedOnceAndAnEqualScoreNotAgain) {
     EXPECT_EQ(scripted.requestsFor("value_set.php").size(), 1u) << "the best is mirrored";
     PlayALostGame();
     EXPECT_EQ(scripted.requestsFor("rank_set.php").size(), 1u);
-    EXPECT_EQ(player->highScore, 5);
+    EXPECT_EQ(int{player->highScore}, 5);
 }
 
 TEST_F(QuizLongRankingTest, AFailedRankingShowsNoRowsAndTheOwnScore) {
