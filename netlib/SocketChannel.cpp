@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "netlib/NetSettings.h"
 #include "netlib/SegmentBatch.h"
@@ -238,15 +239,14 @@ SocketChannel::ReceiveResult SocketChannel::Receive(UDP_Packet* block) {
 }
 
 bool SocketChannel::Deliver(int id, xnDeque* out, int limit) {
+    std::vector<void*> moved;
     lock_.Enter();
-    int moved = 0;
     UDP_Packet* front = HeldAt(recvQueue_, 0);
-    while (front && front->packet.Value() == expected_ && moved < limit) {
+    while (front && front->packet.Value() == expected_ && int(moved.size()) < limit) {
         recvQueue_->Pop_Front();
         front->SetConnectionId(id);
-        out->Push_Back(front);
+        moved.push_back(front);
         ++expected_;
-        ++moved;
         front = HeldAt(recvQueue_, 0);
     }
     const bool more = front && front->packet.Value() == expected_;
@@ -265,6 +265,13 @@ bool SocketChannel::Deliver(int id, xnDeque* out, int limit) {
         }
     }
     lock_.Leave();
+    // Only the main thread delivers, so the frames keep their order when they join the
+    // received data after the channel is free again for the receive thread.
+    if (!moved.empty()) {
+        out->Lock();
+        out->GetDeque()->insert(out->GetDeque()->end(), moved.begin(), moved.end());
+        out->Unlock();
+    }
     return more;
 }
 

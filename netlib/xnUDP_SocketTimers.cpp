@@ -48,7 +48,18 @@ bool xnUDP_Socket::SendProc(void* user, MSG* msg) {
     xnUDP_Socket* self = w->owner;
     if (msg->message == kMsgSend) {
         w->mailbox->TakeAll(w->pass);
-        for (void* frame : w->pass) self->SendQueued(static_cast<Packet*>(frame), w->batch);
+        // A pass mostly holds frames of one connection, which is looked up once; a client
+        // removed meanwhile stays allocated for seconds.
+        int id = -1;
+        xnUDP_Client* client = nullptr;
+        for (void* p : w->pass) {
+            auto* frame = static_cast<Packet*>(p);
+            if (int(frame->Value()) != id) {
+                id = int(frame->Value());
+                client = static_cast<xnUDP_Client*>(self->clients_->Find(id));
+            }
+            self->SendQueued(frame, client, w->batch);
+        }
         w->batch->Flush();
     } else if (msg->message == kMsgDisconnect) {
         if (auto* client = static_cast<xnUDP_Client*>(self->clients_->Find(int(msg->wParam))))
@@ -57,9 +68,7 @@ bool xnUDP_Socket::SendProc(void* user, MSG* msg) {
     return true;
 }
 
-void xnUDP_Socket::SendQueued(Packet* frame, SegmentBatch* batch) {
-    const int id = int(frame->Value());
-    auto* client = static_cast<xnUDP_Client*>(clients_->Find(id));
+void xnUDP_Socket::SendQueued(Packet* frame, xnUDP_Client* client, SegmentBatch* batch) {
     if (!client || client->state == xnUDP_Client::kDisconnected) {
         sendPool_->Release(frame);
         return;
