@@ -38,8 +38,9 @@ void GameScene::StartGame() {
             text->setString("");
         ClearChoices();
         if (questionIndex == 0) {
-            // A level without a single question cannot be played, let alone cleared: the game
-            // ends here instead of passing through the levels left and opening their missions.
+            // A level without a single question counts as done too, but ends the game: going
+            // on would pass every level after it unplayed and open all their missions.
+            ++levelIndex;
             SetGameMenuEnabled(false);
             LoadEndMenu(false);
             return;
