@@ -18,7 +18,16 @@ ReplyStatus ReadReply(bool transferred, const http_res& res, Json::Value& reply)
     builder["collectComments"] = false;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     reply = Json::Value();
-    if (!reader->parse(res.buffer, res.buffer + length, &reply, nullptr) || !reply.isObject()) {
+    bool parsed = false;
+    try {
+        parsed = reader->parse(res.buffer, res.buffer + length, &reply, nullptr);
+    } catch (const Json::Exception&) {
+        // The parser throws instead of failing on nesting deeper than its stack limit; a
+        // reply is outside input and must not end the frame loop.
+        parsed = false;
+    }
+    if (!parsed || !reply.isObject()) {
+        reply = Json::Value();
         return ReplyStatus::Unreadable;
     }
     const Json::Value code = reply.get("code", Json::Value());
