@@ -123,11 +123,13 @@ void SocketChannel::Resend() {
     }
     unsigned int bytes = 0;
     bool cut = false;
-    SegmentBatch batch(owner_->Owner()->Socket());
+    // Most pongs find nothing waiting.
+    std::unique_ptr<SegmentBatch> batch;
+    if (sendQueue_->Count() > 0) batch.reset(new SegmentBatch(owner_->Owner()->Socket()));
     sendQueue_->Lock();
     for (void* p : *sendQueue_->GetDeque()) {
         Packet* frame = static_cast<Packet*>(p);
-        SendMasked(frame, &batch);
+        SendMasked(frame, batch.get());
         bytes += frame->Size();
         if (bytes > kResendBurstBytes) {
             cut = true;
@@ -135,7 +137,7 @@ void SocketChannel::Resend() {
         }
     }
     sendQueue_->Unlock();
-    batch.Flush();
+    if (batch) batch->Flush();
     if (cut) owner_->SendCmd(frame::kPing, 1, 0, true);
     nextResend_ = now + kResendIntervalMs;
     lock_.Leave();
