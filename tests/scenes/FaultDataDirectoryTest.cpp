@@ -57,37 +57,41 @@ bool SetImmutable(const std::string& path, bool immutable) {
     return done;
 }
 
-// Whether a new file can be made in `directory` or an existing one opened for writing.
-bool TakesWrites(const std::string& directory) {
+bool TakesNewFiles(const std::string& directory) {
     const std::string probe = directory + "/.probe";
     const int fd = open(probe.c_str(), O_CREAT | O_WRONLY, 0644);
-    if (fd >= 0) {
-        close(fd);
-        unlink(probe.c_str());
-        return true;
-    }
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        const int existing = open(entry.path().c_str(), O_WRONLY);
-        if (existing >= 0) {
-            close(existing);
+    if (fd < 0) return false;
+    close(fd);
+    unlink(probe.c_str());
+    return true;
+}
+
+bool AnyWritable(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        const int fd = open(file.c_str(), O_WRONLY);
+        if (fd >= 0) {
+            close(fd);
             return true;
         }
     }
     return false;
 }
 
-// Makes a directory and its files read-only for this process: permissions first, and where
-// they do not bind (the super-user) the immutable attribute. Undone by the destructor.
+// Closes a directory to new files, and with `filesToo` its files to writing, for this
+// process: permissions first, and where they do not bind (the super-user) the immutable
+// attribute. Undone by the destructor.
 class ReadOnlyDirectory {
 public:
-    explicit ReadOnlyDirectory(std::string directory) : directory_(std::move(directory)) {
+    ReadOnlyDirectory(std::string directory, bool filesToo)
+        : directory_(std::move(directory)), filesToo_(filesToo) {
         for (const auto& entry : fs::directory_iterator(directory_)) {
             files_.push_back(entry.path().string());
-            chmod(entry.path().c_str(), 0444);
+            if (filesToo_) chmod(entry.path().c_str(), 0444);
         }
         chmod(directory_.c_str(), 0555);
-        if (!TakesWrites(directory_)) return;
-        for (const std::string& file : files_) SetImmutable(file, true);
+        if (holds()) return;
+        if (filesToo_)
+            for (const std::string& file : files_) SetImmutable(file, true);
         SetImmutable(directory_, true);
     }
     ~ReadOnlyDirectory() {
@@ -96,10 +100,13 @@ public:
         chmod(directory_.c_str(), 0755);
         for (const std::string& file : files_) chmod(file.c_str(), 0644);
     }
-    bool holds() const { return !TakesWrites(directory_); }
+    bool holds() const {
+        return !TakesNewFiles(directory_) && (!filesToo_ || !AnyWritable(files_));
+    }
 
 private:
     std::string directory_;
+    bool filesToo_;
     std::vector<std::string> files_;
 };
 
@@ -197,7 +204,7 @@ TEST_F(FaultDataDirectoryTest, AReadOnlyDirectoryLetsAReturningPlayerPlayAndKeep
     QuitGame();
     const std::map<std::string, Bytes> before = PlayerFiles();
 
-    readOnly = std::make_unique<ReadOnlyDirectory>(directory);
+    readOnly = std::make_unique<ReadOnlyDirectory>(directory, true);
     if (!readOnly->holds()) GTEST_SKIP() << "this machine cannot make a directory read-only";
     StartGame(login);
     ASSERT_TRUE(OnTitleScreen());
@@ -213,6 +220,30 @@ TEST_F(FaultDataDirectoryTest, AReadOnlyDirectoryLetsAReturningPlayerPlayAndKeep
 
     readOnly.reset();
     EXPECT_TRUE(PlayerFiles() == before) << "the player files changed";
+}
+
+TEST_F(FaultDataDirectoryTest, ADirectoryClosedToNewFilesStillTakesSavesInItsFiles) {
+    const std::string login = UniqueLogin("closed");
+    StartGame(login);
+    ASSERT_TRUE(OnTitleScreen());
+    PlayerInfo::share()->saveData->coins = 500;
+    PlayerDBase::share()->Save();
+    PlayerInfo::share()->Save(true);
+    QuitGame();
+
+    readOnly = std::make_unique<ReadOnlyDirectory>(directory, false);
+    if (!readOnly->holds()) GTEST_SKIP() << "this machine cannot close a directory";
+    StartGame(login);
+    ASSERT_TRUE(OnTitleScreen());
+    ASSERT_NE(OpenLobby(), nullptr);
+    BuyLifeItems();
+    readOnly.reset();
+    QuitGame();
+    PlayerDBase::Create();
+    const SaveData* stored = PlayerDBase::share()->GetPlayerData(login);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->coins, 100);
+    EXPECT_EQ(stored->lifeItems, 3);
 }
 
 TEST_F(FaultDataDirectoryTest, ADirectoryThatCannotBeMadeStillLetsANewPlayerIn) {
