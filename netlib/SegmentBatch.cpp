@@ -24,6 +24,10 @@ uint8_t* SegmentBatch::Reserve(const PeerInfo& peer, size_t size) {
     return at;
 }
 
+void SegmentBatch::MakeRoom(const PeerInfo& peer, size_t size) {
+    if (count_ > 0 && !Joins(peer, size)) Flush();
+}
+
 bool SegmentBatch::Flush() {
     if (count_ == 0) return true;
     const bool sent = socket_->SendSegments(peer_, bytes_.data(), used_, segment_);

@@ -166,16 +166,29 @@ int SocketChannel::FindSent(uint32_t seq) const {
     return -1;
 }
 
-void SocketChannel::Acknowledged(uint32_t seq) {
+void SocketChannel::Acknowledged(const uint32_t* seqs, int n) {
+    xnBufferPool* pool = owner_->Owner()->SendPool();
+    // The frames go back to the pool once the channel is free again for the send thread.
+    void* done[frame::kBatchMaxRecords];
+    int released = 0;
     lock_.Enter();
-    const int i = FindSent(seq);
-    if (i > 0) ResendOvertaken(i);
-    if (i >= 0) owner_->Owner()->SendPool()->Release(sendQueue_->Delete(i));
-    if (wrapped_) {
-        Packet* head = SentAt(sendQueue_, 0);
-        if (!head || head->Value() == 0) wrapped_ = false;
+    for (int k = 0; k < n; ++k) {
+        const int i = FindSent(seqs[k]);
+        if (i > 0) ResendOvertaken(i);
+        if (i >= 0) {
+            void* sent = sendQueue_->Delete(i);
+            if (released < int(frame::kBatchMaxRecords))
+                done[released++] = sent;
+            else
+                pool->Release(sent);
+        }
+        if (wrapped_) {
+            Packet* head = SentAt(sendQueue_, 0);
+            if (!head || head->Value() == 0) wrapped_ = false;
+        }
     }
     lock_.Leave();
+    for (int k = 0; k < released; ++k) pool->Release(done[k]);
 }
 
 void SocketChannel::ResendOvertaken(int acked) {

@@ -36,7 +36,9 @@ public:
     // with a ping (the next pong continues).
     void Resend();
     // The peer holds seq: its frame leaves the send queue.
-    void Acknowledged(uint32_t seq);
+    void Acknowledged(uint32_t seq) { Acknowledged(&seq, 1); }
+    // The same for a run of n numbers, under one lock.
+    void Acknowledged(const uint32_t* seqs, int n);
     // The peer asks for seq again.
     void ResendRequested(uint32_t seq);
 

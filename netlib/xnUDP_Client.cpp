@@ -80,6 +80,34 @@ void xnUDP_Client::HandleCommand(uint8_t type, uint32_t value) {
     }
 }
 
+void xnUDP_Client::HandleBatch(const uint8_t* records, unsigned int count) {
+    // Acknowledgements come in runs, and a run is handed to the channel at once.
+    uint32_t acks[frame::kBatchMaxRecords];
+    int run = 0;
+    for (unsigned int i = 0; i < count; ++i, records += frame::kBatchRecordSize) {
+        uint32_t value;
+        memcpy(&value, records + 1, 4);
+        if (frame::KindOf(records[0]) != frame::kAck) {
+            Acknowledge(acks, run);
+            run = 0;
+            HandleCommand(records[0], value);
+            continue;
+        }
+        if (run == int(frame::kBatchMaxRecords)) {
+            Acknowledge(acks, run);
+            run = 0;
+        }
+        acks[run++] = value;
+    }
+    Acknowledge(acks, run);
+}
+
+void xnUDP_Client::Acknowledge(const uint32_t* seqs, int n) {
+    if (n == 0) return;
+    lastReceiveTime = xnGetTickCount();
+    channel_.Acknowledged(seqs, n);
+}
+
 void xnUDP_Client::SendCmd(uint8_t kind, uint8_t argument, uint32_t value, bool now) {
     const uint8_t type = frame::TypeByte(kind, argument);
     cmdLock_.Enter();

@@ -21,6 +21,8 @@ public:
 
     // Handles one command (a command frame or one record of a batch).
     void HandleCommand(uint8_t type, uint32_t value);
+    // Handles the count records of a command batch in order.
+    void HandleBatch(const uint8_t* records, unsigned int count);
 
     // Queues a command for the next batch; with now, flushes the batch and sends the command
     // at once in a frame of its own.
@@ -52,6 +54,7 @@ public:
 
 private:
     void FlushLocked();
+    void Acknowledge(const uint32_t* seqs, int n);
 
     xnUDP_Socket* owner_;
     PeerInfo peer_;

@@ -92,14 +92,8 @@ void xnUDP_Socket::HandleFrame(UDP_Packet* block) {
             }
         } else if (frame.length >= 1) {
             const unsigned int count = frame.contents[0];
-            if (1 + count * frame::kBatchRecordSize <= frame.length) {
-                const uint8_t* record = frame.contents + 1;
-                for (unsigned int i = 0; i < count; ++i, record += frame::kBatchRecordSize) {
-                    uint32_t value;
-                    memcpy(&value, record + 1, 4);
-                    client->HandleCommand(record[0], value);
-                }
-            }
+            if (1 + count * frame::kBatchRecordSize <= frame.length)
+                client->HandleBatch(frame.contents + 1, count);
         }
     } else if (hasValue) {
         client->HandleCommand(type, frame.Value());

@@ -74,6 +74,7 @@ void xnUDP_Socket::SendQueued(Packet* frame, xnUDP_Client* client, SegmentBatch*
         return;
     }
     frame->link = client->link;
+    batch->MakeRoom(client->Peer(), frame->Size());
     client->Channel().Send(frame, batch);
 }
 
