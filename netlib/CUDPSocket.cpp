@@ -139,7 +139,7 @@ void CUDPSocket::OnDirectDatagram(void* self, const sockaddr_in& from, uint8_t* 
         s->lastPeer_.SetPeer(from);
         s->lastSender_ = from;
     }
-    // A single receive took at most this much before blocks were coalesced.
+    // A datagram beyond the largest frame is cut where a receive of that size would cut it.
     s->HandleDatagram(s->lastPeer_, bytes, n < frame::kMaxDatagram ? n : frame::kMaxDatagram);
 }
 

@@ -70,7 +70,7 @@ private:
     int fd_ = -1;
     uint16_t port_ = 0;
     bool started_ = false;
-    uint8_t* buffer_;  // frame::kMaxDatagram bytes, for the relay
+    uint8_t* buffer_;  // frame::kMaxDatagram bytes, for receiving through the proxy
     DatagramReader* reader_;
     // The sender of the last direct datagram, kept formatted: consecutive datagrams mostly
     // come from the same peer and formatting costs more than the frame check.

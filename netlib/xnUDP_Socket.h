@@ -127,11 +127,12 @@ private:
 
     // Receive threads (xnUDP_SocketReceive.cpp).
     void HandleFrame(UDP_Packet* block);
-    // Send threads (xnUDP_SocketTimers.cpp).
-    // Numbers and sends a frame for client (null: gone) or gives it back to the pool.
-    void SendQueued(Packet* frame, xnUDP_Client* client, SegmentBatch* batch);
     void HandleBadLink(xnUDP_Client* client);
     xnUDP_Client* CreateClient(const PeerInfo& peer);
+
+    // Send threads (xnUDP_SocketTimers.cpp): numbers and sends a frame for client (null: gone)
+    // or gives it back to the pool.
+    void SendQueued(Packet* frame, xnUDP_Client* client, SegmentBatch* batch);
 
     // Main thread (xnUDP_SocketTimers.cpp).
     void RunTimers();
