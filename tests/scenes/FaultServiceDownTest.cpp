@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GlobalFlags.h"
 #include "data/FriendList.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
@@ -24,6 +25,7 @@
 #include "net/WebServiceConfig.h"
 #include "scenes/GameMainScene.h"
 #include "scenes/GameScene.h"
+#include "scenes/MainScene.h"
 #include "tests/scenes/GameMainSceneFixture.h"
 #include "tests/scenes/QuizFixture.h"
 #include "tests/server/ServerProcess.h"
@@ -153,6 +155,25 @@ TEST_F(FaultServiceDownLobbyTest, AMissionStartsWhileTheServiceIsDown) {
     EXPECT_LT(seconds, kRefusedStretchSeconds);
     EXPECT_NE(RunningLayer<GameScene>(), nullptr);
     EXPECT_EQ(StoredRecord().stamina, 15);
+}
+
+TEST_F(FaultServiceDownLobbyTest, TheConfirmedExitEndsTheGameAtOnceFromTheTitleAndTheLobby) {
+    struct Case {
+        const char* what;
+        eng::Scene* (*scene)();
+    };
+    for (const Case& c : {Case{"title", &MainScene::scene}, Case{"lobby", &Lobby::scene}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        driver->runScene(c.scene());
+        driver->step();
+        service.GoDown();
+        isExitGame = true;
+        const double seconds = SecondsTaken([&] { driver->step(); });
+        EXPECT_LT(seconds, kRefusedStretchSeconds);
+        EXPECT_TRUE(eng::Director::getInstance()->isEnding());
+    }
 }
 
 class FaultServiceDownQuizTest : public QuizFixture {
