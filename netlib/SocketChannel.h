@@ -56,6 +56,9 @@ public:
     uint8_t Number() const { return number_; }
 
 private:
+    // A missing number is asked for again at most this often.
+    static const uint32_t kResendRequestGapMs = 100;
+
     void ResetLocked();
     // The frame goes out at once, or is added to batch.
     void SendMasked(Packet* frame, SegmentBatch* batch);
