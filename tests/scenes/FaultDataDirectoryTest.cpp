@@ -208,11 +208,11 @@ TEST_F(FaultDataDirectoryTest, AReadOnlyDirectoryLetsAReturningPlayerPlayAndKeep
     if (!readOnly->holds()) GTEST_SKIP() << "this machine cannot make a directory read-only";
     StartGame(login);
     ASSERT_TRUE(OnTitleScreen());
-    EXPECT_EQ(PlayerInfo::share()->saveData->coins, 500);
+    EXPECT_EQ(+PlayerInfo::share()->saveData->coins, 500);
     ASSERT_NE(OpenLobby(), nullptr);
     BuyLifeItems();
     EXPECT_EQ(ShownCoins(), "x100");
-    EXPECT_EQ(PlayerInfo::share()->saveData->lifeItems, 3);
+    EXPECT_EQ(+PlayerInfo::share()->saveData->lifeItems, 3);
     Tap(LobbyNode({Lobby::kTagMainMenu, Lobby::kTagFirstTab}));
     Tap(LobbyNode({Lobby::kTagMap, Lobby::kTagFirstStar}));
     driver->step();
@@ -242,8 +242,8 @@ TEST_F(FaultDataDirectoryTest, ADirectoryClosedToNewFilesStillTakesSavesInItsFil
     PlayerDBase::Create();
     const SaveData* stored = PlayerDBase::share()->GetPlayerData(login);
     ASSERT_NE(stored, nullptr);
-    EXPECT_EQ(stored->coins, 100);
-    EXPECT_EQ(stored->lifeItems, 3);
+    EXPECT_EQ(+stored->coins, 100);
+    EXPECT_EQ(+stored->lifeItems, 3);
 }
 
 TEST_F(FaultDataDirectoryTest, ADirectoryThatCannotBeMadeStillLetsANewPlayerIn) {
@@ -255,7 +255,7 @@ TEST_F(FaultDataDirectoryTest, ADirectoryThatCannotBeMadeStillLetsANewPlayerIn) 
     Tap(LobbyNode({Lobby::kTagMap, Lobby::kTagFirstStar}));
     driver->step();
     EXPECT_NE(RunningLayer<GameScene>(), nullptr);
-    EXPECT_EQ(PlayerInfo::share()->saveData->stamina, 40);
+    EXPECT_EQ(+PlayerInfo::share()->saveData->stamina, 40);
 }
 
 TEST_F(FaultDataDirectoryTest, ASaveThatRunsOutOfRoomLeavesTheLastGoodFilesWhole) {

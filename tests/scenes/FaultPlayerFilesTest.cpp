@@ -182,9 +182,9 @@ TEST_F(FaultPlayerFilesTest, ADamagedRecordsFileStillSignsInWithTheServicesStati
         PlayerDBase::Create();
         const SaveData* reloaded = PlayerDBase::share()->GetPlayerData(login);
         ASSERT_NE(reloaded, nullptr);
-        EXPECT_EQ(reloaded->coins, 120);
-        EXPECT_EQ(reloaded->highScore, 85);
-        EXPECT_EQ(reloaded->stamina, 50);
+        EXPECT_EQ(+reloaded->coins, 120);
+        EXPECT_EQ(+reloaded->highScore, 85);
+        EXPECT_EQ(+reloaded->stamina, 50);
     }
 }
 

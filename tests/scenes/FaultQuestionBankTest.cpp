@@ -112,8 +112,8 @@ TEST_F(FaultQuestionBankTest, AGameEndsAtTheFirstLevelTheBankCannotFill) {
     // The empty level counts as done and the game ends there: mission 5 is open, not
     // every mission up to the last.
     EXPECT_EQ(quiz()->getLevelIndex(), 4);
-    EXPECT_EQ(player->level, 5);
-    EXPECT_EQ(player->highScore, 50);
+    EXPECT_EQ(+player->level, 5);
+    EXPECT_EQ(+player->highScore, 50);
 }
 
 TEST_F(FaultQuestionBankTest, WithoutAnyQuestionTheGameEndsAtOnceAndOpensNothing) {
@@ -139,7 +139,7 @@ TEST_F(FaultQuestionBankTest, WithoutAnyQuestionTheGameEndsAtOnceAndOpensNothing
         ASSERT_TRUE(WaitForQuestionOrEnd(0));
         EXPECT_TRUE(GameOver());
         EXPECT_EQ(quiz()->getScore(), 0);
-        EXPECT_EQ(player->level, 1);
+        EXPECT_EQ(+player->level, 1);
         EXPECT_EQ(profile().newbieGuide, c.guide);
     }
 }

@@ -129,10 +129,10 @@ TEST_F(FaultServiceDownLobbyTest, TheLobbyGoesOnAndKeepsEveryChangeUntilTheServi
     EXPECT_NE(FriendButton(Lobby::kTagFriendTable, 0), nullptr);
 
     const SaveData stored = StoredRecord();
-    EXPECT_EQ(stored.coins, 50);
-    EXPECT_EQ(stored.lifeItems, 3);
+    EXPECT_EQ(+stored.coins, 50);
+    EXPECT_EQ(+stored.lifeItems, 3);
     EXPECT_EQ(+stored.avatar, 0);
-    EXPECT_EQ(stored.stamina, 31);
+    EXPECT_EQ(+stored.stamina, 31);
     EXPECT_EQ(eng::TestText::labelText(eng::TestDriver::findFrom(
                   lobby, {Lobby::kTagMainMenu, Lobby::kTagInfoBar, Lobby::kTagCoinsLabel})),
               "x50");
@@ -154,7 +154,7 @@ TEST_F(FaultServiceDownLobbyTest, AMissionStartsWhileTheServiceIsDown) {
     });
     EXPECT_LT(seconds, kRefusedStretchSeconds);
     EXPECT_NE(RunningLayer<GameScene>(), nullptr);
-    EXPECT_EQ(StoredRecord().stamina, 15);
+    EXPECT_EQ(+StoredRecord().stamina, 15);
 }
 
 TEST_F(FaultServiceDownLobbyTest, TheConfirmedExitEndsTheGameAtOnceFromTheTitleAndTheLobby) {
@@ -226,8 +226,8 @@ TEST_F(FaultServiceDownQuizTest, AGamePlayedWithoutTheServiceIsKeptAndReachesItL
     EXPECT_FALSE(quiz()->isCheering());
     EXPECT_EQ(quiz()->getScore(), 5) << "no cheering bonus without the service";
     const SaveData stored = StoredRecord();
-    EXPECT_EQ(stored.highScore, 5);
-    EXPECT_EQ(stored.lives, 0);
+    EXPECT_EQ(+stored.highScore, 5);
+    EXPECT_EQ(+stored.lives, 0);
     // The result screen shows the game without a ranking.
     ASSERT_NE(quiz()->getChildByTag(GameScene::kTagResultMenu), nullptr);
     EXPECT_EQ(eng::TestText::allLabelTexts(

@@ -72,8 +72,8 @@ TEST_F(FaultServiceRepliesLobbyTest, TheLobbyTakesNonsenseAsAFailedCall) {
 
         Tap(MainMenuItem(Lobby::kTagFirstTab + 3));
         Tap(eng::TestDriver::findFrom(lobby, {Lobby::kTagMall, Lobby::kTagFirstMallItem}));
-        EXPECT_EQ(StoredRecord().coins, 0);
-        EXPECT_EQ(StoredRecord().lifeItems, 3);
+        EXPECT_EQ(+StoredRecord().coins, 0);
+        EXPECT_EQ(+StoredRecord().lifeItems, 3);
 
         Tap(MainMenuItem(Lobby::kTagFirstTab + 1));
         ASSERT_NE(lobby->searchBox(), nullptr);
@@ -127,7 +127,7 @@ TEST_F(FaultServiceRepliesQuizTest, AGameEndsWithItsScoreKeptAndNoRanking) {
         PlayerDBase::Destroy();
         PlayerDBase::Create();
         ASSERT_NE(PlayerDBase::share()->GetPlayerData(login), nullptr);
-        EXPECT_EQ(PlayerDBase::share()->GetPlayerData(login)->highScore, 5);
+        EXPECT_EQ(+PlayerDBase::share()->GetPlayerData(login)->highScore, 5);
         profile().saveData = nullptr;
     }
 }
