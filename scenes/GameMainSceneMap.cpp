@@ -68,7 +68,10 @@ void GameMainScene::CatchUpStamina() {
     SaveData& player = Player();
     long minutes = static_cast<long>(Now() - player.staminaTime) / kSecondsPerMinute;
     if (minutes <= 0) return;
-    player.staminaTime += static_cast<int32_t>(minutes * kSecondsPerMinute);
+    // Counted in 64 bits: from a damaged, far-past stamina time the minutes span more than a
+    // 32-bit number, while the advanced time, within a minute of now, fits again.
+    player.staminaTime =
+        static_cast<int32_t>(int64_t{player.staminaTime} + int64_t{minutes} * kSecondsPerMinute);
     if (player.stamina >= kStaminaCap) return;
     long stamina = player.stamina + minutes;
     player.stamina = static_cast<int32_t>(stamina > kStaminaCap ? kStaminaCap : stamina);

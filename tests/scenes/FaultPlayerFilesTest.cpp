@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -185,6 +186,42 @@ TEST_F(FaultPlayerFilesTest, ADamagedRecordsFileStillSignsInWithTheServicesStati
         EXPECT_EQ(+reloaded->coins, 120);
         EXPECT_EQ(+reloaded->highScore, 85);
         EXPECT_EQ(+reloaded->stamina, 50);
+    }
+}
+
+TEST_F(FaultPlayerFilesTest, ARecordOfExtremeNumbersIsPlayedWithoutHarm) {
+    // An account the service has no statistics for yet, so the local numbers stand.
+    struct Case {
+        const char* what;
+        int32_t value;
+    };
+    for (const Case& c : {Case{"lowest", INT32_MIN}, Case{"highest", INT32_MAX}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        const std::string login = UniqueLogin("extreme");
+        SaveData record = Record(login, c.value);
+        record.highScore = record.lifeItems = record.eraserItems = record.timeItems = c.value;
+        record.level = record.avatar = record.lives = record.stamina = c.value;
+        record.staminaTime = c.value;
+        WriteFile(PlayerDBase::kFileName, RecordBytes(record));
+        StartGame(login);
+        ASSERT_TRUE(OnTitleScreen());
+        EXPECT_NE(OpenLobbyName(), "<no lobby>");
+        // Two minutes of stamina checks, then the first mission.
+        driver->step(2 * 40);
+        GameMainScene* lobby = RunningLayer<GameMainScene>();
+        ASSERT_NE(lobby, nullptr);
+        driver->tapNode(eng::TestDriver::findFrom(
+            lobby, {GameMainScene::kTagMap, GameMainScene::kTagFirstStar}));
+        driver->step(2);
+        // Started, or refused for want of stamina.
+        EXPECT_TRUE(RunningLayer<GameScene>() || RunningLayer<GameMainScene>());
+        // The stamina clock was brought up to now, not past it.
+        if (c.value == INT32_MIN) {
+            EXPECT_LE(+PlayerInfo::share()->saveData->staminaTime,
+                      static_cast<int64_t>(std::time(nullptr)));
+        }
     }
 }
 
