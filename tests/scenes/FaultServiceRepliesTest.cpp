@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HostNotifications.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
 #include "engine/Director.h"
@@ -18,6 +19,8 @@
 #include "net/WebServiceConfig.h"
 #include "scenes/GameMainScene.h"
 #include "scenes/GameScene.h"
+#include "scenes/LoginScene.h"
+#include "scenes/MainScene.h"
 #include "tests/net/ScriptedServer.h"
 #include "tests/scenes/GameMainSceneFixture.h"
 #include "tests/scenes/QuizFixture.h"
@@ -55,6 +58,38 @@ const char* const kScripts[] = {
 
 void AnswerEverything(ScriptedServer& server, const Nonsense& reply) {
     for (const char* script : kScripts) server.Answer(script, reply.body, reply.status);
+}
+
+class FaultServiceRepliesLoginTest : public SceneFixture {};
+
+TEST_F(FaultServiceRepliesLoginTest, NonsenseAfterTheSignInLeavesTheLocalStatisticsStanding) {
+    for (const Nonsense& reply : NonsenseReplies()) {
+        SCOPED_TRACE(reply.what);
+        TearDown();
+        SetUp();
+        ScriptedServer scripted;
+        AnswerEverything(scripted, reply);
+        scripted.Answer("login.php", R"({"code":0})");
+        SetServerBaseURL(scripted.baseURL());
+        const std::string login = UniqueLogin("halfway");
+        PlayerDBase::Create();
+        SaveData* record = PlayerDBase::share()->InsertPlayer(login, "");
+        record->coins = 77;
+        record->highScore = 12;
+        PlayerDBase::share()->Save();
+        PlayerDBase::Destroy();
+
+        Java_com_quorlane_tesvorika_tesvorika_SetUserID(nullptr, nullptr, login.c_str());
+        driver->runScene(LoginScene::scene());
+        driver->step();
+        driver->stepSeconds(2.1);
+        driver->step();
+        ASSERT_NE(RunningLayer<MainScene>(), nullptr);
+        EXPECT_EQ(+PlayerInfo::share()->saveData->coins, 77);
+        EXPECT_EQ(+PlayerInfo::share()->saveData->highScore, 12);
+        // The local values were offered to the service in place of the unreadable ones.
+        EXPECT_EQ(scripted.requestsFor("value_set.php").size(), 1u);
+    }
 }
 
 class FaultServiceRepliesLobbyTest : public GameMainSceneFixture {};
