@@ -51,6 +51,8 @@ double SecondsTaken(const std::function<void()>& play) {
 class StoppableService {
 public:
     bool SignIn(const std::string& login) {
+        // A test that starts over runs a fresh server; the one still up must not be orphaned.
+        server_.Stop();
         if (!server_.Start()) return false;
         SetServerBaseURL(server_.baseURL());
         Register(login.c_str());
@@ -58,6 +60,7 @@ public:
     }
     void GoDown() { server_.Stop(); }
     bool ComeBack() {
+        server_.Stop();
         if (!server_.Start()) return false;
         SetServerBaseURL(server_.baseURL());
         return true;
