@@ -4,4 +4,6 @@
 #include "scenes/LoginScene.h"
 
 // The login scene signs the player in and hands over to the title screen.
-void RunFirstScene() { eng::Director::getInstance()->runWithScene(LoginScene::scene()); }
+void RunFirstScene() {
+    eng::Director::getInstance()->runWithScene(LoginScene::scene());
+}

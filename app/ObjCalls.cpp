@@ -59,20 +59,30 @@ void StartPayment(int kind, const char* text) {
 
 }  // namespace
 
-void ObjCalls::BuyProductIdentifier(const char* productId) { StartPayment(0, productId); }
+void ObjCalls::BuyProductIdentifier(const char* productId) {
+    StartPayment(0, productId);
+}
 
-void ObjCalls::ExecPayment(int kind, const char* text) { StartPayment(kind, text); }
+void ObjCalls::ExecPayment(int kind, const char* text) {
+    StartPayment(kind, text);
+}
 
-int ObjCalls::GetPaymentState() { return gPaymentState.load(); }
+int ObjCalls::GetPaymentState() {
+    return gPaymentState.load();
+}
 
 std::string& ObjCalls::GetPaymentLastError(std::string& out) {
     out.clear();
     return out;
 }
 
-void ObjCalls::GetProducts() { CallHost("onGetProducts", kSigVoid); }
+void ObjCalls::GetProducts() {
+    CallHost("onGetProducts", kSigVoid);
+}
 
-int ObjCalls::GetProductsCount() { return 1; }
+int ObjCalls::GetProductsCount() {
+    return 1;
+}
 
 int ObjCalls::GetProductIndex(const char* productId) {
     return productId && std::strcmp(productId, gProduct.id) == 0 ? 0 : -1;
@@ -104,7 +114,9 @@ void ObjCalls::CB_Show() {
     CallHost("onCB_Show", kSigVoid);
 }
 
-void ObjCalls::CB_ShowMoreGame() { CallHost("onCB_ShowMoreGame", kSigVoid); }
+void ObjCalls::CB_ShowMoreGame() {
+    CallHost("onCB_ShowMoreGame", kSigVoid);
+}
 
 bool ObjCalls::CB_HasCached() {
     int result = 0;
@@ -124,7 +136,9 @@ void ObjCalls::onExitGame() {
 
 namespace bridge_state {
 
-void SetPaymentState(int state) { gPaymentState.store(state); }
+void SetPaymentState(int state) {
+    gPaymentState.store(state);
+}
 
 void SetProductSlot(const char* productId, const char* price, const char* name) {
     xnStrcpy(gProduct.id, sizeof gProduct.id, productId ? productId : "");
@@ -138,6 +152,8 @@ void Reset() {
     gNextShowTime = 0;
 }
 
-void SetClock(uint32_t (*clock)()) { gClock = clock ? clock : xnGetTickCount; }
+void SetClock(uint32_t (*clock)()) {
+    gClock = clock ? clock : xnGetTickCount;
+}
 
 }  // namespace bridge_state

@@ -13,8 +13,12 @@ extern const char* const kHostClassPath;
 
 class ObjCalls {
 public:
-    enum PaymentState { kPaymentNone = 0, kPaymentRunning = 1, kPaymentSucceeded = 2,
-                        kPaymentFailed = 3 };
+    enum PaymentState {
+        kPaymentNone = 0,
+        kPaymentRunning = 1,
+        kPaymentSucceeded = 2,
+        kPaymentFailed = 3
+    };
 
     static void BuyProductIdentifier(const char* productId);
     static void ExecPayment(int kind, const char* text);

@@ -61,10 +61,10 @@ void ScreenRecorder::afterFrame() {
             if (!lastNodes_.count(seen)) {
                 // Panels are named after the screen they open on: "GameScene_Menu_2".
                 const eng::Node* node = std::get<0>(seen);
-                const eng::Node* screen = scene->getChildren().empty() ? nullptr
-                                                                       : scene->getChildren()[0];
-                name = screen && node != screen ? nameOf(screen) + "_" + nameOf(node)
-                                                : nameOf(node);
+                const eng::Node* screen =
+                    scene->getChildren().empty() ? nullptr : scene->getChildren()[0];
+                name =
+                    screen && node != screen ? nameOf(screen) + "_" + nameOf(node) : nameOf(node);
                 break;
             }
         if (name.empty()) name = "removed";

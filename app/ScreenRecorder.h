@@ -5,8 +5,8 @@
 // taken from the new scene's or node's class and tag.
 
 #include <set>
-#include <tuple>
 #include <string>
+#include <tuple>
 
 namespace eng {
 class Node;

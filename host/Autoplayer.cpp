@@ -99,7 +99,9 @@ const SaveData* Record() {
     return profile ? profile->saveData : nullptr;
 }
 
-eng::Size WinSize() { return eng::Director::getInstance()->getWinSize(); }
+eng::Size WinSize() {
+    return eng::Director::getInstance()->getWinSize();
+}
 
 }  // namespace
 
@@ -170,10 +172,10 @@ void Autoplayer::onTitle(MainScene* title) {
         if (titleStep_ == 0) reportSignIn();
         // A look at every page first: introduction, the three help pages, About.
         static const std::vector<std::pair<char, eng::Vec2>> tour = {
-            {'p', rightArrow}, {'b', {}}, {'p', pageBack},                     // introduction
-            {'p', rightArrow}, {'b', {}}, {'p', pageNext}, {'p', pageNext},  // help pages
+            {'p', rightArrow}, {'b', {}},         {'p', pageBack},  // introduction
+            {'p', rightArrow}, {'b', {}},         {'p', pageNext},   {'p', pageNext},  // help pages
             {'p', pageNext},   {'p', rightArrow}, {'p', rightArrow}, {'b', {}},
-            {'p', pageBack},                                                   // About
+            {'p', pageBack},                       // About
             {'p', rightArrow}, {'p', rightArrow},  // round to "开始游戏" again
         };
         if (titleStep_ < static_cast<int>(tour.size())) {
@@ -211,7 +213,9 @@ void Autoplayer::onLobby(GameMainScene* lobby) {
         return;
     }
     if (phase_ != Phase::Lobby) phase_ = Phase::Lobby;
-    auto tab = [menu](int index) { return menu->getChildByTag(GameMainScene::kTagFirstTab + index); };
+    auto tab = [menu](int index) {
+        return menu->getChildByTag(GameMainScene::kTagFirstTab + index);
+    };
     switch (lobbyStep_++) {
         case 0:  // coins first: the coin shop, its largest package (the store says yes)
             tap(tab(4));

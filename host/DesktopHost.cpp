@@ -45,7 +45,9 @@ HostConfig LoadHostConfig(const std::string& settingsPath, HostConfig config) {
 
 DesktopHost::DesktopHost(HostConfig config) : config_(std::move(config)) {}
 
-DesktopHost::~DesktopHost() { stop(); }
+DesktopHost::~DesktopHost() {
+    stop();
+}
 
 void DesktopHost::start() {
     if (started_) return;
@@ -119,19 +121,18 @@ void DesktopHost::publishMethods() {
     eng::PlatformBridge& bridge = eng::PlatformBridge::instance();
     const std::string cls = kHostClassPath;
 
-    bridge.publish(cls, "onIAP_execPayment", "(ILjava/lang/String;)V",
-                   [this](const eng::PlatformArgs& args) {
-                       record("buy " + args.text);
-                       bool success;
-                       if (config_.interactive) {
-                           success = askPlayer("商店", "确定购买 " + args.text + " 吗？", "购买",
-                                               "取消");
-                       } else {
-                           success = config_.storeAnswer == "success";
-                       }
-                       reportLater(success);
-                       return 0;
-                   });
+    bridge.publish(
+        cls, "onIAP_execPayment", "(ILjava/lang/String;)V", [this](const eng::PlatformArgs& args) {
+            record("buy " + args.text);
+            bool success;
+            if (config_.interactive) {
+                success = askPlayer("商店", "确定购买 " + args.text + " 吗？", "购买", "取消");
+            } else {
+                success = config_.storeAnswer == "success";
+            }
+            reportLater(success);
+            return 0;
+        });
     bridge.publish(cls, "onGetProducts", kSigVoid, [this](const eng::PlatformArgs&) {
         record("GetProducts");
         TESVO_NATIVE(SetProduct)(kEnv, kClass, 0, "coins_200000", "hk$38.00", "200,000 Coins");

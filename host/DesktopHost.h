@@ -15,11 +15,11 @@
 namespace host {
 
 struct HostConfig {
-    std::string userId;            // reported through SetUserID; empty = report nothing
-    bool musicEnabled = true;      // reported through onSetMusicEnbled
-    bool interactive = false;      // window dialogs for the store and the exit
+    std::string userId;                   // reported through SetUserID; empty = report nothing
+    bool musicEnabled = true;             // reported through onSetMusicEnbled
+    bool interactive = false;             // window dialogs for the store and the exit
     std::string storeAnswer = "success";  // "success", "fail" or "cancel" when not interactive
-    int storeReplyDelayMs = 300;   // how long the store takes to report
+    int storeReplyDelayMs = 300;          // how long the store takes to report
     std::string macAddress = "02:00:00:00:00:01";
 };
 

@@ -47,7 +47,9 @@ LoginScene* LoginScene::create() {
     return layer;
 }
 
-LoginScene* LoginScene::current() { return gCurrentLogin; }
+LoginScene* LoginScene::current() {
+    return gCurrentLogin;
+}
 
 LoginScene::~LoginScene() {
     if (gCurrentLogin == this) gCurrentLogin = nullptr;

@@ -38,7 +38,8 @@ const char* const kHelpTitles[MainScene::kHelpPageCount] = {"游戏介绍", "基
 const char* const kHelpBodies[MainScene::kHelpPageCount] = {
     "本游戏具有道具功能，具体道具使用方法和价格请在游戏商城中查看。游戏请按照给出的英文题目，"
     "并且在给出的四个选择中选出正确的答案。玩家有四个生命，答对一题获得5分，答错一题丢失一条生命。",
-    "根据给出的英文单词选择正确的中文，点击返回按钮可以回到游戏主菜单，点击帮助菜单可以查看帮助信息。",
+    "根据给出的英文单词选择正确的中文，点击返回按钮可以回到游戏主菜单，点击帮助菜单可以查看帮助信息"
+    "。",
     "每答对一题增加5个积分，购买双倍积分后答对一题可以获得10点积分。",
 };
 
@@ -51,7 +52,9 @@ std::string AboutText() {
            GameSettingText("about", "telephone", "");
 }
 
-eng::Size WinSize() { return eng::Director::getInstance()->getWinSize(); }
+eng::Size WinSize() {
+    return eng::Director::getInstance()->getWinSize();
+}
 
 // Scales a node to fill the window and centres it.
 void FillWindow(eng::Node* node) {
@@ -67,8 +70,8 @@ void FillWindow(eng::Node* node) {
 // A press-to-zoom item showing an image, calling `handler` of `target`.
 eng::MenuItemLabel* ImageButton(const char* image, eng::Ref* target, eng::MenuHandler handler,
                                 const eng::Vec2& position) {
-    eng::MenuItemLabel* item = eng::MenuItemLabel::create(eng::MenuItemImage::create(image),
-                                                          target, handler);
+    eng::MenuItemLabel* item =
+        eng::MenuItemLabel::create(eng::MenuItemImage::create(image), target, handler);
     item->setPosition(position);
     return item;
 }
@@ -131,8 +134,7 @@ void MainScene::LoadMainMenu() {
 
     menu->addChild(ImageButton("Arrow_Left.png", this, MENU_HANDLER(MainScene::menuCallbackLeft),
                                eng::Vec2(win.width * 0.5f - 200, rowY)));
-    menu->addChild(ImageButton("Arrow_Right.png", this,
-                               MENU_HANDLER(MainScene::menuCallbackRight),
+    menu->addChild(ImageButton("Arrow_Right.png", this, MENU_HANDLER(MainScene::menuCallbackRight),
                                eng::Vec2(win.width * 0.5f + 200, rowY)));
 }
 
@@ -302,6 +304,8 @@ void MainScene::update(float) {
     eng::Director::getInstance()->end();
 }
 
-void MainScene::keyBackClicked() { ObjCalls::onExitGame(); }
+void MainScene::keyBackClicked() {
+    ObjCalls::onExitGame();
+}
 
 void MainScene::keyMenuClicked() {}

@@ -1,4 +1,6 @@
 #include "scenes/MainScene.h"
 #include "scenes/SceneFactory.h"
 
-eng::Scene* CreateTitleScene() { return MainScene::scene(); }
+eng::Scene* CreateTitleScene() {
+    return MainScene::scene();
+}

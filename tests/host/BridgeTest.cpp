@@ -15,7 +15,9 @@
 namespace {
 
 uint32_t gFakeNow = 0;
-uint32_t FakeClock() { return gFakeNow; }
+uint32_t FakeClock() {
+    return gFakeNow;
+}
 
 class BridgeTest : public ::testing::Test {
 protected:
@@ -50,13 +52,13 @@ TEST_F(BridgeTest, PaymentStateFollowsPurchasesAndResults) {
 
     std::string product;
     int kind = -1;
-    eng::PlatformBridge::instance().publish(
-        kHostClassPath, "onIAP_execPayment", "(ILjava/lang/String;)V",
-        [&](const eng::PlatformArgs& args) {
-            kind = args.number;
-            product = args.text;
-            return 0;
-        });
+    eng::PlatformBridge::instance().publish(kHostClassPath, "onIAP_execPayment",
+                                            "(ILjava/lang/String;)V",
+                                            [&](const eng::PlatformArgs& args) {
+                                                kind = args.number;
+                                                product = args.text;
+                                                return 0;
+                                            });
     ObjCalls::BuyProductIdentifier("coins_1000");
     EXPECT_EQ(ObjCalls::GetPaymentState(), 1);
     EXPECT_EQ(kind, 0);
@@ -87,7 +89,7 @@ TEST_F(BridgeTest, ProductSlotKeepsIndexZeroOnlyAndCutsTexts) {
 
     const std::string longName(40, 'n');
     Java_com_quorlane_tesvorika_tesvorika_SetProduct(nullptr, nullptr, 0, "pid", "$1",
-                                                      longName.c_str());
+                                                     longName.c_str());
     ASSERT_TRUE(ObjCalls::GetProductName(0, name, price));
     EXPECT_EQ(std::string(name), std::string(31, 'n'));
     EXPECT_STREQ(price, "$1");

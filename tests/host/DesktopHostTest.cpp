@@ -44,8 +44,8 @@ TEST(DesktopHost, StoreAnswersAsConfiguredAMomentLater) {
         const char* answer;
         int state;
     };
-    for (Case c : {Case{"success", ObjCalls::kPaymentSucceeded},
-                   Case{"cancel", ObjCalls::kPaymentFailed}}) {
+    for (Case c :
+         {Case{"success", ObjCalls::kPaymentSucceeded}, Case{"cancel", ObjCalls::kPaymentFailed}}) {
         bridge_state::Reset();
         host::HostConfig config;
         config.storeAnswer = c.answer;
@@ -90,8 +90,7 @@ TEST(DesktopHost, SettingsChooseTheStoreAnswerAndMusic) {
     EXPECT_EQ(config.storeAnswer, "fail");
     EXPECT_FALSE(config.musicEnabled);
     // A missing file keeps the defaults.
-    EXPECT_EQ(host::LoadHostConfig(path + ".missing", host::HostConfig{}).storeAnswer,
-              "success");
+    EXPECT_EQ(host::LoadHostConfig(path + ".missing", host::HostConfig{}).storeAnswer, "success");
 }
 
 }  // namespace

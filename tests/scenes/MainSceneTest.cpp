@@ -35,8 +35,8 @@ protected:
         nextButton = eng::Vec2(win.width - 80, 40);
     }
     std::string Caption() const {
-        return eng::TestText::labelText(eng::TestDriver::findFrom(
-            title, {MainScene::kTagMainMenu, MainScene::kTagBigButton}));
+        return eng::TestText::labelText(
+            eng::TestDriver::findFrom(title, {MainScene::kTagMainMenu, MainScene::kTagBigButton}));
     }
     void Tap(const eng::Vec2& point) {
         driver->tap(point);

@@ -135,7 +135,8 @@ TEST_F(WebServiceTest, RefusesSqlLookingOrBadRegistrationsAndStoresNothing) {
     EXPECT_TRUE(other.cookie.empty());
 
     int64_t accounts = 0;
-    ASSERT_TRUE(QueryTestDatabase(server.databasePath(), "SELECT count(*) FROM accounts", accounts));
+    ASSERT_TRUE(
+        QueryTestDatabase(server.databasePath(), "SELECT count(*) FROM accounts", accounts));
     EXPECT_EQ(accounts, 1);
 }
 
@@ -286,8 +287,7 @@ TEST_F(WebServiceTest, SurvivesBeingKilledMidWrite) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(server.databasePath().c_str(), &db), SQLITE_OK);
         sqlite3_stmt* check = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
         ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
         EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
         sqlite3_finalize(check);
