@@ -7,6 +7,7 @@
 
 #include "engine/MenuItem.h"
 #include "engine/Types.h"
+#include "scenes/SceneLook.h"
 
 namespace eng {
 class MenuItemImage;
@@ -16,16 +17,10 @@ class Node;
 
 namespace lobby {
 
-extern const char* const kFont;
-
-eng::Size WinSize();
-
-// Scales a node separately in width and height to cover the window, and centres it.
-void FillWindow(eng::Node* node);
-
-// A press-to-zoom button showing `picture`, calling `handler` on `target`, at `position`.
-eng::MenuItemLabel* ZoomButton(const char* picture, eng::Ref* target, eng::MenuHandler handler,
-                               const eng::Vec2& position);
+using look::FillWindow;
+using look::kFont;
+using look::WinSize;
+using look::ZoomButton;
 
 // A picture shown as a menu item that takes no presses, centred in the window.
 eng::MenuItemImage* CentredPicture(const char* picture);

@@ -9,23 +9,8 @@
 
 namespace quiz {
 
-const char* const kFont = "GillSans-Bold";
 const eng::Color3B kBlue(48, 181, 238);
 const eng::Color3B kBrown(107, 59, 19);
-
-eng::Size WinSize() {
-    return eng::Director::getInstance()->getWinSize();
-}
-
-void FillWindow(eng::Node* node) {
-    const eng::Size win = WinSize();
-    const eng::Size& size = node->getContentSize();
-    if (size.width > 0 && size.height > 0) {
-        node->setScaleX(win.width / size.width);
-        node->setScaleY(win.height / size.height);
-    }
-    node->setPosition(eng::Vec2(win.width / 2, win.height / 2));
-}
 
 eng::Label* MakeLabel(const std::string& text, float size, const eng::Color3B& colour) {
     eng::Label* label = eng::Label::create(text, kFont, size);

@@ -8,6 +8,7 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Types.h"
+#include "scenes/SceneLook.h"
 
 namespace eng {
 class Label;
@@ -17,14 +18,12 @@ class Node;
 
 namespace quiz {
 
-extern const char* const kFont;
+using look::FillWindow;
+using look::kFont;
+using look::WinSize;
+
 extern const eng::Color3B kBlue;   // captions and headings
 extern const eng::Color3B kBrown;  // numbers and choice texts
-
-eng::Size WinSize();
-
-// Scales a node separately in width and height to cover the window, and centres it.
-void FillWindow(eng::Node* node);
 
 // A label of the screen font; default anchor (0.5, 0.5).
 eng::Label* MakeLabel(const std::string& text, float size, const eng::Color3B& colour);

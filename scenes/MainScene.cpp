@@ -16,12 +16,15 @@
 #include "net/AccountCalls.h"
 #include "net/FriendCalls.h"
 #include "scenes/SceneFactory.h"
+#include "scenes/SceneLook.h"
 #include "ui/Sound.h"
 #include "ui/Widgets.h"
 
 namespace {
 
-const char* const kFont = "GillSans-Bold";
+using look::FillWindow;
+using look::kFont;
+using look::WinSize;
 const eng::Color3B kCaptionColour(48, 181, 238);
 const eng::Color3B kOutlineColour(0, 0, 0);
 constexpr float kPageTextSize = 38;
@@ -50,30 +53,6 @@ std::string AboutText() {
            GameSettingText("about", "company", "") + "\n客服邮件：\n" +
            GameSettingText("about", "email", "") + "\n客服电话：\n" +
            GameSettingText("about", "telephone", "");
-}
-
-eng::Size WinSize() {
-    return eng::Director::getInstance()->getWinSize();
-}
-
-// Scales a node to fill the window and centres it.
-void FillWindow(eng::Node* node) {
-    eng::Size win = WinSize();
-    const eng::Size& size = node->getContentSize();
-    if (size.width > 0 && size.height > 0) {
-        node->setScaleX(win.width / size.width);
-        node->setScaleY(win.height / size.height);
-    }
-    node->setPosition(eng::Vec2(win.width * 0.5f, win.height * 0.5f));
-}
-
-// A press-to-zoom item showing an image, calling `handler` of `target`.
-eng::MenuItemLabel* ImageButton(const char* image, eng::Ref* target, eng::MenuHandler handler,
-                                const eng::Vec2& position) {
-    eng::MenuItemLabel* item =
-        eng::MenuItemLabel::create(eng::MenuItemImage::create(image), target, handler);
-    item->setPosition(position);
-    return item;
 }
 
 }  // namespace
@@ -132,10 +111,12 @@ void MainScene::LoadMainMenu() {
     button->setPosition(eng::Vec2(win.width * 0.5f, rowY));
     menu->addChild(button, 0, kTagBigButton);
 
-    menu->addChild(ImageButton("Arrow_Left.png", this, MENU_HANDLER(MainScene::menuCallbackLeft),
-                               eng::Vec2(win.width * 0.5f - 200, rowY)));
-    menu->addChild(ImageButton("Arrow_Right.png", this, MENU_HANDLER(MainScene::menuCallbackRight),
-                               eng::Vec2(win.width * 0.5f + 200, rowY)));
+    menu->addChild(look::ZoomButton("Arrow_Left.png", this,
+                                    MENU_HANDLER(MainScene::menuCallbackLeft),
+                                    eng::Vec2(win.width * 0.5f - 200, rowY)));
+    menu->addChild(look::ZoomButton("Arrow_Right.png", this,
+                                    MENU_HANDLER(MainScene::menuCallbackRight),
+                                    eng::Vec2(win.width * 0.5f + 200, rowY)));
 }
 
 void MainScene::menuCallbackLeft(eng::Ref* sender) {
@@ -224,9 +205,9 @@ void MainScene::LoadDescMenu(const std::string& text) {
     background->addChild(label);
     page->addChild(background);
 
-    page->addChild(ImageButton("Button_Back.png", this,
-                               MENU_HANDLER(MainScene::menuCallbackCloseSubMenu),
-                               eng::Vec2(80, 40)));
+    page->addChild(look::ZoomButton("Button_Back.png", this,
+                                    MENU_HANDLER(MainScene::menuCallbackCloseSubMenu),
+                                    eng::Vec2(80, 40)));
 }
 
 void MainScene::LoadHelpMenu() {
@@ -251,11 +232,11 @@ void MainScene::LoadHelpMenu() {
 
     page->addChild(background, 0, kTagPageBackground);
 
-    page->addChild(ImageButton("Button_Back.png", this,
-                               MENU_HANDLER(MainScene::menuCallbackPrevHelp), eng::Vec2(80, 40)));
-    page->addChild(ImageButton("Button_next.png", this,
-                               MENU_HANDLER(MainScene::menuCallbackNextHelp),
-                               eng::Vec2(win.width - 80, 40)));
+    page->addChild(look::ZoomButton(
+        "Button_Back.png", this, MENU_HANDLER(MainScene::menuCallbackPrevHelp), eng::Vec2(80, 40)));
+    page->addChild(look::ZoomButton("Button_next.png", this,
+                                    MENU_HANDLER(MainScene::menuCallbackNextHelp),
+                                    eng::Vec2(win.width - 80, 40)));
 }
 
 void MainScene::menuCallbackCloseSubMenu(eng::Ref* sender) {

@@ -1,0 +1,33 @@
+#include "scenes/SceneLook.h"
+
+#include "engine/Director.h"
+#include "engine/MenuItemImage.h"
+#include "engine/MenuItemLabel.h"
+
+namespace look {
+
+const char* const kFont = "GillSans-Bold";
+
+eng::Size WinSize() {
+    return eng::Director::getInstance()->getWinSize();
+}
+
+void FillWindow(eng::Node* node) {
+    eng::Size win = WinSize();
+    const eng::Size& size = node->getContentSize();
+    if (size.width > 0 && size.height > 0) {
+        node->setScaleX(win.width / size.width);
+        node->setScaleY(win.height / size.height);
+    }
+    node->setPosition(eng::Vec2(win.width * 0.5f, win.height * 0.5f));
+}
+
+eng::MenuItemLabel* ZoomButton(const char* picture, eng::Ref* target, eng::MenuHandler handler,
+                               const eng::Vec2& position) {
+    eng::MenuItemLabel* item =
+        eng::MenuItemLabel::create(eng::MenuItemImage::create(picture), target, handler);
+    item->setPosition(position);
+    return item;
+}
+
+}  // namespace look
