@@ -1,5 +1,5 @@
 #pragma once
-// The game's settings file, Data/settings.json, read once through the file utilities.
+// Texts of the game's settings file, Data/settings.json.
 // Values the game shows or needs that are not part of the code (the About texts and the like).
 
 #include <string>

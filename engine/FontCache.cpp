@@ -1,5 +1,7 @@
 #include "engine/FontCache.h"
 
+#include "engine/SettingsFile.h"
+
 #include <SDL_ttf.h>
 #include <json/json.h>
 
@@ -38,25 +40,12 @@ FontCache::~FontCache() {
 void FontCache::loadMappings() {
     if (mappingsLoaded_) return;
     mappingsLoaded_ = true;
-    FileUtils* files = FileUtils::getInstance();
-    std::string path = files->getResourceRoot() + "/Data/settings.json";
-    bool notify = files->isPopupNotify();
-    files->setPopupNotify(false);
-    std::vector<unsigned char> bytes;
-    bool read = files->getFileData(path, "rb", bytes);
-    files->setPopupNotify(notify);
-    if (!read) return;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    const char* begin = reinterpret_cast<const char*>(bytes.data());
-    bool parsed = reader->parse(begin, begin + bytes.size(), &root, nullptr);
-    if (!parsed || !root.isObject() || !root["fonts"].isObject()) {
-        Log("FontCache: no readable \"fonts\" in %s; using the default font", path.c_str());
+    const Json::Value fonts = SettingsSection("fonts");
+    if (fonts.isNull()) {
+        Log("FontCache: no readable \"fonts\" in the settings; using the default font");
         return;
     }
     std::map<std::string, std::string> mapped;
-    const Json::Value& fonts = root["fonts"];
     for (const std::string& name : fonts.getMemberNames()) {
         if (fonts[name].isString()) mapped[name] = fonts[name].asString();
     }

@@ -1,11 +1,6 @@
 #include "net/WebServiceConfig.h"
 
-#include <json/json.h>
-
-#include <memory>
-#include <vector>
-
-#include "engine/FileUtils.h"
+#include "engine/SettingsFile.h"
 
 WebServiceConfig& WebServiceConfig::share() {
     static WebServiceConfig config;
@@ -15,28 +10,14 @@ WebServiceConfig& WebServiceConfig::share() {
 void WebServiceConfig::LoadOnce() {
     if (loaded_) return;
     loaded_ = true;
-    std::vector<unsigned char> bytes;
-    if (eng::FileUtils::getInstance()->getFileData("Data/settings.json", "rb", bytes)) {
-        LoadSettingsText(std::string(bytes.begin(), bytes.end()));
-    }
-}
-
-bool WebServiceConfig::LoadSettingsText(const std::string& json) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    if (!reader->parse(json.data(), json.data() + json.size(), &root, nullptr) ||
-        !root.isObject() || !root["server"].isObject()) {
-        return false;
-    }
-    const Json::Value& server = root["server"];
+    const Json::Value server = eng::SettingsSection("server");
+    if (server.isNull()) return;
     // A value set explicitly (the command line) wins over the file.
     if (baseURL_.empty() && server["base_url"].isString()) baseURL_ = server["base_url"].asString();
     if (signKey_.empty() && server["sign_key"].isString()) signKey_ = server["sign_key"].asString();
     if (accountPassword_.empty() && server["account_password"].isString()) {
         accountPassword_ = server["account_password"].asString();
     }
-    return true;
 }
 
 const std::string& WebServiceConfig::baseURL() {

@@ -17,8 +17,6 @@ public:
     void SetBaseURL(const std::string& url);
     void SetSignKey(const std::string& key);
     void SetAccountPassword(const std::string& password);
-    // Reads the three values from a settings file's text; false when it does not parse.
-    bool LoadSettingsText(const std::string& json);
 
 private:
     WebServiceConfig() = default;
