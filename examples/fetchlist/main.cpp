@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "ProgressBar.h"
 #include "netlib/xnDownloader.h"
-#include "tools/fetchlist/ProgressBar.h"
 
 int main(int argc, char** argv) {
     int arg = 1;
