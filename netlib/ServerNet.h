@@ -32,11 +32,11 @@ public:
     using ReceiveFunc = std::function<int(int& id, void* buffer, int size)>;
 
     // The largest message, packed or not, that the client front sends or accepts.
-    static const unsigned int kPackArea = 20480;
+    static constexpr unsigned int kPackArea = 20480;
 
     // Decode's results for payloads that hold no message.
-    static const int kNotAMessage = -1;  // unknown tag, lengths beyond the bytes
-    static const int kUnreadable = -2;   // packed with other keys, or a damaged multi-packet
+    static constexpr int kNotAMessage = -1;  // unknown tag, lengths beyond the bytes
+    static constexpr int kUnreadable = -2;   // packed with other keys, or a damaged multi-packet
 
     // Keys as given to the clients' ClientNet or xnNetwork. False when LZO cannot start.
     bool Create(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3, SendFunc send = nullptr,
@@ -50,7 +50,7 @@ public:
     // Takes one received payload and decodes it: its messages go to out and its connection
     // into id. The number appended (0 or less when the payload held none), or -3 when nothing
     // is waiting.
-    static const int kNothingWaiting = -3;
+    static constexpr int kNothingWaiting = -3;
     int Receive(int& id, std::vector<NETPacket*>& out);
 
     // Sends a message to the connection: packed when pack is set and the packed form fits,
