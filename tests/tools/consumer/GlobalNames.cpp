@@ -20,7 +20,6 @@
 #include "util/xnCritical.h"
 #include "util/xnDeque.h"
 #include "util/xnHelpers.h"
-#include "util/xnKeyedMap.h"
 #include "util/xnLink.h"
 #include "util/xnLinkList.h"
 #include "util/xnList.h"

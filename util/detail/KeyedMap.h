@@ -1,4 +1,4 @@
-// xnKeyedMap<Key>: the shared body of xnMap and xnMap64, an ordered map from a key to an
+// KeyedMap<Key>: the shared body of xnMap and xnMap64, an ordered map from a key to an
 // untyped pointer behind its own lock. Every operation but Count() takes the lock. The map
 // never owns the values unless ClearAndRelease is called. Operations are members, so a handle
 // must not be null (check what Create() returns).
@@ -11,8 +11,10 @@
 
 #include "util/xnCritical.h"
 
+namespace tesvo::util::detail {
+
 template <typename Key>
-class xnKeyedMap {
+class KeyedMap {
 public:
     // Adds the pair when the key is new; an existing key keeps its value and gives false.
     bool Insert(Key key, void* p) {
@@ -85,8 +87,8 @@ public:
     std::map<Key, void*>* GetMap() { return &entries; }
 
 protected:
-    xnKeyedMap() = default;
-    ~xnKeyedMap() = default;
+    KeyedMap() = default;
+    ~KeyedMap() = default;
 
     template <typename Handle>
     static Handle* CreateHandle() {
@@ -106,3 +108,5 @@ private:
     std::atomic<int> count{0};
     xnCritical lock;
 };
+
+}  // namespace tesvo::util::detail
