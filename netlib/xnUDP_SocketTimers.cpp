@@ -75,7 +75,7 @@ void xnUDP_Socket::SendQueued(Packet* frame, xnUDP_Client* client, SegmentBatch*
     }
     frame->link = client->link;
     batch->MakeRoom(client->Peer(), frame->Size());
-    client->Channel().Send(frame, batch);
+    client->Channel().Send(frame, xnGetTickCount(), batch);
 }
 
 void xnUDP_Socket::RunTimers() {
@@ -157,7 +157,7 @@ void xnUDP_Socket::DeliverData(int id) {
     if (!client) return;
     // Cleared before looking, so that a frame filed after the look posts a message of its own.
     client->deliverPending = false;
-    if (client->Channel().Deliver(id, received_, kDeliverPerMessage) &&
+    if (client->Channel().Deliver(id, received_, kDeliverPerMessage, xnGetTickCount()) &&
         !client->deliverPending.exchange(true))
         PostDeliver(id);
 }
