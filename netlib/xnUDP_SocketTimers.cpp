@@ -79,19 +79,20 @@ void xnUDP_Socket::SendQueued(Packet* frame, xnUDP_Client* client, SegmentBatch*
 }
 
 void xnUDP_Socket::RunTimers() {
-    const uint32_t now = xnGetTickCount();
-    bool idle = true;
+    uint32_t now = xnGetTickCount();
     if (Reached(now, pingTime_)) {
         pingTime_ = now + kPingIntervalMs;
         CheckClients(now);
-        idle = false;
     }
     if (Reached(now, flushTime_)) {
         flushTime_ = now + kFlushIntervalMs;
         FlushAndForget(now);
-        idle = false;
     }
-    if (idle) xnSleep(1);
+    // Until the next timer is due, the thread sleeps unless a message comes.
+    now = xnGetTickCount();
+    const int32_t toPing = int32_t(pingTime_ - now), toFlush = int32_t(flushTime_ - now);
+    const int32_t wait = toPing < toFlush ? toPing : toFlush;
+    if (wait > 0) main_.thread->WaitForMessage(uint32_t(wait));
 }
 
 void xnUDP_Socket::CheckClients(uint32_t now) {
