@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,7 +18,6 @@
 namespace {
 
 const int kSocketBufferBytes = 100000000;
-const int kPollMs = 5;
 
 void AskForBuffer(int fd, int option, int forceOption) {
     // The forced form passes the system limit when the process may; otherwise take what the
@@ -33,8 +33,12 @@ CUDPSocket::CUDPSocket(UDPDatagramCallback callback, void* user, unsigned int ex
     buffer_ = static_cast<uint8_t*>(malloc(frame::kMaxDatagram));
     reader_ = new DatagramReader();
     received_ = xnList::Create();
-    thread_ =
-        new xnThread(&CUDPSocket::ThreadProc, this, false, 100, "UDP_RecvThreadProcess", extra);
+    // The thread waits in poll for a datagram or the stop call's wake-up, and ends without a
+    // signal.
+    xnThread::Options options;
+    options.withoutStopSignal = true;
+    thread_ = new xnThread(&CUDPSocket::ThreadProc, this, false, 100, "UDP_RecvThreadProcess",
+                           extra, options);
 }
 
 CUDPSocket::~CUDPSocket() {
@@ -50,6 +54,12 @@ bool CUDPSocket::Start(uint16_t port, bool useProxy) {
     if (started_) return false;
     fd_ = socket(AF_INET, SOCK_DGRAM, 0);
     if (fd_ < 0) return false;
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd_ < 0) {
+        close(fd_);
+        fd_ = -1;
+        return false;
+    }
     AskForBuffer(fd_, SO_SNDBUF, SO_SNDBUFFORCE);
     AskForBuffer(fd_, SO_RCVBUF, SO_RCVBUFFORCE);
     DatagramReader::EnableCoalescing(fd_);
@@ -60,7 +70,8 @@ bool CUDPSocket::Start(uint16_t port, bool useProxy) {
     local.sin_port = htons(port);
     if (bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0) {
         close(fd_);
-        fd_ = -1;
+        close(wakeFd_);
+        fd_ = wakeFd_ = -1;
         return false;
     }
     socklen_t len = sizeof(local);
@@ -74,7 +85,18 @@ bool CUDPSocket::Start(uint16_t port, bool useProxy) {
 }
 
 void CUDPSocket::Stop() {
+    thread_->RequestStop();
+    if (wakeFd_ >= 0) {
+        const uint64_t one = 1;
+        if (write(wakeFd_, &one, sizeof(one)) < 0) {
+            // Only fails when the counter is full, and then the thread is awake anyway.
+        }
+    }
     thread_->Stop(500);
+    if (wakeFd_ >= 0) {
+        close(wakeFd_);
+        wakeFd_ = -1;
+    }
     proxy_.UDP_Close();
     if (fd_ >= 0) {
         NetSocketList_Remove(this);
@@ -121,9 +143,9 @@ bool CUDPSocket::ThreadProc(void* user, MSG* msg) {
 }
 
 void CUDPSocket::RecvData() {
-    // Waiting in poll rather than in a blocking receive lets the thread see a stop request.
-    pollfd p = {fd_, POLLIN, 0};
-    if (fd_ < 0 || poll(&p, 1, kPollMs) <= 0) return;
+    // Waiting in poll rather than in a blocking receive lets the stop call wake the thread.
+    pollfd p[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    if (fd_ < 0 || poll(p, 2, -1) <= 0 || p[1].revents != 0) return;
     if (proxy_.active) {
         RecvThroughProxy();
         return;

@@ -68,6 +68,7 @@ private:
     void* user_;
     ProxyInfo proxy_;
     int fd_ = -1;
+    int wakeFd_ = -1;  // written by Stop to wake the receive thread
     uint16_t port_ = 0;
     bool started_ = false;
     uint8_t* buffer_;  // frame::kMaxDatagram bytes, for receiving through the proxy

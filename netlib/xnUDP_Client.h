@@ -8,11 +8,12 @@
 #include "netlib/NetFrame.h"
 #include "netlib/PeerInfo.h"
 #include "netlib/SocketChannel.h"
+#include "netlib/detail/ChannelLink.h"
 #include "util/xnCritical.h"
 
 class xnUDP_Socket;
 
-class xnUDP_Client {
+class xnUDP_Client : private tesvo::netlib::ChannelLink {
 public:
     enum State { kNew = 0, kDisconnected = 1, kConnected = 2 };
 
@@ -53,6 +54,19 @@ public:
     std::atomic<bool> deliverPending{false};
 
 private:
+    // The channel's way out: data frames to this peer through the owner's socket, commands
+    // through the batch, frames back to the owner's pools.
+    uint8_t* WireSpace(SegmentBatch* run, unsigned int size) override;
+    void SendWire(SegmentBatch* run, Packet* wire) override;
+    SegmentBatch* BeginRun() override;
+    void EndRun(SegmentBatch* run) override;
+    void SendCommand(uint8_t kind, uint8_t argument, uint32_t value, bool now) override {
+        SendCmd(kind, argument, value, now);
+    }
+    void FlushCommands() override { FlushCmd(); }
+    void ReleaseSent(Packet* frame) override;
+    void ReleaseReceived(UDP_Packet* block) override;
+
     void FlushLocked();
     void Acknowledge(const uint32_t* seqs, int n);
 

@@ -55,8 +55,12 @@ bool xnUDP_Socket::Setup(int threads, bool serverMode, unsigned int extra) {
     if (!clients_ || !clientsByPeer_ || !removed_ || !events_ || !received_) return false;
     socket_ = new CUDPSocket(&xnUDP_Socket::OnDatagram, this, extra);
     main_.owner = this;
+    // The threads wait for work instead of polling, and end without a signal.
+    xnThread::Options waiting;
+    waiting.waitForMessages = true;
+    waiting.withoutStopSignal = true;
     main_.thread = new xnThread(&xnUDP_Socket::MainProc, &main_, false, n * 2000,
-                                "MainSocketThreadProcess", extra);
+                                "MainSocketThreadProcess", extra, waiting);
     char name[64];
     for (int i = 0; i < n; ++i) {
         send_[i].owner = recv_[i].owner = this;
@@ -64,9 +68,11 @@ bool xnUDP_Socket::Setup(int threads, bool serverMode, unsigned int extra) {
         send_[i].batch = new SegmentBatch(socket_);
         recv_[i].mailbox = new Mailbox();
         snprintf(name, sizeof(name), "SendClientThreadProcess_%d", i);
-        send_[i].thread = new xnThread(&xnUDP_Socket::SendProc, &send_[i], true, 2000, name, extra);
+        send_[i].thread =
+            new xnThread(&xnUDP_Socket::SendProc, &send_[i], true, 2000, name, extra, waiting);
         snprintf(name, sizeof(name), "RecvClientThreadProcess_%d", i);
-        recv_[i].thread = new xnThread(&xnUDP_Socket::RecvProc, &recv_[i], true, 2000, name, extra);
+        recv_[i].thread =
+            new xnThread(&xnUDP_Socket::RecvProc, &recv_[i], true, 2000, name, extra, waiting);
     }
     const uint32_t now = xnGetTickCount();
     pingTime_ = now + kPingIntervalMs;

@@ -83,7 +83,8 @@ void xnUDP_Socket::HandleFrame(UDP_Packet* block) {
         } else if (kind == frame::kData) {
             if (hasValue) {
                 client->lastReceiveTime = xnGetTickCount();
-                const SocketChannel::ReceiveResult r = client->Channel().Receive(block);
+                const SocketChannel::ReceiveResult r =
+                    client->Channel().Receive(block, xnGetTickCount());
                 kept = r != SocketChannel::kDropped;
                 // A frame beyond a gap goes to delivery as well, which asks for the missing ones
                 // (at most every 100 ms) without waiting for the next timer pass.

@@ -75,23 +75,24 @@ void xnUDP_Socket::SendQueued(Packet* frame, xnUDP_Client* client, SegmentBatch*
     }
     frame->link = client->link;
     batch->MakeRoom(client->Peer(), frame->Size());
-    client->Channel().Send(frame, batch);
+    client->Channel().Send(frame, xnGetTickCount(), batch);
 }
 
 void xnUDP_Socket::RunTimers() {
-    const uint32_t now = xnGetTickCount();
-    bool idle = true;
+    uint32_t now = xnGetTickCount();
     if (Reached(now, pingTime_)) {
         pingTime_ = now + kPingIntervalMs;
         CheckClients(now);
-        idle = false;
     }
     if (Reached(now, flushTime_)) {
         flushTime_ = now + kFlushIntervalMs;
         FlushAndForget(now);
-        idle = false;
     }
-    if (idle) xnSleep(1);
+    // Until the next timer is due, the thread sleeps unless a message comes.
+    now = xnGetTickCount();
+    const int32_t toPing = int32_t(pingTime_ - now), toFlush = int32_t(flushTime_ - now);
+    const int32_t wait = toPing < toFlush ? toPing : toFlush;
+    if (wait > 0) main_.thread->WaitForMessage(uint32_t(wait));
 }
 
 void xnUDP_Socket::CheckClients(uint32_t now) {
@@ -157,7 +158,7 @@ void xnUDP_Socket::DeliverData(int id) {
     if (!client) return;
     // Cleared before looking, so that a frame filed after the look posts a message of its own.
     client->deliverPending = false;
-    if (client->Channel().Deliver(id, received_, kDeliverPerMessage) &&
+    if (client->Channel().Deliver(id, received_, kDeliverPerMessage, xnGetTickCount()) &&
         !client->deliverPending.exchange(true))
         PostDeliver(id);
 }
