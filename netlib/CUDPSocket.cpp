@@ -15,6 +15,8 @@
 #include "util/xnList.h"
 #include "util/xnThread.h"
 
+namespace tesvo::netlib {
+
 namespace {
 
 const int kSocketBufferBytes = 100000000;
@@ -212,3 +214,5 @@ void CUDPSocket::Clear() {
 uint16_t CUDPSocket::Crc16(const void* bytes, size_t n) {
     return xnCrc16(bytes, n);
 }
+
+}  // namespace tesvo::netlib

@@ -12,10 +12,13 @@
 #include "netlib/ProxyInfo.h"
 #include "netlib/UDP_Packet.h"
 
-class CUDPSocket;
 class xnList;
 class xnThread;
 struct MSG;
+
+namespace tesvo::netlib {
+
+class CUDPSocket;
 
 // Called on the receive thread with the frame's L + 8 bytes; the frame is valid only during the
 // call.
@@ -81,3 +84,5 @@ private:
     xnList* received_;
     bool crcEnabled_ = false;
 };
+
+}  // namespace tesvo::netlib

@@ -5,6 +5,9 @@
 #include "netlib/NETWORKAPI.h"
 #include "util/xnList.h"
 
+// The transport and framing pieces this front builds on.
+using namespace tesvo::netlib;
+
 ClientNet* ClientNet::Create(ClientDisconnectFunc onDisconnect, void* user, uint32_t k0,
                              uint32_t k1, uint32_t k2, uint32_t k3) {
     if (!NETWORKAPI::Init(nullptr, 0, false, false)) return nullptr;
@@ -26,7 +29,7 @@ void ClientNet::Free() {
     delete this;
 }
 
-Client* ClientNet::FindClient(int id) const {
+ClientNet::Client* ClientNet::FindClient(int id) const {
     for (int i = 0; i < clients_->Count(); ++i) {
         Client* c = static_cast<Client*>(clients_->Get(i));
         if (c->id == id) return c;
@@ -34,7 +37,7 @@ Client* ClientNet::FindClient(int id) const {
     return nullptr;
 }
 
-Client* ClientNet::AddClient(int id) {
+ClientNet::Client* ClientNet::AddClient(int id) {
     if (Client* c = FindClient(id)) return c;
     Client* c = new Client{id, xnList::Create()};
     clients_->Add(c);
@@ -96,7 +99,7 @@ bool ClientNet::CheckActive(int id) {
     return FindClient(id) != nullptr;
 }
 
-Client* ClientNet::GetPacket(int id) {
+ClientNet::Client* ClientNet::GetPacket(int id) {
     Client* wanted = FindClient(id);
     if (!wanted) return nullptr;
     int from = 0, n;

@@ -10,16 +10,16 @@
 
 class xnList;
 
-// One connection and the packets received on it (malloc-ed NETPackets, oldest first).
-struct Client {
-    int id;
-    xnList* packets;
-};
-
 typedef void (*ClientDisconnectFunc)(int id, void* user);
 
 class ClientNet {
 public:
+    // One connection and the packets received on it (malloc-ed NETPackets, oldest first).
+    struct Client {
+        int id;
+        xnList* packets;
+    };
+
     static const unsigned int kPackArea = 20480;
 
     // Starts NETWORKAPI on any port (no proxy, not LAN-only) and a CMiniLzo with the key and

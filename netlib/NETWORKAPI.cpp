@@ -7,6 +7,9 @@
 #include "netlib/NetSocketList.h"
 #include "netlib/xnUDP_Socket.h"
 
+// The transport and framing pieces this front builds on.
+using namespace tesvo::netlib;
+
 namespace {
 
 // Init and Shutdown are serialised; calls in between use the pointer as it stood.

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+namespace tesvo::netlib {
 class xnUDP_Socket;
+}
 
 class NETWORKAPI {
 public:
@@ -44,5 +46,5 @@ public:
     static bool IsLanAddress(const char* address);
     // The statistics line of the running transport (empty when none runs).
     static void StatisticsLine(char* line, int size);
-    static xnUDP_Socket* Transport();
+    static tesvo::netlib::xnUDP_Socket* Transport();
 };

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace tesvo::netlib {
+
 struct NetSettings {
     uint32_t cipherKey[4] = {2654435761u, 2246822519u, 3266489917u, 668265263u};
     uint32_t defaultKey[4] = {374761393u, 1103515245u, 2166136261u, 16777619u};
@@ -21,3 +23,5 @@ struct NetSettings {
 
 // The process-wide settings every netlib object reads.
 NetSettings& NetConfig();
+
+}  // namespace tesvo::netlib

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace tesvo::netlib {
+
 namespace {
 
 const int kRelayHeader = 10;
@@ -129,3 +131,5 @@ int ProxyInfo::RecvFrom(int udpSocket, PeerInfo& peer, void* buffer, int size, i
 bool GetIE_ProxySetting(ProxyInfo&) {
     return false;
 }
+
+}  // namespace tesvo::netlib

@@ -5,6 +5,8 @@
 
 #include "netlib/NetSettings.h"
 
+namespace tesvo::netlib {
+
 using tesvo::netlib::Congestion;
 
 namespace {
@@ -43,8 +45,6 @@ void SetRecord(Packet* frame, const SentRecord& r) {
 
 }  // namespace
 
-namespace tesvo::netlib {
-
 // Opens a run through the link the first time a frame needs one, unless the caller brought
 // its own, and ends it when done.
 class LazyRun {
@@ -68,10 +68,6 @@ private:
     bool opened_ = false;
     int frames_ = 0;
 };
-
-}  // namespace tesvo::netlib
-
-using tesvo::netlib::LazyRun;
 
 SocketChannel::SocketChannel(tesvo::netlib::ChannelLink* link, uint8_t number, uint32_t now)
     : link_(link), number_(number) {
@@ -303,3 +299,5 @@ SocketChannel::Figures SocketChannel::Snapshot() const {
     lock_.Leave();
     return f;
 }
+
+}  // namespace tesvo::netlib

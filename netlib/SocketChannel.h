@@ -31,11 +31,12 @@
 #include "netlib/detail/Congestion.h"
 #include "util/xnCritical.h"
 
-class SegmentBatch;
 class xnDeque;
+
 namespace tesvo::netlib {
+
+class SegmentBatch;
 class LazyRun;
-}
 
 class SocketChannel {
 public:
@@ -132,3 +133,5 @@ private:
     std::atomic<int> sendCount_{0};
     std::atomic<int> recvCount_{0};
 };
+
+}  // namespace tesvo::netlib

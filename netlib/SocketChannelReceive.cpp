@@ -7,6 +7,8 @@
 #include "netlib/SocketChannel.h"
 #include "util/xnDeque.h"
 
+namespace tesvo::netlib {
+
 namespace {
 
 const size_t kMaxHeldFrames = 5000;
@@ -100,3 +102,5 @@ void SocketChannel::AskForMissing(uint32_t from) {
     }
     link_->FlushCommands();
 }
+
+}  // namespace tesvo::netlib

@@ -5,6 +5,9 @@
 
 #include "netlib/NetSettings.h"
 
+// The transport and framing pieces this front builds on.
+using namespace tesvo::netlib;
+
 namespace {
 
 uint32_t LoadLE32(const unsigned char* p) {

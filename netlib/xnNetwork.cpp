@@ -14,6 +14,9 @@
 #include "util/xnThread.h"
 #include "util/xnTime.h"
 
+// The transport and framing pieces this front builds on.
+using namespace tesvo::netlib;
+
 namespace {
 
 const int kHandlerCount = 256 * 256;

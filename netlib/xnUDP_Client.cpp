@@ -8,6 +8,8 @@
 #include "util/xnBufferPool.h"
 #include "util/xnTime.h"
 
+namespace tesvo::netlib {
+
 namespace {
 
 const uint32_t kChannelRenewMs = 1000;
@@ -184,3 +186,5 @@ void xnUDP_Client::FlushLocked() {
     SendFrame(p);
     batch_[0] = 0;
 }
+
+}  // namespace tesvo::netlib

@@ -11,6 +11,8 @@
 #include "netlib/detail/ChannelLink.h"
 #include "util/xnCritical.h"
 
+namespace tesvo::netlib {
+
 class xnUDP_Socket;
 
 class xnUDP_Client : private tesvo::netlib::ChannelLink {
@@ -76,3 +78,5 @@ private:
     uint8_t batch_[1 + frame::kBatchMaxRecords * frame::kBatchRecordSize];
     SocketChannel channel_;
 };
+
+}  // namespace tesvo::netlib

@@ -19,6 +19,8 @@
 #include "util/xnThread.h"
 #include "util/xnTime.h"
 
+namespace tesvo::netlib {
+
 namespace {
 
 const int kBlockSize = 512;
@@ -222,3 +224,5 @@ bool xnUDP_Socket::MoveToRemoved(xnUDP_Client* client) {
     ++statMovedToRemoved_;
     return true;
 }
+
+}  // namespace tesvo::netlib

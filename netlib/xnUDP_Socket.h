@@ -16,15 +16,19 @@
 #include "netlib/PeerInfo.h"
 #include "util/xnCritical.h"
 
-class Mailbox;
-class SegmentBatch;
 class xnBufferPool;
 class xnDeque;
 class xnMap;
 class xnMap64;
 class xnThread;
-class xnUDP_Client;
 struct MSG;
+
+namespace tesvo::netlib {
+
+class xnUDP_Client;
+
+class Mailbox;
+class SegmentBatch;
 
 // CONNECTSTATUS values.
 enum ConnectStatus {
@@ -168,3 +172,5 @@ private:
     std::atomic<long> statConnectEvents_{0}, statAddedById_{0}, statAddedByPeer_{0},
         statFreedRemoved_{0}, statCloseEvents_{0}, statMovedToRemoved_{0}, statRemovedFromPeer_{0};
 };
+
+}  // namespace tesvo::netlib

@@ -11,6 +11,8 @@
 #include "util/xnThread.h"
 #include "util/xnTime.h"
 
+namespace tesvo::netlib {
+
 namespace {
 
 bool Connected(const xnUDP_Client* c) {
@@ -152,3 +154,5 @@ TransportStatistics xnUDP_Socket::Statistics() const {
     return {statConnectEvents_, statAddedById_,      statAddedByPeer_,  statFreedRemoved_,
             statCloseEvents_,   statMovedToRemoved_, clients_->Count(), statRemovedFromPeer_};
 }
+
+}  // namespace tesvo::netlib

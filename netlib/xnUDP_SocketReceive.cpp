@@ -14,6 +14,8 @@
 #include "util/xnThread.h"
 #include "util/xnTime.h"
 
+namespace tesvo::netlib {
+
 namespace {
 
 const int kMaxBadLinks = 200;
@@ -101,3 +103,5 @@ void xnUDP_Socket::HandleFrame(UDP_Packet* block) {
     }
     if (!kept) recvPool_->Release(block);
 }
+
+}  // namespace tesvo::netlib

@@ -13,6 +13,8 @@
 #include "util/xnThread.h"
 #include "util/xnTime.h"
 
+namespace tesvo::netlib {
+
 namespace {
 
 const uint32_t kPingIntervalMs = 500;
@@ -169,3 +171,5 @@ void xnUDP_Socket::RemoveClient(int id) {
     QueueEvent(kConnectionClosed, client);
     MoveToRemoved(client);
 }
+
+}  // namespace tesvo::netlib

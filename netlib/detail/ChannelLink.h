@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
+namespace tesvo::netlib {
+
 class SegmentBatch;
 struct Packet;
 struct UDP_Packet;
-
-namespace tesvo::netlib {
 
 class ChannelLink {
 public:

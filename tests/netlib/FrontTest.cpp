@@ -12,6 +12,8 @@
 #include "netlib/NETPacket.h"
 #include "netlib/xnNetwork.h"
 
+using namespace tesvo::netlib;
+
 namespace {
 
 const uint32_t kKey[4] = {11, 22, 33, 44};

@@ -9,6 +9,8 @@
 #include "netlib/NETWORKAPI.h"
 #include "netlib/NetFrame.h"
 
+using namespace tesvo::netlib;
+
 namespace {
 
 struct Api {

@@ -8,6 +8,8 @@
 #include "netlib/CUDPSocket.h"
 #include "support/FakeSocks5.h"
 
+using namespace tesvo::netlib;
+
 TEST(Proxy, FramesTravelBothWaysThroughTheRelay) {
     FakeSocks5 proxy(false);
     CUDPSocket socket(nullptr, nullptr, 0);

@@ -9,6 +9,8 @@
 #include "netlib/NetSettings.h"
 #include "util/xnTime.h"
 
+using namespace tesvo::netlib;
+
 TEST(Transport, ConnectsAndCarriesDataBothWaysInOrder) {
     Transport a, b;
     const int ab = a->ConnectTo("127.0.0.1", b->Port(), 3000);

@@ -15,7 +15,7 @@ static void ReadWord(const Json::Value& v, uint32_t& word) {
     if (v.isUInt()) word = v.asUInt();
 }
 
-bool LoadNetSettings(const std::string& path, NetSettings& settings) {
+bool LoadNetSettings(const std::string& path, tesvo::netlib::NetSettings& settings) {
     std::ifstream in(path);
     if (!in) return false;
     Json::CharReaderBuilder builder;
@@ -24,7 +24,7 @@ bool LoadNetSettings(const std::string& path, NetSettings& settings) {
     if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) return false;
     const Json::Value& net = root["netlib"];
     if (!net.isObject()) return true;
-    NetSettings updated = settings;
+    tesvo::netlib::NetSettings updated = settings;
     ReadKey(net["cipher_key"], updated.cipherKey);
     ReadKey(net["default_key"], updated.defaultKey);
     ReadWord(net["cycle_constant"], updated.cycleConstant);

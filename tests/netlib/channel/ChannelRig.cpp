@@ -6,6 +6,8 @@
 #include "netlib/NetSettings.h"
 #include "util/xnDeque.h"
 
+using namespace tesvo::netlib;
+
 namespace channel_rig {
 
 uint8_t* RecordingLink::WireSpace(SegmentBatch*, unsigned int size) {

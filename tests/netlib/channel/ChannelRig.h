@@ -13,6 +13,8 @@
 #include "netlib/SocketChannel.h"
 #include "netlib/detail/ChannelLink.h"
 
+using namespace tesvo::netlib;
+
 namespace channel_rig {
 
 // What one end of the rig sent; its commands wait in a batch until flushed, as a connection's do.

@@ -6,6 +6,8 @@
 #include "ChannelRig.h"
 #include "netlib/NetFrame.h"
 
+using namespace tesvo::netlib;
+
 using channel_rig::NewDataFrame;
 using channel_rig::RecordingLink;
 using channel_rig::Rig;
