@@ -34,9 +34,13 @@ public:
     // The largest message, packed or not, that the client front sends or accepts.
     static constexpr unsigned int kPackArea = 20480;
 
-    // Decode's results for payloads that hold no message.
-    static constexpr int kNotAMessage = -1;  // unknown tag, lengths beyond the bytes
-    static constexpr int kUnreadable = -2;   // packed with other keys, or a damaged multi-packet
+    // What Decode returns for a payload that holds no message: an unknown tag or lengths
+    // beyond the bytes (kNotAMessage); a packed form made with other keys, or a damaged
+    // multi-packet (kUnreadable).
+    static constexpr int kNotAMessage = -1;
+    static constexpr int kUnreadable = -2;
+    // What Receive returns when no payload is waiting.
+    static constexpr int kNothingWaiting = -3;
 
     // Keys as given to the clients' ClientNet or xnNetwork. False when LZO cannot start.
     bool Create(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3, SendFunc send = nullptr,
@@ -48,9 +52,7 @@ public:
     int Decode(const void* bytes, unsigned int n, std::vector<NETPacket*>& out);
 
     // Takes one received payload and decodes it: its messages go to out and its connection
-    // into id. The number appended (0 or less when the payload held none), or -3 when nothing
-    // is waiting.
-    static constexpr int kNothingWaiting = -3;
+    // into id. The number appended (0 or less when the payload held none), or kNothingWaiting.
     int Receive(int& id, std::vector<NETPacket*>& out);
 
     // Sends a message to the connection: packed when pack is set and the packed form fits,
