@@ -9,8 +9,22 @@ set(TESVO_INCLUDE_SUBDIR ${CMAKE_INSTALL_INCLUDEDIR}/tesvo)
 set(TESVO_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tesvo)
 set(TESVO_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
+# A program that builds the libraries in its own tree (add_subdirectory) sees the same
+# headers as one that uses an installed copy: the public ones, staged under the build tree,
+# and not the whole source tree.
+set(TESVO_STAGED_INCLUDE ${PROJECT_BINARY_DIR}/include/tesvo)
+foreach(group UTIL:util UTIL_DETAIL:util/detail NETLIB:netlib DOWNLOADER:netlib)
+  string(REPLACE ":" ";" group "${group}")
+  list(GET group 0 var)
+  list(GET group 1 dir)
+  foreach(h IN LISTS TESVO_${var}_HEADERS)
+    get_filename_component(name ${h} NAME)
+    configure_file(${h} ${TESVO_STAGED_INCLUDE}/${dir}/${name} COPYONLY)
+  endforeach()
+endforeach()
 foreach(t tesvo_util tesvo_netlib tesvo_downloader)
-  target_include_directories(${t} INTERFACE $<INSTALL_INTERFACE:${TESVO_INCLUDE_SUBDIR}>)
+  set_property(TARGET ${t} PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+    $<BUILD_INTERFACE:${TESVO_STAGED_INCLUDE}> $<INSTALL_INTERFACE:${TESVO_INCLUDE_SUBDIR}>)
 endforeach()
 
 install(TARGETS tesvo_util tesvo_netlib tesvo_downloader

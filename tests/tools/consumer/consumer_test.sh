@@ -92,15 +92,19 @@ subdir)
     step "consumer adding the tree with add_subdirectory"
     PKG_CONFIG_LIBDIR="$work/no-packages" cmake -S "$src/tests/tools/consumer" -B "$work/sub" \
         "${generator[@]}" -DTESVO_EXAMPLES_DIR="$src/examples" -DTESVO_SOURCE_DIR="$src" \
-        "${unfindable[@]}" >"$work/sub.log" || { cat "$work/sub.log"; exit 1; }
+        --no-warn-unused-cli -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "${unfindable[@]}" >"$work/sub.log" ||
+        { cat "$work/sub.log"; exit 1; }
     grep -q 'TESVO_LIBS_ONLY:BOOL=ON' "$work/sub/CMakeCache.txt"
-    # The game's targets are not there, and the libraries' flags stay their own.
-    ! grep -q 'tesvo_engine' "$work/sub/build.ninja" 2>/dev/null
-    cmake --build "$work/sub" -j "$jobs" --target csvprint >"$work/sub-build.log" ||
+    # The game's targets are not there.
+    if grep -q 'tesvo_engine' "$work/sub/build.ninja"; then echo "the game is built too"; exit 1; fi
+    cmake --build "$work/sub" -j "$jobs" --target flags_probe >"$work/sub-build.log" ||
         { tail -50 "$work/sub-build.log"; exit 1; }
-    if grep -E 'csvprint.*main\.cpp' "$work/sub/compile_commands.json" 2>/dev/null | grep -q 'TESVO_SOURCE_DIR'; then
-        echo "the source-path define leaks into the consumer"; exit 1
-    fi
+    # The libraries' warnings, source-path define and include root stay their own.
+    probe="$(grep -E '"command".*flags_probe' "$work/sub/compile_commands.json")"
+    [ -n "$probe" ] || { echo "no compile command for the probe"; exit 1; }
+    for leak in -Wall -Wextra TESVO_SOURCE_DIR "-I$src " "-I$src\""; do
+        if [[ "$probe" == *"$leak"* ]]; then echo "the libraries leak $leak: $probe"; exit 1; fi
+    done
     ;;
 *) echo "usage: consumer_test.sh install|subdir SOURCE_DIR" >&2; exit 2 ;;
 esac
