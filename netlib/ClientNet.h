@@ -31,10 +31,16 @@ public:
     int Connect(const char* host, uint16_t port, uint32_t timeoutMs);
     void Disconnect(int id);
 
-    void Send(int id, uint8_t command, uint8_t sub, const void* data, unsigned int n, int channel,
-              bool pack);
-    // Nothing for a negative id. With pack the packed form is sent when packing succeeds.
-    void SendPacket(int id, const NETPacket* packet, int channel, bool pack);
+    // The most data bytes one message may carry (one frame of the transport).
+    static const unsigned int kMaxMessage = 32768 - 12 - NETPacket::kHeaderSize;
+
+    // Both return what NETWORKAPI::Send returned (0 or more: queued), or -1 when the message
+    // cannot be sent: a negative id, more than kMaxMessage data bytes, or refused by the
+    // transport (no such connection, closing). The first refusal of each kind is logged.
+    int Send(int id, uint8_t command, uint8_t sub, const void* data, unsigned int n, int channel,
+             bool pack);
+    // With pack the packed form is sent when packing succeeds, else the packet as it is.
+    int SendPacket(int id, const NETPacket* packet, int channel, bool pack);
 
     // Takes the pending connection events (0 adds a Client, 1 closes that one and calls the
     // disconnect callback); whether a Client with the id exists.

@@ -101,7 +101,13 @@ int NETWORKAPI::Recive(int& id, void* buffer, int size) {
     xnUDP_Socket* t = Current();
     if (!t) return -1;
     const int n = t->TakeData(id, buffer, size);
-    return n < 0 ? -1 : n;
+    if (n == -2) return kBufferTooSmall;
+    return n < 0 ? kNothingWaiting : n;
+}
+
+int NETWORKAPI::WaitingSize() {
+    xnUDP_Socket* t = Current();
+    return t ? t->WaitingSize() : kNothingWaiting;
 }
 
 void NETWORKAPI::Disconnect(int id) {

@@ -28,10 +28,16 @@ public:
     // Queues n bytes for the connection; -1 on failure, else the number of earlier frames still
     // waiting for acknowledgement (a measure of how far the peer is behind).
     static int Send(int id, const void* data, int n, int channel);
+    // What Recive returns when it takes nothing.
+    enum : int {
+        kNothingWaiting = -1,
+        kBufferTooSmall = -2,  // the oldest payload is longer than size and stays queued
+    };
     // Takes the oldest received payload of any connection into buffer: its length, with the
-    // connection it came from in id; -1 when nothing waits or when the payload is longer than
-    // size (the payload then stays queued).
+    // connection it came from in id; kNothingWaiting or kBufferTooSmall (see WaitingSize).
     static int Recive(int& id, void* buffer, int size);
+    // The length of the payload Recive would take next, or kNothingWaiting.
+    static int WaitingSize();
     static void Disconnect(int id);
     static void HoldPunch(void* unused, const char* host, uint16_t port);
     // Up to n connections' ids and queue sizes; count receives how many. Appends the

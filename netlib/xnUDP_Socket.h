@@ -88,6 +88,8 @@ public:
     // buffer, the connection id into id), -1 when nothing waits, or -2 (nothing taken) when
     // the payload is longer than size.
     int TakeData(int& id, void* buffer, int size);
+    // The length of the oldest received payload, or -1 when nothing waits.
+    int WaitingSize();
 
     // Up to n connections: ids and the sizes of their send and receive queues; their count.
     int QueueInfo(int* ids, int* sendCounts, int* recvCounts, int n);

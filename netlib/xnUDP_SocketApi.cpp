@@ -129,6 +129,14 @@ int xnUDP_Socket::TakeData(int& id, void* buffer, int size) {
     return n;
 }
 
+int xnUDP_Socket::WaitingSize() {
+    received_->Lock();
+    auto& q = *received_->GetDeque();
+    const int n = q.empty() ? -1 : int(static_cast<UDP_Packet*>(q.front())->packet.length) - 4;
+    received_->Unlock();
+    return n;
+}
+
 void xnUDP_Socket::PostDeliver(int id) {
     Post(main_, kMsgDeliver, uint32_t(id));
 }

@@ -72,8 +72,10 @@ TEST(NetworkApi, ReciveRefusesASmallBufferAndKeepsThePayload) {
         // Only a payload that does not fit leaves -1 with something still queued.
         return NETWORKAPI::Transport()->TakeData(ignored, probe, sizeof(probe)) == -2;
     }));
-    EXPECT_EQ(-1, NETWORKAPI::Recive(from, small, sizeof(small)));
+    EXPECT_EQ(NETWORKAPI::kBufferTooSmall, NETWORKAPI::Recive(from, small, sizeof(small)));
+    EXPECT_EQ(10, NETWORKAPI::WaitingSize());
     EXPECT_EQ(10, NETWORKAPI::Recive(from, big, sizeof(big)));
+    EXPECT_EQ(NETWORKAPI::kNothingWaiting, NETWORKAPI::WaitingSize());
     EXPECT_EQ(serverId, from);
     EXPECT_EQ("0123456789", std::string(big, 10));
     EXPECT_EQ(-1, NETWORKAPI::Recive(from, big, sizeof(big)));
