@@ -83,6 +83,7 @@ void xnUDP_Client::HandleCommand(uint8_t type, uint32_t value) {
             }
             lastConnectTime = now;
             state = kConnected;
+            closing = false;
             if (frame::KindOf(type) == frame::kConnectRequest) {
                 // 255 means "not assigned", so it is never drawn.
                 if (link == frame::kNoLink) link = uint8_t(lrand48() % frame::kNoLink);

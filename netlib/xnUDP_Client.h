@@ -49,6 +49,8 @@ public:
     std::atomic<uint32_t> lastReceiveTime;
     std::atomic<uint32_t> lastConnectTime{0};
     std::atomic<uint32_t> disconnectTime{0};
+    // Disconnect was called: the close is on its way to the send thread.
+    std::atomic<bool> closing{false};
     // A delivery message is on its way to the main thread; one is enough for any number of
     // frames that arrive meanwhile.
     std::atomic<bool> deliverPending{false};

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "netlib/CUDPSocket.h"
@@ -72,7 +74,10 @@ public:
     bool Start(uint16_t port, bool useProxy);
     uint16_t Port() const;
 
-    // Connects to host:port, waiting at most timeoutMs; the connection id or -1.
+    // Connects to host:port, waiting at most timeoutMs; the connection id or -1. A connection
+    // to the same peer that is still open is returned as it is; one whose close is on its way
+    // is first closed at both ends (at most about 2 s), so that the close cannot catch the new
+    // connection.
     int ConnectTo(const char* host, uint16_t port, uint32_t timeoutMs);
     // Queues n bytes (1 to kMaxPayload) for the connection; the number of frames that were
     // waiting for acknowledgement, or -1 (no data, no such connection, or closing).
@@ -143,6 +148,10 @@ private:
     void DeliverData(int id);
     void RemoveClient(int id);
 
+    // ConnectTo: waits until the closing client is removed here and the peer has said goodbye.
+    void AwaitClose(xnUDP_Client* client, uint32_t deadline);
+    void NoteGoodbye(uint64_t peerKey);
+
     bool AddClient(xnUDP_Client* client);
     // Takes the client out of both maps into the removed map; false when it was not in the id
     // map any more.
@@ -164,6 +173,9 @@ private:
     xnBufferPool* recvPool_ = nullptr;
     xnBufferPool* sendPool_ = nullptr;
     xnBufferPool* eventPool_ = nullptr;
+    // The last disconnect request from each peer that had no open connection here (ticks).
+    std::mutex goodbyeLock_;
+    std::map<uint64_t, uint32_t> goodbyes_;
     uint32_t pingTime_ = 0;
     uint32_t flushTime_ = 0;
 

@@ -73,10 +73,13 @@ void xnUDP_Socket::HandleFrame(UDP_Packet* block) {
                 QueueEvent(kPeerConnected, client);
             client->HandleCommand(type, hasValue ? frame.Value() : 0);
         }
-    } else if (!client) {
-        // Anything else needs a connection.
+    } else if (!client ||
+               (kind == frame::kDisconnectRequest && client->state != xnUDP_Client::kConnected)) {
+        // Anything else needs a connection; a goodbye without one is noted for a reconnect
+        // that waits for it.
+        if (kind == frame::kDisconnectRequest) NoteGoodbye(block->peer.Key());
     } else if (kind == frame::kDisconnectRequest) {
-        if (client->state == xnUDP_Client::kConnected) client->HandleCommand(type, 0);
+        client->HandleCommand(type, 0);
     } else if (kind == frame::kData || kind == frame::kCommandBatch) {
         if (frame.link != client->link) {
             HandleBadLink(client);

@@ -11,6 +11,7 @@
 #include "netlib/MULTI_PACKET_Data.h"
 #include "netlib/NETPacket.h"
 #include "netlib/xnNetwork.h"
+#include "util/xnTime.h"
 
 namespace {
 
@@ -230,6 +231,34 @@ TEST(Front, IsDisconnectedOnceTheServerDropsTheConnection) {
     EXPECT_FALSE(f.net->IsDisconnected());
     f.server->Disconnect(id);
     EXPECT_TRUE(WaitFor([&] { return f.net->IsDisconnected(); }, 5000));
+}
+
+TEST(Front, ConnectingAgainToTheSameServerClosesTheOldConnectionAndStaysConnected) {
+    Front f;
+    const int first = f.Connect();
+    ASSERT_GT(first, 0);
+    f.net->Connect("127.0.0.1", f.server->Port());
+    // The server sees the old connection closed, then a new one.
+    ConnectEvent e;
+    ASSERT_TRUE(NextEvent(f.server.t, e, 5000));
+    EXPECT_EQ(kConnectionClosed, e.status);
+    EXPECT_EQ(first, e.id);
+    ASSERT_TRUE(NextEvent(f.server.t, e, 5000));
+    EXPECT_EQ(kPeerConnected, e.status);
+    const int second = e.id;
+    EXPECT_NE(first, second);
+    ASSERT_TRUE(WaitFor([&] { return !f.net->IsDisconnected(); }));
+    // Nothing of the old close catches the new connection afterwards.
+    xnSleep(1500);
+    EXPECT_FALSE(f.net->IsDisconnected());
+    ASSERT_TRUE(f.net->SendPacket(5, 5, "still here", 10));
+    f.net->FlushPacket();
+    std::vector<Received> got;
+    ASSERT_TRUE(WaitFor([&] {
+        Drain(f.server.t, got);
+        return !got.empty();
+    }));
+    EXPECT_EQ(second, got[0].id);
 }
 
 TEST(ClientNetFiling, PacketsAreFiledUnderTheConnectionTheyCameFrom) {
