@@ -28,10 +28,12 @@ public:
     CUDPSocket(UDPDatagramCallback callback, void* user, unsigned int extra);
     virtual ~CUDPSocket();
 
-    // Binds port (0: any free port) on every local address and starts receiving. False when
-    // the socket cannot be made or the port is taken. useProxy opens the proxy relay set with
-    // Proxy().SetProxy; a relay that fails leaves the socket working directly.
-    bool Start(uint16_t port, bool useProxy);
+    // Binds port (0: any free port) on bindAddress (IPv4, network order; INADDR_ANY, the
+    // default: every local address) and starts receiving. False when the socket cannot be made
+    // or the port is taken. useProxy opens the proxy relay set with Proxy().SetProxy; a relay
+    // that fails leaves the socket working directly. The socket buffers are asked for as
+    // NetSettings says.
+    bool Start(uint16_t port, bool useProxy, uint32_t bindAddress = 0);
     void Stop();
 
     // Writes both tags into frame and sends its L + 8 bytes. With scramble the frame is

@@ -11,6 +11,11 @@ public:
     // Read by the next Init: server mode (large pools) and the value given to every thread.
     static void SetServer(bool flag);
     static void SetTypeIndex(unsigned int value);
+    // Also read by the next Init: the local IPv4 address to bind, dotted (null or empty: every
+    // local address, the default; false for a text that is no such address), and the number of
+    // send/receive thread pairs (0, the default: one per processor; else 1 to 16).
+    static bool SetBindAddress(const char* address);
+    static void SetThreadCount(int count);
 
     // Starts the transport on port (0: any free port). lanOnly makes OnConnectStatus drop
     // peers outside the private address ranges. False (and nothing left running) on failure,

@@ -41,8 +41,8 @@ xnUDP_Socket* xnUDP_Socket::Create(int threads, bool serverMode, unsigned int ex
 
 bool xnUDP_Socket::Setup(int threads, bool serverMode, unsigned int extra) {
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    threadCount_ = std::min(16, std::max(1, std::max(threads, int(online))));
-    srand48(xnGetTickCount());
+    const int wanted = threads < 0 ? -threads : std::max(threads, int(online));
+    threadCount_ = std::min(16, std::max(1, wanted));
     const int n = threadCount_;
     recvPool_ = new xnBufferPool(kBlockSize, n * (serverMode ? 10000 : 500));
     sendPool_ = new xnBufferPool(kBlockSize, n * (serverMode ? 10000 : 500));
@@ -85,10 +85,10 @@ bool xnUDP_Socket::Setup(int threads, bool serverMode, unsigned int extra) {
     return true;
 }
 
-bool xnUDP_Socket::Start(uint16_t port, bool useProxy) {
+bool xnUDP_Socket::Start(uint16_t port, bool useProxy, uint32_t bindAddress) {
     ProxyInfo found;
     if (useProxy && GetIE_ProxySetting(found)) socket_->Proxy() = found;
-    return socket_->Start(port, useProxy && socket_->Proxy().port != 0);
+    return socket_->Start(port, useProxy && socket_->Proxy().port != 0, bindAddress);
 }
 
 uint16_t xnUDP_Socket::Port() const {

@@ -66,12 +66,14 @@ public:
     };
 
     // threads: the wanted send/receive thread pairs (the processor count is used when larger;
-    // 1 to 16). serverMode sizes the pools for many peers. extra goes to every thread.
+    // 1 to 16), or, as a negative number, exactly that many pairs (-1 to -16). serverMode sizes
+    // the pools for many peers. extra goes to every thread.
     static xnUDP_Socket* Create(int threads, bool serverMode, unsigned int extra);
     // Closes every connection (a connected peer is told), stops the threads, frees everything.
     void Free();
 
-    bool Start(uint16_t port, bool useProxy);
+    // Binds port on bindAddress (IPv4, network order; INADDR_ANY: every local address).
+    bool Start(uint16_t port, bool useProxy, uint32_t bindAddress = 0);
     uint16_t Port() const;
 
     // Connects to host:port, waiting at most timeoutMs; the connection id or -1. A connection
@@ -86,6 +88,12 @@ public:
     void Disconnect(int id);
     // Sends 10 hole-punch frames, 1 ms apart.
     void HolePunch(const char* host, uint16_t port);
+
+    // Called on the main thread whenever received data joined the queue for TakeData, so that
+    // a reader can wait instead of polling; null for none. Once this returns, the previous
+    // listener is not called any more.
+    typedef void (*DeliveryListener)(void* user);
+    void SetDeliveryListener(DeliveryListener listener, void* user);
 
     // The oldest connection event; false when there is none.
     bool TakeEvent(ConnectEvent& event);
@@ -176,6 +184,11 @@ private:
     // The last disconnect request from each peer that had no open connection here (ticks).
     std::mutex goodbyeLock_;
     std::map<uint64_t, uint32_t> goodbyes_;
+    // Held while the listener runs, so that once SetDeliveryListener returns the old one is
+    // no longer called.
+    std::mutex listenerLock_;
+    DeliveryListener listener_ = nullptr;
+    void* listenerUser_ = nullptr;
     uint32_t pingTime_ = 0;
     uint32_t flushTime_ = 0;
 

@@ -160,6 +160,12 @@ int xnUDP_Socket::TakeData(int& id, void* buffer, int size) {
     return n;
 }
 
+void xnUDP_Socket::SetDeliveryListener(DeliveryListener listener, void* user) {
+    std::lock_guard<std::mutex> hold(listenerLock_);
+    listenerUser_ = user;
+    listener_ = listener;
+}
+
 int xnUDP_Socket::WaitingSize() {
     received_->Lock();
     auto& q = *received_->GetDeque();
