@@ -180,7 +180,10 @@ void CUDPSocket::RecvThroughProxy() {
 
 void CUDPSocket::HandleDatagram(const PeerInfo& from, uint8_t* bytes, size_t n) {
     const unsigned int size = Packet::Check(bytes, n);
-    if (size == 0) return;
+    if (size == 0) {
+        if (onReject_) onReject_(this, from, n, user_);
+        return;
+    }
     if (callback_) {
         callback_(this, from, bytes, size, user_);
         return;

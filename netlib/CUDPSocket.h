@@ -22,6 +22,9 @@ struct MSG;
 typedef void (*UDPDatagramCallback)(CUDPSocket* socket, const PeerInfo& from, uint8_t* frame,
                                     unsigned int size, void* user);
 
+// Called on the receive thread for a datagram of n bytes that failed the frame check.
+typedef void (*UDPRejectCallback)(CUDPSocket* socket, const PeerInfo& from, size_t n, void* user);
+
 class CUDPSocket {
 public:
     // Creates the receive thread without starting it; extra is handed to the thread.
@@ -56,6 +59,9 @@ public:
     static uint16_t Crc16(const void* bytes, size_t n);
     void EnableCRC(bool flag) { crcEnabled_ = flag; }
 
+    // Set before Start; null for none.
+    void SetRejectCallback(UDPRejectCallback callback) { onReject_ = callback; }
+
     ProxyInfo& Proxy() { return proxy_; }
     uint16_t Port() const { return port_; }
     bool IsStarted() const { return started_; }
@@ -67,6 +73,7 @@ private:
     void RecvThroughProxy();
 
     UDPDatagramCallback callback_;
+    UDPRejectCallback onReject_ = nullptr;
     void* user_;
     ProxyInfo proxy_;
     int fd_ = -1;

@@ -123,9 +123,19 @@ Client* ClientNet::GetPacket(int id) {
     while ((n = NETWORKAPI::Recive(from, recvArea_, sizeof(recvArea_))) >= 0) {
         Client* owner = FindClient(from);
         NETPacket* p = owner ? NETPacket::FromWire(lzo_, recvArea_, unsigned(n)) : nullptr;
+        if (owner && (!p || p->tag == netpacket::kPackedTag)) NoteUnreadable(from);
         if (p) owner->packets->Add(p);
     }
     return wanted;
+}
+
+void ClientNet::NoteUnreadable(int id) {
+    ++unreadable_;
+    if (unreadableLogged_.insert(id).second)
+        tesvo::netlib::Log(
+            "connection %d sends messages that cannot be read: do both ends use "
+            "the same cipher keys and cycle constant?",
+            id);
 }
 
 NETPacket* ClientNet::RecvPacket(int id) {

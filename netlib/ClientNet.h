@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 
 #include "netlib/CMiniLzo.h"
 #include "netlib/NETPacket.h"
@@ -53,6 +54,11 @@ public:
     // Disconnects every client.
     void Clear();
 
+    // Payloads from a known connection that were no NETPacket, or a packed form that could not
+    // be unpacked (another key or cycle constant at the far end). The first one from each
+    // connection is logged.
+    long UnreadablePackets() const { return unreadable_; }
+
 private:
     ClientNet() = default;
     ~ClientNet() = default;
@@ -64,6 +70,10 @@ private:
     xnList* clients_ = nullptr;
     ClientDisconnectFunc onDisconnect_ = nullptr;
     void* user_ = nullptr;
+    void NoteUnreadable(int id);
+
+    long unreadable_ = 0;
+    std::set<int> unreadableLogged_;
     uint8_t packArea_[kPackArea];
     uint8_t recvArea_[65536];
 };

@@ -63,9 +63,11 @@ public:
     // The peer asks for seq again.
     void ResendRequested(uint32_t seq, uint32_t now);
 
-    enum ReceiveResult { kDropped, kKept, kKeptExpected };
+    enum ReceiveResult { kDropped, kKept, kKeptExpected, kImplausible };
     // Receive thread: files a data frame by its sequence number and acknowledges it. On kKept
     // and kKeptExpected the channel owns the block; kKeptExpected means delivery can go on.
+    // kImplausible: the number lies farther from the expected one than any sender can be
+    // ahead or behind (the peer masks with another mask); dropped without acknowledgement.
     ReceiveResult Receive(UDP_Packet* block, uint32_t now);
 
     // Main thread: moves up to limit in-order frames to out (the connection id written into each
@@ -93,6 +95,8 @@ public:
     Figures Snapshot() const;
 
 private:
+    // Farther from the expected number than this, a sequence number cannot be genuine.
+    static const uint32_t kPlausibleDistance = 1u << 20;
     // A missing number is asked for again at most this often.
     static const uint32_t kResendRequestGapMs = 100;
 

@@ -46,6 +46,11 @@ public:
     std::atomic<int> state{kNew};
     std::atomic<uint8_t> link{frame::kNoLink};
     std::atomic<int> badLinkCount{0};
+    // Datagrams from this peer that failed the frame check, and data frames whose sequence
+    // number made no sense (another mask); the first of either is logged.
+    std::atomic<long> badFrames{0};
+    std::atomic<long> badSequences{0};
+    std::atomic<bool> misconfigurationLogged{false};
     std::atomic<uint32_t> lastReceiveTime;
     std::atomic<uint32_t> lastConnectTime{0};
     std::atomic<uint32_t> disconnectTime{0};

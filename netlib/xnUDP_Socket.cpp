@@ -54,6 +54,7 @@ bool xnUDP_Socket::Setup(int threads, bool serverMode, unsigned int extra) {
     received_ = xnDeque::Create();
     if (!clients_ || !clientsByPeer_ || !removed_ || !events_ || !received_) return false;
     socket_ = new CUDPSocket(&xnUDP_Socket::OnDatagram, this, extra);
+    socket_->SetRejectCallback(&xnUDP_Socket::OnRejected);
     main_.owner = this;
     // The threads wait for work instead of polling, and end without a signal.
     xnThread::Options waiting;

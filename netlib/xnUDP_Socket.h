@@ -52,6 +52,10 @@ struct TransportStatistics {
     long movedToRemoved;   // clients moved to the removed map
     long clients;          // current clients
     long removedFromPeer;  // clients taken out of the address map
+    // Signs of mismatched settings, from peers with a connection: datagrams that failed the
+    // frame check, and data frames with a sequence number beyond reason (another mask).
+    long badFrames;
+    long badSequences;
 };
 
 class xnUDP_Socket {
@@ -136,6 +140,9 @@ private:
 
     static void OnDatagram(CUDPSocket* socket, const PeerInfo& from, uint8_t* frame,
                            unsigned int size, void* user);
+    static void OnRejected(CUDPSocket* socket, const PeerInfo& from, size_t n, void* user);
+    // Logs the first sign of mismatched settings from the client's peer.
+    static void ReportMisconfigured(xnUDP_Client* client, const char* what);
     static bool MainProc(void* user, MSG* msg);
     static bool SendProc(void* user, MSG* msg);
     static bool RecvProc(void* user, MSG* msg);
@@ -193,5 +200,6 @@ private:
     uint32_t flushTime_ = 0;
 
     std::atomic<long> statConnectEvents_{0}, statAddedById_{0}, statAddedByPeer_{0},
-        statFreedRemoved_{0}, statCloseEvents_{0}, statMovedToRemoved_{0}, statRemovedFromPeer_{0};
+        statFreedRemoved_{0}, statCloseEvents_{0}, statMovedToRemoved_{0}, statRemovedFromPeer_{0},
+        statBadFrames_{0}, statBadSequences_{0};
 };

@@ -195,5 +195,6 @@ int xnUDP_Socket::QueueInfo(int* ids, int* sendCounts, int* recvCounts, int n) {
 
 TransportStatistics xnUDP_Socket::Statistics() const {
     return {statConnectEvents_, statAddedById_,      statAddedByPeer_,  statFreedRemoved_,
-            statCloseEvents_,   statMovedToRemoved_, clients_->Count(), statRemovedFromPeer_};
+            statCloseEvents_,   statMovedToRemoved_, clients_->Count(), statRemovedFromPeer_,
+            statBadFrames_,     statBadSequences_};
 }
