@@ -91,6 +91,8 @@ public:
         uint64_t resent;            // sendings again
         uint64_t duplicatesSeen;    // acknowledgements of frames no longer waiting
         uint32_t losses;            // frames found lost
+        uint32_t noiseLosses;       // of those, lost without a queue (the window kept)
+        uint32_t queueDelay;        // ms
     };
     Figures Snapshot() const;
 
