@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "netlib/Crc16.h"
+#include "netlib/NetSettings.h"
 #include "netlib/NetSocketList.h"
 #include "netlib/SegmentedSend.h"
 #include "util/xnList.h"
@@ -19,13 +20,16 @@ namespace tesvo::netlib {
 
 namespace {
 
-const int kSocketBufferBytes = 100000000;
-
 void AskForBuffer(int fd, int option, int forceOption) {
-    // The forced form passes the system limit when the process may; otherwise take what the
-    // system allows.
-    if (setsockopt(fd, SOL_SOCKET, forceOption, &kSocketBufferBytes, sizeof(int)) != 0)
-        setsockopt(fd, SOL_SOCKET, option, &kSocketBufferBytes, sizeof(int));
+    const NetSettings& config = NetConfig();
+    const int bytes = config.socketBufferBytes;
+    if (bytes <= 0) return;
+    // The system caps the plain form at its limit; only a program that asks for it passes the
+    // limit (when it may).
+    if (config.forceSocketBuffers &&
+        setsockopt(fd, SOL_SOCKET, forceOption, &bytes, sizeof(bytes)) == 0)
+        return;
+    setsockopt(fd, SOL_SOCKET, option, &bytes, sizeof(bytes));
 }
 
 }  // namespace
@@ -52,7 +56,7 @@ CUDPSocket::~CUDPSocket() {
     received_->Free();
 }
 
-bool CUDPSocket::Start(uint16_t port, bool useProxy) {
+bool CUDPSocket::Start(uint16_t port, bool useProxy, uint32_t bindAddress) {
     if (started_) return false;
     fd_ = socket(AF_INET, SOCK_DGRAM, 0);
     if (fd_ < 0) return false;
@@ -68,7 +72,7 @@ bool CUDPSocket::Start(uint16_t port, bool useProxy) {
     sockaddr_in local;
     memset(&local, 0, sizeof(local));
     local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    local.sin_addr.s_addr = bindAddress;
     local.sin_port = htons(port);
     if (bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0) {
         close(fd_);
@@ -178,7 +182,10 @@ void CUDPSocket::RecvThroughProxy() {
 
 void CUDPSocket::HandleDatagram(const PeerInfo& from, uint8_t* bytes, size_t n) {
     const unsigned int size = Packet::Check(bytes, n);
-    if (size == 0) return;
+    if (size == 0) {
+        if (onReject_) onReject_(this, from, n, user_);
+        return;
+    }
     if (callback_) {
         callback_(this, from, bytes, size, user_);
         return;

@@ -25,16 +25,21 @@ class CUDPSocket;
 typedef void (*UDPDatagramCallback)(CUDPSocket* socket, const PeerInfo& from, uint8_t* frame,
                                     unsigned int size, void* user);
 
+// Called on the receive thread for a datagram of n bytes that failed the frame check.
+typedef void (*UDPRejectCallback)(CUDPSocket* socket, const PeerInfo& from, size_t n, void* user);
+
 class CUDPSocket {
 public:
     // Creates the receive thread without starting it; extra is handed to the thread.
     CUDPSocket(UDPDatagramCallback callback, void* user, unsigned int extra);
     virtual ~CUDPSocket();
 
-    // Binds port (0: any free port) on every local address and starts receiving. False when
-    // the socket cannot be made or the port is taken. useProxy opens the proxy relay set with
-    // Proxy().SetProxy; a relay that fails leaves the socket working directly.
-    bool Start(uint16_t port, bool useProxy);
+    // Binds port (0: any free port) on bindAddress (IPv4, network order; INADDR_ANY, the
+    // default: every local address) and starts receiving. False when the socket cannot be made
+    // or the port is taken. useProxy opens the proxy relay set with Proxy().SetProxy; a relay
+    // that fails leaves the socket working directly. The socket buffers are asked for as
+    // NetSettings says.
+    bool Start(uint16_t port, bool useProxy, uint32_t bindAddress = 0);
     void Stop();
 
     // Writes both tags into frame and sends its L + 8 bytes. With scramble the frame is
@@ -57,6 +62,9 @@ public:
     static uint16_t Crc16(const void* bytes, size_t n);
     void EnableCRC(bool flag) { crcEnabled_ = flag; }
 
+    // Set before Start; null for none.
+    void SetRejectCallback(UDPRejectCallback callback) { onReject_ = callback; }
+
     ProxyInfo& Proxy() { return proxy_; }
     uint16_t Port() const { return port_; }
     bool IsStarted() const { return started_; }
@@ -68,6 +76,7 @@ private:
     void RecvThroughProxy();
 
     UDPDatagramCallback callback_;
+    UDPRejectCallback onReject_ = nullptr;
     void* user_;
     ProxyInfo proxy_;
     int fd_ = -1;

@@ -216,7 +216,7 @@ void SocketChannel::Acknowledged(const uint32_t* seqs, int n, uint32_t now) {
     // The frames go back to the pool once the channel is free again for the send thread.
     Packet* done[frame::kBatchMaxRecords];
     int released = 0;
-    int64_t longest = -1;  // round trip of the run
+    int64_t longest = -1, shortest = -1;  // round trips of the run
     lock_.Enter();
     for (int k = 0; k < n; ++k) {
         const int i = FindSent(seqs[k]);
@@ -233,7 +233,11 @@ void SocketChannel::Acknowledged(const uint32_t* seqs, int n, uint32_t now) {
         Packet* frame = sent_[size_t(i)];
         const SentRecord r = RecordOf(frame);
         congestion_.OnAcknowledged(frame->Value(), frame->Size());
-        if (r.sends == 1) longest = std::max<int64_t>(longest, int64_t(uint32_t(now - r.sentAt)));
+        if (r.sends == 1) {
+            const int64_t rtt = int64_t(uint32_t(now - r.sentAt));
+            longest = std::max(longest, rtt);
+            shortest = shortest < 0 ? rtt : std::min(shortest, rtt);
+        }
         if (!anyAcked_ || Before(latestAckedStamp_, r.stamp)) latestAckedStamp_ = r.stamp;
         anyAcked_ = true;
         inFlightBytes_ -= frame->Size();
@@ -246,7 +250,7 @@ void SocketChannel::Acknowledged(const uint32_t* seqs, int n, uint32_t now) {
         if (wrapped_ && (sent_.empty() || sent_.front()->Value() == 0)) wrapped_ = false;
     }
     sendCount_ = int(sent_.size());
-    if (longest >= 0) congestion_.OnRoundTrip(uint32_t(longest), now);
+    if (longest >= 0) congestion_.OnRoundTrips(uint32_t(shortest), uint32_t(longest), now);
     if (released > 0) {
         LazyRun run(link_, nullptr);
         ResendLost(now, run);
@@ -293,9 +297,12 @@ void SocketChannel::ResendRequested(uint32_t seq, uint32_t now) {
 
 SocketChannel::Figures SocketChannel::Snapshot() const {
     lock_.Enter();
-    Figures f{congestion_.Window(),      inFlightBytes_,      inFlightFrames_,    unsent_,
-              congestion_.SmoothedRtt(), ReorderAllowance(),  statTransmissions_, statResent_,
-              statDuplicates_,           congestion_.Losses()};
+    Figures f{congestion_.Window(),      inFlightBytes_,
+              inFlightFrames_,           unsent_,
+              congestion_.SmoothedRtt(), ReorderAllowance(),
+              statTransmissions_,        statResent_,
+              statDuplicates_,           congestion_.Losses(),
+              congestion_.NoiseLosses(), congestion_.QueueDelay()};
     lock_.Leave();
     return f;
 }

@@ -64,9 +64,11 @@ public:
     // The peer asks for seq again.
     void ResendRequested(uint32_t seq, uint32_t now);
 
-    enum ReceiveResult { kDropped, kKept, kKeptExpected };
+    enum ReceiveResult { kDropped, kKept, kKeptExpected, kImplausible };
     // Receive thread: files a data frame by its sequence number and acknowledges it. On kKept
     // and kKeptExpected the channel owns the block; kKeptExpected means delivery can go on.
+    // kImplausible: the number lies farther from the expected one than any sender can be
+    // ahead or behind (the peer masks with another mask); dropped without acknowledgement.
     ReceiveResult Receive(UDP_Packet* block, uint32_t now);
 
     // Main thread: moves up to limit in-order frames to out (the connection id written into each
@@ -90,10 +92,14 @@ public:
         uint64_t resent;            // sendings again
         uint64_t duplicatesSeen;    // acknowledgements of frames no longer waiting
         uint32_t losses;            // frames found lost
+        uint32_t noiseLosses;       // of those, lost without a queue (the window kept)
+        uint32_t queueDelay;        // ms
     };
     Figures Snapshot() const;
 
 private:
+    // Farther from the expected number than this, a sequence number cannot be genuine.
+    static const uint32_t kPlausibleDistance = 1u << 20;
     // A missing number is asked for again at most this often.
     static const uint32_t kResendRequestGapMs = 100;
 

@@ -30,6 +30,10 @@ SocketChannel::ReceiveResult SocketChannel::Receive(UDP_Packet* block, uint32_t)
     const uint32_t seq = frame.Value() ^ NetConfig().sequenceMask;
     frame.SetValue(seq);
     lock_.Enter();
+    if (seq - expected_ > kPlausibleDistance && expected_ - seq > kPlausibleDistance) {
+        lock_.Leave();
+        return kImplausible;
+    }
     if (held_.size() > kMaxHeldFrames && seq != expected_) {
         lock_.Leave();
         return kDropped;

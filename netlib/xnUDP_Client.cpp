@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "netlib/SegmentBatch.h"
+#include "netlib/detail/Random.h"
 #include "netlib/xnUDP_Socket.h"
 #include "util/xnBufferPool.h"
 #include "util/xnTime.h"
@@ -85,9 +86,10 @@ void xnUDP_Client::HandleCommand(uint8_t type, uint32_t value) {
             }
             lastConnectTime = now;
             state = kConnected;
+            closing = false;
             if (frame::KindOf(type) == frame::kConnectRequest) {
                 // 255 means "not assigned", so it is never drawn.
-                if (link == frame::kNoLink) link = uint8_t(lrand48() % frame::kNoLink);
+                if (link == frame::kNoLink) link = uint8_t(tesvo::netlib::RandomWord() % frame::kNoLink);
                 SendCmd(frame::kConnectReply, 1, link, true);
             } else {
                 link = uint8_t(value & 0xFF);

@@ -48,9 +48,16 @@ public:
     std::atomic<int> state{kNew};
     std::atomic<uint8_t> link{frame::kNoLink};
     std::atomic<int> badLinkCount{0};
+    // Datagrams from this peer that failed the frame check, and data frames whose sequence
+    // number made no sense (another mask); the first of either is logged.
+    std::atomic<long> badFrames{0};
+    std::atomic<long> badSequences{0};
+    std::atomic<bool> misconfigurationLogged{false};
     std::atomic<uint32_t> lastReceiveTime;
     std::atomic<uint32_t> lastConnectTime{0};
     std::atomic<uint32_t> disconnectTime{0};
+    // Disconnect was called: the close is on its way to the send thread.
+    std::atomic<bool> closing{false};
     // A delivery message is on its way to the main thread; one is enough for any number of
     // frames that arrive meanwhile.
     std::atomic<bool> deliverPending{false};

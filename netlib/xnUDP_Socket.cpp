@@ -43,8 +43,8 @@ xnUDP_Socket* xnUDP_Socket::Create(int threads, bool serverMode, unsigned int ex
 
 bool xnUDP_Socket::Setup(int threads, bool serverMode, unsigned int extra) {
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    threadCount_ = std::min(16, std::max(1, std::max(threads, int(online))));
-    srand48(xnGetTickCount());
+    const int wanted = threads < 0 ? -threads : std::max(threads, int(online));
+    threadCount_ = std::min(16, std::max(1, wanted));
     const int n = threadCount_;
     recvPool_ = new xnBufferPool(kBlockSize, n * (serverMode ? 10000 : 500));
     sendPool_ = new xnBufferPool(kBlockSize, n * (serverMode ? 10000 : 500));
@@ -56,6 +56,7 @@ bool xnUDP_Socket::Setup(int threads, bool serverMode, unsigned int extra) {
     received_ = xnDeque::Create();
     if (!clients_ || !clientsByPeer_ || !removed_ || !events_ || !received_) return false;
     socket_ = new CUDPSocket(&xnUDP_Socket::OnDatagram, this, extra);
+    socket_->SetRejectCallback(&xnUDP_Socket::OnRejected);
     main_.owner = this;
     // The threads wait for work instead of polling, and end without a signal.
     xnThread::Options waiting;
@@ -87,10 +88,10 @@ bool xnUDP_Socket::Setup(int threads, bool serverMode, unsigned int extra) {
     return true;
 }
 
-bool xnUDP_Socket::Start(uint16_t port, bool useProxy) {
+bool xnUDP_Socket::Start(uint16_t port, bool useProxy, uint32_t bindAddress) {
     ProxyInfo found;
     if (useProxy && GetIE_ProxySetting(found)) socket_->Proxy() = found;
-    return socket_->Start(port, useProxy && socket_->Proxy().port != 0);
+    return socket_->Start(port, useProxy && socket_->Proxy().port != 0, bindAddress);
 }
 
 uint16_t xnUDP_Socket::Port() const {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "netlib/Mailbox.h"
+#include "netlib/detail/NetLog.h"
 #include "netlib/xnUDP_Client.h"
 #include "netlib/xnUDP_Socket.h"
 #include "util/xnBufferPool.h"
@@ -34,6 +35,22 @@ void xnUDP_Socket::OnDatagram(CUDPSocket*, const PeerInfo& from, uint8_t* bytes,
     // One peer's frames always go to the same thread, so they are handled in arrival order.
     Worker& w = self->recv_[from.port % unsigned(self->threadCount_)];
     if (!PostItem(w, kMsgFrame, block)) self->recvPool_->Release(block);
+}
+
+void xnUDP_Socket::OnRejected(CUDPSocket*, const PeerInfo& from, size_t, void* user) {
+    auto* self = static_cast<xnUDP_Socket*>(user);
+    // Noise from strangers says nothing about our settings; from a peer we talk to it does.
+    auto* client = static_cast<xnUDP_Client*>(self->clientsByPeer_->Find(from.Key()));
+    if (!client) return;
+    ++client->badFrames;
+    ++self->statBadFrames_;
+    ReportMisconfigured(client, "datagrams that fail the frame check");
+}
+
+void xnUDP_Socket::ReportMisconfigured(xnUDP_Client* client, const char* what) {
+    if (client->misconfigurationLogged.exchange(true)) return;
+    tesvo::netlib::Log("peer %s:%u (connection %d) sends %s: do both ends use the same settings?",
+                       client->Peer().ip, unsigned(client->Peer().port), client->id, what);
 }
 
 bool xnUDP_Socket::RecvProc(void* user, MSG* msg) {
@@ -75,10 +92,13 @@ void xnUDP_Socket::HandleFrame(UDP_Packet* block) {
                 QueueEvent(kPeerConnected, client);
             client->HandleCommand(type, hasValue ? frame.Value() : 0);
         }
-    } else if (!client) {
-        // Anything else needs a connection.
+    } else if (!client ||
+               (kind == frame::kDisconnectRequest && client->state != xnUDP_Client::kConnected)) {
+        // Anything else needs a connection; a goodbye without one is noted for a reconnect
+        // that waits for it.
+        if (kind == frame::kDisconnectRequest) NoteGoodbye(block->peer.Key());
     } else if (kind == frame::kDisconnectRequest) {
-        if (client->state == xnUDP_Client::kConnected) client->HandleCommand(type, 0);
+        client->HandleCommand(type, 0);
     } else if (kind == frame::kData || kind == frame::kCommandBatch) {
         if (frame.link != client->link) {
             HandleBadLink(client);
@@ -87,11 +107,15 @@ void xnUDP_Socket::HandleFrame(UDP_Packet* block) {
                 client->lastReceiveTime = xnGetTickCount();
                 const SocketChannel::ReceiveResult r =
                     client->Channel().Receive(block, xnGetTickCount());
-                kept = r != SocketChannel::kDropped;
+                kept = r == SocketChannel::kKept || r == SocketChannel::kKeptExpected;
+                if (r == SocketChannel::kImplausible) {
+                    ++client->badSequences;
+                    ++statBadSequences_;
+                    ReportMisconfigured(client, "data numbered beyond reason (another mask)");
+                }
                 // A frame beyond a gap goes to delivery as well, which asks for the missing ones
                 // (at most every 100 ms) without waiting for the next timer pass.
-                if (r != SocketChannel::kDropped && !client->deliverPending.exchange(true))
-                    PostDeliver(client->id);
+                if (kept && !client->deliverPending.exchange(true)) PostDeliver(client->id);
             }
         } else if (frame.length >= 1) {
             const unsigned int count = frame.contents[0];

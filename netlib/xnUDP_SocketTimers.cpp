@@ -160,9 +160,14 @@ void xnUDP_Socket::DeliverData(int id) {
     if (!client) return;
     // Cleared before looking, so that a frame filed after the look posts a message of its own.
     client->deliverPending = false;
+    const int before = received_->Count();
     if (client->Channel().Deliver(id, received_, kDeliverPerMessage, xnGetTickCount()) &&
         !client->deliverPending.exchange(true))
         PostDeliver(id);
+    if (received_->Count() > before) {
+        std::lock_guard<std::mutex> hold(listenerLock_);
+        if (listener_) listener_(listenerUser_);
+    }
 }
 
 void xnUDP_Socket::RemoveClient(int id) {

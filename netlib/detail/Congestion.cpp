@@ -18,14 +18,23 @@ bool Congestion::MayAdd(uint32_t size, uint64_t inFlightBytes, int inFlightFrame
     return inFlightBytes + size <= window_;
 }
 
-void Congestion::OnRoundTrip(uint32_t rttMs, uint32_t now) {
-    const uint32_t sample = std::min<uint32_t>(rttMs, 60000);
+uint32_t Congestion::QueueDelay() const {
+    const uint32_t recent = lastRoundMin_ ? lastRoundMin_ : roundMin_;
+    return hasRtt_ && recent > minRtt_ ? recent - minRtt_ : 0;
+}
+
+void Congestion::OnRoundTrips(uint32_t shortestMs, uint32_t longestMs, uint32_t now) {
+    // A zero sample (same tick) still counts as a sample of one millisecond.
+    const uint32_t shortest = std::max<uint32_t>(1, std::min<uint32_t>(shortestMs, 60000));
+    const uint32_t sample = std::max(shortest, std::min<uint32_t>(longestMs, 60000));
     if (!hasRtt_) {
         srtt_ = sample;
         rttvar_ = sample / 2;
-        minRtt_ = sample;
+        minRtt_ = shortest;
         recentMax_ = sample;
         lastFade_ = now;
+        roundStart_ = now;
+        roundMin_ = shortest;
         hasRtt_ = true;
         firstSampleAt_ = now;
         samples_ = 1;
@@ -39,18 +48,32 @@ void Congestion::OnRoundTrip(uint32_t rttMs, uint32_t now) {
     const uint32_t diff = sample > srtt_ ? sample - srtt_ : srtt_ - sample;
     rttvar_ = (3 * rttvar_ + diff) / 4;
     srtt_ = (7 * srtt_ + sample) / 8;
-    minRtt_ = std::min(minRtt_, sample);
+    minRtt_ = std::min(minRtt_, shortest);
     if (now - lastFade_ >= srtt_) {
         lastFade_ = now;
         if (recentMax_ > srtt_) recentMax_ -= (recentMax_ - srtt_) / 32;
     }
     recentMax_ = std::max(recentMax_, sample);
+    roundMin_ = roundMin_ ? std::min(roundMin_, shortest) : shortest;
+    if (now - roundStart_ >= srtt_) EndRound(now);
+}
+
+void Congestion::EndRound(uint32_t now) {
+    lastRoundMin_ = roundMin_;
+    roundMin_ = 0;
+    roundStart_ = now;
+    // A standing queue of twice the target: drain it.
+    if (QueueDelay() >= 2 * kQueueTargetMs) {
+        window_ = std::max<uint64_t>(window_ * 4 / 5, kMinWindow);
+        threshold_ = std::min(threshold_, window_);
+    }
 }
 
 void Congestion::OnAcknowledged(uint32_t seq, uint32_t size) {
-    if (inRecovery_) {
-        if (Before(seq, recoveryEnd_)) return;
-        inRecovery_ = false;
+    if (reduced_ && Before(seq, recoveryEnd_)) return;  // still recovering from the cut
+    if (QueueDelay() >= kQueueTargetMs) {
+        threshold_ = std::min(threshold_, window_);
+        return;
     }
     if (window_ < threshold_) {
         window_ += size;
@@ -66,13 +89,16 @@ void Congestion::OnAcknowledged(uint32_t seq, uint32_t size) {
 
 void Congestion::OnLoss(uint32_t seq, uint32_t nextSeq) {
     ++losses_;
-    // A frame sent before the last reduction belongs to the window that was already cut.
+    if (QueueDelay() < kQueueTargetMs / 2) {
+        ++noiseLosses_;
+        return;
+    }
+    // A frame sent before the last cut belongs to the window that was already cut.
     if (reduced_ && Before(seq, recoveryEnd_)) return;
     reduced_ = true;
-    threshold_ = std::max<uint64_t>(window_ / 2, kMinWindow);
+    threshold_ = std::max<uint64_t>(window_ * 7 / 10, kMinWindow);
     window_ = threshold_;
     growth_ = 0;
-    inRecovery_ = true;
     recoveryEnd_ = nextSeq;
 }
 

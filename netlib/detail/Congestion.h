@@ -1,19 +1,28 @@
-// The sender's congestion control of one data channel: a round-trip estimate and a congestion
-// window in bytes, in the manner of TCP NewReno. It only keeps numbers; the channel asks it how
-// much may be in flight and tells it what was acknowledged and what was lost.
+// The sender's congestion control of one data channel: round-trip estimates and a congestion
+// window in bytes. It only keeps numbers; the channel asks it how much may be in flight and
+// tells it what was acknowledged and what was lost. No change at the receiver is needed.
 //
-// Round trip: smoothed estimate and variation (as for a retransmission timeout) from
-// acknowledgements of frames sent only once (a frame sent twice gives no sample: which copy was
-// acknowledged is unknown), one sample per run of acknowledgements. The samples include the
-// receiver's acknowledgement batching.
+// Round trip. From each run of acknowledgements, of the frames in it that were sent only once
+// (a frame sent twice gives no sample: which copy was acknowledged is unknown), the longest
+// round trip feeds a smoothed estimate and its variation (as for a retransmission timeout, and
+// used for telling lost frames from late ones), and the shortest feeds the minimum of the
+// current round (one smoothed round trip long). The receiver batches its acknowledgements and
+// the path may jitter, but the shortest sample of a round carries little of either, so the
+// queue the channel builds up is estimated as the last round's minimum less the shortest
+// round trip ever seen.
 //
-// Window: slow start from kInitialWindow bytes, growing by the acknowledged bytes until the
-// threshold, then by about one kSegment per window's worth of acknowledgements. A loss halves
-// the window (not below two segments) once per window of data: losses among frames sent
-// before the reduction count as the same event. The window is never below kMinWindow and never
-// above kMaxWindow bytes, nor more frames than the receiver holds before it starts dropping.
-// Frames count by their bytes, so a large frame takes the room of many small ones; one frame
-// may always be in flight, whatever its size.
+// Window, in the manner of TCP NewReno with a delay signal as in Vegas or BBR: slow start from
+// kInitialWindow bytes, growing by the acknowledged bytes, then (past the threshold) by about
+// one kSegment per window's worth of acknowledgements. The window grows only while the queue
+// is shorter than kQueueTargetMs; reaching it ends slow start, and a queue of twice the target
+// shrinks the window by a fifth once per round, so that a bottleneck's buffer stays short. A
+// loss while a queue of at least half the target stands is congestion and cuts the window to
+// seven tenths, once per window of data (losses among frames sent before the cut count as the
+// same event); a loss without a queue is taken as noise on the path and leaves the window as
+// it is, so random loss does not collapse the rate. The window stays between kMinWindow and
+// kMaxWindow bytes and below kMaxFramesInFlight frames (the receiver holds 5000 before it
+// drops). Frames count by their bytes, so a large frame takes the room of many small ones; one
+// frame may always be in flight, whatever its size.
 //
 // Pacing comes from the acknowledgement clock: new frames go out only as acknowledgements make
 // room, at most kBurstFrames after one run of acknowledgements.
@@ -33,6 +42,7 @@ public:
     static const uint32_t kMaxWindow = 64u << 20;
     static const int kMaxFramesInFlight = 4000;
     static const int kBurstFrames = 64;
+    static const uint32_t kQueueTargetMs = 30;
 
     // Whether a frame of size bytes may go out now (with inFlightBytes and inFlightFrames
     // already on their way).
@@ -40,11 +50,10 @@ public:
 
     // A frame of size bytes with sequence number seq was acknowledged.
     void OnAcknowledged(uint32_t seq, uint32_t size);
-    // The longest round trip among the frames of one run of acknowledgements that were sent
-    // only once. One sample a run: acknowledgements come in batches, and a batch of close
-    // samples would otherwise shrink the variation to nothing.
-    void OnRoundTrip(uint32_t rttMs, uint32_t now);
-    // A frame sent before nextSeq was found lost. Only the first loss of a window reduces it.
+    // The shortest and the longest round trip among the frames of one run of
+    // acknowledgements that were sent only once (see above).
+    void OnRoundTrips(uint32_t shortestMs, uint32_t longestMs, uint32_t now);
+    // A frame sent before nextSeq was found lost.
     void OnLoss(uint32_t seq, uint32_t nextSeq);
     // The channel started numbering afresh.
     void Reset();
@@ -61,32 +70,40 @@ public:
     // The longest recent round trip: the largest sample, fading toward the smoothed round trip
     // by a 32nd of the gap every round trip.
     uint32_t RecentMaxRtt() const { return hasRtt_ ? recentMax_ : 2 * kAssumedRttMs; }
+    // The estimated queue in milliseconds (0 before a sample).
+    uint32_t QueueDelay() const;
     uint64_t Window() const { return window_; }
     uint64_t Threshold() const { return threshold_; }
-    bool InRecovery() const { return inRecovery_; }
+    // Frames found lost, and of those the ones taken as noise.
     uint32_t Losses() const { return losses_; }
+    uint32_t NoiseLosses() const { return noiseLosses_; }
 
 private:
     static const uint32_t kAssumedRttMs = 100;
     static const uint32_t kSettledSamples = 8;
     static const uint32_t kSettledRoundTrips = 3;
 
+    void EndRound(uint32_t now);
+
     uint64_t window_ = kInitialWindow;
     uint64_t threshold_ = kMaxWindow;
     uint64_t growth_ = 0;  // acknowledged bytes toward the next segment in congestion avoidance
-    bool inRecovery_ = false;
     bool reduced_ = false;
-    uint32_t recoveryEnd_ = 0;  // the reduction lasts until this number is acknowledged
+    uint32_t recoveryEnd_ = 0;  // losses of frames numbered below came from the cut window
     bool hasRtt_ = false;
     uint32_t srtt_ = 0;
     uint32_t rttvar_ = 0;
     uint32_t minRtt_ = 0;
     uint32_t recentMax_ = 0;
     uint32_t lastFade_ = 0;
+    uint32_t roundStart_ = 0;
+    uint32_t roundMin_ = 0;      // shortest sample of the current round (0: none yet)
+    uint32_t lastRoundMin_ = 0;  // of the last complete round (0: none yet)
     uint32_t samples_ = 0;
     uint32_t firstSampleAt_ = 0;
     bool settled_ = false;
     uint32_t losses_ = 0;
+    uint32_t noiseLosses_ = 0;
 };
 
 }  // namespace tesvo::netlib

@@ -107,7 +107,7 @@ TEST(Channel, LossOfResentFramesIsRepairedToo) {
     EXPECT_EQ(0, rig.linkB.liveReceived);
 }
 
-TEST(Channel, WindowLimitsWhatIsInFlightGrowsWithAcknowledgementsAndHalvesOnceOnLoss) {
+TEST(Channel, WindowLimitsWhatIsInFlightAndGrowsWithAcknowledgements) {
     Lone lone;
     // 1012-byte frames: ten segments of room take 13 of them; the rest wait.
     lone.Send(200, 1000);
@@ -125,42 +125,45 @@ TEST(Channel, WindowLimitsWhatIsInFlightGrowsWithAcknowledgementsAndHalvesOnceOn
     EXPECT_EQ(26, f.inFlightFrames);
     EXPECT_EQ(39u, lone.link.data.size());
     EXPECT_EQ(50u, f.smoothedRtt);
+}
 
-    // Every 50 ms everything sent 50 ms before is acknowledged but 13: overtaken at once, it
-    // counts as lost only once it waited well past the round trip; then it goes again once
-    // and the window halves.
-    int lostInRound = -1;
-    uint64_t windowBefore = 0, windowAfter = 0;
-    for (int round = 1; round <= 8; ++round) {
-        const uint64_t before = lone.ch.Snapshot().window;
-        lone.link.now += 50;
-        std::vector<uint32_t> due;
-        for (const auto& d : lone.link.data)
-            if (d.seq != 13 && d.at + 50 <= lone.link.now) due.push_back(d.seq);
-        lone.ch.Acknowledged(due.data(), int(due.size()), lone.link.now);
-        if (lostInRound < 0 && lone.ch.Snapshot().resent > 0) {
-            lostInRound = round;
-            windowBefore = before;
-            windowAfter = lone.ch.Snapshot().window;
+TEST(Channel, ALossCutsTheWindowOnlyWhenAQueueStandsAndOncePerWindow) {
+    // Every 50 ms everything sent at least `delay` ago is acknowledged but the frames in lost.
+    // After a round trip of 50 ms is known, the delay stays 50 ms (no queue: the loss is noise
+    // on the path) or grows to 100 ms (a queue of 50 ms: congestion).
+    for (const uint32_t delay : {50u, 100u}) {
+        Lone lone;
+        lone.Send(3000, 1000);
+        std::set<uint32_t> lost;
+        auto round = [&](uint32_t wait) {
+            lone.link.now += 50;
+            std::vector<uint32_t> due;
+            for (const auto& d : lone.link.data)
+                if (!lost.count(d.seq) && d.at + wait <= lone.link.now) due.push_back(d.seq);
+            lone.ch.Acknowledged(due.data(), int(due.size()), lone.link.now);
+        };
+        for (int i = 0; i < 6; ++i) round(50);
+        ASSERT_EQ(0u, lone.ch.Snapshot().losses);
+        lost = {lone.link.data.back().seq + 1, lone.link.data.back().seq + 2};
+        uint64_t before = 0, after = 0;
+        for (int i = 0; i < 8 && lone.ch.Snapshot().losses == 0; ++i) {
+            before = lone.ch.Snapshot().window;
+            round(delay);
+            after = lone.ch.Snapshot().window;
+        }
+        const SocketChannel::Figures f = lone.ch.Snapshot();
+        ASSERT_EQ(2u, f.losses) << delay;  // both found in the same run
+        EXPECT_EQ(2u, f.resent) << delay;
+        if (delay == 50) {
+            EXPECT_EQ(2u, f.noiseLosses);
+            EXPECT_GE(after, before);
+        } else {
+            EXPECT_EQ(0u, f.noiseLosses);
+            EXPECT_GE(f.queueDelay, 40u);
+            EXPECT_LT(after, before);
+            EXPECT_GE(after, before * 6 / 10);  // cut to seven tenths once, not twice
         }
     }
-    f = lone.ch.Snapshot();
-    EXPECT_GT(lostInRound, 1);
-    EXPECT_LE(lostInRound, 4);
-    EXPECT_EQ(1u, f.resent);
-    EXPECT_EQ(1u, f.losses);
-    EXPECT_LT(windowAfter, windowBefore);
-    EXPECT_GT(windowAfter, windowBefore / 2);  // halved after this round's growth
-    const uint64_t halved = f.window;
-
-    // Another frame of the same window is asked for later: sent again, but no second halving.
-    lone.link.now += 500;
-    lone.ch.ResendRequested(14, lone.link.now);  // 14 is long acknowledged: nothing
-    lone.ch.ResendRequested(13, lone.link.now);
-    f = lone.ch.Snapshot();
-    EXPECT_EQ(2u, f.resent);
-    EXPECT_EQ(2u, f.losses);
-    EXPECT_EQ(halved, f.window);
 }
 
 TEST(Channel, AFrameLargerThanTheWindowStillGoesOutAlone) {
