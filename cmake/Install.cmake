@@ -13,7 +13,8 @@ set(TESVO_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 # headers as one that uses an installed copy: the public ones, staged under the build tree,
 # and not the whole source tree.
 set(TESVO_STAGED_INCLUDE ${PROJECT_BINARY_DIR}/include/tesvo)
-foreach(group UTIL:util UTIL_DETAIL:util/detail NETLIB:netlib DOWNLOADER:netlib)
+foreach(group UTIL:util UTIL_DETAIL:util/detail NETLIB:netlib NETLIB_DETAIL:netlib/detail
+    DOWNLOADER:netlib)
   string(REPLACE ":" ";" group "${group}")
   list(GET group 0 var)
   list(GET group 1 dir)
@@ -35,6 +36,7 @@ install(FILES ${TESVO_UTIL_HEADERS} DESTINATION ${TESVO_INCLUDE_SUBDIR}/util)
 install(FILES ${TESVO_UTIL_DETAIL_HEADERS} DESTINATION ${TESVO_INCLUDE_SUBDIR}/util/detail)
 install(FILES ${TESVO_NETLIB_HEADERS} ${TESVO_DOWNLOADER_HEADERS}
   DESTINATION ${TESVO_INCLUDE_SUBDIR}/netlib)
+install(FILES ${TESVO_NETLIB_DETAIL_HEADERS} DESTINATION ${TESVO_INCLUDE_SUBDIR}/netlib/detail)
 
 install(EXPORT tesvoTargets NAMESPACE tesvo:: DESTINATION ${TESVO_CMAKE_DIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/tesvoConfig.cmake.in

@@ -13,6 +13,7 @@
 #include "netlib/TEA.h"
 #include "netlib/md5wrapper.h"
 #include "netlib/xnDownloader.h"
+#include "netlib/detail/NetLog.h"
 #include "netlib/xnNetwork.h"
 #include "util/xnBufferPool.h"
 #include "util/xnCSVReader.h"
