@@ -7,8 +7,6 @@
 #include "netlib/CMiniLzo.h"
 #include "netlib/TEA.h"
 
-using namespace tesvo::netlib;
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 60000) return 0;
     static CMiniLzo lzo;
