@@ -107,7 +107,7 @@ SaveData* SceneFixture::SignInPlayer(const std::string& login) {
     PlayerInfo* profile = PlayerInfo::share();
     profile->login = login;
     profile->saveData = PlayerDBase::share()->InsertPlayer(login, "");
-    PlayerDBase::share()->Save();
+    EXPECT_TRUE(PlayerDBase::share()->Save());
     EXPECT_EQ(Register(login.c_str()), kSignInOk);
     EXPECT_EQ(phpLogin(login.c_str()), kSignInOk);
     return profile->saveData;
