@@ -33,7 +33,10 @@ int main(int argc, char** argv) {
     eng::View* view = eng::View::getInstance();
     view->setHeadless(options.headless);
     view->setWindowTitle("Tesvorika");
+    view->setWindowIcon(eng::FileUtils::getInstance()->fullPathForFilename("Data/Mark_Sun.png"));
     if (!options.headless) {
+        // A window shows the last picture until something on screen changes.
+        eng::Director::getInstance()->setDrawMode(eng::DrawMode::OnChange);
         // Without an audio device the recording backend stays and the game plays silently.
         if (auto mixer = eng::MixerSoundBackend::create())
             eng::SoundPlayer::getInstance()->setBackend(std::move(mixer));

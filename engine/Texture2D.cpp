@@ -15,7 +15,10 @@ std::set<Texture2D*>& liveTextures() {
     static std::set<Texture2D*> textures;
     return textures;
 }
+uint64_t g_nextSerial = 1;
 }  // namespace
+
+Texture2D::Texture2D() : serial_(g_nextSerial++) {}
 
 Texture2D* Texture2D::createWithSurface(SDL_Surface* surface) {
     if (!surface) return nullptr;
@@ -75,6 +78,7 @@ Texture2D::~Texture2D() {
 }
 
 void Texture2D::setFilter(TextureFilter filter) {
+    if (filter != filter_) markChanged();
     filter_ = filter;
     if (texture_)
         SDL_SetTextureScaleMode(
@@ -107,6 +111,7 @@ void Texture2D::releaseRendererTexture() {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     owner_ = nullptr;
+    markChanged();
 }
 
 void Texture2D::releaseAllRendererTextures() {

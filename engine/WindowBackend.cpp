@@ -12,9 +12,15 @@ std::unique_ptr<RenderBackend> RenderBackend::createHeadless() {
     return std::make_unique<HeadlessBackend>();
 }
 
-std::unique_ptr<RenderBackend> RenderBackend::createWindow(const std::string& title) {
-    return std::make_unique<WindowBackend>(title);
+std::unique_ptr<RenderBackend> RenderBackend::createWindow(const std::string& title,
+                                                           const std::string& iconPath) {
+    return std::make_unique<WindowBackend>(title, iconPath);
 }
+
+namespace {
+// Below this the screens' texts are no longer readable.
+constexpr int kMinimumWidth = 320, kMinimumHeight = 180;
+}  // namespace
 
 WindowBackend::~WindowBackend() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -27,11 +33,13 @@ bool WindowBackend::open(int width, int height) {
         return false;
     }
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               width, height, SDL_WINDOW_SHOWN);
+                               width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window_) {
         Log("cannot open the window: %s", SDL_GetError());
         return false;
     }
+    SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
+    setIcon();
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -40,6 +48,17 @@ bool WindowBackend::open(int width, int height) {
         return false;
     }
     return true;
+}
+
+void WindowBackend::setIcon() {
+    if (iconPath_.empty()) return;
+    SDL_Surface* icon = IMG_Load(iconPath_.c_str());
+    if (!icon) {
+        Log("cannot read the window icon %s: %s", iconPath_.c_str(), IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);  // the window keeps its own copy
+    SDL_FreeSurface(icon);
 }
 
 void WindowBackend::resize(int width, int height) {
