@@ -36,7 +36,7 @@ bool GameApp::applicationDidFinishLaunching() {
     const eng::Size frame = view->getFrameSize();
     const float w = frame.width, h = frame.height;
     const eng::TargetPlatform platform = getTargetPlatform();
-    eng::Log("target=%s", eng::TargetPlatformName(platform));
+    eng::LogDebug("target=%s", eng::TargetPlatformName(platform));
     if (platform == eng::TargetPlatform::IPhone) {
         if (w == 480 || w == 960) isLow = true;
         view->setDesignResolutionSize(w * 480 / h, 480, eng::ResolutionPolicy::NoBorder);

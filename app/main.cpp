@@ -13,6 +13,7 @@
 #include "app/ScreenRecorder.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/MixerSoundBackend.h"
 #include "engine/SoundPlayer.h"
 #include "engine/View.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     SetOptions(options);
+    eng::SetConsoleLogLevel(options.verbose ? eng::LogLevel::Debug : eng::LogLevel::Warning);
 
     eng::FileUtils::getInstance()->setWritablePath(options.dataDir);
     eng::View* view = eng::View::getInstance();

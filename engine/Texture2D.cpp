@@ -40,7 +40,7 @@ Texture2D* Texture2D::createWithSurface(SDL_Surface* surface) {
 Texture2D* Texture2D::createWithFile(const std::string& fullPath) {
     SDL_Surface* surface = IMG_Load(fullPath.c_str());
     if (!surface) {
-        Log("cannot read picture %s: %s", fullPath.c_str(), IMG_GetError());
+        LogWarning("cannot read picture %s: %s", fullPath.c_str(), IMG_GetError());
         return nullptr;
     }
     return createWithSurface(surface);
@@ -51,7 +51,7 @@ Texture2D* Texture2D::createRenderTarget(SDL_Renderer* renderer, int w, int h) {
     SDL_Texture* sdl =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!sdl) {
-        Log("cannot create a %dx%d render target: %s", w, h, SDL_GetError());
+        LogWarning("cannot create a %dx%d render target: %s", w, h, SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
