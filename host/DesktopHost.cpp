@@ -81,7 +81,7 @@ std::vector<std::string> DesktopHost::requests() const {
 }
 
 void DesktopHost::record(const std::string& request) {
-    eng::Log("host: %s", request.c_str());
+    eng::LogDebug("host: %s", request.c_str());
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.push_back(request);
 }
