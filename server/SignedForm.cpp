@@ -7,8 +7,7 @@ namespace {
 bool IsBase64Text(const std::string& text) {
     if (text.size() % 4 != 0) return false;
     size_t padding = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
+    for (char c : text) {
         bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                       c == '+' || c == '/';
         if (c == '=') {

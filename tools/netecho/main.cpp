@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
     std::string settingsPath = "Data/settings.json";
     while (args.size() >= 2 && (args[0] == "--settings" || args[0] == "--timeout")) {
         if (args[0] == "--settings") settingsPath = args[1];
-        if (args[0] == "--timeout") gConnectTimeoutMs = uint32_t(strtoul(args[1].c_str(), 0, 10));
+        if (args[0] == "--timeout")
+            gConnectTimeoutMs = uint32_t(strtoul(args[1].c_str(), nullptr, 10));
         args.erase(args.begin(), args.begin() + 2);
     }
     if (!LoadNetSettings(settingsPath, NetConfig()) &&
