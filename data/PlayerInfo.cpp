@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/GlobalFlags.h"
+#include "bridge/GlobalFlags.h"
 #include "data/WholeFileWrite.h"
 #include "engine/FileUtils.h"
 #include "net/AccountCalls.h"

@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "app/HostNotifications.h"
-#include "app/ObjCalls.h"
+#include "bridge/HostNotifications.h"
+#include "bridge/ObjCalls.h"
 #include "engine/Log.h"
 #include "engine/PlatformBridge.h"
 #include "settings/SettingsFile.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/GlobalFlags.h"
-#include "app/ObjCalls.h"
+#include "bridge/GlobalFlags.h"
+#include "bridge/ObjCalls.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"

@@ -1,6 +1,6 @@
 #include "server/SignedForm.h"
 
-#include "net/Base64.h"
+#include "signing/Base64.h"
 
 namespace {
 

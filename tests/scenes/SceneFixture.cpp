@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/GlobalFlags.h"
-#include "app/ObjCalls.h"
+#include "bridge/GlobalFlags.h"
+#include "bridge/ObjCalls.h"
 #include "data/FriendList.h"
 #include "data/GiftDataBase.h"
 #include "data/MsgList.h"
