@@ -1,7 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/FirstScene.h"
-#include "app/GlobalFlags.h"
+#include "bridge/GlobalFlags.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"

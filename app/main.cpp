@@ -20,6 +20,7 @@
 #include "host/Autoplayer.h"
 #include "host/DesktopHost.h"
 #include "net/WebServiceConfig.h"
+#include "settings/SettingsFile.h"
 
 int main(int argc, char** argv) {
     Options options = DefaultOptions();
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
     hostConfig.userId = options.user;
     hostConfig.interactive = !options.headless && !options.autoplay;
     host::DesktopHost desktopHost(host::LoadHostConfig(
-        eng::FileUtils::getInstance()->fullPathForFilename("Data/settings.json"), hostConfig));
+        eng::FileUtils::getInstance()->fullPathForFilename(settings::kFileName), hostConfig));
     desktopHost.start();
 
     int status = RendererStart(options.width, options.height);

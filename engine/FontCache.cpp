@@ -1,7 +1,5 @@
 #include "engine/FontCache.h"
 
-#include "engine/SettingsFile.h"
-
 #include <SDL_ttf.h>
 #include <json/json.h>
 
@@ -9,6 +7,8 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/ResourceSettings.h"
+#include "settings/SettingsDefaults.h"
 
 namespace eng {
 
@@ -40,7 +40,8 @@ FontCache::~FontCache() {
 void FontCache::loadMappings() {
     if (mappingsLoaded_) return;
     mappingsLoaded_ = true;
-    const Json::Value fonts = SettingsSection("fonts");
+    const settings::SettingsFile file = ReadResourceSettings();
+    const Json::Value& fonts = file.section("fonts");
     if (fonts.isNull()) {
         LogWarning("FontCache: no readable \"fonts\" in the settings; using the default font");
         return;

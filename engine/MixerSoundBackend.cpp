@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cmath>
+
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -10,7 +12,7 @@ namespace eng {
 
 namespace {
 int toMixerVolume(float volume) {
-    int level = static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f);
+    int level = static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
     return level < 0 ? 0 : (level > MIX_MAX_VOLUME ? MIX_MAX_VOLUME : level);
 }
 }  // namespace

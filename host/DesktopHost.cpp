@@ -1,15 +1,14 @@
 #include "host/DesktopHost.h"
 
 #include <SDL.h>
-#include <json/json.h>
 
 #include <chrono>
-#include <fstream>
 
-#include "app/HostNotifications.h"
-#include "app/ObjCalls.h"
+#include "bridge/HostNotifications.h"
+#include "bridge/ObjCalls.h"
 #include "engine/Log.h"
 #include "engine/PlatformBridge.h"
+#include "settings/SettingsFile.h"
 
 namespace host {
 
@@ -25,21 +24,9 @@ const eng::PlatformClass kClass = &kClassToken;
 }  // namespace
 
 HostConfig LoadHostConfig(const std::string& settingsPath, HostConfig config) {
-    std::ifstream in(settingsPath);
-    Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    if (!in || !Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) {
-        return config;
-    }
-    const Json::Value& hostSettings = root["host"];
-    if (!hostSettings.isObject()) return config;
-    if (hostSettings["store_answer"].isString()) {
-        config.storeAnswer = hostSettings["store_answer"].asString();
-    }
-    if (hostSettings["music_enabled"].isBool()) {
-        config.musicEnabled = hostSettings["music_enabled"].asBool();
-    }
+    const settings::SettingsFile file = settings::SettingsFile::Read(settingsPath);
+    config.storeAnswer = file.text("host", "store_answer", config.storeAnswer);
+    config.musicEnabled = file.flag("host", "music_enabled", config.musicEnabled);
     return config;
 }
 

@@ -12,14 +12,17 @@
 #include <thread>
 #include <vector>
 
+#include "settings/SettingsDefaults.h"
+
 namespace host {
 
 struct HostConfig {
-    std::string userId;                   // reported through SetUserID; empty = report nothing
-    bool musicEnabled = true;             // reported through onSetMusicEnbled
-    bool interactive = false;             // window dialogs for the store and the exit
-    std::string storeAnswer = "success";  // "success", "fail" or "cancel" when not interactive
-    int storeReplyDelayMs = 300;          // how long the store takes to report
+    std::string userId;  // reported through SetUserID; empty = report nothing
+    bool musicEnabled = settings::kDefaultMusicEnabled;  // reported through onSetMusicEnbled
+    bool interactive = false;  // window dialogs for the store and the exit
+    // "success", "fail" or "cancel" when not interactive.
+    std::string storeAnswer = settings::kDefaultStoreAnswer;
+    int storeReplyDelayMs = 300;  // how long the store takes to report
     std::string macAddress = "02:00:00:00:00:01";
 };
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "net/HttpTransport.h"
-#include "net/RequestSigning.h"
+#include "signing/RequestSigning.h"
 
 // clang-format 14 takes an attribute on an enum for an initializer and breaks the brace.
 // clang-format off

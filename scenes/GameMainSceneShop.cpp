@@ -1,6 +1,6 @@
 // The item mall (items and stamina for coins) and the coin shop (coins through the host's
 // store), with the watch over a store purchase.
-#include "app/ObjCalls.h"
+#include "bridge/ObjCalls.h"
 #include "data/SaveData.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"

@@ -1,6 +1,6 @@
 #include "scenes/LoginScene.h"
 
-#include "app/GlobalFlags.h"
+#include "bridge/GlobalFlags.h"
 #include "data/FriendList.h"
 #include "data/GiftDataBase.h"
 #include "data/MsgList.h"

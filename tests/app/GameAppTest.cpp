@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/GameApp.h"
-#include "app/GlobalFlags.h"
+#include "bridge/GlobalFlags.h"
 #include "app/Options.h"
 #include "app/RendererStart.h"
 #include "engine/Director.h"

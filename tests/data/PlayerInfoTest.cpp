@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/GlobalFlags.h"
+#include "bridge/GlobalFlags.h"
 #include "tests/data/DataTestDir.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/GlobalFlags.h"
+#include "bridge/GlobalFlags.h"
 #include "data/PlayerInfo.h"
-#include "net/RequestSigning.h"
+#include "signing/RequestSigning.h"
 #include "net/WebServiceConfig.h"
 #include "tests/net/ScriptedServer.h"
 #include "tests/net/WebClientFixture.h"

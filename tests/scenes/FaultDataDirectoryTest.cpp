@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GlobalFlags.h"
-#include "app/HostNotifications.h"
+#include "bridge/GlobalFlags.h"
+#include "bridge/HostNotifications.h"
 #include "data/FriendList.h"
 #include "data/GiftDataBase.h"
 #include "data/MsgList.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GlobalFlags.h"
-#include "app/HostNotifications.h"
+#include "bridge/GlobalFlags.h"
+#include "bridge/HostNotifications.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
 #include "data/SaveData.h"

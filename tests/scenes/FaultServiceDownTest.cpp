@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GlobalFlags.h"
+#include "bridge/GlobalFlags.h"
 #include "data/FriendList.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"

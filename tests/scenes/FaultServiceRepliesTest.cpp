@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HostNotifications.h"
+#include "bridge/HostNotifications.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
 #include "engine/Director.h"

@@ -7,7 +7,7 @@
 #include <map>
 #include <thread>
 
-#include "app/ObjCalls.h"
+#include "bridge/ObjCalls.h"
 #include "engine/PlatformBridge.h"
 #include "engine/TestText.h"
 #include "scenes/GameMainScene.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/GlobalFlags.h"
+#include "bridge/GlobalFlags.h"
 #include "data/MsgData.h"
 #include "data/PlayerInfo.h"
 #include "engine/Director.h"

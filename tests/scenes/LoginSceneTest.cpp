@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "app/GlobalFlags.h"
-#include "app/HostNotifications.h"
+#include "bridge/GlobalFlags.h"
+#include "bridge/HostNotifications.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
 #include "engine/Director.h"

@@ -9,8 +9,8 @@
 #include <iterator>
 #include <vector>
 
-#include "app/GlobalFlags.h"
-#include "app/ObjCalls.h"
+#include "bridge/GlobalFlags.h"
+#include "bridge/ObjCalls.h"
 #include "data/FriendList.h"
 #include "data/GiftDataBase.h"
 #include "data/MsgList.h"

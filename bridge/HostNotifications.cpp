@@ -1,7 +1,7 @@
-#include "app/HostNotifications.h"
+#include "bridge/HostNotifications.h"
 
-#include "app/GlobalFlags.h"
-#include "app/ObjCalls.h"
+#include "bridge/GlobalFlags.h"
+#include "bridge/ObjCalls.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "util/xnString.h"

@@ -1,4 +1,4 @@
-#include "app/ObjCalls.h"
+#include "bridge/ObjCalls.h"
 
 #include <atomic>
 #include <cstring>
