@@ -117,7 +117,7 @@ bool PlayerInfo::Load(bool mirror) {
     if (GetValue(text)) {
         if (saveData != nullptr) ApplyMirrorText(text, *saveData);
     } else {
-        Save(true);
+        (void)Save(true);
     }
     return true;
 }

@@ -105,7 +105,7 @@ public:
     // Draws the running scene into the view without advancing anything (not presented).
     void drawScene();
     // Draws the running scene and writes it as PNG. False when there is no view or it fails.
-    bool saveScreenshot(const std::string& path);
+    [[nodiscard]] bool saveScreenshot(const std::string& path);
 
     // Functions called after every frame with the frame number (screenshots of new screens,
     // scripted play), in the order added. Returns an id for removeFrameListener. A listener

@@ -52,6 +52,7 @@ Node::~Node() {
     Scheduler* s = scheduler();
     s->unscheduleAllForTarget(this);
     s->resumeTarget(this);
+    actionManager()->resumeTarget(this);
 }
 
 void Node::setUserObject(Ref* object) {

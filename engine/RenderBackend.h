@@ -23,7 +23,7 @@ public:
     // Shows the finished frame (a window presents; headless keeps it in the surface).
     virtual void present() = 0;
     // Writes the last finished frame as PNG. False when it fails.
-    virtual bool saveScreenshot(const std::string& path) = 0;
+    [[nodiscard]] virtual bool saveScreenshot(const std::string& path) = 0;
 
     static std::unique_ptr<RenderBackend> createHeadless();
     // A resizable window; iconPath (may be empty) names the picture for its icon.

@@ -62,7 +62,7 @@ public:
     // Null until the frame size is set. Owned by the view.
     Renderer* getRenderer() const { return renderer_.get(); }
     RenderBackend* getBackend() const { return backend_.get(); }
-    bool saveScreenshot(const std::string& path);
+    [[nodiscard]] bool saveScreenshot(const std::string& path);
 
     View(const View&) = delete;
     View& operator=(const View&) = delete;

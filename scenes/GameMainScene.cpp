@@ -139,8 +139,8 @@ SaveData& GameMainScene::Player() const {
 }
 
 void GameMainScene::StoreRecord() {
-    PlayerDBase::share()->Save();
-    PlayerInfo::share()->Save(true);
+    (void)PlayerDBase::share()->Save();
+    (void)PlayerInfo::share()->Save(true);
 }
 
 eng::Menu* GameMainScene::mainMenu() const {

@@ -88,6 +88,8 @@ public:
     static constexpr int kQuestionsPerLevel = 10;
     static constexpr int kLastLevel = 5;
     static constexpr int kSecondsPerQuestion = 30;
+    // The shop and gift panels lie at this z; a dialog opened while one is open lies above.
+    static constexpr int kPanelZ = 1;
     // Rows the ranking table shows at most; a place beyond it reads "超出50".
     static constexpr int kRankRows = 50;
 
@@ -179,7 +181,12 @@ private:
     void AskFriendToCheer();
     void BuildSunMarks();
     void StartTimer();
+    // Resumes the answer menu's actions (the timer), unless a shop or gift panel is open.
     void ResumeTimer();
+    bool PanelOpen() const;
+    // Pauses (or resumes) everything on the layer but the leave question, so that the game
+    // waits for its answer in whatever state it was asked.
+    void HoldPlay(bool hold);
     void ClearLevel();
     void ClearChoices();
     void PlaceChoices();

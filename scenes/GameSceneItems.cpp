@@ -115,7 +115,7 @@ eng::MenuItem* GameScene::AddPanel(eng::Menu* menu, const char* picture) {
 void GameScene::LoadShopMenu() {
     eng::Menu* menu = eng::Menu::create();
     menu->setPosition(0, 0);
-    addChild(menu, 1, kTagShopMenu);
+    addChild(menu, kPanelZ, kTagShopMenu);
 
     eng::MenuItem* panel = AddPanel(menu, "Shop_Pannel.png");
     const Vec2 centre = panel->getPosition();

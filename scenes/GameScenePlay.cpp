@@ -139,6 +139,9 @@ void GameScene::menuCallbackAnswer(eng::Ref* sender) {
     }
 
     --player.lives;
+    // Saved now, so that leaving the game in any other way than through its end screen does
+    // not give the life back.
+    StoreRecord();
     SetLife(player.lives);
     ++wrongCount;
     PlayEffect("wrong.mp3");

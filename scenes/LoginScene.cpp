@@ -126,7 +126,7 @@ void LoginScene::ActionGameStart(eng::Node*) {
 void LoginScene::SignIn(bool retried) {
     PlayerInfo::Create();
     PlayerInfo* profile = PlayerInfo::share();
-    profile->Load(false);
+    (void)profile->Load(false);
     if (profile->login.empty()) {
         ShowNotice(kNoLoginText);
         return;
@@ -136,18 +136,18 @@ void LoginScene::SignIn(bool retried) {
     profile->saveData = store->GetPlayerData(profile->login);
     if (!profile->saveData) {
         profile->saveData = store->InsertPlayer(profile->login, "");
-        store->Save();
+        (void)store->Save();
     }
 
     int result = phpLogin(profile->saveData->login);
     if (result == kSignInOk) {
-        profile->Load(true);
+        (void)profile->Load(true);
         eng::Director::getInstance()->replaceScene(MainScene::scene());
         return;
     }
     if (result == kSignInRefused && !retried) {
         Register(profile->saveData->login);
-        profile->Save(true);
+        (void)profile->Save(true);
         SignIn(true);
         return;
     }

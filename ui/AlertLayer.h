@@ -75,6 +75,7 @@ public:
     // Spinning busy indicator over a dimmed screen; `text` is not shown.
     static AlertLayer* CreateWaitting(int tag, const std::string& text);
 
+    using eng::Layer::init;
     // Builds the text notice of create(); always succeeds.
     bool init(const std::string& text, int tag, AlertDelegate* delegate, AlertType type,
               eng::TextHAlignment alignment);

@@ -328,9 +328,9 @@ TEST_F(FaultGiftFileTest, AGiftFileWithoutADateLeavesTodaysGiftToClaim) {
         TearDown();
         SetUp();
         GameScene::SetCalendar([today] { return today; });
-        profile().Save(false);
+        EXPECT_TRUE(profile().Save(false));
         WriteGiftFile(c.file);
-        profile().Load(false);
+        EXPECT_TRUE(profile().Load(false));
         StartQuiz();
         quiz()->menuCallbackRank(nullptr);
         eng::Node* claim = ClaimButton();

@@ -76,7 +76,7 @@ TEST_F(LoginSceneTest, WithoutAnIdTheFifthCheckUsesTheProfileFile) {
     const std::string login = UniqueLogin("profile");
     PlayerInfo::Create();
     PlayerInfo::share()->login = login;
-    PlayerInfo::share()->Save(false);
+    EXPECT_TRUE(PlayerInfo::share()->Save(false));
     PlayerInfo::Destroy();
 
     StartLogin();

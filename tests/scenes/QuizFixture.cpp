@@ -6,7 +6,9 @@
 #include "data/PlayerInfo.h"
 #include "data/QusDBase.h"
 #include "data/SaveData.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
@@ -90,6 +92,39 @@ void QuizFixture::AnswerWrong() {
     Tap(layer->choiceButton(layer->getWrongChoiceTag(0)));
     ASSERT_TRUE(StepUntil([this] { return Alert(GameScene::kAlertCorrectAnswer); }, 3));
     PressAlert(GameScene::kAlertCorrectAnswer, AlertLayer::kButtonOk);
+}
+
+void QuizFixture::OpenShop() {
+    Tap(ShopButton());
+    ASSERT_NE(quiz()->getChildByTag(GameScene::kTagShopMenu), nullptr);
+}
+
+eng::Node* QuizFixture::ShopButton() const {
+    for (eng::Node* item : quiz()->answerMenu()->getChildren()) {
+        if (item->getTag() == -1 && item->getPositionX() == 440) return item;
+    }
+    return nullptr;
+}
+
+void QuizFixture::CloseShop() {
+    // The close button sits 230 right of and 204 above the panel's centre.
+    eng::Node* shop = quiz()->getChildByTag(GameScene::kTagShopMenu);
+    ASSERT_NE(shop, nullptr);
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    for (eng::Node* item : shop->getChildren()) {
+        if (item->getPosition() == eng::Vec2(win.width / 2 + 230, win.height / 2 + 204))
+            return Tap(item);
+    }
+    ADD_FAILURE() << "no close button";
+}
+
+void QuizFixture::OpenGiftPanel() {
+    eng::Node* giftButton = nullptr;
+    const float y = eng::Director::getInstance()->getWinSize().height - 150;
+    for (eng::Node* item : quiz()->answerMenu()->getChildren())
+        if (item->getPosition() == eng::Vec2(35, y)) giftButton = item;
+    Tap(giftButton);
+    ASSERT_NE(quiz()->getChildByTag(GameScene::kTagGiftMenu), nullptr);
 }
 
 int QuizFixture::AskedNumber() const {

@@ -35,6 +35,13 @@ protected:
     void AnswerRight();
     // Taps a wrong choice, waits for the wrong-answer picture and confirms the notice.
     void AnswerWrong();
+    // Opens the in-game shop through its button (at (440, H − 44), the answer menu's item
+    // without a tag of its own) and closes it through its close button.
+    void OpenShop();
+    void CloseShop();
+    eng::Node* ShopButton() const;
+    // Opens the daily gift panel through its button at (35, H − 150).
+    void OpenGiftPanel();
     // The number the bank files the question on screen under, or -1.
     int AskedNumber() const;
     // Whether the end screen's background is that picture.

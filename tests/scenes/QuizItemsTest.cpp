@@ -1,13 +1,8 @@
 // The item boxes and the in-game shop.
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
 #include "data/SaveData.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/TestText.h"
@@ -19,28 +14,6 @@ namespace {
 
 class QuizItemsTest : public QuizFixture {
 protected:
-    void OpenShop() {
-        // The shop button is the answer menu's item without a tag of its own at (440, H − 44).
-        Tap(ShopButton());
-        ASSERT_NE(quiz()->getChildByTag(GameScene::kTagShopMenu), nullptr);
-    }
-    eng::Node* ShopButton() const {
-        for (eng::Node* item : quiz()->answerMenu()->getChildren()) {
-            if (item->getTag() == -1 && item->getPositionX() == 440) return item;
-        }
-        return nullptr;
-    }
-    // The close button sits 230 right of and 204 above the panel's centre.
-    void CloseShop() {
-        eng::Node* shop = quiz()->getChildByTag(GameScene::kTagShopMenu);
-        ASSERT_NE(shop, nullptr);
-        const eng::Size win = eng::Director::getInstance()->getWinSize();
-        for (eng::Node* item : shop->getChildren()) {
-            if (item->getPosition() == eng::Vec2(win.width / 2 + 230, win.height / 2 + 204))
-                return Tap(item);
-        }
-        ADD_FAILURE() << "no close button";
-    }
     eng::MenuItem* Buy(int tag) const {
         return static_cast<eng::MenuItem*>(Find({GameScene::kTagShopMenu, tag}));
     }
@@ -48,18 +21,7 @@ protected:
         return TextAt({GameScene::kTagAnswerMenu, box, GameScene::kTagCountLabel});
     }
     // The player's record as the records file holds it now.
-    SaveData StoredRecord() const {
-        std::ifstream in(eng::FileUtils::getInstance()->getWritablePath() + PlayerDBase::kFileName,
-                         std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        SaveData record{};
-        for (size_t at = 0; at + sizeof record <= bytes.size(); at += sizeof record) {
-            std::memcpy(&record, bytes.data() + at, sizeof record);
-            if (login == record.login) return record;
-        }
-        ADD_FAILURE() << "no stored record for " << login;
-        return SaveData{};
-    }
+    SaveData StoredRecord() const { return StoredRecordOf(login); }
 };
 
 TEST_F(QuizItemsTest, TheLifeItemProductNeedsFourHundredCoins) {
