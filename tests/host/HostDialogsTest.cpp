@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "app/GlobalFlags.h"
-#include "app/ObjCalls.h"
+#include "bridge/GlobalFlags.h"
+#include "bridge/ObjCalls.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/InputRouter.h"
