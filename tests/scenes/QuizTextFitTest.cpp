@@ -13,13 +13,6 @@
 
 namespace {
 
-eng::Rect WorldBox(const eng::Node* node) {
-    const eng::Vec2 low = node->convertToWorldSpace(eng::Vec2(0, 0));
-    const eng::Size size = node->getContentSize();
-    const eng::Vec2 high = node->convertToWorldSpace(eng::Vec2(size.width, size.height));
-    return eng::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
-}
-
 bool Inside(const eng::Rect& inner, const eng::Rect& outer) {
     constexpr float kSlack = 0.5f;  // rounding of scaled sizes
     return inner.getMinX() >= outer.getMinX() - kSlack &&
