@@ -204,6 +204,8 @@ private:
     // A panel menu (z 1 unless given) holding a centred, disabled picture with a dim layer
     // behind it; returns the picture.
     eng::MenuItem* AddPanel(eng::Menu* menu, const char* picture);
+    // A floating "+2" / "-400" at the box with that tag, above any open panel.
+    void ShowChange(int boxTag, int change);
     void FinishGuide();
     void ShowGuidePointer(eng::MenuItem* target);
     void ShowGuideStepPointer();

@@ -13,6 +13,7 @@
 #include "scenes/GameScene.h"
 #include "scenes/GameSceneLook.h"
 #include "ui/AlertLayer.h"
+#include "ui/Dimmed.h"
 #include "ui/Random.h"
 #include "ui/Sound.h"
 #include "ui/TextFit.h"
@@ -74,6 +75,8 @@ void GameScene::ClearChoices() {
         if (eng::MenuItem* button = choiceButton(kTagFirstChoice + i)) {
             button->removeChildByTag(kTagChoiceText);
             button->setUserInt(0);
+            // An empty cloud takes no presses but keeps its colours; only erased choices dim.
+            SetDimmed(button, false);
             button->setEnabled(false);
         }
     }
