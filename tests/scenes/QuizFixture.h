@@ -51,6 +51,9 @@ protected:
     std::string TextAt(const std::vector<int>& path) const;
     // How often a sound file ("timeout.mp3") was played since the test began.
     int TimesPlayed(const std::string& sound) const;
+    // The mean brightness (0 … 255) of what the screen shows in the node's box, from a
+    // screenshot of the current frame; -1 when no screenshot could be read.
+    double Brightness(const eng::Node* node);
     // Writes a screenshot to $TESVO_SCREENS_DIR/<name>.png when that is set.
     void Screenshot(const std::string& name);
 

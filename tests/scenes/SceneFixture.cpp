@@ -130,3 +130,10 @@ SaveData SceneFixture::StoredRecordOf(const std::string& login) const {
     ADD_FAILURE() << "no stored record for " << login;
     return SaveData{};
 }
+
+eng::Rect SceneFixture::WorldBox(const eng::Node* node) {
+    const eng::Vec2 low = node->convertToWorldSpace(eng::Vec2(0, 0));
+    const eng::Size size = node->getContentSize();
+    const eng::Vec2 high = node->convertToWorldSpace(eng::Vec2(size.width, size.height));
+    return eng::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+}
