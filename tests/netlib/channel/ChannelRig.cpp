@@ -24,9 +24,9 @@ void RecordingLink::SendWire(SegmentBatch*, Packet* wire) {
     if (onData) onData(std::vector<uint8_t>(wire_.begin(), wire_.begin() + wire->Size()));
 }
 
-void RecordingLink::SendCommand(uint8_t kind, uint8_t, uint32_t value, bool now) {
+void RecordingLink::SendCommand(uint8_t kind, uint8_t, uint32_t value, bool flushNow) {
     batch.push_back({kind, value});
-    if (now) FlushCommands();
+    if (flushNow) FlushCommands();
 }
 
 void RecordingLink::FlushCommands() {
