@@ -67,7 +67,7 @@ bool xnDownloader::Add(const char* baseUrl, const char* fileName, const char* lo
 
 bool xnDownloader::Start(Callback listFinished, Callback error) {
     ErrorCallback withError;
-    if (error) withError = [error](const xnDownloadError&) { error(); };
+    if (error) withError = [call = std::move(error)](const xnDownloadError&) { call(); };
     return Start(std::move(listFinished), std::move(withError));
 }
 

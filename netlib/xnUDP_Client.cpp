@@ -89,7 +89,8 @@ void xnUDP_Client::HandleCommand(uint8_t type, uint32_t value) {
             closing = false;
             if (frame::KindOf(type) == frame::kConnectRequest) {
                 // 255 means "not assigned", so it is never drawn.
-                if (link == frame::kNoLink) link = uint8_t(tesvo::netlib::RandomWord() % frame::kNoLink);
+                if (link == frame::kNoLink)
+                    link = uint8_t(tesvo::netlib::RandomWord() % frame::kNoLink);
                 SendCmd(frame::kConnectReply, 1, link, true);
             } else {
                 link = uint8_t(value & 0xFF);

@@ -138,7 +138,8 @@ int main(int argc, char** argv) {
         args.erase(args.begin(), args.begin() + 2);
     }
     if (!LoadNetSettings(settingsPath, tesvo::netlib::NetConfig()) &&
-        !LoadNetSettings(std::string(TESVO_SOURCE_DIR) + "/" + settings::kFileName, tesvo::netlib::NetConfig()))
+        !LoadNetSettings(std::string(TESVO_SOURCE_DIR) + "/" + settings::kFileName,
+                         tesvo::netlib::NetConfig()))
         fprintf(stderr, "netecho: %s not readable, using the built-in settings\n",
                 settingsPath.c_str());
     signal(SIGINT, OnSignal);
