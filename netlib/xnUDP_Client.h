@@ -20,7 +20,7 @@ public:
     enum State { kNew = 0, kDisconnected = 1, kConnected = 2 };
 
     xnUDP_Client(xnUDP_Socket* owner, const PeerInfo& peer);
-    virtual ~xnUDP_Client();
+    ~xnUDP_Client() override;
 
     // Handles one command (a command frame or one record of a batch).
     void HandleCommand(uint8_t type, uint32_t value);

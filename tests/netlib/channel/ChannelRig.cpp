@@ -1,5 +1,6 @@
 #include "ChannelRig.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -51,7 +52,7 @@ Packet* NewDataFrame(const std::string& payload) {
     const size_t n = payload.size();
     auto* frame = static_cast<Packet*>(calloc(1, n + 12 + SocketChannel::kTrailerBytes));
     frame->length = uint16_t(n + 4);
-    memcpy(frame->contents + 4, payload.data(), n);
+    std::copy(payload.begin(), payload.end(), frame->contents + 4);
     return frame;
 }
 
