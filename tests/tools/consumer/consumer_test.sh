@@ -75,6 +75,14 @@ install)
     test -f "$prefix/include/tesvo/netlib/ServerNet.h"
     ! grep -rq "$work/stage" "$prefix" || { echo "installed files name the install location"; exit 1; }
 
+    step "every installed header compiles on its own"
+    (cd "$prefix/include/tesvo" && find . -name '*.h' | sed 's|^\./||' | sort) >"$work/headers"
+    if ! xargs -P "$jobs" -I{} sh -c 'printf "#include \"%s\"\n" "{}" |
+            c++ -std=c++17 -fsyntax-only -Werror -Wall -Wextra -I"$1" -x c++ - || echo "{}" >>"$2"' \
+            _ "$prefix/include/tesvo" "$work/bad-headers" <"$work/headers" || [ -s "$work/bad-headers" ]; then
+        echo "headers that do not compile alone:"; cat "$work/bad-headers"; exit 1
+    fi
+
     step "consumer with find_package"
     cmake -S "$src/tests/tools/consumer" -B "$work/by-cmake" "${generator[@]}" \
         -DTESVO_EXAMPLES_DIR="$src/examples" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
