@@ -47,8 +47,9 @@ int ServerNet::Decode(const void* bytes, unsigned int n, std::vector<NETPacket*>
 
 int ServerNet::Receive(int& id, std::vector<NETPacket*>& out) {
     if (!receive_) return kNothingWaiting;
-    // Larger than any payload the transport delivers, so nothing stays queued for size.
-    std::vector<uint8_t> buffer(65536);
+    // Larger than any payload the transport delivers, so nothing stays queued for size; one
+    // per thread, so that calls from several threads need no lock.
+    thread_local std::vector<uint8_t> buffer(65536);
     const int n = receive_(id, buffer.data(), int(buffer.size()));
     if (n < 0) return kNothingWaiting;
     return Decode(buffer.data(), unsigned(n), out);
@@ -65,7 +66,7 @@ int ServerNet::Send(int id, uint8_t command, uint8_t sub, const void* data, unsi
 int ServerNet::SendPacket(int id, const NETPacket* packet, int channel, bool pack) {
     if (id < 0 || !packet || !lzo_ || packet->Size() > kPackArea) return -1;
     if (pack) {
-        std::vector<uint8_t> packed(kPackArea);
+        thread_local std::vector<uint8_t> packed(kPackArea);
         const unsigned int m = NETPacket::Pack(*lzo_, packet, packed.data(), kPackArea);
         if (m > 0) return send_(id, packed.data(), int(m), channel);
     }

@@ -7,8 +7,8 @@
 // NETPacket with command and sub-command 255 whose data is a MULTI_PACKET_Data. Decode
 // undoes all of that; Send, SendPacket and SendMulti produce the same forms.
 //
-// Every call may be made from any thread: the cipher takes its own lock, and each call packs
-// into its own buffer.
+// Every call may be made from any thread: the cipher takes its own lock, and each thread packs
+// and receives into buffers of its own.
 #pragma once
 
 #include <cstdint>
