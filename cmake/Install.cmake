@@ -26,6 +26,8 @@ endforeach()
 foreach(t tesvo_util tesvo_netlib tesvo_downloader)
   set_property(TARGET ${t} PROPERTY INTERFACE_INCLUDE_DIRECTORIES
     $<BUILD_INTERFACE:${TESVO_STAGED_INCLUDE}> $<INSTALL_INTERFACE:${TESVO_INCLUDE_SUBDIR}>)
+  # The headers use C++17 (nested namespaces, inline constants).
+  target_compile_features(${t} PUBLIC cxx_std_17)
 endforeach()
 
 install(TARGETS tesvo_util tesvo_netlib tesvo_downloader
