@@ -12,6 +12,8 @@
 namespace {
 
 const uint32_t kChannelRenewMs = 1000;
+const unsigned int kEarlyFlushRecords = 8;
+const uint32_t kEarlyFlushMs = 5;
 
 }  // namespace
 
@@ -87,7 +89,8 @@ void xnUDP_Client::HandleCommand(uint8_t type, uint32_t value) {
             closing = false;
             if (frame::KindOf(type) == frame::kConnectRequest) {
                 // 255 means "not assigned", so it is never drawn.
-                if (link == frame::kNoLink) link = uint8_t(tesvo::netlib::RandomWord() % frame::kNoLink);
+                if (link == frame::kNoLink)
+                    link = uint8_t(tesvo::netlib::RandomWord() % frame::kNoLink);
                 SendCmd(frame::kConnectReply, 1, link, true);
             } else {
                 link = uint8_t(value & 0xFF);
@@ -161,6 +164,7 @@ void xnUDP_Client::SendCmd(uint8_t kind, uint8_t argument, uint32_t value, bool 
         p->SetValue(value);
         SendFrame(p);
     } else {
+        if (batch_[0] == 0) batchStarted_ = xnGetTickCount();
         uint8_t* record = batch_ + 1 + batch_[0] * frame::kBatchRecordSize;
         record[0] = type;
         memcpy(record + 1, &value, 4);
@@ -172,6 +176,13 @@ void xnUDP_Client::SendCmd(uint8_t kind, uint8_t argument, uint32_t value, bool 
 void xnUDP_Client::FlushCmd() {
     cmdLock_.Enter();
     FlushLocked();
+    cmdLock_.Leave();
+}
+
+void xnUDP_Client::FlushCmdIfDue(uint32_t now) {
+    cmdLock_.Enter();
+    if (batch_[0] >= kEarlyFlushRecords || (batch_[0] > 0 && now - batchStarted_ >= kEarlyFlushMs))
+        FlushLocked();
     cmdLock_.Leave();
 }
 
