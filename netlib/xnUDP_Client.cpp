@@ -14,6 +14,8 @@ namespace tesvo::netlib {
 namespace {
 
 const uint32_t kChannelRenewMs = 1000;
+const unsigned int kEarlyFlushRecords = 8;
+const uint32_t kEarlyFlushMs = 5;
 
 }  // namespace
 
@@ -164,6 +166,7 @@ void xnUDP_Client::SendCmd(uint8_t kind, uint8_t argument, uint32_t value, bool 
         p->SetValue(value);
         SendFrame(p);
     } else {
+        if (batch_[0] == 0) batchStarted_ = xnGetTickCount();
         uint8_t* record = batch_ + 1 + batch_[0] * frame::kBatchRecordSize;
         record[0] = type;
         memcpy(record + 1, &value, 4);
@@ -175,6 +178,13 @@ void xnUDP_Client::SendCmd(uint8_t kind, uint8_t argument, uint32_t value, bool 
 void xnUDP_Client::FlushCmd() {
     cmdLock_.Enter();
     FlushLocked();
+    cmdLock_.Leave();
+}
+
+void xnUDP_Client::FlushCmdIfDue(uint32_t now) {
+    cmdLock_.Enter();
+    if (batch_[0] >= kEarlyFlushRecords || (batch_[0] > 0 && now - batchStarted_ >= kEarlyFlushMs))
+        FlushLocked();
     cmdLock_.Leave();
 }
 

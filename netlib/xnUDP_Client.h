@@ -32,6 +32,10 @@ public:
     void SendCmd(uint8_t kind, uint8_t argument, uint32_t value, bool now);
     // Sends the waiting batch as one frame.
     void FlushCmd();
+    // Sends the batch when it holds a few records or its first waited a few milliseconds:
+    // called after each pass of received frames, so that acknowledgements neither wait for the
+    // 100 ms timer nor go one per frame.
+    void FlushCmdIfDue(uint32_t now);
 
     // Sends a frame to this peer with the client's link byte.
     void SendFrame(Packet* frame);
@@ -83,6 +87,7 @@ private:
     PeerInfo peer_;
     xnCritical cmdLock_;  // guards the batch
     uint8_t batch_[1 + frame::kBatchMaxRecords * frame::kBatchRecordSize];
+    uint32_t batchStarted_ = 0;  // tick of the batch's first record
     SocketChannel channel_;
 };
 

@@ -16,6 +16,7 @@
 
 #include "netlib/CUDPSocket.h"
 #include "netlib/PeerInfo.h"
+#include "netlib/SocketChannel.h"
 #include "util/xnCritical.h"
 
 class xnBufferPool;
@@ -115,6 +116,9 @@ public:
     // Up to n connections: ids and the sizes of their send and receive queues; their count.
     int QueueInfo(int* ids, int* sendCounts, int* recvCounts, int n);
     TransportStatistics Statistics() const;
+    // The sender's figures of a connection's channel (window, round trip, resends); false when
+    // there is no such connection.
+    bool ChannelFigures(int id, SocketChannel::Figures& figures) const;
     int ThreadCount() const { return threadCount_; }
 
     // Used by clients and channels.
@@ -152,7 +156,8 @@ private:
     static bool RecvProc(void* user, MSG* msg);
 
     // Receive threads (xnUDP_SocketReceive.cpp).
-    void HandleFrame(UDP_Packet* block);
+    // Handles one frame; the client it came from (null: none), for the flush after the pass.
+    xnUDP_Client* HandleFrame(UDP_Packet* block);
     void HandleBadLink(xnUDP_Client* client);
     xnUDP_Client* CreateClient(const PeerInfo& peer);
 

@@ -195,6 +195,17 @@ int xnUDP_Socket::QueueInfo(int* ids, int* sendCounts, int* recvCounts, int n) {
     return count;
 }
 
+bool xnUDP_Socket::ChannelFigures(int id, SocketChannel::Figures& figures) const {
+    // The id map's lock keeps the client from being freed meanwhile.
+    clients_->Lock();
+    auto& map = *clients_->GetMap();
+    auto found = map.find(id);
+    const bool known = found != map.end();
+    if (known) figures = static_cast<xnUDP_Client*>(found->second)->Channel().Snapshot();
+    clients_->Unlock();
+    return known;
+}
+
 TransportStatistics xnUDP_Socket::Statistics() const {
     return {statConnectEvents_, statAddedById_,      statAddedByPeer_,  statFreedRemoved_,
             statCloseEvents_,   statMovedToRemoved_, clients_->Count(), statRemovedFromPeer_,

@@ -57,7 +57,16 @@ bool xnUDP_Socket::RecvProc(void* user, MSG* msg) {
     Worker* w = static_cast<Worker*>(user);
     if (!msg || msg->message != kMsgFrame) return true;
     w->mailbox->TakeAll(w->pass);
-    for (void* block : w->pass) w->owner->HandleFrame(static_cast<UDP_Packet*>(block));
+    // The clients of the pass, mostly one: their acknowledgements go out after it.
+    // Beyond eight, the acknowledgements of a pass wait for the timer.
+    xnUDP_Client* touched[8];
+    int count = 0;
+    for (void* block : w->pass) {
+        xnUDP_Client* c = w->owner->HandleFrame(static_cast<UDP_Packet*>(block));
+        if (c && (count == 0 || touched[count - 1] != c) && count < 8) touched[count++] = c;
+    }
+    const uint32_t now = xnGetTickCount();
+    for (int i = 0; i < count; ++i) touched[i]->FlushCmdIfDue(now);
     return true;
 }
 
@@ -74,7 +83,7 @@ void xnUDP_Socket::HandleBadLink(xnUDP_Client* client) {
         QueueEvent(kConnectionBadLink, client);
 }
 
-void xnUDP_Socket::HandleFrame(UDP_Packet* block) {
+xnUDP_Client* xnUDP_Socket::HandleFrame(UDP_Packet* block) {
     Packet& frame = block->packet;
     const uint8_t type = frame.type;
     const uint8_t kind = frame::KindOf(type);
@@ -126,6 +135,7 @@ void xnUDP_Socket::HandleFrame(UDP_Packet* block) {
         client->HandleCommand(type, frame.Value());
     }
     if (!kept) recvPool_->Release(block);
+    return client;
 }
 
 }  // namespace tesvo::netlib

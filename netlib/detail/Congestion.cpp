@@ -19,8 +19,7 @@ bool Congestion::MayAdd(uint32_t size, uint64_t inFlightBytes, int inFlightFrame
 }
 
 uint32_t Congestion::QueueDelay() const {
-    const uint32_t recent = lastRoundMin_ ? lastRoundMin_ : roundMin_;
-    return hasRtt_ && recent > minRtt_ ? recent - minRtt_ : 0;
+    return lastRoundMin_ > baseRtt_ ? lastRoundMin_ - baseRtt_ : 0;
 }
 
 void Congestion::OnRoundTrips(uint32_t shortestMs, uint32_t longestMs, uint32_t now) {
@@ -60,8 +59,10 @@ void Congestion::OnRoundTrips(uint32_t shortestMs, uint32_t longestMs, uint32_t 
 
 void Congestion::EndRound(uint32_t now) {
     lastRoundMin_ = roundMin_;
+    baseRtt_ = baseRtt_ ? std::min(baseRtt_, roundMin_) : roundMin_;
     roundMin_ = 0;
     roundStart_ = now;
+    roundAcked_ = roundLost_ = 0;
     // A standing queue of twice the target: drain it.
     if (QueueDelay() >= 2 * kQueueTargetMs) {
         window_ = std::max<uint64_t>(window_ * 4 / 5, kMinWindow);
@@ -69,27 +70,31 @@ void Congestion::EndRound(uint32_t now) {
     }
 }
 
+bool Congestion::Congested() const {
+    if (QueueDelay() >= kQueueTargetMs / 2) return true;
+    // A link that drops without queueing shows itself by losing more than noise would.
+    const uint32_t seen = roundAcked_ + roundLost_;
+    return roundLost_ >= kMinLossesForRate && roundLost_ * 100 > kNoiseLossPercent * seen;
+}
+
 void Congestion::OnAcknowledged(uint32_t seq, uint32_t size) {
+    ++roundAcked_;
     if (reduced_ && Before(seq, recoveryEnd_)) return;  // still recovering from the cut
-    if (QueueDelay() >= kQueueTargetMs) {
+    // As in slow start while the queue is short, gently as it nears the target, not at all
+    // past it.
+    const uint32_t queue = QueueDelay();
+    if (queue >= kQueueTargetMs) {
         threshold_ = std::min(threshold_, window_);
         return;
     }
-    if (window_ < threshold_) {
-        window_ += size;
-    } else {
-        growth_ += size;
-        if (growth_ >= window_) {
-            growth_ -= window_;
-            window_ += kSegment;
-        }
-    }
+    window_ += queue < kQueueTargetMs / 2 ? size : size / 8;
     window_ = std::min<uint64_t>(window_, kMaxWindow);
 }
 
 void Congestion::OnLoss(uint32_t seq, uint32_t nextSeq) {
     ++losses_;
-    if (QueueDelay() < kQueueTargetMs / 2) {
+    ++roundLost_;
+    if (!Congested()) {
         ++noiseLosses_;
         return;
     }
@@ -98,7 +103,6 @@ void Congestion::OnLoss(uint32_t seq, uint32_t nextSeq) {
     reduced_ = true;
     threshold_ = std::max<uint64_t>(window_ * 7 / 10, kMinWindow);
     window_ = threshold_;
-    growth_ = 0;
     recoveryEnd_ = nextSeq;
 }
 
