@@ -150,6 +150,11 @@ void SocketChannel::Send(Packet* frame, uint32_t now, SegmentBatch* run) {
     lock_.Leave();
 }
 
+uint32_t SocketChannel::NextUntransmitted() const {
+    // Frames are numbered when handed over, but a window's worth ends with the last one sent.
+    return unsent_ > 0 ? sent_[sent_.size() - size_t(unsent_)]->Value() : nextSend_;
+}
+
 uint32_t SocketChannel::ReorderAllowance() const {
     // Jitter reorders frames as much as it spreads the round trip, so the allowance follows
     // the variation as a retransmission timeout would.
@@ -182,7 +187,7 @@ void SocketChannel::Resend(uint32_t now, bool closing) {
         for (int i = 0, n = Transmitted(); i < n; ++i) {
             Packet* frame = sent_[size_t(i)];
             if (now - RecordOf(frame).sentAt < minAge) continue;
-            if (!lost) congestion_.OnLoss(frame->Value(), nextSend_);
+            if (!lost) congestion_.OnLoss(frame->Value(), NextUntransmitted());
             lost = true;
             Transmit(frame, now, run.ForFrame());
             bytes += frame->Size();
@@ -274,7 +279,7 @@ void SocketChannel::ResendLost(uint32_t now, LazyRun& run) {
             if (r.sends == 1) break;
             continue;
         }
-        congestion_.OnLoss(frame->Value(), nextSend_);
+        congestion_.OnLoss(frame->Value(), NextUntransmitted());
         Transmit(frame, now, run.ForFrame());
         bytes += frame->Size();
     }
@@ -288,7 +293,7 @@ void SocketChannel::ResendRequested(uint32_t seq, uint32_t now) {
         // A request for a frame that went out less than a round trip (and the reordering
         // allowance) ago may have been made before that sending could arrive.
         if (now - RecordOf(frame).sentAt >= congestion_.SmoothedRtt() + ReorderAllowance()) {
-            congestion_.OnLoss(seq, nextSend_);
+            congestion_.OnLoss(seq, NextUntransmitted());
             Transmit(frame, now, nullptr);
         }
     }

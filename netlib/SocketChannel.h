@@ -111,6 +111,8 @@ private:
     // Resends the frames that count as lost (see above), at most about 40 KB.
     void ResendLost(uint32_t now, tesvo::netlib::LazyRun& run);
     uint32_t ReorderAllowance() const;
+    // The number of the first frame not sent yet.
+    uint32_t NextUntransmitted() const;
     int FindSent(uint32_t seq) const;  // index in the send queue, or -1
     int Transmitted() const { return int(sent_.size()) - unsent_; }
     // Asks (batched) for the numbers from from on that are missing below the last held frame,

@@ -14,7 +14,7 @@ namespace tesvo::netlib {
 namespace {
 
 const uint32_t kChannelRenewMs = 1000;
-const unsigned int kEarlyFlushRecords = 8;
+const unsigned int kEarlyFlushRecords = 16;
 const uint32_t kEarlyFlushMs = 5;
 
 }  // namespace

@@ -32,7 +32,7 @@ public:
     void SendCmd(uint8_t kind, uint8_t argument, uint32_t value, bool now);
     // Sends the waiting batch as one frame.
     void FlushCmd();
-    // Sends the batch when it holds a few records or its first waited a few milliseconds:
+    // Sends the batch when it holds 16 records or its first waited a few milliseconds:
     // called after each pass of received frames, so that acknowledgements neither wait for the
     // 100 ms timer nor go one per frame.
     void FlushCmdIfDue(uint32_t now);

@@ -19,7 +19,7 @@ bool Congestion::MayAdd(uint32_t size, uint64_t inFlightBytes, int inFlightFrame
 }
 
 uint32_t Congestion::QueueDelay() const {
-    return lastRoundMin_ > baseRtt_ ? lastRoundMin_ - baseRtt_ : 0;
+    return queue_;
 }
 
 void Congestion::OnRoundTrips(uint32_t shortestMs, uint32_t longestMs, uint32_t now) {
@@ -60,6 +60,9 @@ void Congestion::OnRoundTrips(uint32_t shortestMs, uint32_t longestMs, uint32_t 
 void Congestion::EndRound(uint32_t now) {
     lastRoundMin_ = roundMin_;
     baseRtt_ = baseRtt_ ? std::min(baseRtt_, roundMin_) : roundMin_;
+    // Smoothed over rounds, so that one round's unlucky minimum is not taken for a queue.
+    const uint32_t standing = lastRoundMin_ - baseRtt_;
+    queue_ = (3 * queue_ + standing + 2) / 4;
     roundMin_ = 0;
     roundStart_ = now;
     roundAcked_ = roundLost_ = 0;
@@ -71,7 +74,7 @@ void Congestion::EndRound(uint32_t now) {
 }
 
 bool Congestion::Congested() const {
-    if (QueueDelay() >= kQueueTargetMs / 2) return true;
+    if (QueueDelay() >= kQueueTargetMs) return true;
     // A link that drops without queueing shows itself by losing more than noise would.
     const uint32_t seen = roundAcked_ + roundLost_;
     return roundLost_ >= kMinLossesForRate && roundLost_ * 100 > kNoiseLossPercent * seen;
@@ -80,14 +83,13 @@ bool Congestion::Congested() const {
 void Congestion::OnAcknowledged(uint32_t seq, uint32_t size) {
     ++roundAcked_;
     if (reduced_ && Before(seq, recoveryEnd_)) return;  // still recovering from the cut
-    // As in slow start while the queue is short, gently as it nears the target, not at all
-    // past it.
-    const uint32_t queue = QueueDelay();
-    if (queue >= kQueueTargetMs) {
+    // Not at all past the queue target; below it as in slow start until the first cut, then by
+    // a quarter (about a quarter a round trip, which finds the room of a fast path quickly).
+    if (QueueDelay() >= kQueueTargetMs) {
         threshold_ = std::min(threshold_, window_);
         return;
     }
-    window_ += queue < kQueueTargetMs / 2 ? size : size / 8;
+    window_ += window_ < threshold_ ? size : size / 4;
     window_ = std::min<uint64_t>(window_, kMaxWindow);
 }
 

@@ -8,21 +8,21 @@
 // used for telling lost frames from late ones), and the shortest feeds the minimum of the
 // current round (one smoothed round trip long). The receiver batches its acknowledgements and
 // the path may jitter, but the shortest sample of a round carries little of either, so the
-// queue the channel builds up is estimated as the last round's minimum less the lowest
-// minimum of any round (a minimum over as many samples, so that jitter alone shows as little
-// queue).
+// queue the channel builds up is estimated from each round's minimum less the lowest minimum
+// of any round (a minimum over as many samples, so that jitter alone shows as little queue),
+// smoothed over rounds.
 //
 // Window, in the manner of TCP NewReno with a delay signal as in Vegas or BBR: from
-// kInitialWindow bytes it grows by the acknowledged bytes (as in slow start) while the queue is
-// shorter than half of kQueueTargetMs, by an eighth of them up to the target, and not at all
-// beyond; a queue of twice the target shrinks the window by a fifth once per round, so that a
-// bottleneck's buffer stays short. A loss while a queue of at least half the target stands is
-// congestion and cuts the window to seven tenths, once per window of data (losses among frames
-// sent before the cut count as the same event). So does a loss in a round that lost more than
-// kNoiseLossPercent of its frames (a link that drops instead of queueing). Any other loss is
-// taken as noise on the path and leaves the window as it is, so random loss does not collapse
-// the rate. The window stays between kMinWindow and kMaxWindow bytes and below
-// kMaxFramesInFlight frames (the receiver holds 5000 before it drops). Frames count by their
+// kInitialWindow bytes it grows by the acknowledged bytes (slow start) up to the threshold that
+// the first cut sets, then by a quarter of them, and only while the queue is shorter than
+// kQueueTargetMs (reaching it ends slow start); a queue of twice the target shrinks the
+// window by a fifth once per round, so that a bottleneck's buffer stays short. A loss while a
+// queue of at least the target stands is congestion and cuts the window to seven tenths, once per
+// window of data (losses among frames sent before the cut count as the same event). So does a loss
+// in a round that lost more than kNoiseLossPercent of its frames (a link that drops instead of
+// queueing). Any other loss is taken as noise on the path and leaves the window as it is, so random
+// loss does not collapse the rate. The window stays between kMinWindow and kMaxWindow bytes and
+// below kMaxFramesInFlight frames (the receiver holds 5000 before it drops). Frames count by their
 // bytes, so a large frame takes the room of many small ones; one frame may always be in
 // flight, whatever its size.
 //
@@ -84,7 +84,7 @@ private:
     static const uint32_t kAssumedRttMs = 100;
     static const uint32_t kSettledSamples = 8;
     static const uint32_t kSettledRoundTrips = 3;
-    static const uint32_t kNoiseLossPercent = 15;
+    static const uint32_t kNoiseLossPercent = 10;
     static const uint32_t kMinLossesForRate = 4;
 
     void EndRound(uint32_t now);
@@ -105,6 +105,7 @@ private:
     uint32_t roundMin_ = 0;      // shortest sample of the current round (0: none yet)
     uint32_t lastRoundMin_ = 0;  // of the last complete round (0: none yet)
     uint32_t baseRtt_ = 0;       // the lowest of all rounds' minimums (0: none yet)
+    uint32_t queue_ = 0;         // smoothed estimate of the standing queue
     uint32_t roundAcked_ = 0, roundLost_ = 0;
     uint32_t samples_ = 0;
     uint32_t firstSampleAt_ = 0;

@@ -210,6 +210,8 @@ TEST(Transport, UnacknowledgedFramesGoAgainAfterAPongWithinTheCongestionWindow) 
     // The initial window of ten 1400-byte segments holds 13 frames of 1012 bytes.
     ASSERT_EQ(13u, data.size());
 
+    // Without a round trip known yet, frames count as overdue 300 ms after they went out.
+    xnSleep(200);
     data.clear();
     server.SendCommand(a->Port(), frame::kPong, 7, 0);
     server.Collect(300, -1, &data);

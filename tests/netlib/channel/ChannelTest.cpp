@@ -143,6 +143,7 @@ TEST(Channel, ALossCutsTheWindowOnlyWhenAQueueStandsAndOncePerWindow) {
             lone.ch.Acknowledged(due.data(), int(due.size()), lone.link.now);
         };
         for (int i = 0; i < 6; ++i) round(50);
+        for (int i = 0; i < 6; ++i) round(delay);  // the queue estimate settles
         ASSERT_EQ(0u, lone.ch.Snapshot().losses);
         lost = {lone.link.data.back().seq + 1, lone.link.data.back().seq + 2};
         uint64_t before = 0, after = 0;
@@ -159,7 +160,7 @@ TEST(Channel, ALossCutsTheWindowOnlyWhenAQueueStandsAndOncePerWindow) {
             EXPECT_GE(after, before);
         } else {
             EXPECT_EQ(0u, f.noiseLosses);
-            EXPECT_GE(f.queueDelay, 40u);
+            EXPECT_GE(f.queueDelay, 30u);
             EXPECT_LT(after, before);
             EXPECT_GE(after, before * 6 / 10);  // cut to seven tenths once, not twice
         }

@@ -88,6 +88,7 @@ BulkResult SendBulk(const netbed::LinkShape& shape) {
         result.seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         SocketChannel::Figures f;
+        if (!a->ChannelFigures(id, f)) printf("  the connection is gone\n");
         if (a->ChannelFigures(id, f))
             printf(
                 "  window %lu, rtt %u ms, queue %u ms, sent %lu, resent %lu, lost %u (%u as "
