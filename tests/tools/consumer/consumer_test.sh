@@ -75,6 +75,9 @@ install)
     test -f "$prefix/include/tesvo/netlib/ServerNet.h"
     ! grep -rq "$work/stage" "$prefix" || { echo "installed files name the install location"; exit 1; }
 
+    step "the archives define no global names but the front's"
+    python3 "$src/tests/tools/consumer/global_symbols.py" $(find "$prefix" -name 'libtesvo_*.a')
+
     step "every installed header compiles on its own"
     (cd "$prefix/include/tesvo" && find . -name '*.h' | sed 's|^\./||' | sort) >"$work/headers"
     if ! xargs -P "$jobs" -I{} sh -c 'printf "#include \"%s\"\n" "{}" |
