@@ -56,9 +56,9 @@ SocketChannel::ReceiveResult SocketChannel::Receive(UDP_Packet* block, uint32_t)
     }
     recvCount_ = int(held_.size());
     link_->SendCommand(frame::kAck, number_, seq, false);
+    const ReceiveResult result = !inserted ? kDropped : seq == expected_ ? kKeptExpected : kKept;
     lock_.Leave();
-    if (!inserted) return kDropped;
-    return seq == expected_ ? kKeptExpected : kKept;
+    return result;
 }
 
 bool SocketChannel::Deliver(int id, xnDeque* out, int limit, uint32_t now) {

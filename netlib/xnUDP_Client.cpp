@@ -15,7 +15,7 @@ namespace {
 
 const uint32_t kChannelRenewMs = 1000;
 const unsigned int kEarlyFlushRecords = 16;
-const uint32_t kEarlyFlushMs = 5;
+const uint32_t kEarlyFlushMs = 2;
 
 }  // namespace
 
@@ -181,11 +181,13 @@ void xnUDP_Client::FlushCmd() {
     cmdLock_.Leave();
 }
 
-void xnUDP_Client::FlushCmdIfDue(uint32_t now) {
+bool xnUDP_Client::FlushCmdIfDue(uint32_t now) {
     cmdLock_.Enter();
     if (batch_[0] >= kEarlyFlushRecords || (batch_[0] > 0 && now - batchStarted_ >= kEarlyFlushMs))
         FlushLocked();
+    const bool waiting = batch_[0] > 0;
     cmdLock_.Leave();
+    return waiting;
 }
 
 void xnUDP_Client::FlushLocked() {

@@ -32,10 +32,11 @@ public:
     void SendCmd(uint8_t kind, uint8_t argument, uint32_t value, bool now);
     // Sends the waiting batch as one frame.
     void FlushCmd();
-    // Sends the batch when it holds 16 records or its first waited a few milliseconds:
-    // called after each pass of received frames, so that acknowledgements neither wait for the
-    // 100 ms timer nor go one per frame.
-    void FlushCmdIfDue(uint32_t now);
+    // Sends the batch when it holds 16 records or its first waited 5 ms: called after each
+    // pass of received frames, so that acknowledgements neither wait for the 100 ms timer nor
+    // go one per frame. True when records still wait (the caller then asks the main thread to
+    // flush them soon).
+    bool FlushCmdIfDue(uint32_t now);
 
     // Sends a frame to this peer with the client's link byte.
     void SendFrame(Packet* frame);
@@ -65,6 +66,8 @@ public:
     // A delivery message is on its way to the main thread; one is enough for any number of
     // frames that arrive meanwhile.
     std::atomic<bool> deliverPending{false};
+    // The main thread was asked to flush the command batch soon.
+    std::atomic<bool> flushScheduled{false};
 
 private:
     // The channel's way out: data frames to this peer through the owner's socket, commands

@@ -72,6 +72,7 @@ public:
         kMsgDeliver = 3028,
         kMsgRemove = 3029,
         kMsgDisconnect = 3030,
+        kMsgFlushSoon = 3031,  // main thread: flush the connection's command batch in 5 ms
     };
 
     // threads: the wanted send/receive thread pairs (the processor count is used when larger;
@@ -171,6 +172,10 @@ private:
     void FlushAndForget(uint32_t now);
     void DeliverData(int id);
     void RemoveClient(int id);
+    // The batches that the receive threads left waiting, flushed a few milliseconds later.
+    void FlushSoon(int id, uint32_t now);
+    // Flushes the due ones; the ticks until the next is due (or a large value).
+    uint32_t FlushDue(uint32_t now);
 
     // ConnectTo: waits until the closing client is removed here and the peer has said goodbye.
     void AwaitClose(xnUDP_Client* client, uint32_t deadline);
@@ -205,6 +210,7 @@ private:
     std::mutex listenerLock_;
     DeliveryListener listener_ = nullptr;
     void* listenerUser_ = nullptr;
+    std::vector<std::pair<uint32_t, int>> flushSoon_;  // (due tick, id), main thread only
     uint32_t pingTime_ = 0;
     uint32_t flushTime_ = 0;
 

@@ -66,7 +66,10 @@ bool xnUDP_Socket::RecvProc(void* user, MSG* msg) {
         if (c && (count == 0 || touched[count - 1] != c) && count < 8) touched[count++] = c;
     }
     const uint32_t now = xnGetTickCount();
-    for (int i = 0; i < count; ++i) touched[i]->FlushCmdIfDue(now);
+    for (int i = 0; i < count; ++i)
+        if (touched[i]->FlushCmdIfDue(now) && !touched[i]->flushScheduled.exchange(true) &&
+            !Post(w->owner->main_, kMsgFlushSoon, uint32_t(touched[i]->id)))
+            touched[i]->flushScheduled = false;
     return true;
 }
 

@@ -18,6 +18,10 @@ bool Congestion::MayAdd(uint32_t size, uint64_t inFlightBytes, int inFlightFrame
     return inFlightBytes + size <= window_;
 }
 
+uint32_t Congestion::QueueTarget() const {
+    return std::min(kQueueTargetMs, std::max(kMinQueueTargetMs, baseRtt_));
+}
+
 uint32_t Congestion::QueueDelay() const {
     return queue_;
 }
@@ -67,14 +71,14 @@ void Congestion::EndRound(uint32_t now) {
     roundStart_ = now;
     roundAcked_ = roundLost_ = 0;
     // A standing queue of twice the target: drain it.
-    if (QueueDelay() >= 2 * kQueueTargetMs) {
+    if (QueueDelay() >= 2 * QueueTarget()) {
         window_ = std::max<uint64_t>(window_ * 4 / 5, kMinWindow);
         threshold_ = std::min(threshold_, window_);
     }
 }
 
 bool Congestion::Congested() const {
-    if (QueueDelay() >= kQueueTargetMs) return true;
+    if (QueueDelay() >= QueueTarget()) return true;
     // A link that drops without queueing shows itself by losing more than noise would.
     const uint32_t seen = roundAcked_ + roundLost_;
     return roundLost_ >= kMinLossesForRate && roundLost_ * 100 > kNoiseLossPercent * seen;
@@ -85,7 +89,11 @@ void Congestion::OnAcknowledged(uint32_t seq, uint32_t size) {
     if (reduced_ && Before(seq, recoveryEnd_)) return;  // still recovering from the cut
     // Not at all past the queue target; below it as in slow start until the first cut, then by
     // a quarter (about a quarter a round trip, which finds the room of a fast path quickly).
-    if (QueueDelay() >= kQueueTargetMs) {
+    // Slow start ends as soon as one round shows half the target, before the smoothed
+    // estimate catches up with a queue that doubles every round.
+    const uint32_t target = QueueTarget();
+    const uint32_t lastRound = lastRoundMin_ > baseRtt_ ? lastRoundMin_ - baseRtt_ : 0;
+    if (QueueDelay() >= target || (window_ < threshold_ && lastRound >= target / 2)) {
         threshold_ = std::min(threshold_, window_);
         return;
     }

@@ -14,8 +14,9 @@
 //
 // Window, in the manner of TCP NewReno with a delay signal as in Vegas or BBR: from
 // kInitialWindow bytes it grows by the acknowledged bytes (slow start) up to the threshold that
-// the first cut sets, then by a quarter of them, and only while the queue is shorter than
-// kQueueTargetMs (reaching it ends slow start); a queue of twice the target shrinks the
+// the first cut sets, then by a quarter of them, and only while the queue is shorter than the
+// target: the base round trip, but at least kMinQueueTargetMs and at most kQueueTargetMs. One
+// round with half the target ends slow start; a queue of twice the target shrinks the
 // window by a fifth once per round, so that a bottleneck's buffer stays short. A loss while a
 // queue of at least the target stands is congestion and cuts the window to seven tenths, once per
 // window of data (losses among frames sent before the cut count as the same event). So does a loss
@@ -44,7 +45,9 @@ public:
     static const uint32_t kMaxWindow = 64u << 20;
     static const int kMaxFramesInFlight = 4000;
     static const int kBurstFrames = 64;
+    // The queue allowed to stand: the base round trip, within these bounds.
     static const uint32_t kQueueTargetMs = 30;
+    static const uint32_t kMinQueueTargetMs = 5;
 
     // Whether a frame of size bytes may go out now (with inFlightBytes and inFlightFrames
     // already on their way).
@@ -74,6 +77,7 @@ public:
     uint32_t RecentMaxRtt() const { return hasRtt_ ? recentMax_ : 2 * kAssumedRttMs; }
     // The estimated queue in milliseconds (0 before a sample).
     uint32_t QueueDelay() const;
+    uint32_t QueueTarget() const;
     uint64_t Window() const { return window_; }
     uint64_t Threshold() const { return threshold_; }
     // Frames found lost, and of those the ones taken as noise.
