@@ -33,7 +33,7 @@ public:
     void Disconnect(int id);
 
     // The most data bytes one message may carry (one frame of the transport).
-    static const unsigned int kMaxMessage = 32768 - 12 - NETPacket::kHeaderSize;
+    static constexpr unsigned int kMaxMessage = 32768 - 12 - NETPacket::kHeaderSize;
 
     // Both return what NETWORKAPI::Send returned (0 or more: queued), or -1 when the message
     // cannot be sent: a negative id, more than kMaxMessage data bytes, or refused by the

@@ -48,7 +48,7 @@ public:
 
     // Bytes a frame handed to Send must have room for past its end tag (the channel's record
     // of its sending).
-    static const unsigned int kTrailerBytes = 12;
+    static constexpr unsigned int kTrailerBytes = 12;
 
     // Send thread: numbers the frame and keeps it; it goes out at once (or joins run) when the
     // congestion window has room, otherwise as acknowledgements make room. The channel owns
@@ -99,9 +99,9 @@ public:
 
 private:
     // Farther from the expected number than this, a sequence number cannot be genuine.
-    static const uint32_t kPlausibleDistance = 1u << 20;
+    static constexpr uint32_t kPlausibleDistance = 1u << 20;
     // A missing number is asked for again at most this often.
-    static const uint32_t kResendRequestGapMs = 100;
+    static constexpr uint32_t kResendRequestGapMs = 100;
 
     void ResetLocked();
     // The frame goes out (again) at once, or joins run.

@@ -39,15 +39,15 @@ namespace tesvo::netlib {
 
 class Congestion {
 public:
-    static const uint32_t kSegment = 1400;
-    static const uint32_t kInitialWindow = 10 * kSegment;
-    static const uint32_t kMinWindow = 2 * kSegment;
-    static const uint32_t kMaxWindow = 64u << 20;
-    static const int kMaxFramesInFlight = 4000;
-    static const int kBurstFrames = 64;
+    static constexpr uint32_t kSegment = 1400;
+    static constexpr uint32_t kInitialWindow = 10 * kSegment;
+    static constexpr uint32_t kMinWindow = 2 * kSegment;
+    static constexpr uint32_t kMaxWindow = 64u << 20;
+    static constexpr int kMaxFramesInFlight = 4000;
+    static constexpr int kBurstFrames = 64;
     // The queue allowed to stand: the base round trip, within these bounds.
-    static const uint32_t kQueueTargetMs = 30;
-    static const uint32_t kMinQueueTargetMs = 5;
+    static constexpr uint32_t kQueueTargetMs = 30;
+    static constexpr uint32_t kMinQueueTargetMs = 5;
 
     // Whether a frame of size bytes may go out now (with inFlightBytes and inFlightFrames
     // already on their way).
@@ -85,11 +85,11 @@ public:
     uint32_t NoiseLosses() const { return noiseLosses_; }
 
 private:
-    static const uint32_t kAssumedRttMs = 100;
-    static const uint32_t kSettledSamples = 8;
-    static const uint32_t kSettledRoundTrips = 3;
-    static const uint32_t kNoiseLossPercent = 10;
-    static const uint32_t kMinLossesForRate = 4;
+    static constexpr uint32_t kAssumedRttMs = 100;
+    static constexpr uint32_t kSettledSamples = 8;
+    static constexpr uint32_t kSettledRoundTrips = 3;
+    static constexpr uint32_t kNoiseLossPercent = 10;
+    static constexpr uint32_t kMinLossesForRate = 4;
 
     void EndRound(uint32_t now);
     // A queue stands, or this round lost more than noise would.
