@@ -23,7 +23,7 @@ void NormaliseText(char (&field)[32]) {
 bool PlayerDBase::Create() {
     if (!instance) {
         instance = new PlayerDBase();
-        instance->Load();
+        (void)instance->Load();  // no file yet on a first start: an empty store
     }
     return true;
 }

@@ -180,7 +180,7 @@ void Node::addChild(Node* child, int z) {
 void Node::addChild(Node* child, int z, int tag) {
     if (!child) return;
     if (child->parent_ || child == this) {
-        Log("addChild: the node already has a parent; not added");
+        LogWarning("addChild: the node already has a parent; not added");
         return;
     }
     child->retain();

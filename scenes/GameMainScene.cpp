@@ -23,6 +23,7 @@
 #include "scenes/SceneFactory.h"
 #include "ui/AlertLayer.h"
 #include "ui/Sound.h"
+#include "ui/SoundSettings.h"
 
 namespace {
 
@@ -138,8 +139,8 @@ SaveData& GameMainScene::Player() const {
 }
 
 void GameMainScene::StoreRecord() {
-    PlayerDBase::share()->Save();
-    PlayerInfo::share()->Save(true);
+    (void)PlayerDBase::share()->Save();
+    (void)PlayerInfo::share()->Save(true);
 }
 
 eng::Menu* GameMainScene::mainMenu() const {
@@ -293,6 +294,7 @@ void GameMainScene::menuCallbackMusicOnOff(eng::Ref* sender) {
     float volume = MusicOff() ? kMusicOnVolume : 0;
     SetMusVol(volume);
     SetSfxVol(volume);
+    StoreSoundVolumes();
     eng::Node* off = static_cast<eng::Node*>(sender)->getChildByTag(kTagSwitchPicture);
     if (off) off->setVisible(MusicOff());
 }

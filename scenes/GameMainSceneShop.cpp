@@ -2,7 +2,7 @@
 // store), with the watch over a store purchase.
 #include <string>
 
-#include "app/ObjCalls.h"
+#include "bridge/ObjCalls.h"
 #include "data/SaveData.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"

@@ -75,8 +75,8 @@ SaveData& GameScene::Player() const {
 }
 
 void GameScene::StoreRecord() {
-    if (PlayerDBase::share()) PlayerDBase::share()->Save();
-    PlayerInfo::share()->Save(true);
+    if (PlayerDBase::share()) (void)PlayerDBase::share()->Save();
+    (void)PlayerInfo::share()->Save(true);
 }
 
 bool GameScene::init() {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/GlobalFlags.h"
-#include "app/HostNotifications.h"
-#include "app/ObjCalls.h"
+#include "bridge/GlobalFlags.h"
+#include "bridge/HostNotifications.h"
+#include "bridge/ObjCalls.h"
 #include "engine/Log.h"
 #include "engine/PlatformBridge.h"
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <thread>
 
-#include "app/GlobalFlags.h"
-#include "app/ObjCalls.h"
+#include "bridge/GlobalFlags.h"
+#include "bridge/ObjCalls.h"
 #include "engine/Director.h"
 #include "engine/PlatformBridge.h"
 #include "host/DesktopHost.h"

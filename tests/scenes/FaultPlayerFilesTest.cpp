@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GlobalFlags.h"
-#include "app/HostNotifications.h"
+#include "bridge/GlobalFlags.h"
+#include "bridge/HostNotifications.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
 #include "data/SaveData.h"
@@ -328,9 +328,9 @@ TEST_F(FaultGiftFileTest, AGiftFileWithoutADateLeavesTodaysGiftToClaim) {
         TearDown();
         SetUp();
         GameScene::SetCalendar([today] { return today; });
-        profile().Save(false);
+        EXPECT_TRUE(profile().Save(false));
         WriteGiftFile(c.file);
-        profile().Load(false);
+        EXPECT_TRUE(profile().Load(false));
         StartQuiz();
         quiz()->menuCallbackRank(nullptr);
         eng::Node* claim = ClaimButton();

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/ObjCalls.h"
+#include "bridge/ObjCalls.h"
 #include "engine/Label.h"
 #include "engine/PlatformBridge.h"
 #include "engine/TestText.h"

@@ -9,8 +9,8 @@
 #include <iterator>
 #include <vector>
 
-#include "app/GlobalFlags.h"
-#include "app/ObjCalls.h"
+#include "bridge/GlobalFlags.h"
+#include "bridge/ObjCalls.h"
 #include "data/FriendList.h"
 #include "data/GiftDataBase.h"
 #include "data/MsgList.h"
@@ -112,7 +112,7 @@ SaveData* SceneFixture::SignInPlayer(const std::string& login) {
     PlayerInfo* profile = PlayerInfo::share();
     profile->login = login;
     profile->saveData = PlayerDBase::share()->InsertPlayer(login, "");
-    PlayerDBase::share()->Save();
+    EXPECT_TRUE(PlayerDBase::share()->Save());
     EXPECT_EQ(Register(login.c_str()), kSignInOk);
     EXPECT_EQ(phpLogin(login.c_str()), kSignInOk);
     return profile->saveData;
