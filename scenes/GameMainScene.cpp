@@ -29,7 +29,7 @@ namespace {
 GameMainScene* gCurrentLobby = nullptr;
 GameMainScene::WallClock gWallClock;
 
-const eng::Color3B kNameColour(107, 59, 19);
+const eng::Color3B& kNameColour = look::kBrown;
 constexpr float kMusicOffVolume = 0.1f;
 constexpr float kMusicOnVolume = 0.8f;
 

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr float kSecondFriendX = 350;
-const eng::Color3B kNameColour(107, 59, 19);
+const eng::Color3B& kNameColour = look::kBrown;
 
 int FriendCount() {
     FriendList* list = FriendList::share();

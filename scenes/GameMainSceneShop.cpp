@@ -29,8 +29,8 @@ const MallItem kMallItems[GameMainScene::kMallItemCount] = {
     {"Shop_Item_06.png", 480, 65, 1000, 2, 4, 4, 0},
 };
 
-const eng::Color3B kYellow(255, 255, 0);
-const eng::Color3B kCaptionColour(48, 181, 238);
+using look::kYellow;
+const eng::Color3B& kCaptionColour = look::kBlue;
 constexpr int kLastPackage = GameMainScene::kPackageCount - 1;
 constexpr int kPackagesPerRow = 4;
 constexpr float kPackageSpacing = 170;

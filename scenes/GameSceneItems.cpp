@@ -42,7 +42,7 @@ void GameScene::UpdateItemInfo(int tag, int count) {
     eng::Node* box = menu ? menu->getChildByTag(tag) : nullptr;
     if (!box) return;
     const eng::Size size = box->getContentSize();
-    const eng::Color3B colour = tag == kTagCoinBox ? eng::Color3B(255, 255, 255) : kBrown;
+    const eng::Color3B colour = tag == kTagCoinBox ? look::kWhite : kBrown;
     ShowLabel(box, kTagCountLabel, Format("%d", count), 20, colour,
               Vec2(2 * size.width / 3 + 5, size.height / 2));
 }
