@@ -8,6 +8,7 @@
 #include "engine/TestText.h"
 #include "scenes/GameScene.h"
 #include "tests/scenes/QuizFixture.h"
+#include "tests/support/ManualClock.h"
 #include "ui/AlertLayer.h"
 
 namespace {
@@ -22,13 +23,8 @@ std::tm Day(int year, int month, int day) {
 
 class QuizGiftTest : public QuizFixture {
 protected:
-    void TearDown() override {
-        GameScene::SetCalendar(nullptr);
-        QuizFixture::TearDown();
-    }
-    void SetToday(const std::tm& day) {
-        GameScene::SetCalendar([day] { return day; });
-    }
+    void SetToday(const std::tm& day) { clock.date = day; }
+    ManualClock clock;
     void OpenGiftPanel() {
         eng::Node* giftButton = nullptr;
         const float y = eng::Director::getInstance()->getWinSize().height - 150;
