@@ -6,6 +6,7 @@
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
 #include "engine/CallFunc.h"
+#include "engine/Clock.h"
 #include "engine/DelayTime.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -28,9 +29,8 @@
 namespace {
 
 GameMainScene* gCurrentLobby = nullptr;
-GameMainScene::WallClock gWallClock;
 
-const eng::Color3B kNameColour(107, 59, 19);
+const eng::Color3B& kNameColour = look::kBrown;
 constexpr float kMusicOffVolume = 0.1f;
 constexpr float kMusicOnVolume = 0.8f;
 
@@ -102,19 +102,12 @@ GameMainScene* GameMainScene::currentLobby() {
     return gCurrentLobby;
 }
 
-void GameMainScene::SetWallClock(WallClock clock) {
-    gWallClock = std::move(clock);
-}
-
 time_t GameMainScene::Now() {
-    return gWallClock ? gWallClock() : time(nullptr);
+    return static_cast<time_t>(eng::GameClock().wallSeconds());
 }
 
 std::tm GameMainScene::Today() {
-    time_t now = Now();
-    std::tm today{};
-    localtime_r(&now, &today);
-    return today;
+    return eng::GameClock().localDate();
 }
 
 bool GameMainScene::init() {

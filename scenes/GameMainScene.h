@@ -99,11 +99,9 @@ public:
     static GameMainScene* currentLobby();
 
     // The wall clock the stamina and the friends' cheer dates are counted against (seconds
-    // since 1970; time() unless replaced, e.g. by a test; null restores it).
-    using WallClock = std::function<time_t()>;
-    static void SetWallClock(WallClock clock);
+    // since 1970, the game clock's).
     static time_t Now();
-    // Today's local date in the C calendar form, from Now().
+    // Today's local date in the C calendar form (the game clock's).
     static std::tm Today();
     // The frame counter kept across lobby visits (for tests).
     static int FrameCounter();

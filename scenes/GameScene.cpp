@@ -7,6 +7,7 @@
 #include "data/FriendList.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
@@ -25,11 +26,6 @@ using eng::Vec2;
 using namespace quiz;
 
 namespace {
-
-GameScene::Calendar& CurrentCalendar() {
-    static GameScene::Calendar calendar;
-    return calendar;
-}
 
 const char* const kLeaveText = "你确定要退出游戏吗？";
 
@@ -58,16 +54,8 @@ GameScene* GameScene::create() {
 
 GameScene::~GameScene() = default;
 
-void GameScene::SetCalendar(Calendar calendar) {
-    CurrentCalendar() = std::move(calendar);
-}
-
 std::tm GameScene::Today() {
-    if (CurrentCalendar()) return CurrentCalendar()();
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
+    return eng::GameClock().localDate();
 }
 
 SaveData& GameScene::Player() const {

@@ -33,8 +33,8 @@ const Product kProducts[] = {
     {GameScene::kTagBuyBundle, Vec2(340, 30), 1000, true},
 };
 
-const eng::Color3B kSpentColour(255, 90, 70);
-const eng::Color3B kGainColour(120, 255, 120);
+const eng::Color3B& kSpentColour = look::kSpent;
+const eng::Color3B& kGainColour = look::kGain;
 const char* const kNotOnSaleText = "暂未开售";
 // A product's card on the panel picture, from its buy button.
 constexpr float kCardAboveButton = 82;
@@ -55,7 +55,7 @@ void GameScene::UpdateItemInfo(int tag, int count) {
     eng::Node* box = menu ? menu->getChildByTag(tag) : nullptr;
     if (!box) return;
     const eng::Size size = box->getContentSize();
-    const eng::Color3B colour = tag == kTagCoinBox ? eng::Color3B(255, 255, 255) : kBrown;
+    const eng::Color3B colour = tag == kTagCoinBox ? look::kWhite : kBrown;
     ShowLabel(box, kTagCountLabel, Format("%d", count), 20, colour,
               Vec2(2 * size.width / 3 + 5, size.height / 2));
 }
@@ -148,7 +148,7 @@ void GameScene::LoadShopMenu() {
                                                             kCardSize.width, kCardSize.height);
             veil->setPosition(card.x - kCardSize.width / 2, card.y - kCardSize.height / 2);
             panel->addChild(veil);
-            eng::Label* notice = MakeLabel(kNotOnSaleText, 22, eng::Color3B(255, 255, 255));
+            eng::Label* notice = MakeLabel(kNotOnSaleText, 22, look::kWhite);
             notice->setPosition(card);
             panel->addChild(notice);
         }

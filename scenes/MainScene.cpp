@@ -6,6 +6,7 @@
 #include "bridge/ObjCalls.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Look.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
 #include "engine/MenuItemLabel.h"
@@ -16,7 +17,6 @@
 #include "net/AccountCalls.h"
 #include "net/FriendCalls.h"
 #include "scenes/SceneFactory.h"
-#include "scenes/SceneLook.h"
 #include "settings/SettingsDefaults.h"
 #include "ui/Sound.h"
 #include "ui/Widgets.h"
@@ -26,8 +26,8 @@ namespace {
 using look::FillWindow;
 using look::kFont;
 using look::WinSize;
-const eng::Color3B kCaptionColour(48, 181, 238);
-const eng::Color3B kOutlineColour(0, 0, 0);
+const eng::Color3B& kCaptionColour = look::kBlue;
+const eng::Color3B& kOutlineColour = look::kBlack;
 constexpr float kPageTextSize = 38;
 
 const char* const kCaptions[MainScene::kChoiceCount] = {

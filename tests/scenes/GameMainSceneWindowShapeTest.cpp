@@ -22,16 +22,6 @@ protected:
     void runFirstScene() override {}
 };
 
-// The node's box in world (design) space.
-eng::Rect WorldBox(const eng::Node* node) {
-    eng::Rect box = node->boundingBox();
-    const eng::Node* parent = node->getParent();
-    eng::Vec2 low = parent ? parent->convertToWorldSpace(box.origin) : box.origin;
-    eng::Vec2 high = parent ? parent->convertToWorldSpace(eng::Vec2(box.getMaxX(), box.getMaxY()))
-                            : eng::Vec2(box.getMaxX(), box.getMaxY());
-    return eng::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
-}
-
 bool Overlap(const eng::Rect& a, const eng::Rect& b) {
     return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
            b.getMinY() < a.getMaxY();
