@@ -1,9 +1,9 @@
 #pragma once
-// The engine's log: printf-style lines to stderr. Tests can capture the lines instead.
+// The engine's log: printf-style lines to stderr, or to a sink put in their place
+// (LogCapture in the engine's test helpers is one).
 
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace eng {
 
@@ -13,23 +13,5 @@ void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Replaces where log lines go; an empty function restores stderr. Returns the previous sink.
 using LogSink = std::function<void(const std::string& line)>;
 LogSink SetLogSink(LogSink sink);
-
-// Captures every log line written while it lives (lines without their newline), then
-// restores the sink that was in place before. Meant for tests; not thread-safe.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    const std::vector<std::string>& lines() const { return lines_; }
-    // True when some captured line contains the text.
-    bool contains(const std::string& text) const;
-
-private:
-    std::vector<std::string> lines_;
-    LogSink previous_;
-};
 
 }  // namespace eng

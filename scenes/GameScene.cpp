@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "data/FriendList.h"
 #include "data/PlayerDBase.h"
@@ -14,6 +15,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "net/FriendCalls.h"
+#include "scenes/GameSceneAutomation.h"
 #include "scenes/GameSceneLook.h"
 #include "scenes/RankViewSource.h"
 #include "scenes/SceneFactory.h"
@@ -41,7 +43,10 @@ eng::Scene* CreateQuizScene() {
 eng::Scene* GameScene::scene() {
     eng::Scene* scene = eng::Scene::create();
     GameScene* layer = GameScene::create();
-    if (scene && layer) scene->addChild(layer);
+    if (scene && layer) {
+        scene->addChild(layer);
+        scene->setAutomation(std::make_unique<GameSceneAutomation>(layer));
+    }
     return scene;
 }
 

@@ -9,7 +9,7 @@
 #include "app/GlobalFlags.h"
 #include "app/HostNotifications.h"
 #include "app/ObjCalls.h"
-#include "engine/Log.h"
+#include "engine/LogCapture.h"
 #include "engine/PlatformBridge.h"
 
 namespace {
