@@ -1,10 +1,10 @@
 #pragma once
 // Saves a PNG of every new screen: each time the running scene's automation surface names a
 // new screen, panel or dialog, the recorder waits until the picture has come to rest (its
-// entry animation has ended: the frame stayed the same for a few frames, or a second and a
-// half has passed, for screens that never rest) and writes it as DIR/NNN_<screen>.png, NNN
-// counting from 001. A scene without a surface is named after its top layer's class. A
-// screen left before it came to rest gets no picture (a log line says so).
+// entry animation has ended: the frame stayed the same for a few frames, or 0.75 s has
+// passed, for screens that never rest; entry animations last 0.5 s at most) and writes it as
+// DIR/NNN_<screen>.png, NNN counting from 001. A scene without a surface is named after its top
+// layer's class. A screen left before it came to rest gets no picture (a log line says so).
 
 #include <cstdint>
 #include <string>
@@ -17,7 +17,7 @@ class ScreenRecorder {
 public:
     // Frames a screen must stay unchanged before its picture is taken, and the longest wait.
     static constexpr unsigned kRestFrames = 3;
-    static constexpr unsigned kLongestWait = 60;
+    static constexpr unsigned kLongestWait = 30;
 
     // Creates the directory when missing.
     explicit ScreenRecorder(std::string directory);

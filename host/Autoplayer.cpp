@@ -1,6 +1,7 @@
 #include "host/Autoplayer.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/AutomationSurface.h"
 #include "engine/Director.h"

@@ -2,14 +2,10 @@
 
 #include "scenes/GameMainScene.h"
 #include "scenes/SceneAutomation.h"
-#include "ui/AlertLayer.h"
 
 namespace {
 
-const struct {
-    int tag;
-    const char* name;
-} kDialogs[] = {
+const automation::TagNames kDialogs = {
     {GameMainScene::kTagAvatarChoice, "avatar"},
     {GameMainScene::kAlertBuyCoins, "buy-coins"},
     {GameMainScene::kAlertPurchase, "purchase"},
@@ -19,10 +15,7 @@ const struct {
     {GameMainScene::kAlertMessageInput, "message-input"},
 };
 
-const struct {
-    int tag;
-    const char* name;
-} kPanels[] = {
+const automation::TagNames kPanels = {
     {GameMainScene::kTagMap, "map"},         {GameMainScene::kTagFriendPanel, "friends"},
     {GameMainScene::kTagTeamPanel, "cheer"}, {GameMainScene::kTagMall, "mall"},
     {GameMainScene::kTagShop, "shop"},
@@ -42,14 +35,8 @@ void AddIndexed(automation::Controls& controls, const std::string& role, const e
 }  // namespace
 
 std::string GameMainSceneAutomation::screen() const {
-    if (const AlertLayer* alert = automation::TopAlert(lobby_)) {
-        for (const auto& dialog : kDialogs)
-            if (alert->getTag() == dialog.tag) return std::string("lobby-") + dialog.name;
-        return "lobby-dialog";
-    }
-    for (const auto& panel : kPanels)
-        if (lobby_->getChildByTag(panel.tag)) return std::string("lobby-") + panel.name;
-    return "lobby";
+    const std::string screen = automation::DialogOrPanel(lobby_, "lobby", kDialogs, kPanels);
+    return screen.empty() ? "lobby" : screen;
 }
 
 std::vector<eng::AutomationControl> GameMainSceneAutomation::controls() const {

@@ -2,14 +2,10 @@
 
 #include "scenes/GameScene.h"
 #include "scenes/SceneAutomation.h"
-#include "ui/AlertLayer.h"
 
 namespace {
 
-const struct {
-    int tag;
-    const char* name;
-} kDialogs[] = {
+const automation::TagNames kDialogs = {
     {GameScene::kAlertLeave, "leave"},
     {GameScene::kAlertCountdown, "countdown"},
     {GameScene::kAlertRight, "right"},
@@ -22,51 +18,30 @@ const struct {
 };
 
 // Front to back: the statistics open over the results, the results over the end screen.
-const struct {
-    int tag;
-    const char* name;
-} kPanels[] = {
+const automation::TagNames kPanels = {
     {GameScene::kTagInfoMenu, "statistics"}, {GameScene::kTagResultMenu, "results"},
     {GameScene::kTagEndMenu, "end"},         {GameScene::kTagShopMenu, "shop"},
     {GameScene::kTagGiftMenu, "gift"},
 };
 
-const struct {
-    int tag;
-    const char* role;
-} kShopItems[] = {
+const automation::TagNames kItemBoxes = {
     {GameScene::kTagCoinBox, "coins"},
     {GameScene::kTagLifeBox, "life"},
     {GameScene::kTagEraserBox, "eraser"},
     {GameScene::kTagTimeBox, "time"},
 };
 
-const struct {
-    int tag;
-    const char* role;
-} kProducts[] = {
+const automation::TagNames kProducts = {
     {GameScene::kTagBuyLifeItems, "buy-life"},      {GameScene::kTagBuyTimeItems, "buy-time"},
     {GameScene::kTagBuyEraserItems, "buy-eraser"},  {GameScene::kTagBuyMystery, "buy-mystery"},
     {GameScene::kTagBuyDoublePoints, "buy-double"}, {GameScene::kTagBuyBundle, "buy-bundle"},
 };
 
-template <typename Table>
-const char* RoleOf(const Table& table, int tag, const char* otherwise) {
-    for (const auto& entry : table)
-        if (entry.tag == tag) return entry.role;
-    return otherwise;
-}
-
 }  // namespace
 
 std::string GameSceneAutomation::screen() const {
-    if (const AlertLayer* alert = automation::TopAlert(quiz_)) {
-        for (const auto& dialog : kDialogs)
-            if (alert->getTag() == dialog.tag) return std::string("quiz-") + dialog.name;
-        return "quiz-dialog";
-    }
-    for (const auto& panel : kPanels)
-        if (quiz_->getChildByTag(panel.tag)) return std::string("quiz-") + panel.name;
+    const std::string screen = automation::DialogOrPanel(quiz_, "quiz", kDialogs, kPanels);
+    if (!screen.empty()) return screen;
     return quiz_->getLevelIndex() < 0 ? "quiz-guide" : "quiz-play";
 }
 
@@ -84,12 +59,12 @@ std::vector<eng::AutomationControl> GameSceneAutomation::controls() const {
     }
     for (const eng::MenuItem* item :
          automation::ItemsWith(quiz_, MENU_HANDLER(GameScene::menuCallbackShop)))
-        controls.push_back({RoleOf(kShopItems, item->getTag(), "shop"), item});
+        controls.push_back({automation::NameOfTag(kItemBoxes, item->getTag(), "shop"), item});
     automation::AddAll(controls, "back", quiz_, MENU_HANDLER(GameScene::menuCallbackBackBtn));
     automation::AddAll(controls, "gift", quiz_, MENU_HANDLER(GameScene::menuCallbackRank));
     for (const eng::MenuItem* item :
          automation::ItemsWith(quiz_, MENU_HANDLER(GameScene::menuCallbackBuyItem)))
-        controls.push_back({RoleOf(kProducts, item->getTag(), "buy"), item});
+        controls.push_back({automation::NameOfTag(kProducts, item->getTag(), "buy"), item});
     automation::AddAll(controls, "claim", quiz_, MENU_HANDLER(GameScene::menuCallbackGetGift));
     automation::AddAll(controls, "close", quiz_, MENU_HANDLER(GameScene::menuCallbackBacktoGame));
     automation::AddAll(controls, "next", quiz_, MENU_HANDLER(GameScene::menuCallbackBacktoMain));

@@ -9,6 +9,21 @@
 
 namespace automation {
 
+const char* NameOfTag(const TagNames& table, int tag, const char* otherwise) {
+    for (const TagName& entry : table)
+        if (entry.tag == tag) return entry.name;
+    return otherwise;
+}
+
+std::string DialogOrPanel(const eng::Node* layer, const std::string& scene, const TagNames& dialogs,
+                          const TagNames& panels) {
+    if (const AlertLayer* alert = TopAlert(layer))
+        return scene + "-" + NameOfTag(dialogs, alert->getTag(), "dialog");
+    for (const TagName& panel : panels)
+        if (layer->getChildByTag(panel.tag)) return scene + "-" + panel.name;
+    return {};
+}
+
 bool Pressable(const eng::Node* node) {
     auto* item = dynamic_cast<const eng::MenuItem*>(node);
     if (!item || !item->isEnabled() || !item->isRunning()) return false;

@@ -18,6 +18,22 @@ namespace automation {
 
 using Controls = std::vector<eng::AutomationControl>;
 
+// A tag and the name (or role) a surface gives what carries it.
+struct TagName {
+    int tag;
+    const char* name;
+};
+using TagNames = std::vector<TagName>;
+
+// The name of `tag` in the table, or `otherwise`.
+const char* NameOfTag(const TagNames& table, int tag, const char* otherwise);
+
+// The screen in front on a scene's layer: `scene` + "-" + the open dialog's name (by its tag;
+// "dialog" when the table has none), else `scene` + "-" + the first open panel of `panels`
+// (children of the layer, by tag, front to back); empty when neither is open.
+std::string DialogOrPanel(const eng::Node* layer, const std::string& scene, const TagNames& dialogs,
+                          const TagNames& panels);
+
 // True when a press would reach the item's handler now: the node is a menu item that is
 // enabled, shown (itself and every parent) and in the running tree, and every menu above it
 // takes touches.
