@@ -81,7 +81,7 @@ void ScreenRecorder::afterFrame() {
     if (screen != shown_) {
         // The frame on display already shows the next screen, so one left before it came to
         // rest has no picture.
-        if (pending_) eng::Log("screens: %s went before it came to rest", shown_.c_str());
+        if (pending_) eng::LogWarning("screens: %s went before it came to rest", shown_.c_str());
         shown_ = screen;
         pending_ = true;
         waited_ = unchanged_ = 0;
@@ -104,5 +104,5 @@ void ScreenRecorder::save(const std::string& screen) {
     if (eng::Director::getInstance()->saveScreenshot(path))
         ++saved_;
     else
-        eng::Log("screenshot %s failed", path.c_str());
+        eng::LogWarning("screenshot %s failed", path.c_str());
 }

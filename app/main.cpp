@@ -14,6 +14,7 @@
 #include "app/ScreenRecorder.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/MixerSoundBackend.h"
 #include "engine/SoundPlayer.h"
 #include "engine/View.h"
@@ -21,6 +22,7 @@
 #include "host/DesktopHost.h"
 #include "host/ServiceClient.h"
 #include "net/WebServiceConfig.h"
+#include "settings/SettingsFile.h"
 
 namespace {
 
@@ -46,12 +48,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     SetOptions(options);
+    eng::SetConsoleLogLevel(options.verbose ? eng::LogLevel::Debug : eng::LogLevel::Warning);
 
     eng::FileUtils::getInstance()->setWritablePath(options.dataDir);
     eng::View* view = eng::View::getInstance();
     view->setHeadless(options.headless);
     view->setWindowTitle("Tesvorika");
+    view->setWindowIcon(eng::FileUtils::getInstance()->fullPathForFilename("Data/Mark_Sun.png"));
     if (!options.headless) {
+        // A window shows the last picture until something on screen changes.
+        eng::Director::getInstance()->setDrawMode(eng::DrawMode::OnChange);
         // Without an audio device the recording backend stays and the game plays silently.
         if (auto mixer = eng::MixerSoundBackend::create())
             eng::SoundPlayer::getInstance()->setBackend(std::move(mixer));
@@ -76,7 +82,7 @@ int main(int argc, char** argv) {
     hostConfig.userId = options.user;
     hostConfig.interactive = !options.headless && !options.autoplay;
     host::DesktopHost desktopHost(host::LoadHostConfig(
-        eng::FileUtils::getInstance()->fullPathForFilename("Data/settings.json"), hostConfig));
+        eng::FileUtils::getInstance()->fullPathForFilename(settings::kFileName), hostConfig));
     desktopHost.start();
 
     int status = RendererStart(options.width, options.height);

@@ -2,7 +2,12 @@
 
 add_library(tesvo_common INTERFACE)
 target_include_directories(tesvo_common INTERFACE ${PROJECT_SOURCE_DIR})
-target_compile_options(tesvo_common INTERFACE -Wall -Wextra)
+target_compile_options(tesvo_common INTERFACE -Wall -Wextra -Wshadow -Woverloaded-virtual)
+# CI builds with -DTESVO_WERROR=ON so that any warning fails the build.
+option(TESVO_WERROR "Treat compiler warnings as errors" OFF)
+if(TESVO_WERROR)
+  target_compile_options(tesvo_common INTERFACE -Werror)
+endif()
 target_compile_definitions(tesvo_common INTERFACE
   TESVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/WholeFileWrite.h"
+#include "engine/Clock.h"
 #include "engine/FileUtils.h"
 
 namespace {
@@ -23,7 +24,7 @@ void NormaliseText(char (&field)[32]) {
 bool PlayerDBase::Create() {
     if (!instance) {
         instance = new PlayerDBase();
-        instance->Load();
+        (void)instance->Load();  // no file yet on a first start: an empty store
     }
     return true;
 }
@@ -92,7 +93,7 @@ SaveData* PlayerDBase::InsertPlayer(const std::string& login, const std::string&
     record->avatar = 1;
     record->lives = 4;
     record->stamina = 50;
-    record->staminaTime = static_cast<int32_t>(std::time(nullptr));
+    record->staminaTime = static_cast<int32_t>(eng::GameClock().wallSeconds());
     records_.push_back(std::move(record));
     return records_.back().get();
 }

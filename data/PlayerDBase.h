@@ -30,10 +30,10 @@ public:
 
     // Appends one record per whole 137 bytes of the player file (a shorter tail is ignored).
     // False when the file is missing; an empty file loads nothing and gives true.
-    bool Load();
+    [[nodiscard]] bool Load();
     // Rewrites the player file with every record in order. False when it cannot be written;
     // the file then stays as the last good save left it, and the records stay in memory.
-    bool Save() const;
+    [[nodiscard]] bool Save() const;
 
     // The first record whose login equals `login` byte for byte, or null.
     SaveData* GetPlayerData(const std::string& login);

@@ -1,5 +1,6 @@
 #include "data/PlayerInfo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -8,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/GlobalFlags.h"
+#include "bridge/GlobalFlags.h"
 #include "data/WholeFileWrite.h"
 #include "engine/FileUtils.h"
 #include "net/AccountCalls.h"
@@ -34,7 +35,8 @@ std::string TextAt(const unsigned char* bytes) {
 
 void CopyText(unsigned char* field, const std::string& text) {
     size_t length = text.size() < kSaveDataTextMax ? text.size() : kSaveDataTextMax;
-    std::memcpy(field, text.data(), length);
+    // The record is zeroed first, so the field's last byte stays its terminator.
+    std::copy_n(text.data(), length, field);
 }
 
 bool ReadQuietly(const std::string& path, std::vector<unsigned char>& bytes) {
@@ -117,7 +119,7 @@ bool PlayerInfo::Load(bool mirror) {
     if (GetValue(text)) {
         if (saveData != nullptr) ApplyMirrorText(text, *saveData);
     } else {
-        Save(true);
+        (void)Save(true);
     }
     return true;
 }

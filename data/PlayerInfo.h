@@ -27,13 +27,13 @@ public:
 
     // Rewrites both files; with `mirror` and a `saveData`, also uploads the mirror text
     // (SetValue). Files that cannot be written are skipped. The result carries no meaning.
-    bool Save(bool mirror);
+    [[nodiscard]] bool Save(bool mirror);
     // Load(false): reads both files (a profile file of any size but 137 bytes counts as
     // missing), then lets the host's user id, when there is one, replace `login`; true when
     // the profile file was read. Load(true): fetches the mirror text and applies it to
     // `saveData` (which must be set), or uploads the local values when the fetch fails;
     // always true.
-    bool Load(bool mirror);
+    [[nodiscard]] bool Load(bool mirror);
 
     // "avatar_level_lives_stamina_coins_highScore_lifeItems_timeItems_eraserItems_staminaTime"
     static std::string MirrorText(const SaveData& record);

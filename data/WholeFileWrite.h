@@ -8,4 +8,4 @@
 #include <cstddef>
 #include <string>
 
-bool WriteWholeFile(const std::string& path, const void* bytes, size_t size);
+[[nodiscard]] bool WriteWholeFile(const std::string& path, const void* bytes, size_t size);

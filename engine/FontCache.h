@@ -1,12 +1,14 @@
 #pragma once
 // Opens TrueType fonts by name and size and keeps them open. A font name is looked up in the
-// "fonts" object of Data/settings.json ("GillSans-Bold" → a font file); names that are not
+// "fonts" object of the settings file ("GillSans-Bold" → a font file); names that are not
 // there, and files that do not open, fall back to the default CJK font, so Chinese text
 // always renders when that font is installed.
 
 #include <map>
 #include <string>
 #include <utility>
+
+#include "settings/SettingsDefaults.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -15,8 +17,7 @@ namespace eng {
 class FontCache {
 public:
     // Installed by Debian's fonts-wqy-microhei.
-    static constexpr const char* kDefaultFontFile =
-        "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    static constexpr const char* kDefaultFontFile = settings::kDefaultFontFile;
 
     static FontCache* getInstance();
     // Closes every font; pointers handed out before become invalid.

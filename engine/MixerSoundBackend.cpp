@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cmath>
+
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -10,19 +12,19 @@ namespace eng {
 
 namespace {
 int toMixerVolume(float volume) {
-    int level = static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f);
+    int level = static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
     return level < 0 ? 0 : (level > MIX_MAX_VOLUME ? MIX_MAX_VOLUME : level);
 }
 }  // namespace
 
 std::unique_ptr<MixerSoundBackend> MixerSoundBackend::create() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log("Sound: no audio subsystem (%s)", SDL_GetError());
+        LogWarning("Sound: no audio subsystem (%s)", SDL_GetError());
         return nullptr;
     }
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-        Log("Sound: cannot open the audio device (%s)", Mix_GetError());
+        LogWarning("Sound: cannot open the audio device (%s)", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -47,7 +49,7 @@ Mix_Chunk* MixerSoundBackend::chunkFor(const std::string& path) {
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
     if (!chunk) {
-        Log("Sound: cannot load effect %s (%s)", fullPath.c_str(), Mix_GetError());
+        LogWarning("Sound: cannot load effect %s (%s)", fullPath.c_str(), Mix_GetError());
         return nullptr;
     }
     chunks_[path] = chunk;
@@ -85,7 +87,7 @@ void MixerSoundBackend::playMusic(const std::string& path, bool loop) {
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     music_ = Mix_LoadMUS(fullPath.c_str());
     if (!music_) {
-        Log("Sound: cannot load music %s (%s)", fullPath.c_str(), Mix_GetError());
+        LogWarning("Sound: cannot load music %s (%s)", fullPath.c_str(), Mix_GetError());
         return;
     }
     Mix_PlayMusic(music_, loop ? -1 : 0);

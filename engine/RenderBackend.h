@@ -23,10 +23,12 @@ public:
     // Shows the finished frame (a window presents; headless keeps it in the surface).
     virtual void present() = 0;
     // Writes the last finished frame as PNG. False when it fails.
-    virtual bool saveScreenshot(const std::string& path) = 0;
+    [[nodiscard]] virtual bool saveScreenshot(const std::string& path) = 0;
 
     static std::unique_ptr<RenderBackend> createHeadless();
-    static std::unique_ptr<RenderBackend> createWindow(const std::string& title);
+    // A resizable window; iconPath (may be empty) names the picture for its icon.
+    static std::unique_ptr<RenderBackend> createWindow(const std::string& title,
+                                                       const std::string& iconPath);
 };
 
 }  // namespace eng

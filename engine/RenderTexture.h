@@ -36,7 +36,7 @@ public:
     // The renderer drawing into this texture between begin and end; otherwise the director's.
     Renderer& renderer();
     // Writes the picture as PNG; false when it fails.
-    bool saveToFile(const std::string& path);
+    [[nodiscard]] bool saveToFile(const std::string& path);
 
     const char* getDescription() const override { return "RenderTexture"; }
 

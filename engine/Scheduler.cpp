@@ -118,13 +118,11 @@ void Scheduler::update(float dt) {
     ++walking_;
     // Entries scheduled during this walk start with the next frame.
     unsigned firstNew = nextOrder_;
-    for (size_t i = 0; i < updates_.size(); ++i) {
-        Entry* e = updates_[i];
+    for (Entry* e : updates_) {
         if (e->removed || e->paused || e->order >= firstNew) continue;
         e->callback(dt);
     }
-    for (size_t i = 0; i < timers_.size(); ++i) {
-        Entry* e = timers_[i];
+    for (Entry* e : timers_) {
         if (e->removed || e->paused || e->order >= firstNew) continue;
         if (e->interval <= 0) {
             e->callback(dt);

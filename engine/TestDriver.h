@@ -72,7 +72,7 @@ public:
     // player ("Data/right.mp3"), from its recording backend; empty with another backend.
     std::vector<std::string> soundsPlayed() const;
 
-    bool saveScreenshot(const std::string& path);
+    [[nodiscard]] bool saveScreenshot(const std::string& path);
 };
 
 }  // namespace eng

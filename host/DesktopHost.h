@@ -4,22 +4,29 @@
 // native notifications the way a phone's host would: the music flag and the user id right
 // after start, purchase results a moment after a purchase, the exit answer.
 //
-// In a window the store and the exit ask the player with a real dialog; headless or when
-// playing by itself, the store answers as the settings say and the exit is confirmed.
+// In a window the store and the exit ask the player in dialogs the game draws inside its
+// window (see HostDialogs), and the more-games page, which the desktop does not have, is a
+// notice; headless or when playing by itself, the store answers as the settings say and the
+// exit is confirmed.
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/HostDialogs.h"
+#include "settings/SettingsDefaults.h"
+
 namespace host {
 
 struct HostConfig {
-    std::string userId;                   // reported through SetUserID; empty = report nothing
-    bool musicEnabled = true;             // reported through onSetMusicEnbled
-    bool interactive = false;             // window dialogs for the store and the exit
-    std::string storeAnswer = "success";  // "success", "fail" or "cancel" when not interactive
-    int storeReplyDelayMs = 300;          // how long the store takes to report
+    std::string userId;  // reported through SetUserID; empty = report nothing
+    bool musicEnabled = settings::kDefaultMusicEnabled;  // reported through onSetMusicEnbled
+    bool interactive = false;  // window dialogs for the store and the exit
+    // "success", "fail" or "cancel" when not interactive.
+    std::string storeAnswer = settings::kDefaultStoreAnswer;
+    int storeReplyDelayMs = 300;  // how long the store takes to report
     std::string macAddress = "02:00:00:00:00:01";
 };
 
@@ -47,10 +54,12 @@ private:
     void publishMethods();
     void record(const std::string& request);
     void reportLater(bool success);
-    bool askPlayer(const std::string& title, const std::string& text, const char* yes,
-                   const char* no) const;
+    // In the game's window; a system message box over it when no scene runs.
+    void askPlayer(const std::string& title, const std::string& text, const char* yes,
+                   const char* no, std::function<void(bool)> answer);
 
     HostConfig config_;
+    HostDialogs dialogs_;
     mutable std::mutex mutex_;
     std::vector<std::string> requests_;
     std::vector<std::thread> threads_;

@@ -45,13 +45,13 @@ bool phpLogout() {
 void SetAvator(int32_t avatar) {
     std::vector<FormField> fields = {{"avator", std::to_string(avatar)}};
     Json::Value reply;
-    CallScript("avator_set.php", &fields, true, reply);
+    (void)CallScript("avator_set.php", &fields, true, reply);
 }
 
 void SetValue(const char* text) {
     std::vector<FormField> fields = {{"value", text ? text : ""}};
     Json::Value reply;
-    CallScript("value_set.php", &fields, true, reply);
+    (void)CallScript("value_set.php", &fields, true, reply);
 }
 
 bool GetValue(char* out) {

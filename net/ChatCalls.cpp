@@ -7,7 +7,7 @@ void PostChatMsg(const char* frdlogin, const char* msg) {
     std::vector<FormField> fields = {{"frdlogin", frdlogin ? frdlogin : ""},
                                      {"msg", msg ? msg : ""}};
     Json::Value reply;
-    CallScript("chat_post.php", &fields, true, reply);
+    (void)CallScript("chat_post.php", &fields, true, reply);
 }
 
 bool GetChatMsg() {

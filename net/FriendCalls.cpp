@@ -53,7 +53,7 @@ bool AddFriend(const char* frdlogin) {
 void ApproveFriend(const char* frdlogin, const char* action) {
     std::vector<FormField> fields = {{"frdlogin", Text(frdlogin)}, {"action", Text(action)}};
     Json::Value reply;
-    CallScript("friends_action.php", &fields, true, reply);
+    (void)CallScript("friends_action.php", &fields, true, reply);
 }
 
 bool FriendCheerUp(const char* frdlogin, const char* time) {

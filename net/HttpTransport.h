@@ -22,7 +22,7 @@ size_t write_data(void* data, size_t size, size_t count, void* res);
 // cookies of this reply replace the file when the transfer completes (a failed transfer
 // leaves the stored file as it was). Connect time-out 30 s,
 // total 60 s, no redirects. True when the transfer completed, whatever the HTTP status.
-bool post_URL(const char* url, const char* fields, http_res* res, bool sendCookies);
+[[nodiscard]] bool post_URL(const char* url, const char* fields, http_res* res, bool sendCookies);
 
 // The cookie file: the writable path followed by "cookie_login.txt".
 const char* CookieFilePath();

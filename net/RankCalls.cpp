@@ -8,7 +8,7 @@
 void SubmitScore(int32_t score) {
     std::vector<FormField> fields = {{"score", std::to_string(score)}};
     Json::Value reply;
-    CallScript("rank_set.php", &fields, true, reply);
+    (void)CallScript("rank_set.php", &fields, true, reply);
 }
 
 bool GetRank(std::deque<SaveData*>& list) {

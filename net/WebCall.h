@@ -8,14 +8,17 @@
 #include <vector>
 
 #include "net/HttpTransport.h"
-#include "net/RequestSigning.h"
+#include "signing/RequestSigning.h"
 
-enum class ReplyStatus {
+// clang-format 14 takes an attribute on an enum for an initializer and breaks the brace.
+// clang-format off
+enum class [[nodiscard]] ReplyStatus {
     NoReply,     // no handle, no connection, time-out, or the request was not sent
     Unreadable,  // not a JSON object, or its "code" is not a number
     Refused,     // "code" other than 0
     Ok,          // "code" 0, or no "code" at all
 };
+// clang-format on
 
 // Both request texts are built in 1024-byte buffers; a text to sign or a body longer than
 // 1023 bytes is not sent.

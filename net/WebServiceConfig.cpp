@@ -1,6 +1,6 @@
 #include "net/WebServiceConfig.h"
 
-#include "engine/SettingsFile.h"
+#include "engine/ResourceSettings.h"
 
 WebServiceConfig& WebServiceConfig::share() {
     static WebServiceConfig config;
@@ -10,7 +10,8 @@ WebServiceConfig& WebServiceConfig::share() {
 void WebServiceConfig::LoadOnce() {
     if (loaded_) return;
     loaded_ = true;
-    const Json::Value server = eng::SettingsSection("server");
+    const settings::SettingsFile file = eng::ReadResourceSettings();
+    const Json::Value& server = file.section("server");
     if (server.isNull()) return;
     // A value set explicitly (the command line) wins over the file.
     if (baseURL_.empty() && server["base_url"].isString()) baseURL_ = server["base_url"].asString();

@@ -1,7 +1,7 @@
 #pragma once
 // WebServiceConfig: where the game's web service is and the two secrets every call needs
 // (the 19-character signing key and the six-digit account password). Read on first use from
-// the "server" object of Data/settings.json ("base_url", "sign_key", "account_password");
+// the "server" object of the settings file ("base_url", "sign_key", "account_password");
 // the game's --server option overrides the base URL.
 
 #include <string>

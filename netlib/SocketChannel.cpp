@@ -118,7 +118,7 @@ void SocketChannel::Resend() {
     bool cut = false;
     // Most pongs find nothing waiting.
     std::unique_ptr<SegmentBatch> batch;
-    if (sendQueue_->Count() > 0) batch.reset(new SegmentBatch(owner_->Owner()->Socket()));
+    if (sendQueue_->Count() > 0) batch = std::make_unique<SegmentBatch>(owner_->Owner()->Socket());
     sendQueue_->Lock();
     for (void* p : *sendQueue_->GetDeque()) {
         Packet* frame = static_cast<Packet*>(p);
@@ -192,7 +192,7 @@ void SocketChannel::ResendOvertaken(int acked) {
     for (int j = 0; j < acked; ++j) {
         Packet* frame = SentAt(sendQueue_, j);
         if (int32_t(StampOf(frame) - ackedStamp) >= 0) continue;
-        if (!batch) batch.reset(new SegmentBatch(owner_->Owner()->Socket()));
+        if (!batch) batch = std::make_unique<SegmentBatch>(owner_->Owner()->Socket());
         SendMasked(frame, batch.get());
     }
     if (batch) batch->Flush();

@@ -7,6 +7,7 @@
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
 #include "engine/CallFunc.h"
+#include "engine/Clock.h"
 #include "engine/DelayTime.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -25,13 +26,13 @@
 #include "scenes/SceneFactory.h"
 #include "ui/AlertLayer.h"
 #include "ui/Sound.h"
+#include "ui/SoundSettings.h"
 
 namespace {
 
 GameMainScene* gCurrentLobby = nullptr;
-GameMainScene::WallClock gWallClock;
 
-const eng::Color3B kNameColour(107, 59, 19);
+const eng::Color3B& kNameColour = look::kBrown;
 constexpr float kMusicOffVolume = 0.1f;
 constexpr float kMusicOnVolume = 0.8f;
 
@@ -106,19 +107,12 @@ GameMainScene* GameMainScene::currentLobby() {
     return gCurrentLobby;
 }
 
-void GameMainScene::SetWallClock(WallClock clock) {
-    gWallClock = std::move(clock);
-}
-
 time_t GameMainScene::Now() {
-    return gWallClock ? gWallClock() : time(nullptr);
+    return static_cast<time_t>(eng::GameClock().wallSeconds());
 }
 
 std::tm GameMainScene::Today() {
-    time_t now = Now();
-    std::tm today{};
-    localtime_r(&now, &today);
-    return today;
+    return eng::GameClock().localDate();
 }
 
 bool GameMainScene::init() {
@@ -143,8 +137,8 @@ SaveData& GameMainScene::Player() const {
 }
 
 void GameMainScene::StoreRecord() {
-    PlayerDBase::share()->Save();
-    PlayerInfo::share()->Save(true);
+    (void)PlayerDBase::share()->Save();
+    (void)PlayerInfo::share()->Save(true);
 }
 
 eng::Menu* GameMainScene::mainMenu() const {
@@ -298,6 +292,7 @@ void GameMainScene::menuCallbackMusicOnOff(eng::Ref* sender) {
     float volume = MusicOff() ? kMusicOnVolume : 0;
     SetMusVol(volume);
     SetSfxVol(volume);
+    StoreSoundVolumes();
     eng::Node* off = static_cast<eng::Node*>(sender)->getChildByTag(kTagSwitchPicture);
     if (off) off->setVisible(MusicOff());
 }

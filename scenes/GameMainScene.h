@@ -99,11 +99,9 @@ public:
     static GameMainScene* currentLobby();
 
     // The wall clock the stamina and the friends' cheer dates are counted against (seconds
-    // since 1970; time() unless replaced, e.g. by a test; null restores it).
-    using WallClock = std::function<time_t()>;
-    static void SetWallClock(WallClock clock);
+    // since 1970, the game clock's).
     static time_t Now();
-    // Today's local date in the C calendar form, from Now().
+    // Today's local date in the C calendar form (the game clock's).
     static std::tm Today();
     // The frame counter kept across lobby visits (for tests).
     static int FrameCounter();
@@ -181,6 +179,8 @@ private:
     // PlayerDBase::Save() then PlayerInfo::Save(true).
     static void StoreRecord();
     void AddNotice(const std::string& text, int tag, int type, int z);
+    // A mall purchase's price floating off the coin count and its gains off the item's button.
+    void ShowPurchase(int price, const std::string& gains, const eng::Node* button);
     void CatchUpStamina();
     void CreditStaminaMinute();
     eng::Node* CreateHeadButton();

@@ -1,6 +1,6 @@
 // The lobby's per-frame duties, its keys and the answers of its dialogs.
-#include "app/GlobalFlags.h"
-#include "app/ObjCalls.h"
+#include "bridge/GlobalFlags.h"
+#include "bridge/ObjCalls.h"
 #include "engine/Director.h"
 #include "net/AccountCalls.h"
 #include "scenes/GameMainScene.h"

@@ -23,7 +23,7 @@ constexpr float kTableWidth = 700;
 constexpr float kTableHeight = 220;
 constexpr int kSearchMaxLength = 16;
 constexpr int kMessageMaxLength = 64;
-const eng::Color3B kYellow(255, 255, 0);
+using look::kYellow;
 
 FriendData* FriendAt(int index) {
     FriendList* list = FriendList::share();
@@ -101,8 +101,9 @@ void GameMainScene::LoadFriendMenu() {
     holder->setPosition(eng::Vec2(0, 0));
     eng::EditBox* box =
         eng::EditBox::create(eng::Size(380, 35), eng::Scale9Sprite::create("Message_Box01.png"));
-    box->setColor(eng::Color3B(255, 255, 255));
-    box->setFontColor(eng::Color3B(166, 166, 166));
+    box->setFont(look::kFont, box->getFontSize());
+    box->setColor(look::kWhite);
+    box->setFontColor(look::kGrey);
     box->setMaxLength(kSearchMaxLength);
     box->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     box->setPlaceHolder("输入好友名称");

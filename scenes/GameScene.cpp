@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "data/FriendList.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
@@ -26,11 +28,6 @@ using eng::Vec2;
 using namespace quiz;
 
 namespace {
-
-GameScene::Calendar& CurrentCalendar() {
-    static GameScene::Calendar calendar;
-    return calendar;
-}
 
 const char* const kLeaveText = "你确定要退出游戏吗？";
 
@@ -62,16 +59,8 @@ GameScene* GameScene::create() {
 
 GameScene::~GameScene() = default;
 
-void GameScene::SetCalendar(Calendar calendar) {
-    CurrentCalendar() = std::move(calendar);
-}
-
 std::tm GameScene::Today() {
-    if (CurrentCalendar()) return CurrentCalendar()();
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
+    return eng::GameClock().localDate();
 }
 
 SaveData& GameScene::Player() const {
@@ -79,8 +68,8 @@ SaveData& GameScene::Player() const {
 }
 
 void GameScene::StoreRecord() {
-    if (PlayerDBase::share()) PlayerDBase::share()->Save();
-    PlayerInfo::share()->Save(true);
+    if (PlayerDBase::share()) (void)PlayerDBase::share()->Save();
+    (void)PlayerInfo::share()->Save(true);
 }
 
 bool GameScene::init() {
@@ -139,17 +128,52 @@ void GameScene::SetGameMenuEnabled(bool enabled) {
     }
 }
 
+namespace {
+
+void SetTreePaused(eng::Node* node, bool paused) {
+    if (paused)
+        node->pauseSchedulerAndActions();
+    else
+        node->resumeSchedulerAndActions();
+    for (eng::Node* child : node->getChildren()) SetTreePaused(child, paused);
+}
+
+}  // namespace
+
+bool GameScene::PanelOpen() const {
+    return getChildByTag(kTagShopMenu) || getChildByTag(kTagGiftMenu);
+}
+
 void GameScene::ResumeTimer() {
+    // A panel holds the timer until it closes, whatever else is answered above it.
+    if (PanelOpen()) return;
     if (eng::Menu* menu = answerMenu()) menu->resumeSchedulerAndActions();
 }
 
+void GameScene::HoldPlay(bool hold) {
+    std::vector<eng::Node*> children = getChildren();
+    for (eng::Node* child : children) {
+        if (child->getTag() != kAlertLeave || !dynamic_cast<AlertLayer*>(child))
+            SetTreePaused(child, hold);
+    }
+    if (hold) return;
+    // The answer menu runs only while it takes touches: a panel or an end screen disabled it.
+    eng::Menu* menu = answerMenu();
+    if (menu && (!menu->isEnabled() || PanelOpen())) menu->pauseSchedulerAndActions();
+}
+
 void GameScene::AddAlert(AlertLayer* alert, int z) {
-    if (alert) addChild(alert, z, alert->getTag());
+    if (!alert) return;
+    // The newest dialog takes the touches first, so it must not open hidden under a panel.
+    if (PanelOpen()) z = std::max(z, kPanelZ + 1);
+    addChild(alert, z, alert->getTag());
 }
 
 void GameScene::menuCallbackBackBtn(eng::Ref* sender) {
     (void)sender;
-    if (eng::Menu* menu = answerMenu()) menu->pauseSchedulerAndActions();
+    // Nothing moves on beneath the question: not the timer, nor the level countdown, a
+    // feedback picture or the level banner, whose ends would start the next question.
+    HoldPlay(true);
     // Above every panel, so that the question is seen also over the result screen.
     AddAlert(AlertLayer::create(kLeaveText, kAlertLeave, this, ALERT_OK_CANCEL, 0), 4);
 }
@@ -187,8 +211,17 @@ void GameScene::onAlertOk(AlertLayer* alert) {
 }
 
 void GameScene::onAlertCancel(AlertLayer* alert) {
-    if (alert->getTag() == kAlertInfo) return;
-    ResumeTimer();
+    switch (alert->getTag()) {
+        case kAlertInfo:
+            return;
+        case kAlertLeave:
+            // Back to where the question was asked from, a panel still holding the timer.
+            HoldPlay(false);
+            return;
+        default:
+            ResumeTimer();
+            return;
+    }
 }
 
 void GameScene::tableCellTouched(eng::TableView* table, eng::TableViewCell* cell) {

@@ -70,7 +70,7 @@ eng::Node* GameScene::LoadEndTotals(eng::Node* background) {
         eng::Label::create(Totals(score, levelIndex, rightCount, wrongCount), kFont, 40,
                            eng::Size(win.width - 400, 0), eng::TextHAlignment::LEFT);
     const eng::Size size = totals->getContentSize();
-    if (eng::RenderTexture* outline = CreateStroke(totals, 2, eng::Color3B(0, 0, 0))) {
+    if (eng::RenderTexture* outline = CreateStroke(totals, 2, look::kBlack)) {
         outline->setPosition(size.width / 2, size.height / 2);
         totals->addChild(outline, -1);
     }

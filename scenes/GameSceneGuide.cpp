@@ -65,6 +65,6 @@ void GameScene::GuideAfterItem(int itemTag) {
 void GameScene::FinishGuide() {
     PlayerInfo* profile = PlayerInfo::share();
     profile->newbieGuide = false;
-    profile->Save(false);
+    (void)profile->Save(false);
     eng::Director::getInstance()->replaceScene(GameScene::scene());
 }

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/GlobalFlags.h"
+#include "bridge/GlobalFlags.h"
 #include "data/FriendList.h"
 #include "data/GiftDataBase.h"
 #include "data/MsgList.h"
@@ -20,6 +20,7 @@
 #include "scenes/MainScene.h"
 #include "ui/AlertLayer.h"
 #include "ui/Sound.h"
+#include "ui/SoundSettings.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ bool LoginScene::init() {
     float volume = isMusicEnabled ? 0.8f : 0.0f;
     SetMusVol(volume);
     SetSfxVol(volume);
+    // Where the host allows music, the player's own choice from an earlier start wins.
+    if (isMusicEnabled) RestoreSoundVolumes();
 
     gCurrentLogin = this;
 
@@ -129,7 +132,7 @@ void LoginScene::ActionGameStart(eng::Node*) {
 void LoginScene::SignIn(bool retried) {
     PlayerInfo::Create();
     PlayerInfo* profile = PlayerInfo::share();
-    profile->Load(false);
+    (void)profile->Load(false);
     if (profile->login.empty()) {
         ShowNotice(kNoLoginText);
         return;
@@ -139,18 +142,18 @@ void LoginScene::SignIn(bool retried) {
     profile->saveData = store->GetPlayerData(profile->login);
     if (!profile->saveData) {
         profile->saveData = store->InsertPlayer(profile->login, "");
-        store->Save();
+        (void)store->Save();
     }
 
     int result = phpLogin(profile->saveData->login);
     if (result == kSignInOk) {
-        profile->Load(true);
+        (void)profile->Load(true);
         eng::Director::getInstance()->replaceScene(MainScene::scene());
         return;
     }
     if (result == kSignInRefused && !retried) {
         Register(profile->saveData->login);
-        profile->Save(true);
+        (void)profile->Save(true);
         SignIn(true);
         return;
     }

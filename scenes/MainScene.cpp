@@ -3,22 +3,23 @@
 #include <memory>
 #include <string>
 
-#include "app/GameSettings.h"
-#include "app/GlobalFlags.h"
-#include "app/ObjCalls.h"
+#include "bridge/GlobalFlags.h"
+#include "bridge/ObjCalls.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Look.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
 #include "engine/MenuItemLabel.h"
 #include "engine/RenderTexture.h"
+#include "engine/ResourceSettings.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "net/AccountCalls.h"
 #include "net/FriendCalls.h"
 #include "scenes/MainSceneAutomation.h"
 #include "scenes/SceneFactory.h"
-#include "scenes/SceneLook.h"
+#include "settings/SettingsDefaults.h"
 #include "ui/Sound.h"
 #include "ui/Widgets.h"
 
@@ -27,8 +28,8 @@ namespace {
 using look::FillWindow;
 using look::kFont;
 using look::WinSize;
-const eng::Color3B kCaptionColour(48, 181, 238);
-const eng::Color3B kOutlineColour(0, 0, 0);
+const eng::Color3B& kCaptionColour = look::kBlue;
+const eng::Color3B& kOutlineColour = look::kBlack;
 constexpr float kPageTextSize = 38;
 
 const char* const kCaptions[MainScene::kChoiceCount] = {
@@ -51,10 +52,11 @@ const char* const kHelpBodies[MainScene::kHelpPageCount] = {
 enum Choice { kStart = 0, kIntroductionPage, kHelp, kMoreGames, kAbout, kExit };
 
 std::string AboutText() {
-    return GameSettingText("about", "product", "Tesvorika") + " V1.0正式版\n" +
-           GameSettingText("about", "company", "") + "\n客服邮件：\n" +
-           GameSettingText("about", "email", "") + "\n客服电话：\n" +
-           GameSettingText("about", "telephone", "");
+    const settings::SettingsFile file = eng::ReadResourceSettings();
+    return file.text("about", "product", settings::kDefaultAboutProduct) + " V1.0正式版\n" +
+           file.text("about", "company", settings::kDefaultAboutCompany) + "\n客服邮件：\n" +
+           file.text("about", "email", settings::kDefaultAboutEmail) + "\n客服电话：\n" +
+           file.text("about", "telephone", settings::kDefaultAboutTelephone);
 }
 
 }  // namespace

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
-enum class StoreStatus {
+// clang-format 14 takes an attribute on an enum for an initializer and breaks the brace.
+// clang-format off
+enum class [[nodiscard]] StoreStatus {
     Ok,
     NotFound,  // the account, session, request or friendship named does not exist
     Exists,    // the login is taken, or the friendship or request is already there
     Failed,    // the database itself failed
 };
+// clang-format on
 
 struct Account {
     int64_t id = 0;

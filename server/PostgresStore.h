@@ -42,7 +42,7 @@ public:
 
 private:
     PostgresStore(const std::string& uri, size_t connections) : pool_(uri, connections) {}
-    bool CreateSchema(std::string& error);
+    [[nodiscard]] bool CreateSchema(std::string& error);
     // One statement on a borrowed connection; a failed result when none could be had.
     PgResult Run(const char* sql, const std::vector<PgParam>& params);
     // Ok when it changed a row, NotFound when it matched none.

@@ -1,10 +1,6 @@
 #include "server/ServerOptions.h"
 
-#include <json/json.h>
-
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 bool ParseServerOptions(int argc, char** argv, ServerOptions& out, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -37,22 +33,9 @@ bool ParseServerOptions(int argc, char** argv, ServerOptions& out, std::string& 
 }
 
 bool LoadServerSettings(ServerOptions& out, std::string& error) {
-    std::ifstream file(out.settingsPath, std::ios::binary);
-    if (!file) {
-        error = "cannot read settings " + out.settingsPath;
-        return false;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::string parseErrors;
-    std::istringstream input(text.str());
-    if (!Json::parseFromStream(builder, input, &root, &parseErrors) || !root.isObject()) {
-        error = "settings do not parse: " + parseErrors;
-        return false;
-    }
-    const Json::Value& server = root["server"];
+    const settings::SettingsFile file = settings::SettingsFile::Read(out.settingsPath, &error);
+    if (!file.loaded()) return false;
+    const Json::Value& server = file.section("server");
     if (!server.isObject() || !server["sign_key"].isString() ||
         !server["account_password"].isString() || server["sign_key"].asString().empty()) {
         error = "settings lack server.sign_key or server.account_password";

@@ -7,11 +7,13 @@
 
 #include <string>
 
+#include "settings/SettingsFile.h"
+
 struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 8081;  // 0 picks a free port
     std::string database = "tesvo-server.db";
-    std::string settingsPath = "Data/settings.json";
+    std::string settingsPath = settings::kFileName;
     std::string signKey;
     std::string accountPassword;
 };

@@ -1,14 +1,13 @@
 #include "server/SignedForm.h"
 
-#include "net/Base64.h"
+#include "signing/Base64.h"
 
 namespace {
 
 bool IsBase64Text(const std::string& text) {
     if (text.size() % 4 != 0) return false;
     size_t padding = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
+    for (char c : text) {
         bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                       c == '+' || c == '/';
         if (c == '=') {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "net/RequestSigning.h"
+#include "signing/RequestSigning.h"
 
 struct FieldRule {
     const char* name;

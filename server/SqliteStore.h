@@ -41,7 +41,7 @@ private:
     class ReadLease;
     SqliteStore(std::string path, std::unique_ptr<SqliteConnection> writer)
         : path_(std::move(path)), writer_(std::move(writer)) {}
-    bool CreateSchema(std::string& error);
+    [[nodiscard]] bool CreateSchema(std::string& error);
 
     std::string path_;
     std::mutex writeMutex_;

@@ -80,7 +80,8 @@ bool WebGameService::StartSession(const Account& account, httplib::Response& res
 
 void WebGameService::EndSession(const httplib::Request& req, httplib::Response& res) {
     std::string token = SessionTokenFromCookieHeader(req.get_header_value("Cookie"));
-    if (!token.empty()) store_.DeleteSession(SessionDigest(token));
+    // Signing out clears the cookie whether or not the session was still stored.
+    if (!token.empty()) (void)store_.DeleteSession(SessionDigest(token));
     res.set_header("Set-Cookie", SessionClearCookie());
 }
 

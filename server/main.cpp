@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
     bool clean = server.listen_after_bind();
     // Wakes the stopper when the server ended by itself.
     if (stopper.joinable()) {
+        // The stopper waits in sigwait for SIGTERM; this one only wakes it.
+        // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread)
         pthread_kill(stopper.native_handle(), SIGTERM);
         stopper.join();
     }

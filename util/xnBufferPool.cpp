@@ -5,15 +5,15 @@
 
 #include "util/xnDeque.h"
 
-xnBufferPool::xnBufferPool(int blockSize, int blockCount)
-    : blockSize(blockSize > 0 ? blockSize : 0), blockCount(blockCount > 0 ? blockCount : 0) {
+xnBufferPool::xnBufferPool(int size, int count)
+    : blockSize(size > 0 ? size : 0), blockCount(count > 0 ? count : 0) {
     freeBlocks = xnDeque::Create();
-    if (!freeBlocks || this->blockSize == 0 || this->blockCount == 0) return;
+    if (!freeBlocks || blockSize == 0 || blockCount == 0) return;
     storage = static_cast<char*>(
-        std::malloc(static_cast<size_t>(this->blockSize) * static_cast<size_t>(this->blockCount)));
+        std::malloc(static_cast<size_t>(blockSize) * static_cast<size_t>(blockCount)));
     if (!storage) return;
-    for (int i = 0; i < this->blockCount; ++i) {
-        freeBlocks->Push_Back(storage + static_cast<size_t>(i) * this->blockSize);
+    for (int i = 0; i < blockCount; ++i) {
+        freeBlocks->Push_Back(storage + static_cast<size_t>(i) * blockSize);
     }
 }
 

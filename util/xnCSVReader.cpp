@@ -72,7 +72,7 @@ char* xnCSVReader::ReadFile(const char* path, int& size) {
     return buffer;
 }
 
-int xnCSVReader::Create(std::string path) {
+int xnCSVReader::Create(const std::string& path) {
     if (path.empty()) return 0;
     int size = 0;
     char* data = ReadFile(path.c_str(), size);
@@ -84,7 +84,7 @@ int xnCSVReader::Create(std::string path) {
 
 // Each cell ends at the first LF or separator after its start, so scanning forward for those
 // gives the same cells as re-testing the growing cell text after every byte, in linear time.
-int xnCSVReader::Create(char* data, int size, std::string /*name*/) {
+int xnCSVReader::Create(char* data, int size, const std::string& /*name*/) {
     if (!data || size <= 0) return 0;
     const Separator separator = SeparatorFor(csvType);
     const char* const end = data + size;
@@ -186,7 +186,7 @@ xnCSV_DATA* xnCSVReader::FindValue(int row) {
     return rows[row];
 }
 
-xnCSV_DATA* xnCSVReader::FindValue(std::string key) {
+xnCSV_DATA* xnCSVReader::FindValue(const std::string& key) {
     auto found = rowsByKey.find(key);
     return found == rowsByKey.end() ? nullptr : found->second;
 }
@@ -200,16 +200,16 @@ std::string CellOf(const xnCSV_DATA* row, int column) {
 
 }  // namespace
 
-std::string xnCSVReader::FindValue(int row, std::string column) {
+std::string xnCSVReader::FindValue(int row, const std::string& column) {
     auto found = columnsByName.find(column);
     if (found == columnsByName.end()) return std::string();
     return CellOf(FindValue(row), found->second);
 }
 
-std::string xnCSVReader::FindValue(std::string key, std::string column) {
+std::string xnCSVReader::FindValue(const std::string& key, const std::string& column) {
     auto found = columnsByName.find(column);
     if (found == columnsByName.end()) return std::string();
-    return CellOf(FindValue(std::move(key)), found->second);
+    return CellOf(FindValue(key), found->second);
 }
 
 std::string xnCSVReader::FindValue(int row, int column) {
@@ -223,7 +223,7 @@ std::string xnCSVReader::GetColName(int column) {
     return std::string();
 }
 
-int xnCSVReader::SaveToFile(std::string path, char* data, int size) {
+int xnCSVReader::SaveToFile(const std::string& path, char* data, int size) {
     if (path.empty() || !data || size <= 0) return 0;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return 0;

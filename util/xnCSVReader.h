@@ -42,17 +42,17 @@ public:
     static char* ReadFile(const char* path, int& size);
 
     // Reads and parses a file; 0 for an empty path or an unreadable/empty file, else 1.
-    int Create(std::string path);
+    int Create(const std::string& path);
     // Parses size bytes at data, adding to what the table already holds. 0 (table unchanged)
     // when data is null or size <= 0, else 1. name only names the source.
-    int Create(char* data, int size, std::string name);
+    int Create(char* data, int size, const std::string& name);
 
     // The row at a position / with a key, or null.
     xnCSV_DATA* FindValue(int row);
-    xnCSV_DATA* FindValue(std::string key);
+    xnCSV_DATA* FindValue(const std::string& key);
     // A cell by row and column name; empty text when row, column or cell is missing.
-    std::string FindValue(int row, std::string column);
-    std::string FindValue(std::string key, std::string column);
+    std::string FindValue(int row, const std::string& column);
+    std::string FindValue(const std::string& key, const std::string& column);
     // A cell by numbers (column 0 answers the key cell too); empty text when missing.
     std::string FindValue(int row, int column);
 
@@ -60,7 +60,7 @@ public:
     std::string GetColName(int column);
 
     // Writes the given bytes (not the table) to path, replacing the file. 1 on success.
-    static int SaveToFile(std::string path, char* data, int size);
+    static int SaveToFile(const std::string& path, char* data, int size);
 
     // Frees all rows and empties the row list, the key map and the column names.
     void Destroy();

@@ -50,18 +50,18 @@ void BlockStopSignal() {
 
 }  // namespace
 
-xnThread::xnThread(xnThreadCallback callback, void* userData, bool sleepWhenIdle, int messageBlocks,
-                   const char* name, unsigned extra)
+xnThread::xnThread(xnThreadCallback loop, void* loopData, bool idleSleep, int messageBlocks,
+                   const char* threadName, unsigned extraValue)
     : messagePool(sizeof(MSG), messageBlocks),
       heartbeat(new xnLockVal(0)),
       stopRequest(new xnLockVal(0)),
       startGate(new xnLockVal(1)),
-      extra(extra),
+      extra(extraValue),
       queue(xnDeque::Create()),
-      sleepWhenIdle(sleepWhenIdle ? 1 : 0),
-      userData(userData),
-      callback(callback) {
-    if (name) xnStrcpy(this->name, sizeof this->name, name);
+      sleepWhenIdle(idleSleep ? 1 : 0),
+      userData(loopData),
+      callback(loop) {
+    if (threadName) xnStrcpy(name, sizeof name, threadName);
     LoadThreadExitUnwinder();
     pthread_attr_init(&attributes);
     created = queue && pthread_create(&thread, &attributes, &xnThread::Procedure, this) == 0;

@@ -49,7 +49,7 @@ public:
     void SetPriority(int priority);
 
     // Forward to the thread's xnMutex (see there: a bounded wait, not an exclusion).
-    bool Lock(const char* name = nullptr, int timeout = 0) { return lock.Lock(name, timeout); }
+    bool Lock(const char* holder = nullptr, int timeout = 0) { return lock.Lock(holder, timeout); }
     void Unlock() { lock.Unlock(); }
 
     bool IsRunning() const { return running.load(std::memory_order_acquire) == 1; }

@@ -134,7 +134,9 @@ int main(int argc, char** argv) {
     auto start = std::chrono::steady_clock::now();
     driver.step(kFrames);
     double ours = msPerFrame(std::chrono::steady_clock::now() - start);
-    if (argc > 1) driver.saveScreenshot(argv[1]);  // to look at the busy screen
+    // To look at the busy screen.
+    if (argc > 1 && !driver.saveScreenshot(argv[1]))
+        std::fprintf(stderr, "no screenshot written\n");
 
     SDL_Renderer* sdl = View::getInstance()->getRenderer()->sdl();
     RenderBackend* backend = View::getInstance()->getBackend();

@@ -31,7 +31,7 @@ double RunEnet(const Workload& w) {
         f.drop = w.loss;
         f.duplicate = 0;
         f.reorder = 0;
-        relay.reset(new LossyRelay(port, f));
+        relay = std::make_unique<LossyRelay>(port, f);
         port = relay->Port();
     }
 

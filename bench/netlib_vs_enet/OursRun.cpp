@@ -35,7 +35,7 @@ double RunOurs(const Workload& w) {
         f.drop = w.loss;
         f.duplicate = 0;
         f.reorder = 0;
-        relay.reset(new LossyRelay(port, f));
+        relay = std::make_unique<LossyRelay>(port, f);
         port = relay->Port();
     }
     const int id = NETWORKAPI::Connect("127.0.0.1", port, 0, 5000);

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "net/RequestSigning.h"
+#include "signing/RequestSigning.h"
 #include "server/StoreLocation.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/server/TestDatabase.h"

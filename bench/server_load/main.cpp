@@ -15,7 +15,7 @@
 
 #include "bench/server_load/PostgresLoad.h"
 #include "bench/server_load/WrkRun.h"
-#include "net/RequestSigning.h"
+#include "signing/RequestSigning.h"
 #include "tests/server/ServerProcess.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/GlobalFlags.h"
+#include "bridge/GlobalFlags.h"
 #include "tests/data/DataTestDir.h"
 
 namespace {
@@ -100,7 +100,7 @@ TEST_F(PlayerInfoTest, SaveThenLoadRestoresTheProfileExactly) {
     info->login = "user2345";
     info->password = std::string(40, 'p');  // cut to 31 on disk
     info->giftDate = {115, 0, 5};
-    info->Save(false);
+    EXPECT_TRUE(info->Save(false));
 
     std::string profile = DataTestDir::Read(dir.Writable("tesvoOL.dat"));
     ASSERT_EQ(profile.size(), kSaveDataSize);

@@ -21,7 +21,7 @@ constexpr float kViewHeight = 5 * kCellHeight;
 // Rows of 300 × 50; counts the cells it had to create and what the delegate heard.
 class Rows : public eng::TableViewDataSource, public eng::TableViewDelegate {
 public:
-    explicit Rows(unsigned count) : count(count) {}
+    explicit Rows(unsigned rows) : count(rows) {}
 
     eng::Size cellSizeForTable(eng::TableView*) override { return eng::Size(300, kCellHeight); }
     eng::TableViewCell* tableCellAtIndex(eng::TableView* table, unsigned idx) override {

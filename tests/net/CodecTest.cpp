@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "net/Base64.h"
-#include "net/MD5.h"
-#include "net/RequestSigning.h"
+#include "signing/Base64.h"
+#include "signing/MD5.h"
+#include "signing/RequestSigning.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/GlobalFlags.h"
+#include "bridge/GlobalFlags.h"
 #include "data/PlayerInfo.h"
-#include "net/RequestSigning.h"
+#include "signing/RequestSigning.h"
 #include "net/WebServiceConfig.h"
 #include "tests/net/ScriptedServer.h"
 #include "tests/net/WebClientFixture.h"
@@ -78,13 +78,13 @@ TEST_F(PlayerInfoSyncTest, AFailedFetchUploadsTheLocalValues) {
 
 TEST_F(PlayerInfoSyncTest, SaveWithoutARecordWritesFilesAndUploadsNothing) {
     info->saveData = nullptr;
-    info->Save(true);
+    EXPECT_TRUE(info->Save(true));
     EXPECT_TRUE(ProfileFilesExist());
     EXPECT_TRUE(scripted.requestsFor("value_set.php").empty());
     info->saveData = &record;
-    info->Save(false);
+    EXPECT_TRUE(info->Save(false));
     EXPECT_TRUE(scripted.requestsFor("value_set.php").empty());
-    info->Save(true);
+    EXPECT_TRUE(info->Save(true));
     EXPECT_EQ(scripted.requestsFor("value_set.php").size(), 1u);
 }
 

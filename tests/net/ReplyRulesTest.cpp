@@ -6,11 +6,11 @@
 #include "data/FriendList.h"
 #include "data/MsgList.h"
 #include "net/AccountCalls.h"
-#include "net/Base64.h"
+#include "signing/Base64.h"
 #include "net/ChatCalls.h"
 #include "net/FriendCalls.h"
 #include "net/RankCalls.h"
-#include "net/RequestSigning.h"
+#include "signing/RequestSigning.h"
 #include "net/WebServiceConfig.h"
 #include "tests/net/ScriptedServer.h"
 #include "tests/net/WebClientFixture.h"
@@ -61,7 +61,12 @@ TEST_F(ReplyRulesTest, SignInCodesTellARefusalFromAFailure) {
         {R"({"code":-1})", kSignInRefused},
         {R"({"code":"0"})", kSignInNoReply},
         {R"({"code":true})", kSignInNoReply},
-        {R"({"code":0.5})", kSignInNoReply},
+        {R"({"code":null})", kSignInRefused},
+        {R"({"code":0.5})", kSignInRefused},
+        {R"({"code":-0.25})", kSignInRefused},
+        {R"({"code":1e300})", kSignInRefused},
+        {R"({"code":18446744073709551616})", kSignInRefused},
+        {R"({"code":4294967296})", kSignInRefused},
         {R"([0])", kSignInNoReply},
         {"", kSignInNoReply},
         {"{\"code\":0,\"pad\":\"" + std::string(5000, 'p') + "\"}", kSignInNoReply},

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cstdio>
 
 #include <cstring>
 
@@ -19,7 +20,8 @@ RawPeer::RawPeer() {
     memset(&a, 0, sizeof(a));
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+    // An unbound socket reports port 0, which the test then fails on.
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) std::perror("bind");
     socklen_t len = sizeof(a);
     getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
     port_ = ntohs(a.sin_port);

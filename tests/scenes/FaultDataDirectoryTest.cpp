@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GlobalFlags.h"
-#include "app/HostNotifications.h"
+#include "bridge/GlobalFlags.h"
+#include "bridge/HostNotifications.h"
 #include "data/FriendList.h"
 #include "data/GiftDataBase.h"
 #include "data/MsgList.h"
@@ -199,8 +199,8 @@ TEST_F(FaultDataDirectoryTest, AReadOnlyDirectoryLetsAReturningPlayerPlayAndKeep
     StartGame(login);
     ASSERT_TRUE(OnTitleScreen());
     PlayerInfo::share()->saveData->coins = 500;
-    PlayerDBase::share()->Save();
-    PlayerInfo::share()->Save(true);
+    EXPECT_TRUE(PlayerDBase::share()->Save());
+    EXPECT_TRUE(PlayerInfo::share()->Save(true));
     QuitGame();
     const std::map<std::string, Bytes> before = PlayerFiles();
 
@@ -227,8 +227,8 @@ TEST_F(FaultDataDirectoryTest, ADirectoryClosedToNewFilesStillTakesSavesInItsFil
     StartGame(login);
     ASSERT_TRUE(OnTitleScreen());
     PlayerInfo::share()->saveData->coins = 500;
-    PlayerDBase::share()->Save();
-    PlayerInfo::share()->Save(true);
+    EXPECT_TRUE(PlayerDBase::share()->Save());
+    EXPECT_TRUE(PlayerInfo::share()->Save(true));
     QuitGame();
 
     readOnly = std::make_unique<ReadOnlyDirectory>(directory, false);
@@ -269,8 +269,8 @@ TEST_F(FaultDataDirectoryTest, ASaveThatRunsOutOfRoomLeavesTheLastGoodFilesWhole
     ASSERT_TRUE(OnTitleScreen());
     PlayerInfo::share()->saveData->coins = 500;
     PlayerInfo::share()->newbieGuide = false;
-    PlayerDBase::share()->Save();
-    PlayerInfo::share()->Save(true);
+    EXPECT_TRUE(PlayerDBase::share()->Save());
+    EXPECT_TRUE(PlayerInfo::share()->Save(true));
     const std::map<std::string, Bytes> before = PlayerFiles();
     ASSERT_EQ(before.at("tesvoOL.usr").size(), 2 * kSaveDataSize);
 

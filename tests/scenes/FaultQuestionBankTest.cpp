@@ -35,7 +35,7 @@ std::string TableWith(const std::set<int>& keep) {
     return table;
 }
 
-std::set<int> Numbers(int from, int to, std::set<int> except = {}) {
+std::set<int> Numbers(int from, int to, const std::set<int>& except = {}) {
     std::set<int> numbers;
     for (int n = from; n <= to; ++n)
         if (!except.count(n)) numbers.insert(n);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GlobalFlags.h"
+#include "bridge/GlobalFlags.h"
 #include "data/FriendList.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
@@ -95,7 +95,7 @@ TEST_F(FaultServiceDownLobbyTest, TheLobbyGoesOnAndKeepsEveryChangeUntilTheServi
     player->lifeItems = 1;
     player->avatar = 1;
     player->stamina = 30;
-    PlayerDBase::share()->Save();
+    EXPECT_TRUE(PlayerDBase::share()->Save());
     ASSERT_NE(OpenLobby(), nullptr);
     ASSERT_EQ(FriendList::share()->GetCount(), 1);
 
@@ -246,8 +246,8 @@ TEST_F(FaultServiceDownQuizTest, AGamePlayedWithoutTheServiceIsKeptAndReachesItL
     // The best score reaches the service with the next save once it answers again.
     ASSERT_TRUE(service.ComeBack());
     EXPECT_NE(service.StoredMirror(), PlayerInfo::MirrorText(*player));
-    PlayerDBase::share()->Save();
-    PlayerInfo::share()->Save(true);
+    EXPECT_TRUE(PlayerDBase::share()->Save());
+    EXPECT_TRUE(PlayerInfo::share()->Save(true));
     EXPECT_EQ(service.StoredMirror(), PlayerInfo::MirrorText(*player));
 }
 

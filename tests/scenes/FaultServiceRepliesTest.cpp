@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HostNotifications.h"
+#include "bridge/HostNotifications.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
 #include "engine/Director.h"
@@ -76,7 +76,7 @@ TEST_F(FaultServiceRepliesLoginTest, NonsenseAfterTheSignInLeavesTheLocalStatist
         SaveData* record = PlayerDBase::share()->InsertPlayer(login, "");
         record->coins = 77;
         record->highScore = 12;
-        PlayerDBase::share()->Save();
+        EXPECT_TRUE(PlayerDBase::share()->Save());
         PlayerDBase::Destroy();
 
         Java_com_quorlane_tesvorika_tesvorika_SetUserID(nullptr, nullptr, login.c_str());

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "app/GlobalFlags.h"
-#include "app/HostNotifications.h"
+#include "bridge/GlobalFlags.h"
+#include "bridge/HostNotifications.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
 #include "engine/Director.h"
@@ -76,7 +76,7 @@ TEST_F(LoginSceneTest, WithoutAnIdTheFifthCheckUsesTheProfileFile) {
     const std::string login = UniqueLogin("profile");
     PlayerInfo::Create();
     PlayerInfo::share()->login = login;
-    PlayerInfo::share()->Save(false);
+    EXPECT_TRUE(PlayerInfo::share()->Save(false));
     PlayerInfo::Destroy();
 
     StartLogin();

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "app/GlobalFlags.h"
+#include "bridge/GlobalFlags.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/RecordingSoundBackend.h"

@@ -8,6 +8,7 @@
 #include "engine/TestText.h"
 #include "scenes/GameScene.h"
 #include "tests/scenes/QuizFixture.h"
+#include "tests/support/ManualClock.h"
 #include "ui/AlertLayer.h"
 
 namespace {
@@ -22,21 +23,8 @@ std::tm Day(int year, int month, int day) {
 
 class QuizGiftTest : public QuizFixture {
 protected:
-    void TearDown() override {
-        GameScene::SetCalendar(nullptr);
-        QuizFixture::TearDown();
-    }
-    void SetToday(const std::tm& day) {
-        GameScene::SetCalendar([day] { return day; });
-    }
-    void OpenGiftPanel() {
-        eng::Node* giftButton = nullptr;
-        const float y = eng::Director::getInstance()->getWinSize().height - 150;
-        for (eng::Node* item : quiz()->answerMenu()->getChildren())
-            if (item->getPosition() == eng::Vec2(35, y)) giftButton = item;
-        Tap(giftButton);
-        ASSERT_NE(quiz()->getChildByTag(GameScene::kTagGiftMenu), nullptr);
-    }
+    void SetToday(const std::tm& day) { clock.date = day; }
+    ManualClock clock;
     // The claim button sits 120 below the window's centre on the panel's menu.
     eng::Node* ClaimButton() const {
         eng::Node* panel = quiz()->getChildByTag(GameScene::kTagGiftMenu);

@@ -3,16 +3,21 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
-#include "app/GlobalFlags.h"
-#include "app/ObjCalls.h"
+#include "bridge/GlobalFlags.h"
+#include "bridge/ObjCalls.h"
 #include "data/FriendList.h"
 #include "data/GiftDataBase.h"
 #include "data/MsgList.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
 #include "data/QusDBase.h"
+#include "data/SaveData.h"
 #include "engine/FileUtils.h"
 #include "engine/PlatformBridge.h"
 #include "engine/RecordingSoundBackend.h"
@@ -21,32 +26,15 @@
 #include "net/AccountCalls.h"
 #include "net/WebServiceConfig.h"
 #include "tests/server/ServerProcess.h"
+#include "tests/support/ProcessState.h"
 #include "ui/Sound.h"
 
 namespace {
-
-void DestroySingletons() {
-    PlayerInfo::Destroy();
-    PlayerDBase::Destroy();
-    QusDBase::Destroy();
-    GiftDataBase::Destroy();
-    FriendList::Destroy();
-    MsgList::Destroy();
-}
 
 // No music from an earlier test goes on, and the recording starts empty.
 void ResetSound() {
     StopMusic();
     if (auto* recording = eng::SoundPlayer::getInstance()->recording()) recording->clear();
-}
-
-void ResetFlags() {
-    isMusicEnabled = true;
-    loginSuccess = false;
-    userID[0] = '\0';
-    tryTime = 0;
-    isExitGame = false;
-    bridge_state::Reset();
 }
 
 }  // namespace
@@ -74,10 +62,8 @@ void SceneFixture::SetUp() {
     eng::FileUtils::getInstance()->setWritablePath(directory);
     // As the launch does: pictures, sounds and tables are found in "Data".
     eng::FileUtils::getInstance()->setResourceDirectory("Data");
-    DestroySingletons();
-    ResetFlags();
+    ResetProcessState();
     ResetSound();
-    eng::PlatformBridge::instance().withdrawAll();
     SetServerBaseURL(ServerURL());
     driver = std::make_unique<eng::TestDriver>(854, 480);
 }
@@ -86,8 +72,7 @@ void SceneFixture::TearDown() {
     driver.reset();
     if (desktopHost) desktopHost->stop();
     desktopHost.reset();
-    DestroySingletons();
-    ResetFlags();
+    ResetProcessState();
     std::error_code ignored;
     std::filesystem::remove_all(directory, ignored);
 }
@@ -107,8 +92,28 @@ SaveData* SceneFixture::SignInPlayer(const std::string& login) {
     PlayerInfo* profile = PlayerInfo::share();
     profile->login = login;
     profile->saveData = PlayerDBase::share()->InsertPlayer(login, "");
-    PlayerDBase::share()->Save();
+    EXPECT_TRUE(PlayerDBase::share()->Save());
     EXPECT_EQ(Register(login.c_str()), kSignInOk);
     EXPECT_EQ(phpLogin(login.c_str()), kSignInOk);
     return profile->saveData;
+}
+
+SaveData SceneFixture::StoredRecordOf(const std::string& login) const {
+    std::ifstream file(directory + "/" + PlayerDBase::kFileName, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    SaveData record{};
+    for (size_t at = 0; at + kSaveDataSize <= bytes.size(); at += kSaveDataSize) {
+        std::memcpy(&record, bytes.data() + at, kSaveDataSize);
+        if (login == record.login) return record;
+    }
+    ADD_FAILURE() << "no stored record for " << login;
+    return SaveData{};
+}
+
+eng::Rect SceneFixture::WorldBox(const eng::Node* node) {
+    const eng::Vec2 low = node->convertToWorldSpace(eng::Vec2(0, 0));
+    const eng::Size size = node->getContentSize();
+    const eng::Vec2 high = node->convertToWorldSpace(eng::Vec2(size.width, size.height));
+    return eng::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
 }

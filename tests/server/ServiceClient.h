@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "net/RequestSigning.h"
+#include "signing/RequestSigning.h"
 
 class ServiceClient {
 public:

@@ -30,7 +30,7 @@ namespace {
 std::string ScreensDir() {
     const char* dir = std::getenv("TESVO_SCREENS_DIR");
     if (dir && *dir) return dir;
-    const std::string fallback = "/tmp/tesvo-ui-screens";
+    std::string fallback = "/tmp/tesvo-ui-screens";
     mkdir(fallback.c_str(), 0755);
     return fallback;
 }

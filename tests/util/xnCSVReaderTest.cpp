@@ -102,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                   static_cast<XNCSV_TYPE>(7),
                   kHead + "1\tx,y\n",
                   {{"1\tx", "y"}}}),
-    [](const ::testing::TestParamInfo<ParseCase>& info) {
-        return "case" + std::to_string(info.index);
+    [](const ::testing::TestParamInfo<ParseCase>& param) {
+        return "case" + std::to_string(param.index);
     });
 
 TEST(CsvReader, LooksUpCellsByNameKeyAndNumber) {

@@ -2,7 +2,7 @@
 
 #include <json/json.h>
 
-#include <fstream>
+#include "settings/SettingsFile.h"
 
 static void ReadKey(const Json::Value& v, uint32_t key[4]) {
     if (!v.isArray() || v.size() != 4) return;
@@ -16,13 +16,9 @@ static void ReadWord(const Json::Value& v, uint32_t& word) {
 }
 
 bool LoadNetSettings(const std::string& path, NetSettings& settings) {
-    std::ifstream in(path);
-    if (!in) return false;
-    Json::CharReaderBuilder builder;
-    Json::Value root;
-    std::string errors;
-    if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) return false;
-    const Json::Value& net = root["netlib"];
+    const settings::SettingsFile file = settings::SettingsFile::Read(path);
+    if (!file.loaded()) return false;
+    const Json::Value& net = file.section("netlib");
     if (!net.isObject()) return true;
     NetSettings updated = settings;
     ReadKey(net["cipher_key"], updated.cipherKey);

@@ -15,6 +15,7 @@
 
 #include "NetSettingsFile.h"
 #include "netlib/NETWORKAPI.h"
+#include "settings/SettingsFile.h"
 #include "util/xnTime.h"
 
 namespace {
@@ -129,14 +130,15 @@ int Talk(const char* host, uint16_t port, const std::vector<std::string>& texts)
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string settingsPath = "Data/settings.json";
+    std::string settingsPath = settings::kFileName;
     while (args.size() >= 2 && (args[0] == "--settings" || args[0] == "--timeout")) {
         if (args[0] == "--settings") settingsPath = args[1];
-        if (args[0] == "--timeout") gConnectTimeoutMs = uint32_t(strtoul(args[1].c_str(), 0, 10));
+        if (args[0] == "--timeout")
+            gConnectTimeoutMs = uint32_t(strtoul(args[1].c_str(), nullptr, 10));
         args.erase(args.begin(), args.begin() + 2);
     }
     if (!LoadNetSettings(settingsPath, NetConfig()) &&
-        !LoadNetSettings(std::string(TESVO_SOURCE_DIR) + "/Data/settings.json", NetConfig()))
+        !LoadNetSettings(std::string(TESVO_SOURCE_DIR) + "/" + settings::kFileName, NetConfig()))
         fprintf(stderr, "netecho: %s not readable, using the built-in settings\n",
                 settingsPath.c_str());
     signal(SIGINT, OnSignal);

@@ -29,7 +29,7 @@ DumpResult Dump(const std::string& arguments) {
 }
 
 std::string Fixture(const std::string& name, const std::string& bytes) {
-    const std::string path = ::testing::TempDir() + name;
+    std::string path = ::testing::TempDir() + name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }

@@ -1,4 +1,4 @@
-#include "app/GlobalFlags.h"
+#include "bridge/GlobalFlags.h"
 
 static_assert(sizeof(bool) == 1, "the flags are one byte each");
 static_assert(sizeof(std::atomic<bool>) == 1, "loginSuccess stays one byte");

@@ -1,4 +1,4 @@
-#include "net/MD5.h"
+#include "signing/MD5.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "net/RequestSigning.h"
+#include "signing/RequestSigning.h"
 
-#include "net/Base64.h"
-#include "net/MD5.h"
+#include "signing/Base64.h"
+#include "signing/MD5.h"
 
 std::string SignText(const std::vector<FormField>& fields, const std::string& key) {
     std::string text;

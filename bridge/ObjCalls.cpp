@@ -1,12 +1,12 @@
-#include "app/ObjCalls.h"
+#include "bridge/ObjCalls.h"
 
 #include <atomic>
 #include <cstring>
 
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/PlatformBridge.h"
 #include "util/xnString.h"
-#include "util/xnTime.h"
 
 const char* const kHostClassPath = "com/quorlane/tesvorika/tesvorika";
 
@@ -29,7 +29,11 @@ struct ProductSlot {
 std::atomic<int> gPaymentState{ObjCalls::kPaymentNone};
 ProductSlot gProduct = {"coins_200000", "hk$38.00", "200,000 Coins"};
 uint32_t gNextShowTime = 0;
-uint32_t (*gClock)() = xnGetTickCount;
+// The show pacing counts on the game clock's millisecond tick, cut to 32 bits like the
+// platform's tick count (differences stay right across the wrap).
+uint32_t TickMs() {
+    return static_cast<uint32_t>(eng::GameClock().tickMs());
+}
 
 eng::PlatformMethod FindHostMethod(const char* name, const char* signature) {
     return eng::PlatformBridge::instance().find(kHostClassPath, name, signature);
@@ -45,14 +49,14 @@ bool CallHost(const char* name, const char* signature, int* result = nullptr) {
 }
 
 void StartPayment(int kind, const char* text) {
-    eng::Log("begin Call");
+    eng::LogDebug("begin Call");
     eng::PlatformMethod method = FindHostMethod("onIAP_execPayment", kSigIntText);
     if (!method) {
         eng::Log("Not found");
         gPaymentState.store(ObjCalls::kPaymentFailed);
         return;
     }
-    eng::Log("Find");
+    eng::LogDebug("Find");
     gPaymentState.store(ObjCalls::kPaymentRunning);
     method(eng::PlatformArgs{kind, text ? text : ""});
 }
@@ -104,11 +108,11 @@ bool ObjCalls::GetProductName(int index, char* outName, char* outPrice) {
 
 void ObjCalls::CB_Init() {
     CallHost("onCB_Init", kSigVoid);
-    gNextShowTime = gClock() + kFirstShowDelayMs;
+    gNextShowTime = TickMs() + kFirstShowDelayMs;
 }
 
 void ObjCalls::CB_Show() {
-    uint32_t now = gClock();
+    uint32_t now = TickMs();
     if (now < gNextShowTime) return;
     gNextShowTime = now + kShowIntervalMs;
     CallHost("onCB_Show", kSigVoid);
@@ -124,13 +128,13 @@ bool ObjCalls::CB_HasCached() {
 }
 
 void ObjCalls::onExitGame() {
-    eng::Log("begin Call");
+    eng::LogDebug("begin Call");
     eng::PlatformMethod method = FindHostMethod("onExitGame", kSigVoid);
     if (!method) {
         eng::Log("Not found");
         return;
     }
-    eng::Log("Find");
+    eng::LogDebug("Find");
     method(eng::PlatformArgs{});
 }
 
@@ -150,10 +154,6 @@ void Reset() {
     gPaymentState.store(ObjCalls::kPaymentNone);
     SetProductSlot("coins_200000", "hk$38.00", "200,000 Coins");
     gNextShowTime = 0;
-}
-
-void SetClock(uint32_t (*clock)()) {
-    gClock = clock ? clock : xnGetTickCount;
 }
 
 }  // namespace bridge_state

@@ -1,4 +1,4 @@
-#include "net/Base64.h"
+#include "signing/Base64.h"
 
 namespace {
 

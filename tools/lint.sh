@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The gate over the sources: every project source formatted as .clang-format says, and no
+# finding of the .clang-tidy checks. Exits non-zero on the first kind of failure found.
+#   tools/lint.sh BUILD_DIR     BUILD_DIR holds compile_commands.json (any configured build)
+# Runs clang-tidy on TESVO_JOBS files at a time (default: every core).
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${1:?usage: tools/lint.sh BUILD_DIR}"
+JOBS="${TESVO_JOBS:-$(nproc)}"
+cd "$ROOT"
+
+log() { printf '[lint] %s\n' "$*" >&2; }
+
+# Every C++ file git knows of (tracked or new), so that the check sees what a commit would.
+mapfile -t sources < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' |
+  grep -v '^build')
+log "format check of ${#sources[@]} files"
+if ! clang-format --dry-run -Werror "${sources[@]}"; then
+  log "formatting differs: run clang-format -i on the files above"
+  exit 1
+fi
+
+[ -f "$BUILD/compile_commands.json" ] || { log "no $BUILD/compile_commands.json"; exit 2; }
+# Each translation unit once (benchmarks and fuzz targets recompile some test sources).
+mapfile -t units < <(python3 - "$BUILD/compile_commands.json" "$ROOT" <<'PY'
+import json, os, sys
+root = sys.argv[2] + "/"
+seen = set()
+for entry in json.load(open(sys.argv[1])):
+    path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+    if path.startswith(root) and not path.startswith(root + "build") and path not in seen:
+        seen.add(path)
+        print(path)
+PY
+)
+log "clang-tidy over ${#units[@]} units, $JOBS at a time"
+out="$(mktemp)"
+trap 'rm -f "$out"' EXIT
+if ! printf '%s\n' "${units[@]}" |
+    xargs -P "$JOBS" -n 4 clang-tidy -p "$BUILD" --quiet >"$out" 2>/dev/null; then
+  grep -E 'error:|warning:' -A3 "$out" | grep -v '^--$' || cat "$out"
+  log "clang-tidy findings: $(grep -cE '(error|warning):' "$out")"
+  exit 1
+fi
+log "clean"
