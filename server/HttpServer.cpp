@@ -261,6 +261,8 @@ private:
         reply_.body() = std::move(out.body);
         reply_.keep_alive(request.keep_alive());
         reply_.prepare_payload();
+        // A reply to HEAD says how long the body would be but carries none.
+        if (request.method() == http::verb::head) reply_.body().clear();
         Write();
     }
 

@@ -181,7 +181,7 @@ bool LoadServerSettings(ServerOptions& out, std::string& error) {
         out.trustedProxies.insert(out.trustedProxies.begin(), fromSettings.begin(),
                                   fromSettings.end());
     }
-    if (out.threads == 0 && !ReadInt(server, {"threads", 1, 1024}, out.threads, error)) {
+    if (out.threads == 0 && !ReadInt(server, {"threads", 0, 1024}, out.threads, error)) {
         return false;
     }
     if (!ReadInt(server, {"database_connections", 1, 1024}, out.databaseConnections, error)) {

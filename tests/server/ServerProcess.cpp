@@ -15,6 +15,8 @@
 
 #include <fcntl.h>
 
+#include <json/json.h>
+
 #include "server/ServerOptions.h"
 #include "tests/server/TestDatabase.h"
 
@@ -93,15 +95,20 @@ std::string ServerProcess::errorOutput() const {
 
 void ServerProcess::UseLimits(const std::string& limitsJson,
                               const std::string& trustedProxiesJson) {
+    Json::CharReaderBuilder builder;
+    Json::Value settings, limits, proxies;
     std::ifstream in(SettingsPath());
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string settings = text.str();
-    // The test settings file's "server" object gains the two members at its start.
-    size_t server = settings.find("\"server\": {");
-    if (server == std::string::npos) return;
-    settings.insert(server + 11, "\n    \"limits\": " + limitsJson +
-                                     ",\n    \"trusted_proxies\": " + trustedProxiesJson + ",");
+    std::istringstream limitsText(limitsJson), proxiesText(trustedProxiesJson);
+    if (!Json::parseFromStream(builder, in, &settings, nullptr) ||
+        !Json::parseFromStream(builder, limitsText, &limits, nullptr) ||
+        !Json::parseFromStream(builder, proxiesText, &proxies, nullptr)) {
+        std::fprintf(stderr, "UseLimits: settings do not parse\n");
+        return;
+    }
+    for (const std::string& key : limits.getMemberNames()) {
+        settings["server"]["limits"][key] = limits[key];
+    }
+    settings["server"]["trusted_proxies"] = proxies;
     settingsPath_ = directory_ + "/settings.json";
     std::ofstream(settingsPath_) << settings;
 }
