@@ -15,6 +15,7 @@ int ServiceClient::PostRaw(const std::string& script, const std::string& body, J
     httplib::Client client("127.0.0.1", port_);
     httplib::Headers headers;
     if (!cookie.empty()) headers.emplace("Cookie", cookie);
+    if (!realIp.empty()) headers.emplace("X-Real-IP", realIp);
     auto result = client.Post(("/webgame/" + script).c_str(), headers, body,
                               "application/x-www-form-urlencoded");
     if (!result) return Finish(false, 0, "", "", reply);
@@ -26,6 +27,7 @@ int ServiceClient::Get(const std::string& script, Json::Value* reply) {
     httplib::Client client("127.0.0.1", port_);
     httplib::Headers headers;
     if (!cookie.empty()) headers.emplace("Cookie", cookie);
+    if (!realIp.empty()) headers.emplace("X-Real-IP", realIp);
     auto result = client.Get(("/webgame/" + script).c_str(), headers);
     if (!result) return Finish(false, 0, "", "", reply);
     return Finish(true, result->status, result->body, result->get_header_value("Set-Cookie"),

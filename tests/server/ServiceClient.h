@@ -26,6 +26,8 @@ public:
     // The Cookie header value sent with every request; a reply's Set-Cookie adds, replaces
     // or removes its cookie there.
     std::string cookie;
+    // Sent as "X-Real-IP" when not empty, as a proxy in front of the service would.
+    std::string realIp;
     int lastStatus = 0;
 
 private:
