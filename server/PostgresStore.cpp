@@ -20,7 +20,8 @@ const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS sessions ("
     "  token TEXT PRIMARY KEY,"
     "  account_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
-    "  expires BIGINT NOT NULL);"
+    "  expires BIGINT NOT NULL, made BIGSERIAL);"
+    "ALTER TABLE sessions ADD COLUMN IF NOT EXISTS made BIGSERIAL;"
     "CREATE INDEX IF NOT EXISTS sessions_expires ON sessions(expires);"
     "CREATE INDEX IF NOT EXISTS sessions_account ON sessions(account_id, expires);"
     "CREATE TABLE IF NOT EXISTS friend_requests ("
@@ -117,7 +118,8 @@ StoreStatus PostgresStore::CreateSession(const std::string& tokenDigest, int64_t
         Run("WITH expired AS (DELETE FROM sessions WHERE token IN"
             "   (SELECT token FROM sessions WHERE expires <= $4 LIMIT 100)),"
             " surplus AS (DELETE FROM sessions WHERE token IN"
-            "   (SELECT token FROM sessions WHERE account_id = $2 ORDER BY expires DESC OFFSET $5))"
+            "   (SELECT token FROM sessions WHERE account_id = $2"
+        "    ORDER BY expires DESC, made DESC OFFSET $5))"
             " INSERT INTO sessions(token, account_id, expires) VALUES($1, $2, $3)",
             {PgParam::Text(tokenDigest), PgParam::Int(accountId), PgParam::Int(expires),
              PgParam::Int(expires - kSessionLifetimeSeconds), PgParam::Int(keepPerAccount - 1)});

@@ -238,7 +238,7 @@ StoreStatus SqliteStore::CreateSession(const std::string& tokenDigest, int64_t a
     SqliteQuery surplus(db,
                         "DELETE FROM sessions WHERE rowid IN"
                         " (SELECT rowid FROM sessions WHERE account_id = ?"
-                        "  ORDER BY expires DESC LIMIT -1 OFFSET ?)");
+                        "  ORDER BY expires DESC, rowid DESC LIMIT -1 OFFSET ?)");
     SqliteQuery insert(db, "INSERT INTO sessions(token, account_id, expires) VALUES(?, ?, ?)");
     bool ran = purge.Bind(expires - kSessionLifetimeSeconds).Bind(kPurgeBatch).Run() &&
                surplus.Bind(accountId).Bind(keepPerAccount - 1).Run() &&
