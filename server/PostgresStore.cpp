@@ -119,7 +119,7 @@ StoreStatus PostgresStore::CreateSession(const std::string& tokenDigest, int64_t
             "   (SELECT token FROM sessions WHERE expires <= $4 LIMIT 100)),"
             " surplus AS (DELETE FROM sessions WHERE token IN"
             "   (SELECT token FROM sessions WHERE account_id = $2"
-        "    ORDER BY expires DESC, made DESC OFFSET $5))"
+            "    ORDER BY expires DESC, made DESC OFFSET $5))"
             " INSERT INTO sessions(token, account_id, expires) VALUES($1, $2, $3)",
             {PgParam::Text(tokenDigest), PgParam::Int(accountId), PgParam::Int(expires),
              PgParam::Int(expires - kSessionLifetimeSeconds), PgParam::Int(keepPerAccount - 1)});
