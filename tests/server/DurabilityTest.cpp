@@ -33,7 +33,7 @@ double MillisecondsSince(Clock::time_point start) {
 TEST(DurabilityTest, AKillUnderWriteLoadKeepsEveryAcknowledgedWrite) {
     ServerProcess server;
     ASSERT_TRUE(server.Start());
-    const int kWriters = 4;
+    const int kWriters = 8;
     std::vector<ServiceClient> players;
     for (int i = 0; i < kWriters; ++i) {
         players.emplace_back(server.port());
@@ -50,6 +50,7 @@ TEST(DurabilityTest, AKillUnderWriteLoadKeepsEveryAcknowledgedWrite) {
         });
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(server.Running()) << "the server ended under concurrent writes by itself";
     server.KillHard();
     for (std::thread& writer : writers) writer.join();
 
