@@ -11,6 +11,7 @@ const char kSchemaLock[] = "SELECT pg_advisory_xact_lock(7310452193)";
 // Rank ties go to whoever reached the score first: a sequence orders them across servers.
 const char kSchema[] =
     "CREATE SEQUENCE IF NOT EXISTS score_order;"
+    "CREATE SEQUENCE IF NOT EXISTS session_order;"
     "CREATE TABLE IF NOT EXISTS accounts ("
     "  id BIGSERIAL PRIMARY KEY, login TEXT NOT NULL UNIQUE, name BYTEA NOT NULL,"
     "  password TEXT NOT NULL, avatar INTEGER NOT NULL DEFAULT 1, value BYTEA,"
@@ -20,8 +21,8 @@ const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS sessions ("
     "  token TEXT PRIMARY KEY,"
     "  account_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
-    "  expires BIGINT NOT NULL, made BIGSERIAL);"
-    "ALTER TABLE sessions ADD COLUMN IF NOT EXISTS made BIGSERIAL;"
+    "  expires BIGINT NOT NULL, made BIGINT DEFAULT nextval('session_order'));"
+    "ALTER TABLE sessions ADD COLUMN IF NOT EXISTS made BIGINT DEFAULT nextval('session_order');"
     "CREATE INDEX IF NOT EXISTS sessions_expires ON sessions(expires);"
     "CREATE INDEX IF NOT EXISTS sessions_account ON sessions(account_id, expires);"
     "CREATE TABLE IF NOT EXISTS friend_requests ("
