@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "app/GameApp.h"
-#include "bridge/GlobalFlags.h"
 #include "app/Options.h"
 #include "app/RendererStart.h"
+#include "bridge/GlobalFlags.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/LogCapture.h"
