@@ -1,6 +1,7 @@
 #include "app/ScreenRecorder.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <cxxabi.h>
 #include <sys/stat.h>
 
@@ -54,7 +55,7 @@ std::string ScreenRecorder::screenOf(const eng::Scene* scene) {
     return scene->getChildren().empty() ? ClassName(scene) : ClassName(scene->getChildren()[0]);
 }
 
-uint64_t ScreenRecorder::frameDigest() {
+uint64_t ScreenRecorder::readFrame() {
     eng::Director* director = eng::Director::getInstance();
     eng::View* view = director->getView();
     SDL_Renderer* renderer = view && view->getBackend() ? view->getBackend()->renderer() : nullptr;
@@ -64,12 +65,16 @@ uint64_t ScreenRecorder::frameDigest() {
         return 0;
     // Drawn afresh: a window's back buffer is undefined once presented.
     director->drawScene();
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                             width * 4) != 0)
+    lastFrame_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    lastWidth_ = width;
+    lastHeight_ = height;
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, lastFrame_.data(),
+                             width * 4) != 0) {
+        lastFrame_.clear();
         return 0;
+    }
     uint64_t digest = 1469598103934665603ull;  // FNV-1a
-    for (uint32_t pixel : pixels) digest = (digest ^ pixel) * 1099511628211ull;
+    for (uint32_t pixel : lastFrame_) digest = (digest ^ pixel) * 1099511628211ull;
     return digest == 0 ? 1 : digest;
 }
 
@@ -79,16 +84,16 @@ void ScreenRecorder::afterFrame() {
     const std::string screen = screenOf(scene);
     if (screen.empty()) return;
     if (screen != shown_) {
-        // The frame on display already shows the next screen, so one left before it came to
-        // rest has no picture.
-        if (pending_) eng::LogWarning("screens: %s went before it came to rest", shown_.c_str());
+        // The frame on display already shows the next screen: one left before it came to rest
+        // is kept as the last frame read while it was shown.
+        if (pending_) saveLastFrame(shown_);
         shown_ = screen;
         pending_ = true;
         waited_ = unchanged_ = 0;
         lastDigest_ = 0;
     }
     if (!pending_) return;
-    const uint64_t digest = frameDigest();
+    const uint64_t digest = readFrame();
     unchanged_ = digest != 0 && digest == lastDigest_ ? unchanged_ + 1 : 0;
     lastDigest_ = digest;
     if (unchanged_ + 1 >= kRestFrames || ++waited_ >= kLongestWait || digest == 0) {
@@ -97,10 +102,26 @@ void ScreenRecorder::afterFrame() {
     }
 }
 
-void ScreenRecorder::save(const std::string& screen) {
+std::string ScreenRecorder::nextPath(const std::string& screen) const {
     char number[16];
     std::snprintf(number, sizeof number, "%03u_", saved_ + 1);
-    std::string path = directory_ + number + FileSafe(screen) + ".png";
+    return directory_ + number + FileSafe(screen) + ".png";
+}
+
+void ScreenRecorder::saveLastFrame(const std::string& screen) {
+    if (lastFrame_.empty()) return;
+    const std::string path = nextPath(screen);
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
+        lastFrame_.data(), lastWidth_, lastHeight_, 32, lastWidth_ * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (frame && IMG_SavePNG(frame, path.c_str()) == 0)
+        ++saved_;
+    else
+        eng::LogWarning("screenshot %s failed", path.c_str());
+    SDL_FreeSurface(frame);
+}
+
+void ScreenRecorder::save(const std::string& screen) {
+    const std::string path = nextPath(screen);
     if (eng::Director::getInstance()->saveScreenshot(path))
         ++saved_;
     else

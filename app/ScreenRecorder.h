@@ -4,10 +4,11 @@
 // entry animation has ended: the frame stayed the same for a few frames, or 0.75 s has
 // passed, for screens that never rest; entry animations last 0.5 s at most) and writes it as
 // DIR/NNN_<screen>.png, NNN counting from 001. A scene without a surface is named after its top
-// layer's class. A screen left before it came to rest gets no picture (a log line says so).
+// layer's class. A screen left before it came to rest is saved as it was last drawn.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace eng {
 class Scene;
@@ -29,9 +30,12 @@ public:
 
 private:
     static std::string screenOf(const eng::Scene* scene);
-    // A digest of the frame as drawn now; 0 when it cannot be read back.
-    static uint64_t frameDigest();
+    // Reads the frame as drawn now into lastFrame_; its digest, 0 when it cannot be read back.
+    uint64_t readFrame();
     void save(const std::string& screen);
+    // Writes lastFrame_ (the pending screen as last drawn) under the screen's name.
+    void saveLastFrame(const std::string& screen);
+    std::string nextPath(const std::string& screen) const;
 
     std::string directory_;
     std::string shown_;     // the screen on display, saved or waiting
@@ -39,5 +43,8 @@ private:
     unsigned waited_ = 0;
     unsigned unchanged_ = 0;
     uint64_t lastDigest_ = 0;
+    std::vector<uint32_t> lastFrame_;  // ARGB8888, lastWidth_ × lastHeight_
+    int lastWidth_ = 0;
+    int lastHeight_ = 0;
     unsigned saved_ = 0;
 };

@@ -35,7 +35,7 @@ void AddIndexed(automation::Controls& controls, const std::string& role, const e
 }  // namespace
 
 std::string GameMainSceneAutomation::screen() const {
-    const std::string screen = automation::DialogOrPanel(lobby_, "lobby", kDialogs, kPanels);
+    std::string screen = automation::DialogOrPanel(lobby_, "lobby", kDialogs, kPanels);
     return screen.empty() ? "lobby" : screen;
 }
 

@@ -40,7 +40,7 @@ const automation::TagNames kProducts = {
 }  // namespace
 
 std::string GameSceneAutomation::screen() const {
-    const std::string screen = automation::DialogOrPanel(quiz_, "quiz", kDialogs, kPanels);
+    std::string screen = automation::DialogOrPanel(quiz_, "quiz", kDialogs, kPanels);
     if (!screen.empty()) return screen;
     return quiz_->getLevelIndex() < 0 ? "quiz-guide" : "quiz-play";
 }

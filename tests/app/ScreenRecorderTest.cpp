@@ -116,3 +116,21 @@ TEST_F(ScreenRecorderTest, PicturesAScreenThatNeverRestsAfterTheLongestWait) {
     driver.step(10);
     EXPECT_EQ(files(), std::set<std::string>{"001_title.png"});
 }
+
+// A dialog pressed away while the screen below still moves keeps its picture, as last drawn.
+TEST_F(ScreenRecorderTest, KeepsAScreenLeftBeforeItCameToRestAsLastDrawn) {
+    eng::LayerColor* spinner = eng::LayerColor::create(eng::Color4B(0, 255, 0, 255), 200, 200);
+    spinner->setPosition(eng::Vec2(300, 150));
+    spinner->runAction(eng::RepeatForever::create(eng::RotateBy::create(0.1f, 20)));
+    root->addChild(spinner);
+    driver.step(5);
+    eng::LayerColor* dialog = eng::LayerColor::create(eng::Color4B(255, 0, 0, 255), 854, 480);
+    root->addChild(dialog);
+    screen = "lobby-avatar";
+    driver.step(5);
+    root->removeChild(dialog);
+    screen = "lobby-mall";
+    driver.step(1);
+    EXPECT_EQ(files(), (std::set<std::string>{"001_title.png", "002_lobby-avatar.png"}));
+    EXPECT_EQ(redAtCentre("002_lobby-avatar.png"), 255) << "the dialog, not the next screen";
+}
