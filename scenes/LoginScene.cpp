@@ -20,8 +20,6 @@
 
 namespace {
 
-LoginScene* gCurrentLogin = nullptr;
-
 const char* const kNoLoginText = "没有登入和帐号，无法进入游戏。";
 const char* const kNetworkFailText = "网络出现故障，无法进入游戏。";
 
@@ -47,13 +45,7 @@ LoginScene* LoginScene::create() {
     return layer;
 }
 
-LoginScene* LoginScene::current() {
-    return gCurrentLogin;
-}
-
-LoginScene::~LoginScene() {
-    if (gCurrentLogin == this) gCurrentLogin = nullptr;
-}
+LoginScene::~LoginScene() = default;
 
 bool LoginScene::init() {
     if (!eng::Layer::init()) return false;
@@ -67,8 +59,6 @@ bool LoginScene::init() {
     float volume = isMusicEnabled ? 0.8f : 0.0f;
     SetMusVol(volume);
     SetSfxVol(volume);
-
-    gCurrentLogin = this;
 
     AlertLayer* busy = AlertLayer::CreateWaitting(6, "");
     addChild(busy, 1, kTagBusy);
