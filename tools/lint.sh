@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The gate over the sources: every project source formatted as .clang-format says, and no
-# finding of the .clang-tidy checks. Exits non-zero on the first kind of failure found.
+# The gate over the sources: every project source formatted as .clang-format says, every
+# include pointing down the folder order (tools/layers.sh), and no finding of the .clang-tidy
+# checks. Exits non-zero on the first kind of failure found.
 #   tools/lint.sh BUILD_DIR     BUILD_DIR holds compile_commands.json (any configured build)
 # Runs clang-tidy on TESVO_JOBS files at a time (default: every core).
 set -euo pipefail
@@ -17,6 +18,12 @@ mapfile -t sources < <(git ls-files --cached --others --exclude-standard -- '*.c
 log "format check of ${#sources[@]} files"
 if ! clang-format --dry-run -Werror "${sources[@]}"; then
   log "formatting differs: run clang-format -i on the files above"
+  exit 1
+fi
+
+log "include directions between folders"
+if ! "$ROOT/tools/layers.sh"; then
+  log "a folder includes one above it: see tools/layers.sh for the order"
   exit 1
 fi
 
