@@ -9,6 +9,18 @@
 #include "engine/View.h"
 #include "ui/Sound.h"
 
+namespace {
+// The design width the screens are laid out for (an 854 × 480 screen), and the narrowest that
+// still fills a desktop window: a 16:9 window's 853.3 units miss too little to matter.
+constexpr float kLayoutWidth = 854;
+constexpr float kNarrowestFullWindow = 853;
+
+bool IsDesktop(eng::TargetPlatform platform) {
+    return platform == eng::TargetPlatform::Linux || platform == eng::TargetPlatform::Windows ||
+           platform == eng::TargetPlatform::MacOS;
+}
+}  // namespace
+
 GameApp::~GameApp() = default;
 
 bool GameApp::applicationDidFinishLaunching() {
@@ -24,7 +36,7 @@ bool GameApp::applicationDidFinishLaunching() {
     const eng::Size frame = view->getFrameSize();
     const float w = frame.width, h = frame.height;
     const eng::TargetPlatform platform = getTargetPlatform();
-    eng::Log("target=%s", eng::TargetPlatformName(platform));
+    eng::LogDebug("target=%s", eng::TargetPlatformName(platform));
     if (platform == eng::TargetPlatform::IPhone) {
         if (w == 480 || w == 960) isLow = true;
         view->setDesignResolutionSize(w * 480 / h, 480, eng::ResolutionPolicy::NoBorder);
@@ -33,7 +45,14 @@ bool GameApp::applicationDidFinishLaunching() {
         view->setDesignResolutionSize(1024, 768, eng::ResolutionPolicy::NoBorder);
     } else {
         if (h <= 480) isLow = true;
-        view->setDesignResolutionSize(w * 480 / h, 480, eng::ResolutionPolicy::NoBorder);
+        float designWidth = w * 480 / h;
+        if (IsDesktop(platform) && designWidth < kNarrowestFullWindow) {
+            // A desktop window may be any shape; the screens are laid out for at least
+            // 854 units across, so a narrower window shows them whole between bars.
+            view->setDesignResolutionSize(kLayoutWidth, 480, eng::ResolutionPolicy::ShowAll);
+        } else {
+            view->setDesignResolutionSize(designWidth, 480, eng::ResolutionPolicy::NoBorder);
+        }
     }
 
     director->setAnimationInterval(0.025);

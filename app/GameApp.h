@@ -12,7 +12,8 @@ public:
 
     // Attaches the view, 2D projection, resource directory "Data" with the missing-file
     // notice off, the design resolution for the platform (sets isLow / isPad), 0.025 s per
-    // frame, then the first scene. Returns true.
+    // frame, then the first scene. Returns true. On a desktop the design is never narrower
+    // than 854 × 480: a narrower window letterboxes it instead.
     bool applicationDidFinishLaunching() override;
     // Sets enterBackground, pauses the director, the effects and the music.
     void applicationDidEnterBackground() override;

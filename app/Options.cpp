@@ -72,6 +72,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--server") {
             if (!value(o.serverUrl)) return false;
         } else if (a == "--data-dir") {
@@ -105,5 +107,5 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
 
 std::string OptionsUsage() {
     return "usage: tesvorika [--headless] [--server URL] [--data-dir DIR] [--user LOGIN] "
-           "[--autoplay] [--frames N] [--screens DIR] [--size WxH]";
+           "[--autoplay] [--frames N] [--screens DIR] [--size WxH] [--verbose]";
 }

@@ -3,7 +3,7 @@
 // the part it concerns (the desktop host, the view, the web client, the frame limit).
 //
 //   tesvorika [--headless] [--server URL] [--data-dir DIR] [--user LOGIN] [--autoplay]
-//             [--frames N] [--screens DIR] [--size WxH]
+//             [--frames N] [--screens DIR] [--size WxH] [--verbose]
 
 #include <string>
 #include <vector>
@@ -17,6 +17,7 @@ struct Options {
     unsigned frames = 0;     // 0: no limit
     std::string screensDir;  // empty: no screenshots
     int width = 854, height = 480;
+    bool verbose = false;  // the log's chatter on the console too, not only warnings
 };
 
 // Parses the arguments (without the program name) over the defaults. False with a message in

@@ -38,7 +38,7 @@ int RendererStart(int width, int height) {
         return 0;
     }
     if (!eng::View::getInstance()->setFrameSize(float(width), float(height))) {
-        eng::Log("cannot open a %dx%d screen", width, height);
+        eng::LogError("cannot open a %dx%d screen", width, height);
         return 1;
     }
     theApp() = std::make_unique<GameApp>();

@@ -78,5 +78,5 @@ void ScreenRecorder::afterFrame() {
     if (eng::Director::getInstance()->saveScreenshot(path))
         ++saved_;
     else
-        eng::Log("screenshot %s failed", path.c_str());
+        eng::LogWarning("screenshot %s failed", path.c_str());
 }

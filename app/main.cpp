@@ -13,6 +13,7 @@
 #include "app/ScreenRecorder.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/MixerSoundBackend.h"
 #include "engine/SoundPlayer.h"
 #include "engine/View.h"
@@ -29,12 +30,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     SetFrameLimit(options.frames);
+    eng::SetConsoleLogLevel(options.verbose ? eng::LogLevel::Debug : eng::LogLevel::Warning);
 
     eng::FileUtils::getInstance()->setWritablePath(options.dataDir);
     eng::View* view = eng::View::getInstance();
     view->setHeadless(options.headless);
     view->setWindowTitle("Tesvorika");
+    view->setWindowIcon(eng::FileUtils::getInstance()->fullPathForFilename("Data/Mark_Sun.png"));
     if (!options.headless) {
+        // A window shows the last picture until something on screen changes.
+        eng::Director::getInstance()->setDrawMode(eng::DrawMode::OnChange);
         // Without an audio device the recording backend stays and the game plays silently.
         if (auto mixer = eng::MixerSoundBackend::create())
             eng::SoundPlayer::getInstance()->setBackend(std::move(mixer));

@@ -20,7 +20,7 @@ void TESVO_NATIVE(onExitOkJNI)(eng::PlatformEnv*, eng::PlatformClass) {
 void TESVO_NATIVE(onExitCancelJNI)(eng::PlatformEnv*, eng::PlatformClass) {}
 
 void TESVO_NATIVE(wifiInit)(eng::PlatformEnv*, eng::PlatformClass, const char* mac) {
-    if (mac && *mac) eng::Log("WIFI MAC: %s", mac);
+    if (mac && *mac) eng::LogDebug("WIFI MAC: %s", mac);
 }
 
 void TESVO_NATIVE(SetUserID)(eng::PlatformEnv*, eng::PlatformClass, const char* id) {

@@ -49,14 +49,14 @@ bool CallHost(const char* name, const char* signature, int* result = nullptr) {
 }
 
 void StartPayment(int kind, const char* text) {
-    eng::Log("begin Call");
+    eng::LogDebug("begin Call");
     eng::PlatformMethod method = FindHostMethod("onIAP_execPayment", kSigIntText);
     if (!method) {
         eng::Log("Not found");
         gPaymentState.store(ObjCalls::kPaymentFailed);
         return;
     }
-    eng::Log("Find");
+    eng::LogDebug("Find");
     gPaymentState.store(ObjCalls::kPaymentRunning);
     method(eng::PlatformArgs{kind, text ? text : ""});
 }
@@ -128,13 +128,13 @@ bool ObjCalls::CB_HasCached() {
 }
 
 void ObjCalls::onExitGame() {
-    eng::Log("begin Call");
+    eng::LogDebug("begin Call");
     eng::PlatformMethod method = FindHostMethod("onExitGame", kSigVoid);
     if (!method) {
         eng::Log("Not found");
         return;
     }
-    eng::Log("Find");
+    eng::LogDebug("Find");
     method(eng::PlatformArgs{});
 }
 

@@ -13,11 +13,11 @@ ActionManager::~ActionManager() {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
+    if (paused) pauseTarget(target);
     auto it = targets_.find(target);
     if (it == targets_.end()) {
         target->retain();
         it = targets_.emplace(target, Entry()).first;
-        it->second.paused = paused;
         order_.push_back(target);
     }
     action->retain();
@@ -86,18 +86,15 @@ unsigned ActionManager::numberOfRunningActionsInTarget(const Node* target) const
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    auto it = targets_.find(target);
-    if (it != targets_.end()) it->second.paused = true;
+    if (target) pausedTargets_.insert(target);
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    auto it = targets_.find(target);
-    if (it != targets_.end()) it->second.paused = false;
+    pausedTargets_.erase(target);
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
-    auto it = targets_.find(const_cast<Node*>(target));
-    return it != targets_.end() && it->second.paused;
+    return pausedTargets_.count(target) != 0;
 }
 
 void ActionManager::compact(Node* target) {
@@ -123,8 +120,10 @@ void ActionManager::update(float dt) {
         if (it == targets_.end()) continue;
         // std::map keeps references valid while other targets come and go.
         Entry& entry = it->second;
-        for (size_t i = 0; i < entry.actions.size(); ++i) {
-            if (entry.paused) break;
+        // By index: an action stepped here may run another one on the same target, which
+        // grows the vector under the loop.
+        for (size_t i = 0; i < entry.actions.size(); ++i) {  // NOLINT(modernize-loop-convert)
+            if (isTargetPaused(target)) break;
             Action* action = entry.actions[i].action;
             // Actions run during this walk start with the next frame.
             if (!action || entry.actions[i].stamp == walkStamp_) continue;

@@ -3,8 +3,13 @@
 // Retains each action while it runs (and the node while it has actions). Stopping actions or
 // removing nodes from inside an action's step (a call-back) is safe: a stopped action is not
 // stepped again and is released after the walk.
+//
+// A target's pause outlives its actions: pausing a node that has none, or whose last action
+// has ended, also holds the actions run on it later, until the node is resumed. Paused targets
+// are not retained; a node resumes itself on destruction.
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace eng {
@@ -40,11 +45,11 @@ private:
     };
     struct Entry {
         std::vector<Slot> actions;
-        bool paused = false;
     };
     void compact(Node* target);
 
     std::map<Node*, Entry> targets_;
+    std::set<const Node*> pausedTargets_;
     std::vector<Node*> order_;  // targets in order of their first action
     int walking_ = 0;
     unsigned walkStamp_ = 0;

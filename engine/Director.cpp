@@ -124,8 +124,7 @@ void Director::mainLoop() {
     gameTime_ += dt;
     if (!paused_) scheduler_->update(deltaTime_);
 
-    drawScene();
-    if (view_ && view_->getBackend()) view_->getBackend()->present();
+    drawIfChanged();
     ++totalFrames_;
     AutoreleasePool::getInstance()->drain();
     // A copy: a listener may add or remove listeners (or itself).
@@ -145,6 +144,26 @@ void Director::removeFrameListener(int id) {
             return;
         }
     }
+}
+
+void Director::drawIfChanged() {
+    Renderer* renderer = view_ ? view_->getRenderer() : nullptr;
+    if (!renderer || !view_->getBackend()) return;
+    if (drawMode_ == DrawMode::OnChange) {
+        renderer->beginFingerprint();
+        renderer->setBaseTransform(view_->designToPixelTransform());
+        if (runningScene_) runningScene_->visit(*renderer);
+        uint64_t fingerprint = 0;
+        bool complete = renderer->endFingerprint(fingerprint);
+        bool same = complete && hasFingerprint_ && fingerprint == lastFingerprint_;
+        lastFingerprint_ = fingerprint;
+        hasFingerprint_ = complete;
+        if (same && !needsRedraw_) return;
+    }
+    needsRedraw_ = false;
+    drawScene();
+    view_->getBackend()->present();
+    ++drawnFrames_;
 }
 
 void Director::drawScene() {

@@ -7,9 +7,16 @@
 // (the old one exits first); 2. unless paused, the scheduler advances by the frame's dt;
 // 3. the running scene is drawn (also while paused); 4. the autorelease pool is drained.
 //
+// Drawing: with DrawMode::EveryFrame (the default, headless and tests) step 3 draws and
+// presents every frame. With DrawMode::OnChange (a window) the scene is first walked without
+// drawing to fingerprint what it would show; when that equals the last frame drawn and no
+// redraw is due (setNeedsRedraw: the window was exposed or resized), the frame is neither
+// drawn nor presented and the window keeps showing the last picture.
+//
 // Clock: with the manual clock (headless, tests) every frame advances the game time by
 // exactly the animation interval; otherwise dt is the real time since the last frame.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -28,6 +35,7 @@ class TouchDispatcher;
 class View;
 
 enum class Projection { TwoD, ThreeD };
+enum class DrawMode { EveryFrame, OnChange };
 
 class Director {
 public:
@@ -85,6 +93,13 @@ public:
     // dt of the current (or last) frame.
     float getDeltaTime() const { return deltaTime_; }
 
+    void setDrawMode(DrawMode mode) { drawMode_ = mode; }
+    DrawMode getDrawMode() const { return drawMode_; }
+    // The next frame is drawn whatever its fingerprint.
+    void setNeedsRedraw() { needsRedraw_ = true; }
+    // Frames actually drawn and presented by mainLoop.
+    unsigned getDrawnFrames() const { return drawnFrames_; }
+
     // Runs one frame (see above).
     void mainLoop();
     // Draws the running scene into the view without advancing anything (not presented).
@@ -108,6 +123,7 @@ private:
     Director();
     ~Director();
     void setNextScene();
+    void drawIfChanged();
 
     View* view_ = nullptr;
     Projection projection_ = Projection::TwoD;
@@ -120,6 +136,11 @@ private:
     double gameTime_ = 0;
     float deltaTime_ = 0;
     unsigned totalFrames_ = 0;
+    DrawMode drawMode_ = DrawMode::EveryFrame;
+    bool needsRedraw_ = true;
+    bool hasFingerprint_ = false;
+    uint64_t lastFingerprint_ = 0;
+    unsigned drawnFrames_ = 0;
     double lastRealTime_ = -1;
     Scheduler* scheduler_;
     ActionManager* actionManager_;

@@ -135,7 +135,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) {
 void FileUtils::setWritablePath(const std::string& path) {
     writablePath_ = withTrailingSlash(path);
     if (!makeDirectories(writablePath_.substr(0, writablePath_.size() - 1))) {
-        Log("FileUtils: cannot create the writable directory %s", writablePath_.c_str());
+        LogWarning("FileUtils: cannot create the writable directory %s", writablePath_.c_str());
     }
 }
 
@@ -183,7 +183,7 @@ bool FileUtils::readFile(const std::string& path, const char* mode,
     }
     if (!ok) {
         bytes.clear();
-        if (notice) Log("Get data from file(%s) failed!", fullPath.c_str());
+        if (notice) LogWarning("Get data from file(%s) failed!", fullPath.c_str());
     }
     return ok;
 }

@@ -43,7 +43,7 @@ void FontCache::loadMappings() {
     const settings::SettingsFile file = ReadResourceSettings();
     const Json::Value& fonts = file.section("fonts");
     if (fonts.isNull()) {
-        Log("FontCache: no readable \"fonts\" in the settings; using the default font");
+        LogWarning("FontCache: no readable \"fonts\" in the settings; using the default font");
         return;
     }
     std::map<std::string, std::string> mapped;
@@ -70,12 +70,12 @@ TTF_Font* FontCache::open(const std::string& file, int size) {
     if (cached != fonts_.end()) return cached->second;
     if (failedFiles_.count(file)) return nullptr;
     if (!TTF_WasInit() && TTF_Init() != 0) {
-        Log("FontCache: TrueType init failed (%s)", TTF_GetError());
+        LogWarning("FontCache: TrueType init failed (%s)", TTF_GetError());
         return nullptr;
     }
     TTF_Font* font = TTF_OpenFont(file.c_str(), size);
     if (!font) {
-        Log("FontCache: cannot open font %s (%s)", file.c_str(), TTF_GetError());
+        LogWarning("FontCache: cannot open font %s (%s)", file.c_str(), TTF_GetError());
         failedFiles_[file] = true;
         return nullptr;
     }

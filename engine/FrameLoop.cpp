@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "engine/InputRouter.h"
 #include "engine/RenderBackend.h"
+#include "engine/Renderer.h"
 #include "engine/View.h"
 
 namespace eng {
@@ -18,6 +19,19 @@ Vec2 toDesign(int x, int y) {
 }
 
 bool g_inBackground = false;
+
+// The picture follows the window's new size in pixels (the renderer's output, which differs
+// from the window's size in screen units on high-density displays).
+void windowResized() {
+    Director* director = Director::getInstance();
+    View* view = director->getView();
+    Renderer* renderer = view ? view->getRenderer() : nullptr;
+    if (!renderer) return;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer->sdl(), &w, &h) != 0) return;
+    view->frameResized(float(w), float(h));
+    director->setNeedsRedraw();
+}
 
 }  // namespace
 
@@ -71,6 +85,11 @@ bool FrameLoop::pumpEvents(Application* application) {
                 input->composeText(e.edit.text);
                 break;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    windowResized();
+                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    Director::getInstance()->setNeedsRedraw();
+                }
                 // Minimising stands for the phone sending the app to the background.
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !g_inBackground) {
                     g_inBackground = true;

@@ -23,17 +23,17 @@ bool HeadlessBackend::open(int width, int height) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-            Log("headless video: %s (drawing goes on without events)", SDL_GetError());
+            LogWarning("headless video: %s (drawing goes on without events)", SDL_GetError());
     }
     close();
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) {
-        Log("cannot create a %dx%d frame surface: %s", width, height, SDL_GetError());
+        LogWarning("cannot create a %dx%d frame surface: %s", width, height, SDL_GetError());
         return false;
     }
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
-        Log("cannot create the software renderer: %s", SDL_GetError());
+        LogWarning("cannot create the software renderer: %s", SDL_GetError());
         close();
         return false;
     }
@@ -54,7 +54,7 @@ bool HeadlessBackend::saveScreenshot(const std::string& path) {
     if (!surface_) return false;
     SDL_RenderFlush(renderer_);
     if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-        Log("cannot save %s: %s", path.c_str(), IMG_GetError());
+        LogWarning("cannot save %s: %s", path.c_str(), IMG_GetError());
         return false;
     }
     return true;

@@ -73,8 +73,13 @@ void InputRouter::backspace() {
     if (TextInputTarget* t = Director::getInstance()->getTextInputTarget()) t->deleteBackward();
 }
 
-void InputRouter::returnKey() {
-    if (TextInputTarget* t = Director::getInstance()->getTextInputTarget()) t->returnPressed();
+bool InputRouter::returnKey() {
+    Director* director = Director::getInstance();
+    if (TextInputTarget* t = director->getTextInputTarget()) {
+        t->returnPressed();
+        return true;
+    }
+    return director->getKeypadDispatcher()->dispatchKey(KeypadKey::Enter);
 }
 
 }  // namespace eng

@@ -1,6 +1,6 @@
 #pragma once
 // Turns pointer and key input into engine events: one finger (the first pointer down) with
-// its moves and release, the back and menu keys, typed text. Used by the frame loop for
+// its moves and release, the back, menu and Enter keys, typed text. Used by the frame loop for
 // window events and by the test driver for scripted ones. Locations are in design units.
 
 #include <string>
@@ -30,7 +30,9 @@ public:
     void typeText(const std::string& utf8);
     void composeText(const std::string& utf8);
     void backspace();
-    void returnKey();
+    // Enter: ends typing in the text-input target, else goes to the keypad delegates (a
+    // dialog's default button). Returns whether something took it.
+    bool returnKey();
 
 private:
     InputRouter() = default;

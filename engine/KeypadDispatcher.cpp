@@ -23,17 +23,34 @@ bool KeypadDispatcher::dispatchKey(KeypadKey key) {
     // A snapshot, and each delegate checked again before its call: a delegate may remove
     // itself or others (a back key that ends the scene).
     std::vector<KeypadDelegate*> snapshot(delegates_.rbegin(), delegates_.rend());
-    bool told = false;
-    for (KeypadDelegate* d : snapshot) {
-        if (!hasDelegate(d)) continue;
+    auto offer = [this](KeypadDelegate* d, auto call) {
+        if (!hasDelegate(d)) return false;
         Ref* ref = dynamic_cast<Ref*>(d);
         if (ref) ref->retain();
-        if (key == KeypadKey::Back)
-            d->keyBackClicked();
-        else
-            d->keyMenuClicked();
+        bool result = call(d);
         if (ref) ref->release();
-        told = true;
+        return result;
+    };
+    if (key == KeypadKey::Enter || key == KeypadKey::Back) {
+        for (KeypadDelegate* d : snapshot) {
+            bool taken = offer(d, [key](KeypadDelegate* k) {
+                return key == KeypadKey::Enter ? k->keyEnterTaken() : k->keyBackTaken();
+            });
+            if (taken) return true;
+        }
+        if (key == KeypadKey::Enter) return false;
+    }
+    bool told = false;
+    for (KeypadDelegate* d : snapshot) {
+        told = offer(d,
+                     [key](KeypadDelegate* k) {
+                         if (key == KeypadKey::Back)
+                             k->keyBackClicked();
+                         else
+                             k->keyMenuClicked();
+                         return true;
+                     }) ||
+               told;
     }
     return told;
 }

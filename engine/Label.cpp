@@ -52,6 +52,11 @@ void Label::render() {
     }
 }
 
+int Label::getLineCount() const {
+    TTF_Font* font = FontCache::getInstance()->getFont(fontName_, static_cast<int>(fontSize_));
+    return TextRasterizer::lineCount(font, text_, dimensions_);
+}
+
 void Label::setString(const std::string& text) {
     if (text == text_) return;
     text_ = text;

@@ -43,6 +43,8 @@ public:
 
     // Size in pixels of the rendered text picture (0 × 0 for an empty text in no box).
     Size getTextureSize() const;
+    // Lines the text takes as laid out now (explicit breaks and wrapping), 0 when empty.
+    int getLineCount() const;
 
     const char* getDescription() const override { return "Label"; }
 

@@ -1,5 +1,6 @@
 #include "engine/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -15,11 +16,13 @@ LogSink& currentSink() {
     static LogSink sink;
     return sink;
 }
-}  // namespace
 
-void Log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+std::atomic<LogLevel>& consoleLevel() {
+    static std::atomic<LogLevel> level{LogLevel::Warning};
+    return level;
+}
+
+void Write(LogLevel level, const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     int needed = std::vsnprintf(nullptr, 0, format, copy);
@@ -30,16 +33,53 @@ void Log(const char* format, ...) {
         std::vsnprintf(&line[0], line.size(), format, args);
         line.resize(static_cast<size_t>(needed));
     }
-    va_end(args);
     while (!line.empty() && line.back() == '\n') line.pop_back();
 
     // Host notifications may log from another thread, so the sink is guarded.
     std::lock_guard<std::mutex> lock(sinkMutex());
     if (currentSink()) {
         currentSink()(line);
-    } else {
+    } else if (level >= consoleLevel().load()) {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
+}
+
+}  // namespace
+
+void Log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Write(LogLevel::Info, format, args);
+    va_end(args);
+}
+
+void LogDebug(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Write(LogLevel::Debug, format, args);
+    va_end(args);
+}
+
+void LogWarning(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Write(LogLevel::Warning, format, args);
+    va_end(args);
+}
+
+void LogError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Write(LogLevel::Error, format, args);
+    va_end(args);
+}
+
+void SetConsoleLogLevel(LogLevel level) {
+    consoleLevel().store(level);
+}
+
+LogLevel GetConsoleLogLevel() {
+    return consoleLevel().load();
 }
 
 LogSink SetLogSink(LogSink sink) {

@@ -22,12 +22,15 @@ namespace look {
 extern const char* const kFont;
 
 // The palette.
-inline const eng::Color3B kBlue{48, 181, 238};    // captions, headings, dialog texts
-inline const eng::Color3B kBrown{107, 59, 19};    // numbers, names, choice and title texts
-inline const eng::Color3B kYellow{255, 255, 0};   // counts on buttons, the player's own row
-inline const eng::Color3B kWhite{255, 255, 255};  // input texts, plain pictures
-inline const eng::Color3B kGrey{166, 166, 166};   // pressed buttons, hints in input fields
-inline const eng::Color3B kBlack{0, 0, 0};        // outlines
+inline const eng::Color3B kBlue{48, 181, 238};     // captions, headings, dialog texts
+inline const eng::Color3B kBrown{107, 59, 19};     // numbers, names, choice and title texts
+inline const eng::Color3B kYellow{255, 255, 0};    // counts on buttons, the player's own row
+inline const eng::Color3B kWhite{255, 255, 255};   // input texts, plain pictures
+inline const eng::Color3B kGrey{166, 166, 166};    // pressed buttons, hints in input fields
+inline const eng::Color3B kBlack{0, 0, 0};         // outlines
+inline const eng::Color3B kSpent{255, 90, 70};     // coins going out, floating up from a buy
+inline const eng::Color3B kGain{120, 255, 120};    // what a buy brought in
+inline const eng::Color3B kDimmed{126, 126, 126};  // tint of a button that cannot be pressed
 // The black layer behind a dialog or a panel, and one that only takes touches.
 inline constexpr uint8_t kDimAlpha = 150;
 inline const eng::Color4B kDim{0, 0, 0, kDimAlpha};

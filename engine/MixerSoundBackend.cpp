@@ -19,12 +19,12 @@ int toMixerVolume(float volume) {
 
 std::unique_ptr<MixerSoundBackend> MixerSoundBackend::create() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log("Sound: no audio subsystem (%s)", SDL_GetError());
+        LogWarning("Sound: no audio subsystem (%s)", SDL_GetError());
         return nullptr;
     }
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-        Log("Sound: cannot open the audio device (%s)", Mix_GetError());
+        LogWarning("Sound: cannot open the audio device (%s)", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -49,7 +49,7 @@ Mix_Chunk* MixerSoundBackend::chunkFor(const std::string& path) {
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
     if (!chunk) {
-        Log("Sound: cannot load effect %s (%s)", fullPath.c_str(), Mix_GetError());
+        LogWarning("Sound: cannot load effect %s (%s)", fullPath.c_str(), Mix_GetError());
         return nullptr;
     }
     chunks_[path] = chunk;
@@ -87,7 +87,7 @@ void MixerSoundBackend::playMusic(const std::string& path, bool loop) {
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     music_ = Mix_LoadMUS(fullPath.c_str());
     if (!music_) {
-        Log("Sound: cannot load music %s (%s)", fullPath.c_str(), Mix_GetError());
+        LogWarning("Sound: cannot load music %s (%s)", fullPath.c_str(), Mix_GetError());
         return;
     }
     Mix_PlayMusic(music_, loop ? -1 : 0);

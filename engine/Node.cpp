@@ -52,6 +52,7 @@ Node::~Node() {
     Scheduler* s = scheduler();
     s->unscheduleAllForTarget(this);
     s->resumeTarget(this);
+    actionManager()->resumeTarget(this);
 }
 
 void Node::setUserObject(Ref* object) {
@@ -179,7 +180,7 @@ void Node::addChild(Node* child, int z) {
 void Node::addChild(Node* child, int z, int tag) {
     if (!child) return;
     if (child->parent_ || child == this) {
-        Log("addChild: the node already has a parent; not added");
+        LogWarning("addChild: the node already has a parent; not added");
         return;
     }
     child->retain();

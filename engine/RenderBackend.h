@@ -26,7 +26,9 @@ public:
     [[nodiscard]] virtual bool saveScreenshot(const std::string& path) = 0;
 
     static std::unique_ptr<RenderBackend> createHeadless();
-    static std::unique_ptr<RenderBackend> createWindow(const std::string& title);
+    // A resizable window; iconPath (may be empty) names the picture for its icon.
+    static std::unique_ptr<RenderBackend> createWindow(const std::string& title,
+                                                       const std::string& iconPath);
 };
 
 }  // namespace eng

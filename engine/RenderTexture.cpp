@@ -40,7 +40,7 @@ RenderTexture* RenderTexture::create(int width, int height) {
 bool RenderTexture::initWithSize(int width, int height) {
     Renderer* r = directorRenderer();
     if (!r || width <= 0 || height <= 0) {
-        Log("render texture %dx%d: no renderer or no size", width, height);
+        LogWarning("render texture %dx%d: no renderer or no size", width, height);
         return false;
     }
     Texture2D* texture = Texture2D::createRenderTarget(r->sdl(), width, height);

@@ -45,9 +45,47 @@ void Renderer::popTransform() {
     if (stack_.size() > 1) stack_.pop_back();
 }
 
+void Renderer::beginFingerprint() {
+    fingerprinting_ = true;
+    fingerprintComplete_ = true;
+    fingerprint_ = 14695981039346656037ull;  // FNV-1a offset basis
+}
+
+bool Renderer::endFingerprint(uint64_t& hash) {
+    fingerprinting_ = false;
+    hash = fingerprint_;
+    return fingerprintComplete_;
+}
+
+void Renderer::fold(const void* data, size_t size) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        fingerprint_ ^= bytes[i];
+        fingerprint_ *= 1099511628211ull;  // FNV-1a prime
+    }
+}
+
+void Renderer::foldTransform() {
+    const AffineTransform& t = stack_.back();
+    const float m[6] = {t.a, t.b, t.c, t.d, t.tx, t.ty};
+    fold(m, sizeof m);
+}
+
 void Renderer::drawTexture(Texture2D* texture, const Rect& src, const Rect& dst,
                            const Color4B& color, const BlendFunc& blend, bool flipX, bool flipY) {
     if (!texture || color.a == 0) return;
+    if (fingerprinting_) {
+        const uint64_t id[2] = {texture->serial(), texture->revision()};
+        const float rects[8] = {src.origin.x, src.origin.y, src.size.width, src.size.height,
+                                dst.origin.x, dst.origin.y, dst.size.width, dst.size.height};
+        const int style[8] = {color.r,        color.g,        color.b, color.a,
+                              int(blend.src), int(blend.dst), flipX,   flipY};
+        fold(id, sizeof id);
+        fold(rects, sizeof rects);
+        fold(style, sizeof style);
+        foldTransform();
+        return;
+    }
     SDL_Texture* sdlTexture = texture->sdlTexture(sdl_);
     if (!sdlTexture) return;
     const AffineTransform& t = stack_.back();
@@ -92,6 +130,14 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, const Rect& dst,
 
 void Renderer::drawRect(const Rect& dst, const Color4B& color, const BlendFunc& blend) {
     if (color.a == 0 && blend == kBlendNormal) return;
+    if (fingerprinting_) {
+        const float rect[4] = {dst.origin.x, dst.origin.y, dst.size.width, dst.size.height};
+        const int style[6] = {color.r, color.g, color.b, color.a, int(blend.src), int(blend.dst)};
+        fold(rect, sizeof rect);
+        fold(style, sizeof style);
+        foldTransform();
+        return;
+    }
     const AffineTransform& t = stack_.back();
     Vec2 corners[4] = {t.apply(dst.origin), t.apply(Vec2(dst.getMaxX(), dst.getMinY())),
                        t.apply(Vec2(dst.getMinX(), dst.getMaxY())),
@@ -138,6 +184,12 @@ void Renderer::popClipRect() {
 }
 
 void Renderer::applyClip() {
+    if (fingerprinting_) {
+        const char marker = clips_.empty() ? 'c' : 'C';
+        fold(&marker, 1);
+        if (!clips_.empty()) fold(&clips_.back(), sizeof(Rect));
+        return;
+    }
     if (clips_.empty()) {
         SDL_RenderSetClipRect(sdl_, nullptr);
         return;
@@ -152,6 +204,12 @@ void Renderer::applyClip() {
 
 bool Renderer::beginTarget(Texture2D* target) {
     if (!target || !target->isRenderTarget()) return false;
+    if (fingerprinting_) {
+        // What would be drawn into the target is not followed; the frame must be drawn.
+        fingerprintComplete_ = false;
+        return false;
+    }
+    target->markChanged();
     SDL_Texture* sdlTarget = target->sdlTexture(sdl_);
     if (!sdlTarget || SDL_SetRenderTarget(sdl_, sdlTarget) != 0) return false;
     targets_.push_back(TargetState{target, stack_, clips_, base_});

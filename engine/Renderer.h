@@ -8,6 +8,8 @@
 // The renderer belongs to the view (see View); nodes get it as an argument of visit/draw and
 // must not keep it.
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/Types.h"
@@ -49,6 +51,15 @@ public:
     void endTarget();
     bool isDrawingToTarget() const { return !targets_.empty(); }
 
+    // ---- fingerprint: between beginFingerprint and endFingerprint nothing reaches SDL; every
+    // draw and clip call is folded into a hash of what it would put on screen (texture
+    // serial and revision, rectangles through the current transform, colour, blend), so two
+    // walks of the same unchanged scene give the same value. endFingerprint returns false
+    // when the walk did something the hash cannot stand for (drawing into a target).
+    void beginFingerprint();
+    bool endFingerprint(uint64_t& hash);
+    bool isFingerprinting() const { return fingerprinting_; }
+
     // Draw calls since the last reset (benchmarks).
     unsigned drawCalls() const { return drawCalls_; }
     void resetDrawCalls() { drawCalls_ = 0; }
@@ -61,6 +72,8 @@ private:
         AffineTransform base;
     };
     void applyClip();
+    void fold(const void* data, size_t size);
+    void foldTransform();
     void submit(Texture2D* texture, const Vec2 corners[4], const float uv[8], const Color4B& color,
                 const BlendFunc& blend);
 
@@ -70,6 +83,9 @@ private:
     std::vector<TargetState> targets_;
     AffineTransform base_;
     unsigned drawCalls_ = 0;
+    bool fingerprinting_ = false;
+    bool fingerprintComplete_ = true;
+    uint64_t fingerprint_ = 0;
 };
 
 }  // namespace eng

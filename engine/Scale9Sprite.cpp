@@ -39,7 +39,7 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame) {
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->spriteFrameByName(name);
-    if (!frame) Log("no sprite frame named %s", name.c_str());
+    if (!frame) LogWarning("no sprite frame named %s", name.c_str());
     return make(frame, Rect());
 }
 

@@ -36,7 +36,7 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->spriteFrameByName(name);
-    if (!frame) Log("no sprite frame named %s", name.c_str());
+    if (!frame) LogWarning("no sprite frame named %s", name.c_str());
     return createWithSpriteFrame(frame);
 }
 

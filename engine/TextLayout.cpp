@@ -69,6 +69,10 @@ bool closesPhrase(unsigned codePoint) {
     }
 }
 
+bool isDigit(unsigned codePoint) {
+    return (codePoint >= '0' && codePoint <= '9') || (codePoint >= 0xFF10 && codePoint <= 0xFF19);
+}
+
 enum class TokenKind { Space, Word };
 struct Token {
     TokenKind kind;
@@ -78,19 +82,24 @@ struct Token {
 std::vector<Token> tokenize(const std::string& paragraph) {
     std::vector<Token> tokens;
     bool previousBreaksAnywhere = false;
+    bool previousIsDigit = false;
     for (const std::string& piece : TextLayout::codePoints(paragraph)) {
         unsigned codePoint = decode(piece);
         bool space = codePoint == ' ' || codePoint == '\t';
         bool anywhere = !space && breaksAnywhere(codePoint);
         TokenKind kind = space ? TokenKind::Space : TokenKind::Word;
+        // A number keeps the character after it, its unit ("3点", "10秒"), on its line.
+        bool unitOfNumber = anywhere && previousIsDigit;
         bool joins = !tokens.empty() && tokens.back().kind == kind &&
-                     (space || closesPhrase(codePoint) || (!anywhere && !previousBreaksAnywhere));
+                     (space || closesPhrase(codePoint) || unitOfNumber ||
+                      (!anywhere && !previousBreaksAnywhere));
         if (joins) {
             tokens.back().text += piece;
         } else {
             tokens.push_back(Token{kind, piece});
         }
         previousBreaksAnywhere = anywhere;
+        previousIsDigit = isDigit(codePoint);
     }
     return tokens;
 }

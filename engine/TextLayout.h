@@ -1,9 +1,10 @@
 #pragma once
 // Breaks UTF-8 text into lines for a label. Line breaks come from "\n" and, when a wrapping
 // width is given, from the width: Latin words (runs without spaces) stay whole, and every
-// CJK character is a break opportunity of its own. A single word wider than the width keeps
-// its line and makes the text wider than the width. Measuring is left to the caller (the
-// font), so the layout itself can be tested without one.
+// CJK character is a break opportunity of its own, except right after a digit: a number and
+// the character after it (its unit, "3点") stay on one line. A single word wider than the
+// width keeps its line and makes the text wider than the width. Measuring is left to the
+// caller (the font), so the layout itself can be tested without one.
 
 #include <functional>
 #include <string>

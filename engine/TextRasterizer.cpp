@@ -39,6 +39,10 @@ Size TextRasterizer::measure(TTF_Font* font, const std::string& text, const Size
     return Size(static_cast<float>(layout.width), static_cast<float>(layout.height));
 }
 
+int TextRasterizer::lineCount(TTF_Font* font, const std::string& text, const Size& dimensions) {
+    return static_cast<int>(layOut(font, text, dimensions).lines.size());
+}
+
 SDL_Surface* TextRasterizer::render(TTF_Font* font, const std::string& text, const Size& dimensions,
                                     TextHAlignment hAlignment, TextVAlignment vAlignment) {
     Layout layout = layOut(font, text, dimensions);

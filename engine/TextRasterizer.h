@@ -24,6 +24,8 @@ public:
 
     // The size render() would give, without drawing.
     static Size measure(TTF_Font* font, const std::string& text, const Size& dimensions);
+    // The number of lines render() would draw (0 for an empty text or no font).
+    static int lineCount(TTF_Font* font, const std::string& text, const Size& dimensions);
 };
 
 }  // namespace eng

@@ -15,7 +15,10 @@ std::set<Texture2D*>& liveTextures() {
     static std::set<Texture2D*> textures;
     return textures;
 }
+uint64_t g_nextSerial = 1;
 }  // namespace
+
+Texture2D::Texture2D() : serial_(g_nextSerial++) {}
 
 Texture2D* Texture2D::createWithSurface(SDL_Surface* surface) {
     if (!surface) return nullptr;
@@ -37,7 +40,7 @@ Texture2D* Texture2D::createWithSurface(SDL_Surface* surface) {
 Texture2D* Texture2D::createWithFile(const std::string& fullPath) {
     SDL_Surface* surface = IMG_Load(fullPath.c_str());
     if (!surface) {
-        Log("cannot read picture %s: %s", fullPath.c_str(), IMG_GetError());
+        LogWarning("cannot read picture %s: %s", fullPath.c_str(), IMG_GetError());
         return nullptr;
     }
     return createWithSurface(surface);
@@ -48,7 +51,7 @@ Texture2D* Texture2D::createRenderTarget(SDL_Renderer* renderer, int w, int h) {
     SDL_Texture* sdl =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!sdl) {
-        Log("cannot create a %dx%d render target: %s", w, h, SDL_GetError());
+        LogWarning("cannot create a %dx%d render target: %s", w, h, SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
@@ -75,6 +78,7 @@ Texture2D::~Texture2D() {
 }
 
 void Texture2D::setFilter(TextureFilter filter) {
+    if (filter != filter_) markChanged();
     filter_ = filter;
     if (texture_)
         SDL_SetTextureScaleMode(
@@ -107,6 +111,7 @@ void Texture2D::releaseRendererTexture() {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     owner_ = nullptr;
+    markChanged();
 }
 
 void Texture2D::releaseAllRendererTextures() {

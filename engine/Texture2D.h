@@ -6,6 +6,7 @@
 //
 // Sizes are in pixels; one pixel is one design unit.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Ref.h"
@@ -47,8 +48,15 @@ public:
     // The same for every texture alive (the renderer's graphics context was lost).
     static void releaseAllRendererTextures();
 
+    // Tells textures apart for the director's change check: the serial is unique for the
+    // process (never reused, unlike an address), the revision grows whenever the picture may
+    // have changed in place (drawn into as a target, filter changed, renderer texture lost).
+    uint64_t serial() const { return serial_; }
+    unsigned revision() const { return revision_; }
+    void markChanged() { ++revision_; }
+
 private:
-    Texture2D() = default;
+    Texture2D();
 
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* texture_ = nullptr;
@@ -56,6 +64,8 @@ private:
     int width_ = 0, height_ = 0;
     bool renderTarget_ = false;
     TextureFilter filter_ = TextureFilter::Linear;
+    uint64_t serial_;
+    unsigned revision_ = 0;
 };
 
 }  // namespace eng

@@ -30,7 +30,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(name);
     Texture2D* texture = Texture2D::createWithFile(path);
     if (!texture) {
-        Log("picture not found: %s", name.c_str());
+        LogWarning("picture not found: %s", name.c_str());
         return nullptr;
     }
     addTexture(name, texture);

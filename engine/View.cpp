@@ -39,8 +39,8 @@ bool View::setFrameSize(float width, float height) {
     frameSize_ = Size(width, height);
     int w = int(width), h = int(height);
     if (!backend_) {
-        backend_ =
-            headless_ ? RenderBackend::createHeadless() : RenderBackend::createWindow(title_);
+        backend_ = headless_ ? RenderBackend::createHeadless()
+                             : RenderBackend::createWindow(title_, iconPath_);
         if (!backend_->open(w, h)) {
             backend_.reset();
             return false;
@@ -51,6 +51,14 @@ bool View::setFrameSize(float width, float height) {
     renderer_ = std::make_unique<Renderer>(backend_->renderer());
     updateScale();
     return true;
+}
+
+void View::frameResized(float width, float height) {
+    if (width < 1 || height < 1) return;
+    frameSize_ = Size(width, height);
+    // Cropping would cut buttons off screens laid out for the old shape.
+    policy_ = ResolutionPolicy::ShowAll;
+    updateScale();
 }
 
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {

@@ -4,6 +4,10 @@
 // the whole frame and what overflows is cropped (centred); with exact fit each axis is scaled
 // on its own; show-all fits inside with bars.
 //
+// When the player resizes the window, the scenes on screen keep the layout they were built
+// for: the design size stays and the picture is fitted whole (show-all), with black bars
+// where the window's shape differs from the design's.
+//
 // One view per process (getInstance). The director draws through it once attached.
 
 #include <memory>
@@ -29,11 +33,16 @@ public:
     void setHeadless(bool headless) { headless_ = headless; }
     bool isHeadless() const { return headless_; }
     void setWindowTitle(const std::string& title) { title_ = title; }
+    // A picture (full path) for the window's icon, read when the window opens.
+    void setWindowIcon(const std::string& fullPath) { iconPath_ = fullPath; }
 
     // Opens the backend on first call, resizes it afterwards. False when it cannot open.
     bool setFrameSize(float width, float height);
     const Size& getFrameSize() const { return frameSize_; }
     bool isOpen() const { return renderer_ != nullptr; }
+    // The window was resized from outside to this many pixels: the frame follows without
+    // touching the window, and the design area is fitted whole from now on.
+    void frameResized(float width, float height);
 
     // Until set, the design size is the frame size.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
@@ -66,6 +75,7 @@ private:
     std::unique_ptr<RenderBackend> backend_;
     std::unique_ptr<Renderer> renderer_;
     std::string title_ = "Tesvorika";
+    std::string iconPath_;
     bool headless_ = false;
     Size frameSize_;
     Size designSize_;

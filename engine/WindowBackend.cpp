@@ -12,9 +12,15 @@ std::unique_ptr<RenderBackend> RenderBackend::createHeadless() {
     return std::make_unique<HeadlessBackend>();
 }
 
-std::unique_ptr<RenderBackend> RenderBackend::createWindow(const std::string& title) {
-    return std::make_unique<WindowBackend>(title);
+std::unique_ptr<RenderBackend> RenderBackend::createWindow(const std::string& title,
+                                                           const std::string& iconPath) {
+    return std::make_unique<WindowBackend>(title, iconPath);
 }
+
+namespace {
+// Below this the screens' texts are no longer readable.
+constexpr int kMinimumWidth = 320, kMinimumHeight = 180;
+}  // namespace
 
 WindowBackend::~WindowBackend() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -23,23 +29,36 @@ WindowBackend::~WindowBackend() {
 
 bool WindowBackend::open(int width, int height) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Log("cannot start video: %s", SDL_GetError());
+        LogWarning("cannot start video: %s", SDL_GetError());
         return false;
     }
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               width, height, SDL_WINDOW_SHOWN);
+                               width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window_) {
-        Log("cannot open the window: %s", SDL_GetError());
+        LogWarning("cannot open the window: %s", SDL_GetError());
         return false;
     }
+    SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
+    setIcon();
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
-        Log("cannot create a renderer: %s", SDL_GetError());
+        LogWarning("cannot create a renderer: %s", SDL_GetError());
         return false;
     }
     return true;
+}
+
+void WindowBackend::setIcon() {
+    if (iconPath_.empty()) return;
+    SDL_Surface* icon = IMG_Load(iconPath_.c_str());
+    if (!icon) {
+        LogWarning("cannot read the window icon %s: %s", iconPath_.c_str(), IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);  // the window keeps its own copy
+    SDL_FreeSurface(icon);
 }
 
 void WindowBackend::resize(int width, int height) {
@@ -59,7 +78,7 @@ bool WindowBackend::saveScreenshot(const std::string& path) {
     bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
                                    shot->pitch) == 0 &&
               IMG_SavePNG(shot, path.c_str()) == 0;
-    if (!ok) Log("cannot save %s: %s", path.c_str(), SDL_GetError());
+    if (!ok) LogWarning("cannot save %s: %s", path.c_str(), SDL_GetError());
     SDL_FreeSurface(shot);
     return ok;
 }

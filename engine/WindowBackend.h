@@ -1,5 +1,7 @@
 #pragma once
 // Drawing into a real SDL window (accelerated renderer when there is one, else software).
+// The window can be resized by the player down to a small minimum; the frame loop tells the
+// view when it was.
 
 #include <string>
 
@@ -9,7 +11,8 @@ namespace eng {
 
 class WindowBackend : public RenderBackend {
 public:
-    explicit WindowBackend(std::string title) : title_(std::move(title)) {}
+    WindowBackend(std::string title, std::string iconPath)
+        : title_(std::move(title)), iconPath_(std::move(iconPath)) {}
     ~WindowBackend() override;
     bool open(int width, int height) override;
     void resize(int width, int height) override;
@@ -20,7 +23,10 @@ public:
     bool saveScreenshot(const std::string& path) override;
 
 private:
+    void setIcon();
+
     std::string title_;
+    std::string iconPath_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
 };

@@ -8,6 +8,8 @@
 #include "bridge/ObjCalls.h"
 #include "engine/Log.h"
 #include "engine/PlatformBridge.h"
+#include "engine/RenderBackend.h"
+#include "engine/View.h"
 #include "settings/SettingsFile.h"
 
 namespace host {
@@ -15,6 +17,8 @@ namespace host {
 namespace {
 
 const char* const kSigVoid = "()V";
+// The phone's host opens a page of other games; the desktop has none and says so.
+const char* const kMoreGamesNotice = "更多游戏只在手机上提供，敬请期待。";
 
 // The environment and class arguments are opaque to the game; the host passes its own.
 eng::PlatformEnv* const kEnv = nullptr;
@@ -68,7 +72,7 @@ std::vector<std::string> DesktopHost::requests() const {
 }
 
 void DesktopHost::record(const std::string& request) {
-    eng::Log("host: %s", request.c_str());
+    eng::LogDebug("host: %s", request.c_str());
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.push_back(request);
 }
@@ -87,39 +91,41 @@ void DesktopHost::reportLater(bool success) {
     threads_.push_back(std::move(reply));
 }
 
-bool DesktopHost::askPlayer(const std::string& title, const std::string& text, const char* yes,
-                            const char* no) const {
+void DesktopHost::askPlayer(const std::string& title, const std::string& text, const char* yes,
+                            const char* no, const std::function<void(bool)>& answer) {
+    if (dialogs_.ask(text, answer)) return;
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, no},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, yes},
     };
     SDL_MessageBoxData box = {};
     box.flags = SDL_MESSAGEBOX_INFORMATION;
+    eng::RenderBackend* backend = eng::View::getInstance()->getBackend();
+    box.window = backend ? backend->window() : nullptr;  // kept above the game's window
     box.title = title.c_str();
     box.message = text.c_str();
     box.numbuttons = 2;
     box.buttons = buttons;
     int pressed = 0;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) return true;  // no dialog possible: go on
-    return pressed == 1;
+    // No dialog possible at all: go on as if confirmed.
+    answer(SDL_ShowMessageBox(&box, &pressed) != 0 || pressed == 1);
 }
 
 void DesktopHost::publishMethods() {
     eng::PlatformBridge& bridge = eng::PlatformBridge::instance();
     const std::string cls = kHostClassPath;
 
-    bridge.publish(
-        cls, "onIAP_execPayment", "(ILjava/lang/String;)V", [this](const eng::PlatformArgs& args) {
-            record("buy " + args.text);
-            bool success;
-            if (config_.interactive) {
-                success = askPlayer("商店", "确定购买 " + args.text + " 吗？", "购买", "取消");
-            } else {
-                success = config_.storeAnswer == "success";
-            }
-            reportLater(success);
-            return 0;
-        });
+    bridge.publish(cls, "onIAP_execPayment", "(ILjava/lang/String;)V",
+                   [this](const eng::PlatformArgs& args) {
+                       record("buy " + args.text);
+                       if (config_.interactive) {
+                           askPlayer("商店", "确定购买" + DescribeProduct(args.text) + "吗？",
+                                     "购买", "取消", [this](bool yes) { reportLater(yes); });
+                       } else {
+                           reportLater(config_.storeAnswer == "success");
+                       }
+                       return 0;
+                   });
     bridge.publish(cls, "onGetProducts", kSigVoid, [this](const eng::PlatformArgs&) {
         record("GetProducts");
         TESVO_NATIVE(SetProduct)(kEnv, kClass, 0, "coins_200000", "hk$38.00", "200,000 Coins");
@@ -135,6 +141,7 @@ void DesktopHost::publishMethods() {
     });
     bridge.publish(cls, "onCB_ShowMoreGame", kSigVoid, [this](const eng::PlatformArgs&) {
         record("CB_ShowMoreGame: more games page");
+        if (config_.interactive) dialogs_.tell(kMoreGamesNotice);
         return 0;
     });
     bridge.publish(cls, "onCB_HasCache", "()I", [this](const eng::PlatformArgs&) {
@@ -143,12 +150,17 @@ void DesktopHost::publishMethods() {
     });
     bridge.publish(cls, "onExitGame", kSigVoid, [this](const eng::PlatformArgs&) {
         record("ExitGame");
-        bool confirmed =
-            !config_.interactive || askPlayer("退出", "确定要退出游戏吗？", "退出", "取消");
-        if (confirmed) {
-            TESVO_NATIVE(onExitOkJNI)(kEnv, kClass);
+        auto reply = [](bool confirmed) {
+            if (confirmed) {
+                TESVO_NATIVE(onExitOkJNI)(kEnv, kClass);
+            } else {
+                TESVO_NATIVE(onExitCancelJNI)(kEnv, kClass);
+            }
+        };
+        if (config_.interactive) {
+            askPlayer("退出", "确定要退出游戏吗？", "退出", "取消", reply);
         } else {
-            TESVO_NATIVE(onExitCancelJNI)(kEnv, kClass);
+            reply(true);
         }
         return 0;
     });

@@ -4,14 +4,18 @@
 // native notifications the way a phone's host would: the music flag and the user id right
 // after start, purchase results a moment after a purchase, the exit answer.
 //
-// In a window the store and the exit ask the player with a real dialog; headless or when
-// playing by itself, the store answers as the settings say and the exit is confirmed.
+// In a window the store and the exit ask the player in dialogs the game draws inside its
+// window (see HostDialogs), and the more-games page, which the desktop does not have, is a
+// notice; headless or when playing by itself, the store answers as the settings say and the
+// exit is confirmed.
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/HostDialogs.h"
 #include "settings/SettingsDefaults.h"
 
 namespace host {
@@ -50,10 +54,12 @@ private:
     void publishMethods();
     void record(const std::string& request);
     void reportLater(bool success);
-    bool askPlayer(const std::string& title, const std::string& text, const char* yes,
-                   const char* no) const;
+    // In the game's window; a system message box over it when no scene runs.
+    void askPlayer(const std::string& title, const std::string& text, const char* yes,
+                   const char* no, const std::function<void(bool)>& answer);
 
     HostConfig config_;
+    HostDialogs dialogs_;
     mutable std::mutex mutex_;
     std::vector<std::string> requests_;
     std::vector<std::thread> threads_;

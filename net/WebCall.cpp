@@ -30,12 +30,14 @@ ReplyStatus ReadReply(bool transferred, const http_res& res, Json::Value& reply)
         reply = Json::Value();
         return ReplyStatus::Unreadable;
     }
-    const Json::Value code = reply.get("code", Json::Value());
-    if (code.isNull()) return ReplyStatus::Ok;
-    if (!code.isIntegral()) return ReplyStatus::Unreadable;
-    // A number beyond 64 bits signed is still a number, and not 0.
-    if (!code.isInt64()) return ReplyStatus::Refused;
-    return code.asInt64() == 0 ? ReplyStatus::Ok : ReplyStatus::Refused;
+    if (!reply.isMember("code")) return ReplyStatus::Ok;
+    const Json::Value& code = reply["code"];
+    // Only a plain 0 is a yes. A code that is there but null, a fraction, or a number beyond
+    // 64 bits is no 0, and must not pass for one; a code that is no number at all (a text, a
+    // truth value) means the reply is not what the service sends.
+    if (code.isNull()) return ReplyStatus::Refused;
+    if (!code.isNumeric()) return ReplyStatus::Unreadable;
+    return code.isInt64() && code.asInt64() == 0 ? ReplyStatus::Ok : ReplyStatus::Refused;
 }
 
 ReplyStatus CallScript(const char* script, const std::vector<FormField>* fields, bool sendCookies,

@@ -25,6 +25,7 @@
 #include "scenes/SceneFactory.h"
 #include "ui/AlertLayer.h"
 #include "ui/Sound.h"
+#include "ui/SoundSettings.h"
 
 namespace {
 
@@ -286,6 +287,7 @@ void GameMainScene::menuCallbackMusicOnOff(eng::Ref* sender) {
     float volume = MusicOff() ? kMusicOnVolume : 0;
     SetMusVol(volume);
     SetSfxVol(volume);
+    StoreSoundVolumes();
     eng::Node* off = static_cast<eng::Node*>(sender)->getChildByTag(kTagSwitchPicture);
     if (off) off->setVisible(MusicOff());
 }

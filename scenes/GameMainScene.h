@@ -179,6 +179,8 @@ private:
     // PlayerDBase::Save() then PlayerInfo::Save(true).
     static void StoreRecord();
     void AddNotice(const std::string& text, int tag, int type, int z);
+    // A mall purchase's price floating off the coin count and its gains off the item's button.
+    void ShowPurchase(int price, const std::string& gains, const eng::Node* button);
     void CatchUpStamina();
     void CreditStaminaMinute();
     eng::Node* CreateHeadButton();

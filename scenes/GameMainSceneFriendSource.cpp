@@ -10,10 +10,14 @@
 #include "engine/TableViewCell.h"
 #include "scenes/GameMainScene.h"
 #include "scenes/GameMainSceneLook.h"
+#include "ui/TextFit.h"
 
 namespace {
 
 constexpr float kSecondFriendX = 350;
+// A friend's name from the friend's left edge, and the space it keeps before the button.
+constexpr float kNameX = 90;
+constexpr float kNameGap = 6;
 const eng::Color3B& kNameColour = look::kBrown;
 
 int FriendCount() {
@@ -66,7 +70,7 @@ void FriendListViewSource::AddFriend(eng::TableView* table, eng::Node* cell, eng
     eng::Label* name = eng::Label::create(entry->name, lobby::kFont, 20);
     name->setColor(kNameColour);
     name->setAnchorPoint(eng::Vec2(0, 0.5f));
-    name->setPosition(eng::Vec2(x0 + 90, 60));
+    name->setPosition(eng::Vec2(x0 + kNameX, 60));
     cell->addChild(name);
 
     const bool mayCheer =
@@ -93,6 +97,8 @@ void FriendListViewSource::AddFriend(eng::TableView* table, eng::Node* cell, eng
                                         MENU_HANDLER(GameMainScene::menuCallbackSetTeam),
                                         eng::Vec2(x0 + 270, 45));
     button->setUserInt(index);
+    // A long name shrinks to stay clear of the button.
+    ShrinkToFit(name, button->boundingBox().getMinX() - kNameGap - (x0 + kNameX));
     if (!friendTable) button->setEnabled(mayCheer);
     menu->addChild(button);
 }

@@ -1,5 +1,7 @@
 // The item mall (items and stamina for coins) and the coin shop (coins through the host's
 // store), with the watch over a store purchase.
+#include <string>
+
 #include "bridge/ObjCalls.h"
 #include "data/SaveData.h"
 #include "engine/Label.h"
@@ -10,6 +12,7 @@
 #include "scenes/GameMainScene.h"
 #include "scenes/GameMainSceneLook.h"
 #include "ui/AlertType.h"
+#include "ui/FloatingText.h"
 #include "ui/Widgets.h"
 
 namespace {
@@ -29,7 +32,31 @@ const MallItem kMallItems[GameMainScene::kMallItemCount] = {
     {"Shop_Item_06.png", 480, 65, 1000, 2, 4, 4, 0},
 };
 
+// What a mall item gives, as a player reads it: "时间+4 橡皮擦+4 生命+2".
+std::string GainsText(const MallItem& item) {
+    const struct {
+        const char* name;
+        int added;
+    } parts[] = {{"时间", item.timeItems},
+                 {"橡皮擦", item.eraserItems},
+                 {"生命", item.lifeItems},
+                 {"体力", item.stamina}};
+    std::string gains;
+    for (const auto& part : parts) {
+        if (part.added == 0) continue;
+        if (!gains.empty()) gains += " ";
+        gains += part.name + lobby::Format("+%d", part.added);
+    }
+    return gains;
+}
+
 using look::kYellow;
+const eng::Color3B& kSpentColour = look::kSpent;
+const eng::Color3B& kGainColour = look::kGain;
+// The price starts this far below the coin count and rises to just beneath it; floating
+// texts lie above the mall.
+constexpr float kFloatBelowCoins = 64;
+constexpr int kFloatingTextZ = 3;
 const eng::Color3B& kCaptionColour = look::kBlue;
 constexpr int kLastPackage = GameMainScene::kPackageCount - 1;
 constexpr int kPackagesPerRow = 4;
@@ -83,6 +110,23 @@ void GameMainScene::menuCallbackBuyItem(eng::Ref* sender) {
     player.stamina += item.stamina;
     StoreRecord();
     UpdateInfo();
+    ShowPurchase(item.price, GainsText(item), static_cast<eng::Node*>(sender));
+}
+
+void GameMainScene::ShowPurchase(int price, const std::string& gains, const eng::Node* button) {
+    // The price leaves the coin count; what it bought rises from the item.
+    eng::Node* bar = mainMenu() ? mainMenu()->getChildByTag(kTagInfoBar) : nullptr;
+    if (eng::Node* coins = bar ? bar->getChildByTag(kTagCoinsLabel) : nullptr) {
+        const eng::Vec2 at = convertToNodeSpace(coins->convertToWorldSpace(
+                                 eng::Vec2(coins->getContentSize().width / 2, 0))) +
+                             eng::Vec2(0, -kFloatBelowCoins);
+        ShowFloatingText(this, lobby::Format("-%d", price), at, kSpentColour, kFloatingTextZ);
+    }
+    if (gains.empty() || !button) return;
+    const eng::Size size = button->getContentSize();
+    const eng::Vec2 centre =
+        button->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+    ShowFloatingText(this, gains, convertToNodeSpace(centre), kGainColour, kFloatingTextZ);
 }
 
 void GameMainScene::LoadShopMenu() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "data/FriendList.h"
 #include "data/PlayerDBase.h"
@@ -122,17 +123,52 @@ void GameScene::SetGameMenuEnabled(bool enabled) {
     }
 }
 
+namespace {
+
+void SetTreePaused(eng::Node* node, bool paused) {
+    if (paused)
+        node->pauseSchedulerAndActions();
+    else
+        node->resumeSchedulerAndActions();
+    for (eng::Node* child : node->getChildren()) SetTreePaused(child, paused);
+}
+
+}  // namespace
+
+bool GameScene::PanelOpen() const {
+    return getChildByTag(kTagShopMenu) || getChildByTag(kTagGiftMenu);
+}
+
 void GameScene::ResumeTimer() {
+    // A panel holds the timer until it closes, whatever else is answered above it.
+    if (PanelOpen()) return;
     if (eng::Menu* menu = answerMenu()) menu->resumeSchedulerAndActions();
 }
 
+void GameScene::HoldPlay(bool hold) {
+    std::vector<eng::Node*> children = getChildren();
+    for (eng::Node* child : children) {
+        if (child->getTag() != kAlertLeave || !dynamic_cast<AlertLayer*>(child))
+            SetTreePaused(child, hold);
+    }
+    if (hold) return;
+    // The answer menu runs only while it takes touches: a panel or an end screen disabled it.
+    eng::Menu* menu = answerMenu();
+    if (menu && (!menu->isEnabled() || PanelOpen())) menu->pauseSchedulerAndActions();
+}
+
 void GameScene::AddAlert(AlertLayer* alert, int z) {
-    if (alert) addChild(alert, z, alert->getTag());
+    if (!alert) return;
+    // The newest dialog takes the touches first, so it must not open hidden under a panel.
+    if (PanelOpen()) z = std::max(z, kPanelZ + 1);
+    addChild(alert, z, alert->getTag());
 }
 
 void GameScene::menuCallbackBackBtn(eng::Ref* sender) {
     (void)sender;
-    if (eng::Menu* menu = answerMenu()) menu->pauseSchedulerAndActions();
+    // Nothing moves on beneath the question: not the timer, nor the level countdown, a
+    // feedback picture or the level banner, whose ends would start the next question.
+    HoldPlay(true);
     // Above every panel, so that the question is seen also over the result screen.
     AddAlert(AlertLayer::create(kLeaveText, kAlertLeave, this, ALERT_OK_CANCEL, 0), 4);
 }
@@ -170,8 +206,17 @@ void GameScene::onAlertOk(AlertLayer* alert) {
 }
 
 void GameScene::onAlertCancel(AlertLayer* alert) {
-    if (alert->getTag() == kAlertInfo) return;
-    ResumeTimer();
+    switch (alert->getTag()) {
+        case kAlertInfo:
+            return;
+        case kAlertLeave:
+            // Back to where the question was asked from, a panel still holding the timer.
+            HoldPlay(false);
+            return;
+        default:
+            ResumeTimer();
+            return;
+    }
 }
 
 void GameScene::tableCellTouched(eng::TableView* table, eng::TableViewCell* cell) {

@@ -26,10 +26,12 @@
 #include "ui/AlertDelegate.h"
 
 namespace eng {
+class Label;
 class Menu;
 class MenuItem;
 class Node;
 class Scene;
+struct Size;
 }  // namespace eng
 struct QusData;
 struct SaveData;
@@ -88,6 +90,12 @@ public:
     static constexpr int kQuestionsPerLevel = 10;
     static constexpr int kLastLevel = 5;
     static constexpr int kSecondsPerQuestion = 30;
+    // The shop and gift panels lie at this z; a dialog opened while one is open lies above.
+    static constexpr int kPanelZ = 1;
+    // The question text's left edge on its panel, and what choice texts keep clear of the
+    // cloud's edges.
+    static constexpr float kQuestionTextX = 120;
+    static constexpr float kCloudMargin = 16;
     // Rows the ranking table shows at most; a place beyond it reads "超出50".
     static constexpr int kRankRows = 50;
 
@@ -177,16 +185,25 @@ private:
     void AskFriendToCheer();
     void BuildSunMarks();
     void StartTimer();
+    // Resumes the answer menu's actions (the timer), unless a shop or gift panel is open.
     void ResumeTimer();
+    bool PanelOpen() const;
+    // Pauses (or resumes) everything on the layer but the leave question, so that the game
+    // waits for its answer in whatever state it was asked.
+    void HoldPlay(bool hold);
     void ClearLevel();
     void ClearChoices();
     void PlaceChoices();
     void ShowCorrectAnswerNotice(const char* format);
+    // A choice's text for a cloud of that size: at most two lines, shrunk to fit inside.
+    static eng::Label* MakeChoiceText(const std::string& choice, const eng::Size& cloud);
     void AddAlert(AlertLayer* alert, int z);
     void OpenShop();
     // A panel menu (z 1 unless given) holding a centred, disabled picture with a dim layer
     // behind it; returns the picture.
     eng::MenuItem* AddPanel(eng::Menu* menu, const char* picture);
+    // A floating "+2" / "-400" at the box with that tag, above any open panel.
+    void ShowChange(int boxTag, int change);
     void FinishGuide();
     void ShowGuidePointer(eng::MenuItem* target);
     void ShowGuideStepPointer();
@@ -206,5 +223,7 @@ private:
     const QusData* currentQuestion = nullptr;
     int guideStep = 0;
     int rankPlace = kRankRows + 1;
+    // Width the question text may take: up to the shop button.
+    float questionRoom = 0;
     std::unique_ptr<RankViewSource> rankSource;
 };

@@ -42,7 +42,7 @@ void GameScene::LoadRankMenu() {
     const eng::Size win = WinSize();
     eng::Menu* menu = eng::Menu::create();
     menu->setPosition(0, 0);
-    addChild(menu, 1, kTagGiftMenu);
+    addChild(menu, kPanelZ, kTagGiftMenu);
 
     eng::MenuItem* panel = AddPanel(menu, "qiandao.png");
     const eng::Size size = panel->getContentSize();

@@ -1,12 +1,15 @@
 // The item boxes and the in-game shop.
 #include "data/PlayerInfo.h"
 #include "engine/Label.h"
+#include "engine/LayerColor.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/MenuItemImage.h"
 #include "scenes/GameScene.h"
 #include "scenes/GameSceneLook.h"
 #include "ui/AlertLayer.h"
+#include "ui/Dimmed.h"
+#include "ui/FloatingText.h"
 
 using eng::Vec2;
 using namespace quiz;
@@ -17,16 +20,26 @@ struct Product {
     int tag;
     Vec2 place;  // centre of the buy button from the panel's lower-left corner
     int price;
+    bool onSale;
 };
 
+// The 幸运星 of the panel picture has nothing to give yet: it is shown, but not sold.
 const Product kProducts[] = {
-    {GameScene::kTagBuyLifeItems, Vec2(95, 230), 400},
-    {GameScene::kTagBuyTimeItems, Vec2(210, 230), 200},
-    {GameScene::kTagBuyEraserItems, Vec2(330, 230), 200},
-    {GameScene::kTagBuyMystery, Vec2(445, 230), 300},
-    {GameScene::kTagBuyDoublePoints, Vec2(120, 30), 400},
-    {GameScene::kTagBuyBundle, Vec2(340, 30), 1000},
+    {GameScene::kTagBuyLifeItems, Vec2(95, 230), 400, true},
+    {GameScene::kTagBuyTimeItems, Vec2(210, 230), 200, true},
+    {GameScene::kTagBuyEraserItems, Vec2(330, 230), 200, true},
+    {GameScene::kTagBuyMystery, Vec2(445, 230), 300, false},
+    {GameScene::kTagBuyDoublePoints, Vec2(120, 30), 400, true},
+    {GameScene::kTagBuyBundle, Vec2(340, 30), 1000, true},
 };
+
+const eng::Color3B& kSpentColour = look::kSpent;
+const eng::Color3B& kGainColour = look::kGain;
+const char* const kNotOnSaleText = "暂未开售";
+// A product's card on the panel picture, from its buy button.
+constexpr float kCardAboveButton = 82;
+const eng::Size kCardSize(98, 116);
+constexpr uint8_t kVeilOpacity = 130;
 
 const Product* FindProduct(int tag) {
     for (const Product& product : kProducts) {
@@ -70,8 +83,7 @@ void GameScene::menuCallbackShop(eng::Ref* sender) {
                 if (player.eraserItems > 0) {
                     --player.eraserItems;
                     for (int& wrongTag : wrongChoiceTags) {
-                        if (eng::MenuItem* button = choiceButton(wrongTag))
-                            button->setEnabled(false);
+                        SetDimmed(choiceButton(wrongTag), true);
                         wrongTag = -1;
                     }
                     StoreRecord();
@@ -115,7 +127,7 @@ eng::MenuItem* GameScene::AddPanel(eng::Menu* menu, const char* picture) {
 void GameScene::LoadShopMenu() {
     eng::Menu* menu = eng::Menu::create();
     menu->setPosition(0, 0);
-    addChild(menu, 1, kTagShopMenu);
+    addChild(menu, kPanelZ, kTagShopMenu);
 
     eng::MenuItem* panel = AddPanel(menu, "Shop_Pannel.png");
     const Vec2 centre = panel->getPosition();
@@ -127,15 +139,37 @@ void GameScene::LoadShopMenu() {
         eng::MenuItem* buy =
             ImageButton("Button_Buy.png", this, MENU_HANDLER(GameScene::menuCallbackBuyItem),
                         Vec2(box.getMinX() + product.place.x, box.getMinY() + product.place.y));
-        if (product.tag == kTagBuyDoublePoints && doublePoints) buy->setEnabled(false);
         menu->addChild(buy, 0, product.tag);
+        if (!product.onSale) {
+            SetDimmed(buy, true);
+            // Its card on the panel picture darkens and says so.
+            const Vec2 card(product.place.x, product.place.y + kCardAboveButton);
+            eng::LayerColor* veil = eng::LayerColor::create(eng::Color4B(0, 0, 0, kVeilOpacity),
+                                                            kCardSize.width, kCardSize.height);
+            veil->setPosition(card.x - kCardSize.width / 2, card.y - kCardSize.height / 2);
+            panel->addChild(veil);
+            eng::Label* notice = MakeLabel(kNotOnSaleText, 22, look::kWhite);
+            notice->setPosition(card);
+            panel->addChild(notice);
+        }
+        if (product.tag == kTagBuyDoublePoints && doublePoints) SetDimmed(buy, true);
     }
+}
+
+void GameScene::ShowChange(int boxTag, int change) {
+    eng::Menu* menu = answerMenu();
+    eng::Node* box = menu ? menu->getChildByTag(boxTag) : nullptr;
+    if (!box || change == 0) return;
+    // Above the shop panel that hides the boxes while it is open.
+    ShowFloatingText(this, Format(change > 0 ? "+%d" : "%d", change),
+                     box->getPosition() + Vec2(0, box->getContentSize().height / 2 + 10),
+                     change > 0 ? kGainColour : kSpentColour, kPanelZ + 1);
 }
 
 void GameScene::menuCallbackBuyItem(eng::Ref* sender) {
     auto* item = dynamic_cast<eng::Node*>(sender);
     const Product* product = item ? FindProduct(item->getTag()) : nullptr;
-    if (!product) return;
+    if (!product || !product->onSale) return;
     SaveData& player = Player();
     if (player.coins < product->price) {
         AddAlert(
@@ -145,32 +179,43 @@ void GameScene::menuCallbackBuyItem(eng::Ref* sender) {
     }
     player.coins -= product->price;
     UpdateItemInfo(kTagCoinBox, player.coins);
+    ShowChange(kTagCoinBox, -product->price);
+    int lifeItems = 0, timeItems = 0, eraserItems = 0;
     switch (product->tag) {
         case kTagBuyLifeItems:
-            player.lifeItems += 2;
-            UpdateItemInfo(kTagLifeBox, player.lifeItems);
+            lifeItems = 2;
             break;
         case kTagBuyTimeItems:
-            player.timeItems += 2;
-            UpdateItemInfo(kTagTimeBox, player.timeItems);
+            timeItems = 2;
             break;
         case kTagBuyEraserItems:
-            player.eraserItems += 2;
-            UpdateItemInfo(kTagEraserBox, player.eraserItems);
+            eraserItems = 2;
             break;
         case kTagBuyDoublePoints:
             doublePoints = true;
+            // Sold once a game: a second tap must not take the price again.
+            SetDimmed(dynamic_cast<eng::MenuItem*>(sender), true);
             break;
         case kTagBuyBundle:
-            player.timeItems += 4;
-            player.eraserItems += 4;
-            player.lifeItems += 2;
-            UpdateItemInfo(kTagTimeBox, player.timeItems);
-            UpdateItemInfo(kTagEraserBox, player.eraserItems);
-            UpdateItemInfo(kTagLifeBox, player.lifeItems);
+            timeItems = 4;
+            eraserItems = 4;
+            lifeItems = 2;
             break;
-        default:  // the 300-coin product takes its price and gives nothing else
+        default:
             break;
+    }
+    const struct {
+        int box;
+        int32_t& count;
+        int added;
+    } changes[] = {{kTagTimeBox, player.timeItems, timeItems},
+                   {kTagEraserBox, player.eraserItems, eraserItems},
+                   {kTagLifeBox, player.lifeItems, lifeItems}};
+    for (const auto& change : changes) {
+        if (change.added == 0) continue;
+        change.count += change.added;
+        UpdateItemInfo(change.box, change.count);
+        ShowChange(change.box, change.added);
     }
     StoreRecord();
 }

@@ -13,8 +13,10 @@
 #include "scenes/GameScene.h"
 #include "scenes/GameSceneLook.h"
 #include "ui/AlertLayer.h"
+#include "ui/Dimmed.h"
 #include "ui/Random.h"
 #include "ui/Sound.h"
+#include "ui/TextFit.h"
 
 using eng::Vec2;
 using namespace quiz;
@@ -49,14 +51,17 @@ void GameScene::StartGame() {
         return;
     }
 
-    if (auto* text = panel ? panel->getChildByTagAs<eng::Label>(kTagQuestionLabel) : nullptr) {
+    eng::Label* text = panel ? panel->getChildByTagAs<eng::Label>(kTagQuestionLabel) : nullptr;
+    if (text) {
         text->setString(currentQuestion->question);
     } else if (panel) {
-        eng::Label* label = MakeLabel(currentQuestion->question, 45, kBlue);
-        label->setAnchorPoint(Vec2(0, 0.5f));
-        label->setPosition(120, 68);
-        panel->addChild(label, 0, kTagQuestionLabel);
+        text = MakeLabel(currentQuestion->question, 45, kBlue);
+        text->setAnchorPoint(Vec2(0, 0.5f));
+        text->setPosition(kQuestionTextX, 68);
+        panel->addChild(text, 0, kTagQuestionLabel);
     }
+    // A long question shrinks to stay clear of the shop button.
+    ShrinkToFit(text, questionRoom);
 
     PlaceChoices();
     timeLeft = kSecondsPerQuestion;
@@ -70,6 +75,8 @@ void GameScene::ClearChoices() {
         if (eng::MenuItem* button = choiceButton(kTagFirstChoice + i)) {
             button->removeChildByTag(kTagChoiceText);
             button->setUserInt(0);
+            // An empty cloud takes no presses but keeps its colours; only erased choices dim.
+            SetDimmed(button, false);
             button->setEnabled(false);
         }
     }
@@ -88,10 +95,8 @@ void GameScene::PlaceChoices() {
             button = choiceButton(tag);
         } while (button->getChildByTag(kTagChoiceText));
 
-        eng::Label* text = MakeLabel(currentQuestion->Choice(i), 26, kBrown);
-        const eng::Size size = button->getContentSize();
-        text->setPosition(size.width / 2 + 4, size.height / 2 - 8);
-        button->addChild(text, 0, kTagChoiceText);
+        button->addChild(MakeChoiceText(currentQuestion->Choice(i), button->getContentSize()), 0,
+                         kTagChoiceText);
         button->setEnabled(true);
         if (i == currentQuestion->answer) {
             button->setUserInt(kCorrectMark);
@@ -100,6 +105,17 @@ void GameScene::PlaceChoices() {
             wrongChoiceTags[wrongRecorded++] = tag;
         }
     }
+}
+
+eng::Label* GameScene::MakeChoiceText(const std::string& choice, const eng::Size& cloud) {
+    eng::Label* text = MakeLabel(choice, 26, kBrown);
+    text->setHorizontalAlignment(eng::TextHAlignment::CENTER);
+    // One line sits on the cloud's body; two lines take the whole cloud.
+    if (FitInLines(text, cloud.width - kCloudMargin, cloud.height - kCloudMargin, 2) > 1)
+        text->setPosition(cloud.width / 2 + 4, cloud.height / 2 - 2);
+    else
+        text->setPosition(cloud.width / 2 + 4, cloud.height / 2 - 8);
+    return text;
 }
 
 void GameScene::StartTimer() {
@@ -139,6 +155,9 @@ void GameScene::menuCallbackAnswer(eng::Ref* sender) {
     }
 
     --player.lives;
+    // Saved now, so that leaving the game in any other way than through its end screen does
+    // not give the life back.
+    StoreRecord();
     SetLife(player.lives);
     ++wrongCount;
     PlayEffect("wrong.mp3");

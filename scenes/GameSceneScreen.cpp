@@ -8,6 +8,7 @@
 #include "engine/Sprite.h"
 #include "scenes/GameScene.h"
 #include "scenes/GameSceneLook.h"
+#include "ui/TextFit.h"
 
 using eng::Vec2;
 using namespace quiz;
@@ -17,6 +18,8 @@ namespace {
 // Columns left to right, rows bottom to top: button 2000 + 4 × column + row.
 const float kChoiceColumns[4] = {120, 260, 400, 540};
 const float kChoiceRows[4] = {110, 180, 250, 320};
+// Space kept between the question text and the shop button.
+constexpr float kQuestionTextGap = 8;
 
 }  // namespace
 
@@ -50,9 +53,7 @@ void GameScene::LoadGameMenu() {
     const eng::Size panelSize = namePanel->getContentSize();
     name->setPosition(panelSize.width / 2 - 20, panelSize.height / 2);
     // A long name shrinks to stay inside the panel, clear of its star.
-    const float room = panelSize.width - 90;
-    if (room > 0 && name->getContentSize().width > room)
-        name->setScale(room / name->getContentSize().width);
+    ShrinkToFit(name, panelSize.width - 90);
     namePanel->addChild(name);
 
     eng::Sprite* questionPanel = eng::Sprite::create("Main_Pannel_01.png");
@@ -81,8 +82,12 @@ void GameScene::LoadGameMenu() {
     best->getChildren().back()->setPosition(bestSize.width / 2, 47);
     menu->addChild(best, 0, kTagBestScore);
 
-    menu->addChild(ImageButton("Button_Shop.png", this, MENU_HANDLER(GameScene::menuCallbackShop),
-                               Vec2(440, win.height - 44)));
+    eng::MenuItemImage* shop =
+        ImageButton("Button_Shop.png", this, MENU_HANDLER(GameScene::menuCallbackShop),
+                    Vec2(440, win.height - 44));
+    menu->addChild(shop);
+    questionRoom = shop->boundingBox().getMinX() - kQuestionTextGap -
+                   (questionPanel->boundingBox().getMinX() + kQuestionTextX);
     menu->addChild(ImageButton("Button_Back.png", this,
                                MENU_HANDLER(GameScene::menuCallbackBackBtn), Vec2(80, 40)));
     const struct {

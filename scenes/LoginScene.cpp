@@ -17,6 +17,7 @@
 #include "scenes/MainScene.h"
 #include "ui/AlertLayer.h"
 #include "ui/Sound.h"
+#include "ui/SoundSettings.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ bool LoginScene::init() {
     float volume = isMusicEnabled ? 0.8f : 0.0f;
     SetMusVol(volume);
     SetSfxVol(volume);
+    // Where the host allows music, the player's own choice from an earlier start wins.
+    if (isMusicEnabled) RestoreSoundVolumes();
 
     AlertLayer* busy = AlertLayer::CreateWaitting(6, "");
     addChild(busy, 1, kTagBusy);

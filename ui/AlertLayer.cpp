@@ -1,6 +1,7 @@
 #include "ui/AlertLayer.h"
 
 #include "engine/Director.h"
+#include "engine/KeypadDispatcher.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/Menu.h"
@@ -22,6 +23,7 @@ AlertLayer* AlertLayer::makeDialog() {
     dialog->setTouchPriority(eng::Menu::kHandlerPriority);
     dialog->setSwallowsTouches(true);
     dialog->setTouchEnabled(true);
+    dialog->setKeypadEnabled(true);
     dialog->autorelease();
     return dialog;
 }
@@ -39,6 +41,29 @@ void AlertLayer::onEnter() {
 
 void AlertLayer::onExit() {
     Layer::onExit();
+}
+
+bool AlertLayer::keyBackTaken() {
+    if (!backKeyCancels_) {
+        // The back key stays with a scene that handles it.
+        for (eng::KeypadDelegate* d :
+             eng::Director::getInstance()->getKeypadDispatcher()->delegates())
+            if (!dynamic_cast<AlertLayer*>(d)) return false;
+    }
+    pressButton(kButtonCancel);
+    return true;
+}
+
+bool AlertLayer::keyEnterTaken() {
+    pressButton(kButtonOk);
+    return true;
+}
+
+void AlertLayer::pressButton(int tag) {
+    if (!answersKeys_) return;
+    eng::Node* menu = getChildByTag(kTagMenu);
+    auto* button = menu ? dynamic_cast<eng::MenuItem*>(menu->getChildByTag(tag)) : nullptr;
+    if (button && button->isVisible() && button->isEnabled()) alertFunc(button);
 }
 
 bool AlertLayer::onTouchBegan(eng::Touch* touch) {
@@ -81,6 +106,7 @@ eng::Menu* AlertLayer::addButtonRow(eng::MenuItem* first, eng::MenuItem* second,
     menu->setPosition(box->getPositionX(),
                       box->getPositionY() - boxHeight / 2 + buttonHeight / 2 + margin);
     addChild(menu, 0, kTagMenu);
+    answersKeys_ = true;
     return menu;
 }
 

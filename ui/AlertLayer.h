@@ -9,6 +9,11 @@
 // them (by tag). The delegate is not owned and must outlive the dialog. A dialog without a
 // delegate still closes on a press, calling nothing.
 //
+// Keys: a dialog with a row of buttons presses OK on Enter. Escape (the back key) presses
+// Cancel where the scene beneath does not listen to the back key itself, or always when the
+// dialog is set to take it (the host's dialogs over the game); where the scene defines the
+// back key, it keeps it. While on screen a dialog takes Enter, so nothing beneath reacts.
+//
 // Tags: the dialog's tag and its integer user data are the tag given to the factory (the busy
 // indicator sets the tag only). Children: 1000 dimming layer, 1001 box picture, 1002 button
 // menu, 2001 edit box of the text input, 100 countdown picture (a child of the countdown
@@ -87,6 +92,11 @@ public:
     AlertDelegate* getDelegate() const { return delegate_; }
     const std::string& getText() const { return text_; }
 
+    // Escape presses Cancel whatever the scene does with the back key.
+    void setBackKeyCancels(bool cancels) { backKeyCancels_ = cancels; }
+    bool keyBackTaken() override;
+    bool keyEnterTaken() override;
+
     bool onTouchBegan(eng::Touch* touch) override;
     void onTouchEnded(eng::Touch* touch) override;
     void onEnter() override;
@@ -112,8 +122,12 @@ private:
     static eng::Label* makeBoxText(const std::string& text, const eng::Node* box,
                                    eng::TextHAlignment alignment);
     void close();
+    // Presses the button of the row with `tag` when it is there and can be pressed.
+    void pressButton(int tag);
 
     AlertType type_ = ALERT_OK_CANCEL;
     AlertDelegate* delegate_ = nullptr;
     std::string text_;
+    bool answersKeys_ = false;  // only dialogs with a row of OK / Cancel buttons
+    bool backKeyCancels_ = false;
 };

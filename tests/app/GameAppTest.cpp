@@ -40,21 +40,30 @@ void resetScreenFlags() {
 }  // namespace
 
 TEST(GameAppLaunch, DesignResolutionAndScreenFlagsPerPlatform) {
+    using eng::ResolutionPolicy;
     struct Case {
         TargetPlatform platform;
         int w, h;
         float designW, designH;
         bool low, pad;
+        ResolutionPolicy policy;
     };
     const Case cases[] = {
-        {TargetPlatform::Linux, 800, 480, 800, 480, true, false},
-        {TargetPlatform::Linux, 1280, 720, 1280 * 480.0f / 720, 480, false, false},
-        {TargetPlatform::Android, 854, 481, 854 * 480.0f / 481, 480, false, false},
-        {TargetPlatform::IPhone, 480, 320, 720, 480, true, false},
-        {TargetPlatform::IPhone, 960, 640, 720, 480, true, false},
-        {TargetPlatform::IPhone, 1136, 640, 852, 480, false, false},
-        {TargetPlatform::IPad, 1024, 768, 1024, 768, false, true},
-        {TargetPlatform::IPad, 2048, 1536, 1024, 768, false, true},
+        {TargetPlatform::Android, 800, 480, 800, 480, true, false, ResolutionPolicy::NoBorder},
+        {TargetPlatform::Linux, 1280, 720, 1280 * 480.0f / 720, 480, false, false,
+         ResolutionPolicy::NoBorder},
+        {TargetPlatform::Linux, 1120, 480, 1120, 480, true, false, ResolutionPolicy::NoBorder},
+        // A desktop window narrower than the screens' layout letterboxes it.
+        {TargetPlatform::Linux, 800, 480, 854, 480, true, false, ResolutionPolicy::ShowAll},
+        {TargetPlatform::Linux, 800, 600, 854, 480, false, false, ResolutionPolicy::ShowAll},
+        {TargetPlatform::Linux, 1440, 900, 854, 480, false, false, ResolutionPolicy::ShowAll},
+        {TargetPlatform::Android, 854, 481, 854 * 480.0f / 481, 480, false, false,
+         ResolutionPolicy::NoBorder},
+        {TargetPlatform::IPhone, 480, 320, 720, 480, true, false, ResolutionPolicy::NoBorder},
+        {TargetPlatform::IPhone, 960, 640, 720, 480, true, false, ResolutionPolicy::NoBorder},
+        {TargetPlatform::IPhone, 1136, 640, 852, 480, false, false, ResolutionPolicy::NoBorder},
+        {TargetPlatform::IPad, 1024, 768, 1024, 768, false, true, ResolutionPolicy::NoBorder},
+        {TargetPlatform::IPad, 2048, 1536, 1024, 768, false, true, ResolutionPolicy::NoBorder},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(eng::TargetPlatformName(c.platform)) + " " + std::to_string(c.w) +
@@ -70,7 +79,17 @@ TEST(GameAppLaunch, DesignResolutionAndScreenFlagsPerPlatform) {
         EXPECT_EQ(isLow, c.low);
         EXPECT_EQ(isPad, c.pad);
         EXPECT_TRUE(log.contains(std::string("target=") + eng::TargetPlatformName(c.platform)));
-        EXPECT_EQ(eng::View::getInstance()->getResolutionPolicy(), eng::ResolutionPolicy::NoBorder);
+        eng::View* view = eng::View::getInstance();
+        EXPECT_EQ(view->getResolutionPolicy(), c.policy);
+        // Every design point is on screen: the corners map inside the frame.
+        eng::Vec2 low = view->designToPixel(eng::Vec2(0, 0));
+        eng::Vec2 high = view->designToPixel(eng::Vec2(design.width, design.height));
+        if (c.policy == ResolutionPolicy::ShowAll) {
+            EXPECT_GE(low.x, -0.01f);
+            EXPECT_LE(high.x, c.w + 0.01f);
+            EXPECT_GE(high.y, -0.01f);
+            EXPECT_LE(low.y, c.h + 0.01f);
+        }
     }
     resetScreenFlags();
 }

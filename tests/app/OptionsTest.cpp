@@ -11,10 +11,11 @@ TEST(Options, DefaultsAndEveryOption) {
     EXPECT_FALSE(o.user.empty());
     EXPECT_EQ(o.width, 854);
     EXPECT_EQ(o.height, 480);
+    EXPECT_FALSE(o.verbose);
     std::string error;
     ASSERT_TRUE(ParseOptions(
         {"--headless", "--server", "http://127.0.0.1:9", "--data-dir", "/tmp/d", "--user", "amy",
-         "--autoplay", "--frames", "40", "--screens", "s", "--size", "1280x720"},
+         "--autoplay", "--frames", "40", "--screens", "s", "--size", "1280x720", "--verbose"},
         o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -26,6 +27,7 @@ TEST(Options, DefaultsAndEveryOption) {
     EXPECT_EQ(o.screensDir, "s");
     EXPECT_EQ(o.width, 1280);
     EXPECT_EQ(o.height, 720);
+    EXPECT_TRUE(o.verbose);
     unsetenv("XDG_DATA_HOME");
     setenv("HOME", "/home/x", 1);
     EXPECT_EQ(DefaultOptions().dataDir, "/home/x/.local/share/tesvorika/");

@@ -96,6 +96,33 @@ TEST(Actions, PausedNodeHoldsItsActionsUntilResumed) {
     EXPECT_EQ(calls, 1);
 }
 
+// A pause used to be kept only by a node that had an action running: pausing an idle node, or
+// one whose last action had just ended, was lost, and what ran on it next counted down.
+TEST(Actions, PauseHoldsActionsAndTimersAddedLaterUntilResumed) {
+    for (bool hadAction : {false, true}) {
+        SCOPED_TRACE(hadAction ? "last action ended before the pause" : "idle node");
+        Stage s;
+        s.driver.step(1);  // the scene has entered
+        if (hadAction) {
+            s.node->runAction(DelayTime::create(0.05f));
+            s.driver.step(5);
+            ASSERT_EQ(s.node->numberOfRunningActions(), 0u);
+        }
+        s.node->pauseSchedulerAndActions();
+        int actionCalls = 0, timerCalls = 0;
+        s.node->runAction(
+            Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++actionCalls; })));
+        s.node->schedule([&](float) { ++timerCalls; }, 0.25f, "later");
+        s.driver.step(100);
+        EXPECT_EQ(actionCalls, 0);
+        EXPECT_EQ(timerCalls, 0);
+        s.node->resumeSchedulerAndActions();
+        s.driver.step(11);
+        EXPECT_EQ(actionCalls, 1);
+        EXPECT_EQ(timerCalls, 1);
+    }
+}
+
 TEST(Actions, TagsFindAndStopActions) {
     Stage s;
     Action* a = s.node->runAction(DelayTime::create(5));

@@ -19,4 +19,27 @@ TEST(Log, FormatsLinesAndCaptureRestoresThePreviousSink) {
     EXPECT_EQ(outer[0], "after");
 }
 
+TEST(Log, TheConsoleShowsWarningsUnlessAskedForTheChatter) {
+    ASSERT_EQ(eng::GetConsoleLogLevel(), eng::LogLevel::Warning);
+    testing::internal::CaptureStderr();
+    eng::LogDebug("begin Call");
+    eng::Log("target=linux");
+    eng::LogWarning("picture not found: %s", "a.png");
+    eng::LogError("cannot open a screen");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "picture not found: a.png\ncannot open a screen\n");
+
+    eng::SetConsoleLogLevel(eng::LogLevel::Debug);
+    testing::internal::CaptureStderr();
+    eng::LogDebug("begin Call");
+    eng::Log("target=linux");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "begin Call\ntarget=linux\n");
+    eng::SetConsoleLogLevel(eng::LogLevel::Warning);
+
+    // A capture gets every level.
+    eng::LogCapture capture;
+    eng::LogDebug("begin Call");
+    EXPECT_TRUE(capture.contains("begin Call"));
+}
+
 }  // namespace

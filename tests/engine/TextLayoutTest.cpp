@@ -36,6 +36,10 @@ TEST(TextLayout, BreaksAtNewlinesAndAtTheWrappingWidth) {
         // Closing punctuation never starts a line: it goes down with the character before.
         {"好的。再见", 20, {"好", "的。", "再见"}},
         {"one, two", 40, {"one,", "two"}},
+        // A number keeps its unit: the break moves before the number.
+        {"提升3点游戏积分", 30, {"提升", "3点游", "戏积分"}},
+        {"提升30点游戏积分", 40, {"提升", "30点游", "戏积分"}},
+        {"还剩１０秒", 40, {"还剩", "１０秒"}},
     };
     for (const auto& c : cases) {
         auto lines = eng::TextLayout::breakLines(c.text, c.width, tenPerCodePoint);

@@ -1,10 +1,5 @@
 #include "tests/scenes/GameMainSceneFixture.h"
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <vector>
-
 #include "data/PlayerDBase.h"
 #include "engine/FileUtils.h"
 #include "engine/Menu.h"
@@ -108,14 +103,5 @@ void GameMainSceneFixture::SendChatFrom(const std::string& other, const std::str
 }
 
 SaveData GameMainSceneFixture::StoredRecord() const {
-    std::ifstream file(directory + "/" + PlayerDBase::kFileName, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
-    SaveData record{};
-    for (size_t at = 0; at + kSaveDataSize <= bytes.size(); at += kSaveDataSize) {
-        std::memcpy(&record, bytes.data() + at, kSaveDataSize);
-        if (login == record.login) return record;
-    }
-    ADD_FAILURE() << "no stored record for " << login;
-    return SaveData{};
+    return StoredRecordOf(login);
 }

@@ -10,6 +10,7 @@
 #include "data/MsgList.h"
 #include "data/PlayerInfo.h"
 #include "engine/EditBox.h"
+#include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/TableView.h"
@@ -71,6 +72,33 @@ TEST_F(GameMainSceneFriendsTest, ThreeFriendsFillTwoCellsTheLastOnTheLeft) {
     EXPECT_EQ(FriendButton(Lobby::kTagFriendTable, 1)->getPosition().x, 350 + 270);
     std::vector<std::string> names = eng::TestText::allLabelTexts(table->cellAtIndex(1));
     EXPECT_EQ(names, std::vector<std::string>{friends[2]});
+}
+
+// Long names used to run into the 留言 and 助威 buttons.
+TEST_F(GameMainSceneFriendsTest, ALongFriendNameShrinksToStayClearOfItsButton) {
+    const std::vector<std::string> friends = {UniqueLogin("averylongfriendsname"),
+                                              UniqueLogin("al")};
+    for (const std::string& name : friends) MakeFriend(name);
+    ASSERT_NE(OpenLobby(), nullptr);
+    Tap(MainMenuItem(12));
+    for (int tableTag : {Lobby::kTagFriendTable, Lobby::kTagTeamTable}) {
+        SCOPED_TRACE(tableTag);
+        if (tableTag == Lobby::kTagTeamTable) lobby->SetButtonOn(13);
+        eng::TableView* table = lobby->table(tableTag);
+        ASSERT_NE(table, nullptr);
+        for (int index = 0; index < 2; ++index) {
+            const std::string& name = FriendList::share()->GetFriendAt(index)->name;
+            eng::Node* label = nullptr;
+            for (eng::Node* child : table->cellAtIndex(0)->getChildren()) {
+                auto* text = dynamic_cast<eng::Label*>(child);
+                if (text && text->getString() == name) label = text;
+            }
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_LT(WorldBox(label).getMaxX(), WorldBox(FriendButton(tableTag, index)).getMinX())
+                << name;
+            EXPECT_EQ(label->getScale() < 1, name.size() > 10) << name;
+        }
+    }
 }
 
 TEST_F(GameMainSceneFriendsTest, HeartsAndCheerButtonsFollowTheFriendsState) {

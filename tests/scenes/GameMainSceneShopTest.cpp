@@ -5,9 +5,12 @@
 
 #include <chrono>
 #include <map>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "bridge/ObjCalls.h"
+#include "engine/Label.h"
 #include "engine/PlatformBridge.h"
 #include "engine/TestText.h"
 #include "scenes/GameMainScene.h"
@@ -30,6 +33,13 @@ protected:
     std::string InfoLabel(int tag) const {
         return eng::TestText::labelText(
             eng::TestDriver::findFrom(lobby, {Lobby::kTagMainMenu, Lobby::kTagInfoBar, tag}));
+    }
+    // The texts lying on the lobby layer itself: what a purchase floats up.
+    std::vector<std::string> FloatingTexts() const {
+        std::vector<std::string> texts;
+        for (eng::Node* child : lobby->getChildren())
+            if (auto* label = dynamic_cast<eng::Label*>(child)) texts.push_back(label->getString());
+        return texts;
     }
     // Lets the host's store answer (it replies from its own thread) without stepping a frame.
     static void WaitForStoreAnswer() {
@@ -57,14 +67,17 @@ TEST_F(GameMainSceneShopTest, MallItemsCostCoinsAndGiveTheirEffect) {
         int tag;
         int coins;
         int coinsAfter, lifeAfter, timeAfter, eraserAfter, staminaAfter;
+        std::vector<std::string> shown;  // what floats up from the purchase
     };
     // The player starts with one of each item and 45 stamina.
     const Case cases[] = {
-        {39, 400, 0, 3, 1, 1, 45},    // exactly enough
-        {39, 399, 399, 1, 1, 1, 45},  // one short: refused
-        {40, 250, 50, 1, 3, 1, 45},  {41, 200, 0, 1, 1, 3, 45},
-        {42, 500, 0, 1, 1, 1, 95},  // stamina goes past the recovery cap
-        {43, 1000, 0, 3, 5, 5, 45},  {43, 999, 999, 1, 1, 1, 45},
+        {39, 400, 0, 3, 1, 1, 45, {"-400", "生命+2"}},  // exactly enough
+        {39, 399, 399, 1, 1, 1, 45, {}},                // one short: refused
+        {40, 250, 50, 1, 3, 1, 45, {"-200", "时间+2"}},
+        {41, 200, 0, 1, 1, 3, 45, {"-200", "橡皮擦+2"}},
+        {42, 500, 0, 1, 1, 1, 95, {"-500", "体力+50"}},  // stamina goes past the recovery cap
+        {43, 1000, 0, 3, 5, 5, 45, {"-1000", "时间+4 橡皮擦+4 生命+2"}},
+        {43, 999, 999, 1, 1, 1, 45, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -82,6 +95,7 @@ TEST_F(GameMainSceneShopTest, MallItemsCostCoinsAndGiveTheirEffect) {
         EXPECT_EQ(int{+player->stamina}, c.staminaAfter);
         EXPECT_EQ(InfoLabel(Lobby::kTagCoinsLabel), "x" + std::to_string(c.coinsAfter));
         EXPECT_EQ(InfoLabel(Lobby::kTagStaminaLabel), "x" + std::to_string(c.staminaAfter));
+        EXPECT_EQ(FloatingTexts(), c.shown);
         AlertLayer* notice = Dialog(Lobby::kAlertNotice);
         bool refused = c.coinsAfter == c.coins;
         ASSERT_EQ(notice != nullptr, refused);
@@ -91,6 +105,8 @@ TEST_F(GameMainSceneShopTest, MallItemsCostCoinsAndGiveTheirEffect) {
             SaveData stored = StoredRecord();
             EXPECT_EQ(int{+stored.coins}, c.coinsAfter);
             EXPECT_EQ(int{+stored.stamina}, c.staminaAfter);
+            driver->stepSeconds(2);
+            EXPECT_TRUE(FloatingTexts().empty()) << "and goes again";
         }
     }
 }

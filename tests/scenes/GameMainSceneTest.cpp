@@ -13,6 +13,7 @@
 #include "engine/TestText.h"
 #include "net/AccountCalls.h"
 #include "scenes/GameMainScene.h"
+#include "scenes/LoginScene.h"
 #include "scenes/MainScene.h"
 #include "tests/scenes/GameMainSceneFixture.h"
 #include "ui/AlertLayer.h"
@@ -166,6 +167,38 @@ TEST_F(GameMainSceneTest, TheMusicSwitchTurnsBothVolumesOffAndOn) {
     EXPECT_FLOAT_EQ(GetMusVol(), 0.7f);
     EXPECT_FLOAT_EQ(GetSfxVol(), 0.8f);
     EXPECT_FALSE(off->isVisible());
+}
+
+TEST_F(GameMainSceneTest, TheMusicSwitchIsRememberedAtTheNextStart) {
+    SetMusVol(0.8f);
+    SetSfxVol(1.0f);
+    ASSERT_NE(OpenLobby(), nullptr);
+    eng::Node* musicSwitch = nullptr;
+    for (eng::Node* item : lobby->mainMenu()->getChildren()) {
+        if (item->getChildByTag(Lobby::kTagSwitchPicture) && item->getTag() == -1) {
+            musicSwitch = item;
+        }
+    }
+    ASSERT_NE(musicSwitch, nullptr);
+    isMusicEnabled = true;
+
+    Tap(musicSwitch);  // off
+    LoginScene::create();
+    EXPECT_FLOAT_EQ(GetMusVol(), 0.0f);
+    EXPECT_FLOAT_EQ(GetSfxVol(), 0.0f);
+
+    Tap(musicSwitch);  // on again
+    SetMusVol(0);
+    SetSfxVol(0);
+    LoginScene::create();
+    EXPECT_FLOAT_EQ(GetMusVol(), 0.7f);
+    EXPECT_FLOAT_EQ(GetSfxVol(), 0.8f);
+
+    // The host's switch still silences the game whatever the player chose.
+    isMusicEnabled = false;
+    LoginScene::create();
+    EXPECT_FLOAT_EQ(GetMusVol(), 0.0f);
+    isMusicEnabled = true;
 }
 
 TEST_F(GameMainSceneTest, MinutesAwayAreCreditedWhenTheLobbyOpens) {

@@ -1,12 +1,17 @@
 #include "tests/scenes/QuizFixture.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <cstdlib>
 #include <filesystem>
 
 #include "data/PlayerInfo.h"
 #include "data/QusDBase.h"
 #include "data/SaveData.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
@@ -92,6 +97,39 @@ void QuizFixture::AnswerWrong() {
     PressAlert(GameScene::kAlertCorrectAnswer, AlertLayer::kButtonOk);
 }
 
+void QuizFixture::OpenShop() {
+    Tap(ShopButton());
+    ASSERT_NE(quiz()->getChildByTag(GameScene::kTagShopMenu), nullptr);
+}
+
+eng::Node* QuizFixture::ShopButton() const {
+    for (eng::Node* item : quiz()->answerMenu()->getChildren()) {
+        if (item->getTag() == -1 && item->getPositionX() == 440) return item;
+    }
+    return nullptr;
+}
+
+void QuizFixture::CloseShop() {
+    // The close button sits 230 right of and 204 above the panel's centre.
+    eng::Node* shop = quiz()->getChildByTag(GameScene::kTagShopMenu);
+    ASSERT_NE(shop, nullptr);
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    for (eng::Node* item : shop->getChildren()) {
+        if (item->getPosition() == eng::Vec2(win.width / 2 + 230, win.height / 2 + 204))
+            return Tap(item);
+    }
+    ADD_FAILURE() << "no close button";
+}
+
+void QuizFixture::OpenGiftPanel() {
+    eng::Node* giftButton = nullptr;
+    const float y = eng::Director::getInstance()->getWinSize().height - 150;
+    for (eng::Node* item : quiz()->answerMenu()->getChildren())
+        if (item->getPosition() == eng::Vec2(35, y)) giftButton = item;
+    Tap(giftButton);
+    ASSERT_NE(quiz()->getChildByTag(GameScene::kTagGiftMenu), nullptr);
+}
+
 int QuizFixture::AskedNumber() const {
     const QusData* shown = quiz() ? quiz()->getCurrentQuestion() : nullptr;
     for (const auto& entry : QusDBase::share()->GetAll()) {
@@ -130,4 +168,33 @@ void QuizFixture::Screenshot(const std::string& name) {
     if (!dir || !*dir) return;
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(driver->saveScreenshot(std::string(dir) + "/" + name + ".png"));
+}
+
+double QuizFixture::Brightness(const eng::Node* node) {
+    const std::string path = directory + "/brightness.png";
+    if (!node || !driver->saveScreenshot(path)) return -1;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    SDL_Surface* image =
+        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (!image) return -1;
+    // Design units to pixels; the picture's rows run from the top.
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    const double sx = image->w / win.width, sy = image->h / win.height;
+    const eng::Rect box = WorldBox(node);
+    double sum = 0;
+    long count = 0;
+    for (int y = static_cast<int>(box.getMinY() * sy); y < static_cast<int>(box.getMaxY() * sy);
+         ++y) {
+        for (int x = static_cast<int>(box.getMinX() * sx); x < static_cast<int>(box.getMaxX() * sx);
+             ++x) {
+            if (x < 0 || y < 0 || x >= image->w || y >= image->h) continue;
+            const Uint32 pixel =
+                static_cast<Uint32*>(image->pixels)[(image->h - 1 - y) * (image->pitch / 4) + x];
+            sum += (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF)) / 3.0;
+            ++count;
+        }
+    }
+    SDL_FreeSurface(image);
+    return count ? sum / count : -1;
 }

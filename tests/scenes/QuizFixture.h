@@ -35,6 +35,13 @@ protected:
     void AnswerRight();
     // Taps a wrong choice, waits for the wrong-answer picture and confirms the notice.
     void AnswerWrong();
+    // Opens the in-game shop through its button (at (440, H − 44), the answer menu's item
+    // without a tag of its own) and closes it through its close button.
+    void OpenShop();
+    void CloseShop();
+    eng::Node* ShopButton() const;
+    // Opens the daily gift panel through its button at (35, H − 150).
+    void OpenGiftPanel();
     // The number the bank files the question on screen under, or -1.
     int AskedNumber() const;
     // Whether the end screen's background is that picture.
@@ -44,6 +51,9 @@ protected:
     std::string TextAt(const std::vector<int>& path) const;
     // How often a sound file ("timeout.mp3") was played since the test began.
     int TimesPlayed(const std::string& sound) const;
+    // The mean brightness (0 … 255) of what the screen shows in the node's box, from a
+    // screenshot of the current frame; -1 when no screenshot could be read.
+    double Brightness(const eng::Node* node);
     // Writes a screenshot to $TESVO_SCREENS_DIR/<name>.png when that is set.
     void Screenshot(const std::string& name);
 

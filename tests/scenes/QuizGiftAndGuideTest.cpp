@@ -25,14 +25,6 @@ class QuizGiftTest : public QuizFixture {
 protected:
     void SetToday(const std::tm& day) { clock.date = day; }
     ManualClock clock;
-    void OpenGiftPanel() {
-        eng::Node* giftButton = nullptr;
-        const float y = eng::Director::getInstance()->getWinSize().height - 150;
-        for (eng::Node* item : quiz()->answerMenu()->getChildren())
-            if (item->getPosition() == eng::Vec2(35, y)) giftButton = item;
-        Tap(giftButton);
-        ASSERT_NE(quiz()->getChildByTag(GameScene::kTagGiftMenu), nullptr);
-    }
     // The claim button sits 120 below the window's centre on the panel's menu.
     eng::Node* ClaimButton() const {
         eng::Node* panel = quiz()->getChildByTag(GameScene::kTagGiftMenu);

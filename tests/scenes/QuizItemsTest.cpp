@@ -1,13 +1,12 @@
 // The item boxes and the in-game shop.
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <vector>
 
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
 #include "data/SaveData.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
+#include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/TestText.h"
@@ -19,28 +18,6 @@ namespace {
 
 class QuizItemsTest : public QuizFixture {
 protected:
-    void OpenShop() {
-        // The shop button is the answer menu's item without a tag of its own at (440, H − 44).
-        Tap(ShopButton());
-        ASSERT_NE(quiz()->getChildByTag(GameScene::kTagShopMenu), nullptr);
-    }
-    eng::Node* ShopButton() const {
-        for (eng::Node* item : quiz()->answerMenu()->getChildren()) {
-            if (item->getTag() == -1 && item->getPositionX() == 440) return item;
-        }
-        return nullptr;
-    }
-    // The close button sits 230 right of and 204 above the panel's centre.
-    void CloseShop() {
-        eng::Node* shop = quiz()->getChildByTag(GameScene::kTagShopMenu);
-        ASSERT_NE(shop, nullptr);
-        const eng::Size win = eng::Director::getInstance()->getWinSize();
-        for (eng::Node* item : shop->getChildren()) {
-            if (item->getPosition() == eng::Vec2(win.width / 2 + 230, win.height / 2 + 204))
-                return Tap(item);
-        }
-        ADD_FAILURE() << "no close button";
-    }
     eng::MenuItem* Buy(int tag) const {
         return static_cast<eng::MenuItem*>(Find({GameScene::kTagShopMenu, tag}));
     }
@@ -48,18 +25,7 @@ protected:
         return TextAt({GameScene::kTagAnswerMenu, box, GameScene::kTagCountLabel});
     }
     // The player's record as the records file holds it now.
-    SaveData StoredRecord() const {
-        std::ifstream in(eng::FileUtils::getInstance()->getWritablePath() + PlayerDBase::kFileName,
-                         std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        SaveData record{};
-        for (size_t at = 0; at + sizeof record <= bytes.size(); at += sizeof record) {
-            std::memcpy(&record, bytes.data() + at, sizeof record);
-            if (login == record.login) return record;
-        }
-        ADD_FAILURE() << "no stored record for " << login;
-        return SaveData{};
-    }
+    SaveData StoredRecord() const { return StoredRecordOf(login); }
 };
 
 TEST_F(QuizItemsTest, TheLifeItemProductNeedsFourHundredCoins) {
@@ -94,7 +60,7 @@ TEST_F(QuizItemsTest, TheLifeItemProductNeedsFourHundredCoins) {
     }
 }
 
-TEST_F(QuizItemsTest, TheBundleAddsToAllThreeItemsAndTheMysteryProductOnlyTakesItsPrice) {
+TEST_F(QuizItemsTest, TheBundleAddsToAllThreeItemsAndShowsWhatItDid) {
     player->coins = 1300;
     player->lifeItems = player->timeItems = player->eraserItems = 1;
     StartQuiz();
@@ -110,12 +76,36 @@ TEST_F(QuizItemsTest, TheBundleAddsToAllThreeItemsAndTheMysteryProductOnlyTakesI
     EXPECT_EQ(BoxCount(GameScene::kTagEraserBox), "5");
     EXPECT_EQ(BoxCount(GameScene::kTagLifeBox), "3");
 
-    SaveData before = *player;
-    Tap(Buy(GameScene::kTagBuyMystery));
-    EXPECT_EQ(int{player->coins}, 0);
-    before.coins = 0;
-    EXPECT_EQ(std::memcmp(&before, player, sizeof before), 0) << "nothing else changes";
-    EXPECT_EQ(int{StoredRecord().coins}, 0);
+    // The boxes lie under the panel: what changed floats above it, and goes again.
+    const int panelZ = quiz()->getChildByTag(GameScene::kTagShopMenu)->getZOrder();
+    std::vector<std::string> floating;
+    for (eng::Node* child : quiz()->getChildren()) {
+        auto* text = dynamic_cast<eng::Label*>(child);
+        if (text && child->getZOrder() > panelZ) floating.push_back(text->getString());
+    }
+    EXPECT_EQ(floating, (std::vector<std::string>{"-1000", "+4", "+4", "+2"}));
+    driver->stepSeconds(0.6);
+    Screenshot("quiz_shop_bought");
+    driver->stepSeconds(1.5);
+    for (eng::Node* child : quiz()->getChildren())
+        EXPECT_EQ(dynamic_cast<eng::Label*>(child), nullptr) << "the floating texts are gone";
+}
+
+// The 幸运星 used to take 300 coins and give nothing.
+TEST_F(QuizItemsTest, TheLuckyStarIsShownAsNotOnSaleAndTakesNothing) {
+    player->coins = 1300;
+    StartQuiz();
+    OpenShop();
+    eng::MenuItem* star = Buy(GameScene::kTagBuyMystery);
+    EXPECT_FALSE(star->isEnabled());
+    EXPECT_LT(Brightness(star), 0.8 * Brightness(Buy(GameScene::kTagBuyTimeItems)))
+        << "dimmed beside a product on sale";
+    const SaveData before = *player;
+    driver->tapNode(star);
+    driver->step();
+    quiz()->menuCallbackBuyItem(star);  // even when called directly
+    EXPECT_EQ(std::memcmp(&before, player, sizeof before), 0) << "nothing changes";
+    EXPECT_EQ(Alert(GameScene::kAlertInfo), nullptr);
 }
 
 TEST_F(QuizItemsTest, TheShopPausesTheCountdownUntilItCloses) {
@@ -136,8 +126,14 @@ TEST_F(QuizItemsTest, DoublePointsAreSoldOncePerGame) {
     StartQuiz();
     OpenShop();
     EXPECT_TRUE(Buy(GameScene::kTagBuyDoublePoints)->isEnabled());
+    const double live = Brightness(Buy(GameScene::kTagBuyDoublePoints));
     Tap(Buy(GameScene::kTagBuyDoublePoints));
     EXPECT_TRUE(quiz()->isDoublePoints());
+    EXPECT_EQ(int{player->coins}, 400);
+    // Dimmed at once, so that a second tap in the same visit takes nothing.
+    EXPECT_LT(Brightness(Buy(GameScene::kTagBuyDoublePoints)), 0.8 * live);
+    driver->tapNode(Buy(GameScene::kTagBuyDoublePoints));
+    driver->step();
     EXPECT_EQ(int{player->coins}, 400);
     CloseShop();
     OpenShop();
@@ -152,7 +148,10 @@ TEST_F(QuizItemsTest, TheEraserWorksOncePerQuestion) {
     StartQuiz();
     const int first = quiz()->getWrongChoiceTag(0), second = quiz()->getWrongChoiceTag(1);
     eng::Node* eraser = Find({GameScene::kTagAnswerMenu, GameScene::kTagEraserBox});
+    const double liveCloud = Brightness(quiz()->choiceButton(first));
     Tap(eraser);
+    EXPECT_LT(Brightness(quiz()->choiceButton(first)), 0.8 * liveCloud) << "erased looks dimmed";
+    EXPECT_LT(Brightness(quiz()->choiceButton(second)), 0.8 * liveCloud);
     EXPECT_EQ(int{player->eraserItems}, 2);
     EXPECT_FALSE(quiz()->choiceButton(first)->isEnabled());
     EXPECT_FALSE(quiz()->choiceButton(second)->isEnabled());
@@ -165,6 +164,12 @@ TEST_F(QuizItemsTest, TheEraserWorksOncePerQuestion) {
     EXPECT_EQ(quiz()->getChildByTag(GameScene::kTagShopMenu), nullptr);
 
     AnswerRight();
+    for (int i = 0; i < GameScene::kChoiceButtons; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(Brightness(quiz()->choiceButton(GameScene::kTagFirstChoice + i)), liveCloud,
+                    0.15 * liveCloud)
+            << "the next question shows every cloud in its colours";
+    }
     Tap(eraser);
     EXPECT_EQ(int{player->eraserItems}, 1) << "it works again at the next question";
     EXPECT_EQ(int{StoredRecord().eraserItems}, 1);

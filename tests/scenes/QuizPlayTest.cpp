@@ -97,6 +97,27 @@ TEST_F(QuizPlayTest, AWrongAnswerWithTheLastLifeEndsTheGameAsLost) {
     Screenshot("quiz_end_lost");
 }
 
+// Lives used to be stored only with the next save, so closing the window after a wrong
+// answer gave the life back.
+TEST_F(QuizPlayTest, ALostLifeIsStoredAtOnceInTheFileAndWithTheService) {
+    for (bool timeOut : {false, true}) {
+        SCOPED_TRACE(timeOut ? "time ran out" : "wrong choice");
+        player->lives = 5;
+        StartQuiz();
+        if (timeOut)
+            driver->stepSeconds(30.1);
+        else
+            Tap(quiz()->choiceButton(quiz()->getWrongChoiceTag(0)));
+        ASSERT_EQ(int{player->lives}, 4);
+        EXPECT_EQ(int{StoredRecordOf(login).lives}, 4);
+        char mirror[1024] = {};
+        ASSERT_TRUE(GetValue(mirror));
+        SaveData fromService{};
+        PlayerInfo::ApplyMirrorText(mirror, fromService);
+        EXPECT_EQ(int{fromService.lives}, 4) << mirror;
+    }
+}
+
 TEST_F(QuizPlayTest, ARightAnswerScoresLightsItsSunAndMovesOn) {
     StartQuiz();
     Screenshot("quiz_question");

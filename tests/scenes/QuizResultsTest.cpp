@@ -189,7 +189,8 @@ TEST_F(QuizLongRankingTest, ANewBestIsSubmittedOnceAndAnEqualScoreNotAgain) {
     player->highScore = 3;
     PlayALostGame();
     EXPECT_EQ(scripted.requestsFor("rank_set.php").size(), 1u);
-    EXPECT_EQ(scripted.requestsFor("value_set.php").size(), 1u) << "the best is mirrored";
+    // Mirrored twice: with the life lost, and with the best.
+    EXPECT_EQ(scripted.requestsFor("value_set.php").size(), 2u) << "the best is mirrored";
     PlayALostGame();
     EXPECT_EQ(scripted.requestsFor("rank_set.php").size(), 1u);
     EXPECT_EQ(int{player->highScore}, 5);

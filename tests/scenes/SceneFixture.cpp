@@ -3,7 +3,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "bridge/GlobalFlags.h"
 #include "bridge/ObjCalls.h"
@@ -13,6 +17,7 @@
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
 #include "data/QusDBase.h"
+#include "data/SaveData.h"
 #include "engine/FileUtils.h"
 #include "engine/PlatformBridge.h"
 #include "engine/RecordingSoundBackend.h"
@@ -91,4 +96,24 @@ SaveData* SceneFixture::SignInPlayer(const std::string& login) {
     EXPECT_EQ(Register(login.c_str()), kSignInOk);
     EXPECT_EQ(phpLogin(login.c_str()), kSignInOk);
     return profile->saveData;
+}
+
+SaveData SceneFixture::StoredRecordOf(const std::string& login) const {
+    std::ifstream file(directory + "/" + PlayerDBase::kFileName, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    SaveData record{};
+    for (size_t at = 0; at + kSaveDataSize <= bytes.size(); at += kSaveDataSize) {
+        std::memcpy(&record, bytes.data() + at, kSaveDataSize);
+        if (login == record.login) return record;
+    }
+    ADD_FAILURE() << "no stored record for " << login;
+    return SaveData{};
+}
+
+eng::Rect SceneFixture::WorldBox(const eng::Node* node) {
+    const eng::Vec2 low = node->convertToWorldSpace(eng::Vec2(0, 0));
+    const eng::Size size = node->getContentSize();
+    const eng::Vec2 high = node->convertToWorldSpace(eng::Vec2(size.width, size.height));
+    return eng::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
 }

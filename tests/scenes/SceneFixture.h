@@ -31,6 +31,12 @@ protected:
     // data singletons and the profile, a local record for `login`, registers and signs in.
     SaveData* SignInPlayer(const std::string& login);
 
+    // A node's box in world (scene) space; nodes are not rotated on these screens.
+    static eng::Rect WorldBox(const eng::Node* node);
+
+    // The record of `login` as the player file in `directory` holds it (a failure when none).
+    SaveData StoredRecordOf(const std::string& login) const;
+
     // The layer of type T at the top of the running scene, or null.
     template <typename T>
     T* RunningLayer() const;

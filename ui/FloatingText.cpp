@@ -1,0 +1,43 @@
+#include "ui/FloatingText.h"
+
+#include "engine/CallFunc.h"
+#include "engine/DelayTime.h"
+#include "engine/Fade.h"
+#include "engine/Label.h"
+#include "engine/Look.h"
+#include "engine/MoveTo.h"
+#include "engine/RenderTexture.h"
+#include "engine/Sequence.h"
+#include "engine/Spawn.h"
+#include "ui/AlertStyle.h"
+#include "ui/Widgets.h"
+
+namespace {
+
+constexpr float kTextSize = 30;
+constexpr float kRise = 40;
+
+}  // namespace
+
+eng::Label* ShowFloatingText(eng::Node* parent, const std::string& text, const eng::Vec2& position,
+                             const eng::Color3B& colour, int z) {
+    if (!parent) return nullptr;
+    eng::Label* label = eng::Label::create(text, alert::kFont, kTextSize);
+    if (!label) return nullptr;
+    label->setColor(colour);
+    // Readable over any panel or picture it floats across.
+    if (eng::RenderTexture* outline = CreateStroke(label, 2, look::kBlack)) {
+        const eng::Size size = label->getContentSize();
+        outline->setPosition(size.width / 2, size.height / 2);
+        label->addChild(outline, -1);
+    }
+    label->setCascadeOpacityEnabled(true);
+    label->setPosition(position);
+    parent->addChild(label, z);
+    label->runAction(eng::Sequence::create(
+        eng::Spawn::create(eng::MoveBy::create(kFloatingTextSeconds, eng::Vec2(0, kRise)),
+                           eng::Sequence::create(eng::DelayTime::create(kFloatingTextSeconds / 2),
+                                                 eng::FadeOut::create(kFloatingTextSeconds / 2))),
+        eng::CallFuncN::create([](eng::Node* node) { node->removeFromParent(); })));
+    return label;
+}
