@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tesvorika: %s\n%s\n", error.c_str(), OptionsUsage().c_str());
         return 2;
     }
-    SetOptions(options);
+    SetFrameLimit(options.frames);
     eng::SetConsoleLogLevel(options.verbose ? eng::LogLevel::Debug : eng::LogLevel::Warning);
 
     eng::FileUtils::getInstance()->setWritablePath(options.dataDir);

@@ -6,6 +6,7 @@
 #include "data/MsgData.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
+#include "data/StoreRecord.h"
 #include "engine/CallFunc.h"
 #include "engine/Clock.h"
 #include "engine/DelayTime.h"
@@ -137,8 +138,7 @@ SaveData& GameMainScene::Player() const {
 }
 
 void GameMainScene::StoreRecord() {
-    (void)PlayerDBase::share()->Save();
-    (void)PlayerInfo::share()->Save(true);
+    (void)StorePlayerRecord();
 }
 
 eng::Menu* GameMainScene::mainMenu() const {

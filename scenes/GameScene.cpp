@@ -8,6 +8,7 @@
 #include "data/FriendList.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
+#include "data/StoreRecord.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -68,8 +69,7 @@ SaveData& GameScene::Player() const {
 }
 
 void GameScene::StoreRecord() {
-    if (PlayerDBase::share()) (void)PlayerDBase::share()->Save();
-    (void)PlayerInfo::share()->Save(true);
+    (void)StorePlayerRecord();
 }
 
 bool GameScene::init() {

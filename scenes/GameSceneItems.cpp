@@ -41,7 +41,6 @@ const char* const kNotOnSaleText = "暂未开售";
 // A product's card on the panel picture, from its buy button.
 constexpr float kCardAboveButton = 82;
 const eng::Size kCardSize(98, 116);
-constexpr uint8_t kVeilOpacity = 130;
 // A changed box grows and shrinks back once, this long each way, when the shop closes.
 constexpr float kPulseSeconds = 0.15f;
 constexpr int kTagBoxPulse = 77;
@@ -149,8 +148,8 @@ void GameScene::LoadShopMenu() {
             SetDimmed(buy, true);
             // Its card on the panel picture darkens and says so.
             const Vec2 card(product.place.x, product.place.y + kCardAboveButton);
-            eng::LayerColor* veil = eng::LayerColor::create(eng::Color4B(0, 0, 0, kVeilOpacity),
-                                                            kCardSize.width, kCardSize.height);
+            eng::LayerColor* veil =
+                eng::LayerColor::create(look::kVeil, kCardSize.width, kCardSize.height);
             veil->setPosition(card.x - kCardSize.width / 2, card.y - kCardSize.height / 2);
             panel->addChild(veil);
             eng::Label* notice = MakeLabel(kNotOnSaleText, 22, look::kWhite);

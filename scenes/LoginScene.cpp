@@ -24,8 +24,6 @@
 
 namespace {
 
-LoginScene* gCurrentLogin = nullptr;
-
 const char* const kNoLoginText = "没有登入和帐号，无法进入游戏。";
 const char* const kNetworkFailText = "网络出现故障，无法进入游戏。";
 
@@ -54,13 +52,7 @@ LoginScene* LoginScene::create() {
     return layer;
 }
 
-LoginScene* LoginScene::current() {
-    return gCurrentLogin;
-}
-
-LoginScene::~LoginScene() {
-    if (gCurrentLogin == this) gCurrentLogin = nullptr;
-}
+LoginScene::~LoginScene() = default;
 
 bool LoginScene::init() {
     if (!eng::Layer::init()) return false;
@@ -76,8 +68,6 @@ bool LoginScene::init() {
     SetSfxVol(volume);
     // Where the host allows music, the player's own choice from an earlier start wins.
     if (isMusicEnabled) RestoreSoundVolumes();
-
-    gCurrentLogin = this;
 
     AlertLayer* busy = AlertLayer::CreateWaitting(6, "");
     addChild(busy, 1, kTagBusy);
