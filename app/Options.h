@@ -2,8 +2,8 @@
 // The game executable's command-line options, parsed once in main and read by whoever needs
 // them (the desktop host reads user, server, autoplay and the data directory).
 //
-//   tesvorika [--headless] [--server URL] [--data-dir DIR] [--user LOGIN] [--autoplay]
-//             [--frames N] [--screens DIR] [--size WxH]
+//   tesvorika [--headless] [--server URL] [--ca-file PEM] [--data-dir DIR] [--user LOGIN]
+//             [--autoplay] [--frames N] [--screens DIR] [--size WxH]
 
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 struct Options {
     bool headless = false;
     std::string serverUrl;  // empty: the settings' server URL
+    std::string caFile;     // empty: the settings' CA file, else the system's store
     std::string dataDir;    // always ends in '/'
     std::string user;       // the OS login name unless given
     bool autoplay = false;

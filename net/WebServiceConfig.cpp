@@ -1,5 +1,6 @@
 #include "net/WebServiceConfig.h"
 
+#include "engine/FileUtils.h"
 #include "engine/SettingsFile.h"
 
 WebServiceConfig& WebServiceConfig::share() {
@@ -18,6 +19,10 @@ void WebServiceConfig::LoadOnce() {
     if (accountPassword_.empty() && server["account_password"].isString()) {
         accountPassword_ = server["account_password"].asString();
     }
+    if (caFile_.empty() && server["ca_file"].isString() && !server["ca_file"].asString().empty()) {
+        caFile_ = server["ca_file"].asString();
+        caFile_ = eng::FileUtils::getInstance()->fullPathForFilename(caFile_);
+    }
 }
 
 const std::string& WebServiceConfig::baseURL() {
@@ -35,6 +40,11 @@ const std::string& WebServiceConfig::accountPassword() {
     return accountPassword_;
 }
 
+const std::string& WebServiceConfig::caFile() {
+    LoadOnce();
+    return caFile_;
+}
+
 void WebServiceConfig::SetBaseURL(const std::string& url) {
     baseURL_ = url;
     while (!baseURL_.empty() && baseURL_.back() == '/') baseURL_.pop_back();
@@ -46,6 +56,10 @@ void WebServiceConfig::SetSignKey(const std::string& key) {
 
 void WebServiceConfig::SetAccountPassword(const std::string& password) {
     accountPassword_ = password;
+}
+
+void WebServiceConfig::SetCAFile(const std::string& path) {
+    caFile_ = path;
 }
 
 void SetServerBaseURL(const std::string& url) {
