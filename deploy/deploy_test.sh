@@ -30,7 +30,16 @@ cleanup() {
   if [ -f "$work/nginx/nginx.pid" ]; then
     nginx -p "$work/nginx" -c "$nginx_conf" -e "$work/nginx/error.log" -s stop 2>/dev/null || true
   fi
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  local i status
+  for i in "${!pids[@]}"; do
+    status=0
+    wait "${pids[$i]}" 2>/dev/null || status=$?
+    # SIGTERM (143) is the normal end; anything else is worth a look.
+    if [ "$status" -ne 0 ] && [ "$status" -ne 143 ] && [ -f "$work/server-$i.log" ]; then
+      echo "deploy test: server $i ended with status $status:"
+      tail -5 "$work/server-$i.log"
+    fi
+  done
   "$cluster_script" stop "$work/pg" >/dev/null 2>&1 || true
   rm -rf "$work"
 }

@@ -61,7 +61,8 @@ bool BenchServer::Start() {
     if (pid_ == 0) {
         dup2(out[1], STDOUT_FILENO);
         // The schema step's notices and the service's own log would bury the report.
-        int quiet = open("/dev/null", O_WRONLY);
+        const char* log = std::getenv("TESVO_BENCH_SERVER_LOG");
+        int quiet = open(log ? log : "/dev/null", O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (quiet >= 0) dup2(quiet, STDERR_FILENO);
         close(out[0]);
         close(out[1]);

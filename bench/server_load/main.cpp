@@ -9,7 +9,8 @@
 //  3. The latency of a normal client while 10,000 idle connections are open.
 //  4. The deployment: one, two and three servers behind nginx (TLS) on PostgreSQL filled
 //     with PLAYERS players, the same mixed load through the front.
-// Every load must end without a single error.
+// Every load must end without a single error. TESVO_BENCH_SERVER_LOG=FILE keeps the servers'
+// own messages (otherwise dropped).
 
 #include <httplib.h>
 
@@ -183,7 +184,8 @@ int main(int argc, char** argv) {
         idleOpen = idle.Open(service.port(), kIdleConnections, 50);
         std::ofstream(directory + "/rank.lua")
             << "wrk.headers[\"Cookie\"] = [==[" << cookies[0] << "]==]\n";
-        underIdle = RunWrk(service.baseURL() + "/webgame/rank.php", 1, seconds < 5 ? seconds : 5,
+        // Shorter than the service's request deadline, which closes the idle ones.
+        underIdle = RunWrk(service.baseURL() + "/webgame/rank.php", 1, seconds < 3 ? seconds : 3,
                            directory + "/rank.lua");
     }
     service.Stop();

@@ -13,6 +13,11 @@ namespace {
 const int kSkipped = 77;
 
 TEST(DeploymentTest, ThreeServersBehindTlsServeTheGameAndSurviveTheLossOfOne) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Two whole visits of an instrumented game and three instrumented servers under load
+    // take minutes; the plain build runs it, and the service's own tests run instrumented.
+    GTEST_SKIP() << "deployment test skipped: a sanitizer build";
+#endif
     std::string command = std::string("'" TESVO_SOURCE_DIR "/deploy/deploy_test.sh' '") +
                           TESVO_GAME_PATH + "' '" + TESVO_SERVER_PATH + "' '" +
                           TESVO_DEPLOY_LOAD_PATH +
