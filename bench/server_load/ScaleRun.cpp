@@ -24,9 +24,9 @@ const char kClusterScript[] = TESVO_SOURCE_DIR "/tests/server/postgres_cluster.s
 
 // Cores of their own on a machine of at least 12: nginx, PostgreSQL, three servers, wrk.
 const char kNginxCores[] = "0,1";
-const char kPostgresCores[] = "2,3,4";
-const char* const kServerCores[] = {"5,6", "7,8", "9,10"};
-const char kWrkCores[] = "11-14";
+const char kPostgresCores[] = "2-5";
+const char* const kServerCores[] = {"6,7", "8,9", "10,11"};
+const char kWrkCores[] = "12-14";
 const int kConnections = 64;
 
 // Pinning needs the cores; on a smaller machine everything shares them.
