@@ -4,7 +4,8 @@
 #   run_instances.sh stop [STATE_DIR]
 # Instance i (0-based) listens on 127.0.0.1:FIRST_PORT+i, is named "tesvo-i", and trusts
 # 127.0.0.1 (the proxy on the same machine) to pass the player's address. The database
-# password, if any, comes from PGPASSWORD or ~/.pgpass, never from the command line. Logs
+# password, if any, comes from TESVO_DB_PASSWORD, PGPASSWORD or ~/.pgpass, never from the
+# command line. Logs
 # and pid files go to STATE_DIR (default /run/tesvo or $XDG_RUNTIME_DIR/tesvo). The
 # tesvo-server binary is TESVO_SERVER (default: tesvo-server on PATH); its settings file is
 # TESVO_SETTINGS (default /etc/tesvo/settings.json).

@@ -6,9 +6,10 @@
 // that grows by one each time) and a ranking fetch on one kept-alive connection, starting
 // one request every `interval-ms` at most (a bounded load, whatever the machine). After
 // `kill-after` seconds PID gets SIGKILL. Afterwards every player's stored value is read
-// back. Passes (exit 0) when every request begun after the kill was answered, each within
-// 1 s, and every acknowledged store is there (the stored counter is the last acknowledged
-// one, or one whose reply the kill swallowed).
+// back. Passes (exit 0) when nothing failed before the kill; after it every read was
+// answered, no store begun later than 1 s after it failed, and none took 1 s or more; and
+// every acknowledged store is there (the stored counter is the last acknowledged one, or
+// one whose reply the kill swallowed).
 
 #include <curl/curl.h>
 #include <signal.h>
