@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     }
 
     if (!options.serverUrl.empty()) SetServerBaseURL(options.serverUrl);
+    if (!options.caFile.empty()) WebServiceConfig::share().SetCAFile(options.caFile);
 
     // The host reports the user id before the first frame, as a phone's host does at start.
     host::HostConfig hostConfig;
