@@ -1,6 +1,7 @@
 #include "scenes/GameMainScene.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "data/MsgData.h"
 #include "data/PlayerDBase.h"
@@ -20,6 +21,7 @@
 #include "engine/Sprite.h"
 #include "net/AccountCalls.h"
 #include "net/FriendCalls.h"
+#include "scenes/GameMainSceneAutomation.h"
 #include "scenes/GameMainSceneFriendSource.h"
 #include "scenes/GameMainSceneLook.h"
 #include "scenes/SceneFactory.h"
@@ -84,7 +86,10 @@ GameMainScene::~GameMainScene() = default;
 eng::Scene* GameMainScene::scene() {
     eng::Scene* scene = eng::Scene::create();
     GameMainScene* layer = GameMainScene::create();
-    if (scene && layer) scene->addChild(layer);
+    if (scene && layer) {
+        scene->addChild(layer);
+        scene->setAutomation(std::make_unique<GameMainSceneAutomation>(layer));
+    }
     gCurrentLobby = layer;
     return scene;
 }

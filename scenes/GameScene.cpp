@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "data/FriendList.h"
@@ -17,6 +18,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "net/FriendCalls.h"
+#include "scenes/GameSceneAutomation.h"
 #include "scenes/GameSceneLook.h"
 #include "scenes/RankViewSource.h"
 #include "scenes/SceneFactory.h"
@@ -39,7 +41,10 @@ eng::Scene* CreateQuizScene() {
 eng::Scene* GameScene::scene() {
     eng::Scene* scene = eng::Scene::create();
     GameScene* layer = GameScene::create();
-    if (scene && layer) scene->addChild(layer);
+    if (scene && layer) {
+        scene->addChild(layer);
+        scene->setAutomation(std::make_unique<GameSceneAutomation>(layer));
+    }
     return scene;
 }
 

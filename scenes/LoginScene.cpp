@@ -1,5 +1,7 @@
 #include "scenes/LoginScene.h"
 
+#include <memory>
+
 #include "bridge/GlobalFlags.h"
 #include "data/FriendList.h"
 #include "data/GiftDataBase.h"
@@ -14,6 +16,7 @@
 #include "engine/Sequence.h"
 #include "engine/Sprite.h"
 #include "net/AccountCalls.h"
+#include "scenes/LoginSceneAutomation.h"
 #include "scenes/MainScene.h"
 #include "ui/AlertLayer.h"
 #include "ui/Sound.h"
@@ -32,7 +35,10 @@ constexpr int kChecksBeforeGivingUp = 4;
 eng::Scene* LoginScene::scene() {
     eng::Scene* scene = eng::Scene::create();
     LoginScene* layer = LoginScene::create();
-    if (scene && layer) scene->addChild(layer);
+    if (scene && layer) {
+        scene->addChild(layer);
+        scene->setAutomation(std::make_unique<LoginSceneAutomation>(layer));
+    }
     return scene;
 }
 

@@ -7,7 +7,7 @@
 #include "bridge/GlobalFlags.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/LogCapture.h"
 #include "engine/NotificationCenter.h"
 #include "engine/RecordingSoundBackend.h"
 #include "engine/SoundPlayer.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "engine/Log.h"
+#include "engine/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace {
