@@ -107,9 +107,7 @@ public:
     bool init() override;
     ~GameScene() override;
 
-    // Today's local date as the gift panel sees it; tests put another day in.
-    using Calendar = std::function<std::tm()>;
-    static void SetCalendar(Calendar calendar);
+    // Today's local date as the gift panel sees it (the game clock's).
     static std::tm Today();
 
     // ---- play

@@ -35,13 +35,12 @@ const Product kProducts[] = {
     {GameScene::kTagBuyBundle, Vec2(340, 30), 1000, true},
 };
 
-const eng::Color3B kSpentColour(255, 90, 70);
-const eng::Color3B kGainColour(120, 255, 120);
+const eng::Color3B& kSpentColour = look::kSpent;
+const eng::Color3B& kGainColour = look::kGain;
 const char* const kNotOnSaleText = "暂未开售";
 // A product's card on the panel picture, from its buy button.
 constexpr float kCardAboveButton = 82;
 const eng::Size kCardSize(98, 116);
-constexpr uint8_t kVeilOpacity = 130;
 // A changed box grows and shrinks back once, this long each way, when the shop closes.
 constexpr float kPulseSeconds = 0.15f;
 constexpr int kTagBoxPulse = 77;
@@ -60,7 +59,7 @@ void GameScene::UpdateItemInfo(int tag, int count) {
     eng::Node* box = menu ? menu->getChildByTag(tag) : nullptr;
     if (!box) return;
     const eng::Size size = box->getContentSize();
-    const eng::Color3B colour = tag == kTagCoinBox ? eng::Color3B(255, 255, 255) : kBrown;
+    const eng::Color3B colour = tag == kTagCoinBox ? look::kWhite : kBrown;
     ShowLabel(box, kTagCountLabel, Format("%d", count), 20, colour,
               Vec2(2 * size.width / 3 + 5, size.height / 2));
 }
@@ -149,11 +148,11 @@ void GameScene::LoadShopMenu() {
             SetDimmed(buy, true);
             // Its card on the panel picture darkens and says so.
             const Vec2 card(product.place.x, product.place.y + kCardAboveButton);
-            eng::LayerColor* veil = eng::LayerColor::create(eng::Color4B(0, 0, 0, kVeilOpacity),
-                                                            kCardSize.width, kCardSize.height);
+            eng::LayerColor* veil =
+                eng::LayerColor::create(look::kVeil, kCardSize.width, kCardSize.height);
             veil->setPosition(card.x - kCardSize.width / 2, card.y - kCardSize.height / 2);
             panel->addChild(veil);
-            eng::Label* notice = MakeLabel(kNotOnSaleText, 22, eng::Color3B(255, 255, 255));
+            eng::Label* notice = MakeLabel(kNotOnSaleText, 22, look::kWhite);
             notice->setPosition(card);
             panel->addChild(notice);
         }

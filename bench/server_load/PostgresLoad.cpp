@@ -8,8 +8,8 @@
 #include <fstream>
 #include <thread>
 
-#include "signing/RequestSigning.h"
 #include "server/StoreLocation.h"
+#include "signing/RequestSigning.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/server/TestDatabase.h"
 

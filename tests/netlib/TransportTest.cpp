@@ -7,6 +7,7 @@
 #include "TransportFixture.h"
 #include "netlib/NetFrame.h"
 #include "netlib/NetSettings.h"
+#include "tests/support/ScopedValue.h"
 #include "util/xnTime.h"
 
 TEST(Transport, ConnectsAndCarriesDataBothWaysInOrder) {
@@ -169,7 +170,7 @@ TEST(Transport, DuplicateIsAcknowledgedAgainButDeliveredOnce) {
 }
 
 TEST(Transport, SilentPeerTimesOutAndIsRemoved) {
-    NetSettings saved = NetConfig();
+    const ScopedValue<NetSettings> restore(NetConfig());
     NetConfig().peerSilenceMs = 600;
     NetConfig().drainTimeoutMs = 1000;
     {
@@ -187,7 +188,6 @@ TEST(Transport, SilentPeerTimesOutAndIsRemoved) {
         EXPECT_EQ(-1, b->SendData(c.id, "x", 1, 0));
         EXPECT_EQ(0, b->Statistics().clients);
     }
-    NetConfig() = saved;
 }
 
 TEST(Transport, ResendBurstStopsNearFortyKilobytesAndGoesOnAfterThePong) {
