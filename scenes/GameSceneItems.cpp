@@ -209,16 +209,19 @@ void GameScene::menuCallbackBuyItem(eng::Ref* sender) {
         default:
             break;
     }
+    // The record is packed: its counts are read and written by value, never bound to.
+    player.timeItems += timeItems;
+    player.eraserItems += eraserItems;
+    player.lifeItems += lifeItems;
     const struct {
         int box;
-        int32_t& count;
+        int count;
         int added;
     } changes[] = {{kTagTimeBox, player.timeItems, timeItems},
                    {kTagEraserBox, player.eraserItems, eraserItems},
                    {kTagLifeBox, player.lifeItems, lifeItems}};
     for (const auto& change : changes) {
         if (change.added == 0) continue;
-        change.count += change.added;
         UpdateItemInfo(change.box, change.count);
         ShowChange(change.box, change.added);
     }
