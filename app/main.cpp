@@ -30,7 +30,8 @@ namespace {
 // as another phone would, that asks the player to be friends.
 void BefriendFromAnotherPhone(const std::string& player) {
     WebServiceConfig& service = WebServiceConfig::share();
-    host::ServiceClient buddy(service.baseURL(), service.signKey(), service.accountPassword());
+    host::ServiceClient buddy(service.baseURL(), service.signKey(), service.accountPassword(),
+                              service.caFile());
     const std::string login = player.substr(0, 18) + "_b" + std::to_string(getpid() % 1000000);
     if (buddy.signIn(login) && !buddy.addFriend(player))
         std::fprintf(stderr, "tesvorika: %s could not ask %s to be friends\n", login.c_str(),
