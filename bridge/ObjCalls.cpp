@@ -3,10 +3,10 @@
 #include <atomic>
 #include <cstring>
 
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/PlatformBridge.h"
 #include "util/xnString.h"
-#include "util/xnTime.h"
 
 const char* const kHostClassPath = "com/quorlane/tesvorika/tesvorika";
 
@@ -29,7 +29,11 @@ struct ProductSlot {
 std::atomic<int> gPaymentState{ObjCalls::kPaymentNone};
 ProductSlot gProduct = {"coins_200000", "hk$38.00", "200,000 Coins"};
 uint32_t gNextShowTime = 0;
-uint32_t (*gClock)() = xnGetTickCount;
+// The show pacing counts on the game clock's millisecond tick, cut to 32 bits like the
+// platform's tick count (differences stay right across the wrap).
+uint32_t TickMs() {
+    return static_cast<uint32_t>(eng::GameClock().tickMs());
+}
 
 eng::PlatformMethod FindHostMethod(const char* name, const char* signature) {
     return eng::PlatformBridge::instance().find(kHostClassPath, name, signature);
@@ -104,11 +108,11 @@ bool ObjCalls::GetProductName(int index, char* outName, char* outPrice) {
 
 void ObjCalls::CB_Init() {
     CallHost("onCB_Init", kSigVoid);
-    gNextShowTime = gClock() + kFirstShowDelayMs;
+    gNextShowTime = TickMs() + kFirstShowDelayMs;
 }
 
 void ObjCalls::CB_Show() {
-    uint32_t now = gClock();
+    uint32_t now = TickMs();
     if (now < gNextShowTime) return;
     gNextShowTime = now + kShowIntervalMs;
     CallHost("onCB_Show", kSigVoid);
@@ -150,10 +154,6 @@ void Reset() {
     gPaymentState.store(ObjCalls::kPaymentNone);
     SetProductSlot("coins_200000", "hk$38.00", "200,000 Coins");
     gNextShowTime = 0;
-}
-
-void SetClock(uint32_t (*clock)()) {
-    gClock = clock ? clock : xnGetTickCount;
 }
 
 }  // namespace bridge_state

@@ -48,7 +48,4 @@ void SetPaymentState(int state);
 void SetProductSlot(const char* productId, const char* price, const char* name);
 // Back to the values at load (payment 0, the initial product, no show time). For tests.
 void Reset();
-// The millisecond clock of the show pacing (xnGetTickCount unless replaced; null restores
-// it). For tests.
-void SetClock(uint32_t (*clock)());
 }  // namespace bridge_state

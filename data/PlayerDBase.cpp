@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/WholeFileWrite.h"
+#include "engine/Clock.h"
 #include "engine/FileUtils.h"
 
 namespace {
@@ -42,12 +43,8 @@ std::string PlayerDBase::FilePath() const {
 }
 
 bool PlayerDBase::Load() {
-    eng::FileUtils* files = eng::FileUtils::getInstance();
     std::vector<unsigned char> bytes;
-    const bool notify = files->isPopupNotify();
-    files->setPopupNotify(false);
-    const bool read = files->getFileData(FilePath(), "rb", bytes);
-    files->setPopupNotify(notify);
+    const bool read = eng::FileUtils::getInstance()->getFileDataQuietly(FilePath(), bytes);
     if (!read) return false;
 
     for (size_t at = 0; at + kSaveDataSize <= bytes.size(); at += kSaveDataSize) {
@@ -92,7 +89,7 @@ SaveData* PlayerDBase::InsertPlayer(const std::string& login, const std::string&
     record->avatar = 1;
     record->lives = 4;
     record->stamina = 50;
-    record->staminaTime = static_cast<int32_t>(std::time(nullptr));
+    record->staminaTime = static_cast<int32_t>(eng::GameClock().wallSeconds());
     records_.push_back(std::move(record));
     return records_.back().get();
 }

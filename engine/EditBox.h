@@ -63,7 +63,9 @@ public:
     void setPlaceholderFontColor(const Color3B& color);
     const Color3B& getPlaceholderFontColor() const { return placeholderColor_; }
 
+    // An empty name is the default font; a new box has it, at 0.6 of its height.
     void setFont(const std::string& fontName, float fontSize);
+    float getFontSize() const { return fontSize_; }
     void setFontColor(const Color3B& color);
     const Color3B& getFontColor() const { return fontColor_; }
 
@@ -125,7 +127,7 @@ private:
     std::string text_;
     std::string composition_;
     std::string placeholder_;
-    std::string fontName_ = "GillSans-Bold";
+    std::string fontName_;  // empty: the default font
     float fontSize_ = 20;
     Color3B fontColor_{255, 255, 255};
     Color3B placeholderColor_{166, 166, 166};

@@ -2,13 +2,14 @@
 
 #include "engine/EditBox.h"
 #include "engine/Label.h"
+#include "engine/Look.h"
 #include "engine/MenuItemLabel.h"
 
 namespace eng {
 
 namespace {
 
-constexpr int kCaptionTag = 100;
+using look::kCaptionTag;
 
 const Label* firstLabel(const Node* node) {
     if (!node) return nullptr;

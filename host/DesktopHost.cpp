@@ -92,7 +92,7 @@ void DesktopHost::reportLater(bool success) {
 }
 
 void DesktopHost::askPlayer(const std::string& title, const std::string& text, const char* yes,
-                            const char* no, std::function<void(bool)> answer) {
+                            const char* no, const std::function<void(bool)>& answer) {
     if (dialogs_.ask(text, answer)) return;
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, no},

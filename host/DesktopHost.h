@@ -56,7 +56,7 @@ private:
     void reportLater(bool success);
     // In the game's window; a system message box over it when no scene runs.
     void askPlayer(const std::string& title, const std::string& text, const char* yes,
-                   const char* no, std::function<void(bool)> answer);
+                   const char* no, const std::function<void(bool)>& answer);
 
     HostConfig config_;
     HostDialogs dialogs_;

@@ -29,7 +29,7 @@ public:
                              uint32_t k1, uint32_t k2, uint32_t k3);
     void Free();
 
-    int Connect(const char* host, uint16_t port, uint32_t timeoutMs);
+    [[nodiscard]] int Connect(const char* host, uint16_t port, uint32_t timeoutMs);
     void Disconnect(int id);
 
     // The most data bytes one message may carry (one frame of the transport).

@@ -1,11 +1,14 @@
 #include "scenes/GameMainScene.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "data/MsgData.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
+#include "data/StoreRecord.h"
 #include "engine/CallFunc.h"
+#include "engine/Clock.h"
 #include "engine/DelayTime.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -18,6 +21,7 @@
 #include "engine/Sprite.h"
 #include "net/AccountCalls.h"
 #include "net/FriendCalls.h"
+#include "scenes/GameMainSceneAutomation.h"
 #include "scenes/GameMainSceneFriendSource.h"
 #include "scenes/GameMainSceneLook.h"
 #include "scenes/SceneFactory.h"
@@ -28,9 +32,8 @@
 namespace {
 
 GameMainScene* gCurrentLobby = nullptr;
-GameMainScene::WallClock gWallClock;
 
-const eng::Color3B kNameColour(107, 59, 19);
+const eng::Color3B& kNameColour = look::kBrown;
 constexpr float kMusicOffVolume = 0.1f;
 constexpr float kMusicOnVolume = 0.8f;
 
@@ -83,7 +86,10 @@ GameMainScene::~GameMainScene() = default;
 eng::Scene* GameMainScene::scene() {
     eng::Scene* scene = eng::Scene::create();
     GameMainScene* layer = GameMainScene::create();
-    if (scene && layer) scene->addChild(layer);
+    if (scene && layer) {
+        scene->addChild(layer);
+        scene->setAutomation(std::make_unique<GameMainSceneAutomation>(layer));
+    }
     gCurrentLobby = layer;
     return scene;
 }
@@ -102,19 +108,12 @@ GameMainScene* GameMainScene::currentLobby() {
     return gCurrentLobby;
 }
 
-void GameMainScene::SetWallClock(WallClock clock) {
-    gWallClock = std::move(clock);
-}
-
 time_t GameMainScene::Now() {
-    return gWallClock ? gWallClock() : time(nullptr);
+    return static_cast<time_t>(eng::GameClock().wallSeconds());
 }
 
 std::tm GameMainScene::Today() {
-    time_t now = Now();
-    std::tm today{};
-    localtime_r(&now, &today);
-    return today;
+    return eng::GameClock().localDate();
 }
 
 bool GameMainScene::init() {
@@ -139,8 +138,7 @@ SaveData& GameMainScene::Player() const {
 }
 
 void GameMainScene::StoreRecord() {
-    (void)PlayerDBase::share()->Save();
-    (void)PlayerInfo::share()->Save(true);
+    (void)StorePlayerRecord();
 }
 
 eng::Menu* GameMainScene::mainMenu() const {

@@ -18,7 +18,7 @@ constexpr float kSecondFriendX = 350;
 // A friend's name from the friend's left edge, and the space it keeps before the button.
 constexpr float kNameX = 90;
 constexpr float kNameGap = 6;
-const eng::Color3B kNameColour(107, 59, 19);
+const eng::Color3B& kNameColour = look::kBrown;
 
 int FriendCount() {
     FriendList* list = FriendList::share();

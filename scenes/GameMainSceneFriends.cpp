@@ -14,6 +14,7 @@
 #include "scenes/GameMainScene.h"
 #include "scenes/GameMainSceneFriendSource.h"
 #include "scenes/GameMainSceneLook.h"
+#include "scenes/LaterDay.h"
 #include "ui/AlertLayer.h"
 #include "ui/TableViewPro.h"
 
@@ -23,7 +24,7 @@ constexpr float kTableWidth = 700;
 constexpr float kTableHeight = 220;
 constexpr int kSearchMaxLength = 16;
 constexpr int kMessageMaxLength = 64;
-const eng::Color3B kYellow(255, 255, 0);
+using look::kYellow;
 
 FriendData* FriendAt(int index) {
     FriendList* list = FriendList::share();
@@ -40,7 +41,7 @@ void AddTitle(eng::Node* panel, const char* picture, float x) {
 }  // namespace
 
 bool GameMainScene::MayCheerToday(const std::tm& today, int year, int month, int day) {
-    return today.tm_year > year || today.tm_mon > month || today.tm_mday > day;
+    return IsLaterDay(today, year, month, day);
 }
 
 eng::TableView* GameMainScene::table(int tag) const {
@@ -101,8 +102,9 @@ void GameMainScene::LoadFriendMenu() {
     holder->setPosition(eng::Vec2(0, 0));
     eng::EditBox* box =
         eng::EditBox::create(eng::Size(380, 35), eng::Scale9Sprite::create("Message_Box01.png"));
-    box->setColor(eng::Color3B(255, 255, 255));
-    box->setFontColor(eng::Color3B(166, 166, 166));
+    box->setFont(look::kFont, box->getFontSize());
+    box->setColor(look::kWhite);
+    box->setFontColor(look::kGrey);
     box->setMaxLength(kSearchMaxLength);
     box->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     box->setPlaceHolder("输入好友名称");

@@ -1,8 +1,5 @@
 #include "scenes/GameMainSceneLook.h"
 
-#include <cstdarg>
-#include <cstdio>
-
 #include "engine/Director.h"
 #include "engine/MenuItemImage.h"
 #include "engine/MenuItemLabel.h"
@@ -25,15 +22,6 @@ void AddCentred(eng::Node* parent, eng::Node* child, int z, int tag) {
     } else {
         parent->addChild(child, z, tag);
     }
-}
-
-std::string Format(const char* format, ...) {
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
 }
 
 }  // namespace lobby

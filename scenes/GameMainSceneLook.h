@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "engine/Look.h"
 #include "engine/MenuItem.h"
 #include "engine/Types.h"
-#include "scenes/SceneLook.h"
 
 namespace eng {
 class MenuItemImage;
@@ -18,6 +18,7 @@ class Node;
 namespace lobby {
 
 using look::FillWindow;
+using look::Format;
 using look::kFont;
 using look::WinSize;
 using look::ZoomButton;
@@ -27,8 +28,5 @@ eng::MenuItemImage* CentredPicture(const char* picture);
 
 // Adds `child` to `parent` centred on it.
 void AddCentred(eng::Node* parent, eng::Node* child, int z = 0, int tag = -1);
-
-// printf into a string (texts here stay far below 256 bytes).
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace lobby

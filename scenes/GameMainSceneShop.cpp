@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bridge/ObjCalls.h"
+#include "data/CoinPackages.h"
 #include "data/SaveData.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
@@ -50,13 +51,14 @@ std::string GainsText(const MallItem& item) {
     return gains;
 }
 
-const eng::Color3B kYellow(255, 255, 0);
-const eng::Color3B kSpentColour(255, 90, 70);
-const eng::Color3B kGainColour(120, 255, 120);
-// Floating texts start this far below the coin count and lie above the mall.
-constexpr float kFloatBelowCoins = 30;
+using look::kYellow;
+const eng::Color3B& kSpentColour = look::kSpent;
+const eng::Color3B& kGainColour = look::kGain;
+// The price starts this far below the coin count and rises to just beneath it; floating
+// texts lie above the mall.
+constexpr float kFloatBelowCoins = 64;
 constexpr int kFloatingTextZ = 3;
-const eng::Color3B kCaptionColour(48, 181, 238);
+const eng::Color3B& kCaptionColour = look::kBlue;
 constexpr int kLastPackage = GameMainScene::kPackageCount - 1;
 constexpr int kPackagesPerRow = 4;
 constexpr float kPackageSpacing = 170;
@@ -65,12 +67,11 @@ constexpr float kRowSpacing = 70;
 }  // namespace
 
 int GameMainScene::PackageCoins(int index) {
-    if (index < 0 || index > kLastPackage) return 0;
-    return index == 0 ? 10 : index * 100;
+    return CoinPackageCoins(index);
 }
 
 std::string GameMainScene::PackageProduct(int index) {
-    return lobby::Format("%03d", index + 1);
+    return CoinPackageProduct(index);
 }
 
 void GameMainScene::LoadMallMenu() {
@@ -116,8 +117,9 @@ void GameMainScene::ShowPurchase(int price, const std::string& gains, const eng:
     // The price leaves the coin count; what it bought rises from the item.
     eng::Node* bar = mainMenu() ? mainMenu()->getChildByTag(kTagInfoBar) : nullptr;
     if (eng::Node* coins = bar ? bar->getChildByTag(kTagCoinsLabel) : nullptr) {
-        const eng::Vec2 at = convertToNodeSpace(coins->convertToWorldSpace(eng::Vec2(0, 0))) +
-                             eng::Vec2(20, -kFloatBelowCoins);
+        const eng::Vec2 at = convertToNodeSpace(coins->convertToWorldSpace(
+                                 eng::Vec2(coins->getContentSize().width / 2, 0))) +
+                             eng::Vec2(0, -kFloatBelowCoins);
         ShowFloatingText(this, lobby::Format("-%d", price), at, kSpentColour, kFloatingTextZ);
     }
     if (gains.empty() || !button) return;

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "data/FriendList.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
+#include "data/StoreRecord.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
@@ -15,6 +18,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "net/FriendCalls.h"
+#include "scenes/GameSceneAutomation.h"
 #include "scenes/GameSceneLook.h"
 #include "scenes/RankViewSource.h"
 #include "scenes/SceneFactory.h"
@@ -25,11 +29,6 @@ using eng::Vec2;
 using namespace quiz;
 
 namespace {
-
-GameScene::Calendar& CurrentCalendar() {
-    static GameScene::Calendar calendar;
-    return calendar;
-}
 
 const char* const kLeaveText = "你确定要退出游戏吗？";
 
@@ -42,7 +41,10 @@ eng::Scene* CreateQuizScene() {
 eng::Scene* GameScene::scene() {
     eng::Scene* scene = eng::Scene::create();
     GameScene* layer = GameScene::create();
-    if (scene && layer) scene->addChild(layer);
+    if (scene && layer) {
+        scene->addChild(layer);
+        scene->setAutomation(std::make_unique<GameSceneAutomation>(layer));
+    }
     return scene;
 }
 
@@ -58,16 +60,8 @@ GameScene* GameScene::create() {
 
 GameScene::~GameScene() = default;
 
-void GameScene::SetCalendar(Calendar calendar) {
-    CurrentCalendar() = std::move(calendar);
-}
-
 std::tm GameScene::Today() {
-    if (CurrentCalendar()) return CurrentCalendar()();
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
+    return eng::GameClock().localDate();
 }
 
 SaveData& GameScene::Player() const {
@@ -75,8 +69,7 @@ SaveData& GameScene::Player() const {
 }
 
 void GameScene::StoreRecord() {
-    if (PlayerDBase::share()) (void)PlayerDBase::share()->Save();
-    (void)PlayerInfo::share()->Save(true);
+    (void)StorePlayerRecord();
 }
 
 bool GameScene::init() {

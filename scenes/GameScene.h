@@ -19,6 +19,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/Layer.h"
@@ -106,9 +107,7 @@ public:
     bool init() override;
     ~GameScene() override;
 
-    // Today's local date as the gift panel sees it; tests put another day in.
-    using Calendar = std::function<std::tm()>;
-    static void SetCalendar(Calendar calendar);
+    // Today's local date as the gift panel sees it (the game clock's).
     static std::tm Today();
 
     // ---- play
@@ -227,5 +226,7 @@ private:
     int rankPlace = kRankRows + 1;
     // Width the question text may take: up to the shop button.
     float questionRoom = 0;
+    // Item boxes changed while a panel hid them; they pulse once it closes.
+    std::set<int> boxesChanged;
     std::unique_ptr<RankViewSource> rankSource;
 };

@@ -5,6 +5,8 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/MenuItemImage.h"
+#include "engine/ScaleTo.h"
+#include "engine/Sequence.h"
 #include "scenes/GameScene.h"
 #include "scenes/GameSceneLook.h"
 #include "ui/AlertLayer.h"
@@ -33,13 +35,15 @@ const Product kProducts[] = {
     {GameScene::kTagBuyBundle, Vec2(340, 30), 1000, true},
 };
 
-const eng::Color3B kSpentColour(255, 90, 70);
-const eng::Color3B kGainColour(120, 255, 120);
+const eng::Color3B& kSpentColour = look::kSpent;
+const eng::Color3B& kGainColour = look::kGain;
 const char* const kNotOnSaleText = "暂未开售";
 // A product's card on the panel picture, from its buy button.
 constexpr float kCardAboveButton = 82;
 const eng::Size kCardSize(98, 116);
-constexpr uint8_t kVeilOpacity = 130;
+// A changed box grows and shrinks back once, this long each way, when the shop closes.
+constexpr float kPulseSeconds = 0.15f;
+constexpr int kTagBoxPulse = 77;
 
 const Product* FindProduct(int tag) {
     for (const Product& product : kProducts) {
@@ -55,7 +59,7 @@ void GameScene::UpdateItemInfo(int tag, int count) {
     eng::Node* box = menu ? menu->getChildByTag(tag) : nullptr;
     if (!box) return;
     const eng::Size size = box->getContentSize();
-    const eng::Color3B colour = tag == kTagCoinBox ? eng::Color3B(255, 255, 255) : kBrown;
+    const eng::Color3B colour = tag == kTagCoinBox ? look::kWhite : kBrown;
     ShowLabel(box, kTagCountLabel, Format("%d", count), 20, colour,
               Vec2(2 * size.width / 3 + 5, size.height / 2));
 }
@@ -144,11 +148,11 @@ void GameScene::LoadShopMenu() {
             SetDimmed(buy, true);
             // Its card on the panel picture darkens and says so.
             const Vec2 card(product.place.x, product.place.y + kCardAboveButton);
-            eng::LayerColor* veil = eng::LayerColor::create(eng::Color4B(0, 0, 0, kVeilOpacity),
-                                                            kCardSize.width, kCardSize.height);
+            eng::LayerColor* veil =
+                eng::LayerColor::create(look::kVeil, kCardSize.width, kCardSize.height);
             veil->setPosition(card.x - kCardSize.width / 2, card.y - kCardSize.height / 2);
             panel->addChild(veil);
-            eng::Label* notice = MakeLabel(kNotOnSaleText, 22, eng::Color3B(255, 255, 255));
+            eng::Label* notice = MakeLabel(kNotOnSaleText, 22, look::kWhite);
             notice->setPosition(card);
             panel->addChild(notice);
         }
@@ -160,6 +164,7 @@ void GameScene::ShowChange(int boxTag, int change) {
     eng::Menu* menu = answerMenu();
     eng::Node* box = menu ? menu->getChildByTag(boxTag) : nullptr;
     if (!box || change == 0) return;
+    if (PanelOpen()) boxesChanged.insert(boxTag);
     // Above the shop panel that hides the boxes while it is open.
     ShowFloatingText(this, Format(change > 0 ? "+%d" : "%d", change),
                      box->getPosition() + Vec2(0, box->getContentSize().height / 2 + 10),
@@ -204,16 +209,19 @@ void GameScene::menuCallbackBuyItem(eng::Ref* sender) {
         default:
             break;
     }
+    // The record is packed: its counts are read and written by value, never bound to.
+    player.timeItems += timeItems;
+    player.eraserItems += eraserItems;
+    player.lifeItems += lifeItems;
     const struct {
         int box;
-        int32_t& count;
+        int count;
         int added;
     } changes[] = {{kTagTimeBox, player.timeItems, timeItems},
                    {kTagEraserBox, player.eraserItems, eraserItems},
                    {kTagLifeBox, player.lifeItems, lifeItems}};
     for (const auto& change : changes) {
         if (change.added == 0) continue;
-        change.count += change.added;
         UpdateItemInfo(change.box, change.count);
         ShowChange(change.box, change.added);
     }
@@ -225,4 +233,17 @@ void GameScene::menuCallbackBacktoGame(eng::Ref* sender) {
     eng::Node* panel = button ? button->getParent() : nullptr;
     if (panel && panel->getParent() == this) removeChild(panel);
     SetGameMenuEnabled(true);
+    // The boxes whose counts the panel hid while it changed them catch the eye once.
+    eng::Menu* menu = answerMenu();
+    for (int tag : boxesChanged) {
+        eng::Node* box = menu ? menu->getChildByTag(tag) : nullptr;
+        if (!box) continue;
+        box->stopActionByTag(kTagBoxPulse);
+        box->setScale(1);
+        eng::Action* pulse = eng::Sequence::create(eng::ScaleTo::create(kPulseSeconds, 1.25f),
+                                                   eng::ScaleTo::create(kPulseSeconds, 1));
+        pulse->setTag(kTagBoxPulse);
+        box->runAction(pulse);
+    }
+    boxesChanged.clear();
 }

@@ -9,9 +9,6 @@
 
 namespace quiz {
 
-const eng::Color3B kBlue(48, 181, 238);
-const eng::Color3B kBrown(107, 59, 19);
-
 eng::Label* MakeLabel(const std::string& text, float size, const eng::Color3B& colour) {
     eng::Label* label = eng::Label::create(text, kFont, size);
     label->setColor(colour);
@@ -46,18 +43,11 @@ eng::MenuItemImage* DisabledPicture(const char* picture) {
 
 void AddDimmer(eng::Node* panel) {
     const eng::Size win = WinSize();
-    eng::LayerColor* dim =
-        eng::LayerColor::create(eng::Color4B(0, 0, 0, 150), win.width, win.height);
+    eng::LayerColor* dim = eng::LayerColor::create(look::kDim, win.width, win.height);
     // The panel's own origin is its lower-left corner: move the layer back to the window's.
     const eng::Rect box = panel->boundingBox();
     dim->setPosition(-box.getMinX() / panel->getScaleX(), -box.getMinY() / panel->getScaleY());
     panel->addChild(dim, -1, 1000);
-}
-
-std::string Format(const char* format, int value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
 }
 
 }  // namespace quiz

@@ -1,14 +1,14 @@
 #pragma once
-// The quiz screens' shared look: font, colours, window size and the few ways every screen
-// makes its pictures, buttons and labels. Each maker returns a new autoreleased node that
+// The quiz screens' own makers of pictures, buttons and labels, over the game's look
+// (engine/Look.h). Each maker returns a new autoreleased node that
 // the caller adds to a parent.
 
 #include <string>
 
+#include "engine/Look.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Types.h"
-#include "scenes/SceneLook.h"
 
 namespace eng {
 class Label;
@@ -19,11 +19,11 @@ class Node;
 namespace quiz {
 
 using look::FillWindow;
+using look::Format;
+using look::kBlue;
+using look::kBrown;
 using look::kFont;
 using look::WinSize;
-
-extern const eng::Color3B kBlue;   // captions and headings
-extern const eng::Color3B kBrown;  // numbers and choice texts
 
 // A label of the screen font; default anchor (0.5, 0.5).
 eng::Label* MakeLabel(const std::string& text, float size, const eng::Color3B& colour);
@@ -43,7 +43,5 @@ eng::MenuItemImage* DisabledPicture(const char* picture);
 // A black layer of opacity 150 the size of the window, added to `panel` at z -1 with tag
 // 1000 so that it covers the whole window behind the panel (whose parent is at the origin).
 void AddDimmer(eng::Node* panel);
-
-std::string Format(const char* format, int value);
 
 }  // namespace quiz

@@ -73,8 +73,8 @@ void GameScene::LoadGameMenu() {
     // The best score is shown as a button that takes no presses and keeps its colours.
     eng::MenuItemLabel* best = eng::MenuItemLabel::create(eng::Sprite::create("High_Score.png"));
     best->setEnabled(false);
-    best->setDisabledColor(eng::Color3B(255, 255, 255));
-    best->setPressedColor(eng::Color3B(166, 166, 166));
+    best->setDisabledColor(look::kWhite);
+    best->setPressedColor(look::kGrey);
     best->setAnchorPoint(Vec2(0.5f, 1));
     const eng::Size bestSize = best->getContentSize();
     best->setPosition(win.width - 10 - bestSize.width / 2, win.height - 10);

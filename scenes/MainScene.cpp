@@ -1,11 +1,13 @@
 #include "scenes/MainScene.h"
 
+#include <memory>
 #include <string>
 
 #include "bridge/GlobalFlags.h"
 #include "bridge/ObjCalls.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Look.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
 #include "engine/MenuItemLabel.h"
@@ -15,8 +17,8 @@
 #include "engine/Sprite.h"
 #include "net/AccountCalls.h"
 #include "net/FriendCalls.h"
+#include "scenes/MainSceneAutomation.h"
 #include "scenes/SceneFactory.h"
-#include "scenes/SceneLook.h"
 #include "settings/SettingsDefaults.h"
 #include "ui/Sound.h"
 #include "ui/Widgets.h"
@@ -26,8 +28,8 @@ namespace {
 using look::FillWindow;
 using look::kFont;
 using look::WinSize;
-const eng::Color3B kCaptionColour(48, 181, 238);
-const eng::Color3B kOutlineColour(0, 0, 0);
+const eng::Color3B& kCaptionColour = look::kBlue;
+const eng::Color3B& kOutlineColour = look::kBlack;
 constexpr float kPageTextSize = 38;
 
 const char* const kCaptions[MainScene::kChoiceCount] = {
@@ -62,7 +64,10 @@ std::string AboutText() {
 eng::Scene* MainScene::scene() {
     eng::Scene* scene = eng::Scene::create();
     MainScene* layer = MainScene::create();
-    if (scene && layer) scene->addChild(layer);
+    if (scene && layer) {
+        scene->addChild(layer);
+        scene->setAutomation(std::make_unique<MainSceneAutomation>(layer));
+    }
     return scene;
 }
 

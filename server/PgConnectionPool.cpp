@@ -1,7 +1,13 @@
 #include "server/PgConnectionPool.h"
 
-PgConnectionPool::PgConnectionPool(std::string conninfo, size_t capacity)
-    : conninfo_(std::move(conninfo)), capacity_(capacity > 0 ? capacity : 1) {}
+#include <chrono>
+
+PgConnectionPool::PgConnectionPool(std::string conninfo, size_t capacity, std::string password,
+                                   int waitMs)
+    : conninfo_(std::move(conninfo)),
+      password_(std::move(password)),
+      waitMs_(waitMs),
+      capacity_(capacity > 0 ? capacity : 1) {}
 
 PgConnectionPool::Lease::~Lease() {
     if (!conn_) return;
@@ -11,7 +17,12 @@ PgConnectionPool::Lease::~Lease() {
 
 PgConnectionPool::Lease PgConnectionPool::Borrow() {
     std::unique_lock<std::mutex> lock(mutex_);
-    returned_.wait(lock, [this] { return !idle_.empty() || opened_ < capacity_; });
+    // About as long as a statement may take, so a borrower gives up when the database hangs.
+    if (!returned_.wait_for(lock, std::chrono::milliseconds(waitMs_ + 2000),
+                            [this] { return !idle_.empty() || opened_ < capacity_; })) {
+        lastError_ = "no database connection came free in time";
+        return Lease(*this, nullptr);
+    }
     if (!idle_.empty()) {
         std::unique_ptr<PgConnection> conn = std::move(idle_.back());
         idle_.pop_back();
@@ -21,7 +32,7 @@ PgConnectionPool::Lease PgConnectionPool::Borrow() {
     ++opened_;
     lock.unlock();
     std::string error;
-    std::unique_ptr<PgConnection> conn = PgConnection::Open(conninfo_, error);
+    std::unique_ptr<PgConnection> conn = PgConnection::Open(conninfo_, password_, waitMs_, error);
     lock.lock();
     if (!conn) {
         --opened_;

@@ -27,8 +27,7 @@ AlertLayer* AlertLayer::CreateCountdown(int level, int tag, AlertDelegate* deleg
     dialog->setDialogTag(tag);
 
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    dialog->addChild(
-        eng::LayerColor::create(eng::Color4B(0, 0, 0, alert::kDimAlpha), win.width, win.height));
+    dialog->addChild(eng::LayerColor::create(look::kDim, win.width, win.height));
 
     char banner[32];
     if (level < 0) {

@@ -11,8 +11,8 @@
 namespace {
 // Longer messages get a box and a field of twice the width.
 constexpr int kNarrowMaxLength = 63;
-const eng::Color3B kTitleColor{107, 59, 19};
-const eng::Color3B kWhite{255, 255, 255};
+const eng::Color3B& kTitleColor = look::kBrown;
+const eng::Color3B& kWhite = look::kWhite;
 }  // namespace
 
 AlertLayer* AlertLayer::CreateEditString(const std::string& title, int tag, AlertDelegate* delegate,
@@ -34,6 +34,7 @@ AlertLayer* AlertLayer::CreateEditString(const std::string& title, int tag, Aler
 
     eng::EditBox* field = eng::EditBox::create(eng::Size(wide ? 550.0f : 275.0f, 35.0f),
                                                eng::Scale9Sprite::create("Message_Box01.png"));
+    field->setFont(look::kFont, field->getFontSize());
     field->setColor(kWhite);
     field->setFontColor(kWhite);
     field->setMaxLength(maxLength);

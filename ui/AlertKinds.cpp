@@ -140,8 +140,7 @@ AlertLayer* AlertLayer::CreateWaitting(int tag, const std::string& text) {
     dialog->setTag(tag);
 
     const eng::Size win = WinSize();
-    eng::LayerColor* shade =
-        eng::LayerColor::create(eng::Color4B(0, 0, 0, 0), win.width, win.height);
+    eng::LayerColor* shade = eng::LayerColor::create(look::kClear, win.width, win.height);
     shade->runAction(eng::FadeTo::create(0.1f, 160));
     dialog->addChild(shade, 0, kTagDimmer);
 

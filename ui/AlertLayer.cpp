@@ -77,9 +77,7 @@ void AlertLayer::onTouchEnded(eng::Touch* touch) {
 
 void AlertLayer::addDimmer() {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    addChild(
-        eng::LayerColor::create(eng::Color4B(0, 0, 0, alert::kDimAlpha), win.width, win.height), 0,
-        kTagDimmer);
+    addChild(eng::LayerColor::create(look::kDim, win.width, win.height), 0, kTagDimmer);
 }
 
 eng::Sprite* AlertLayer::addCentredBox(const char* picture) {

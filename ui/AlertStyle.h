@@ -1,15 +1,16 @@
-// The look shared by every kind of dialog: font, caption colour, dimming and button spacing.
+// The look shared by every kind of dialog: the game's font, caption colour and dimming
+// (engine/Look.h), and the dialogs' text size and button spacing.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/Look.h"
 #include "engine/Types.h"
 
 namespace alert {
 
-inline constexpr const char* kFont = "GillSans-Bold";
-inline const eng::Color3B kTextColor{48, 181, 238};
-inline constexpr uint8_t kDimAlpha = 150;
+using look::kFont;
+inline const eng::Color3B& kTextColor = look::kBlue;
 inline constexpr float kTextSize = 20;
 inline constexpr float kButtonGap = 60;
 

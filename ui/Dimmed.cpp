@@ -1,12 +1,13 @@
 #include "ui/Dimmed.h"
 
 #include "engine/Label.h"
+#include "engine/Look.h"
 #include "engine/MenuItem.h"
 
 namespace {
 
-const eng::Color3B kDimmedColour(126, 126, 126);
-const eng::Color3B kOwnColour(255, 255, 255);
+const eng::Color3B& kDimmedColour = look::kDimmed;
+const eng::Color3B& kOwnColour = look::kWhite;
 constexpr uint8_t kDimmedTextOpacity = 110;
 
 }  // namespace

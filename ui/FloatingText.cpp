@@ -4,6 +4,7 @@
 #include "engine/DelayTime.h"
 #include "engine/Fade.h"
 #include "engine/Label.h"
+#include "engine/Look.h"
 #include "engine/MoveTo.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sequence.h"
@@ -25,7 +26,7 @@ eng::Label* ShowFloatingText(eng::Node* parent, const std::string& text, const e
     if (!label) return nullptr;
     label->setColor(colour);
     // Readable over any panel or picture it floats across.
-    if (eng::RenderTexture* outline = CreateStroke(label, 2, eng::Color3B(0, 0, 0))) {
+    if (eng::RenderTexture* outline = CreateStroke(label, 2, look::kBlack)) {
         const eng::Size size = label->getContentSize();
         outline->setPosition(size.width / 2, size.height / 2);
         label->addChild(outline, -1);

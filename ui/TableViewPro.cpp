@@ -1,5 +1,8 @@
 #include "ui/TableViewPro.h"
 
+#include <cstdint>
+
+#include "engine/Clock.h"
 #include "engine/TableViewCell.h"
 #include "engine/TableViewDelegate.h"
 #include "engine/Touch.h"
@@ -28,14 +31,12 @@ TableViewPro* TableViewPro::create(eng::TableViewDataSource* dataSource,
     return create(dataSource, viewSize, nullptr);
 }
 
-void TableViewPro::setWallClock(WallClock clock) {
-    clock_ = std::move(clock);
-}
-
+// Touches are timed on the game clock's millisecond tick, which never goes back.
 timeval TableViewPro::now() const {
-    if (clock_) return clock_();
+    const int64_t ms = eng::GameClock().tickMs();
     timeval tv{};
-    gettimeofday(&tv, nullptr);
+    tv.tv_sec = static_cast<time_t>(ms / 1000);
+    tv.tv_usec = static_cast<suseconds_t>(ms % 1000 * 1000);
     return tv;
 }
 

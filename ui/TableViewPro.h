@@ -11,8 +11,6 @@
 
 #include <sys/time.h>
 
-#include <functional>
-
 #include "engine/TableView.h"
 
 class TableViewPro : public eng::TableView {
@@ -29,10 +27,6 @@ public:
     void onTouchMoved(eng::Touch* touch) override;
     void onTouchEnded(eng::Touch* touch) override;
     void onTouchCancelled(eng::Touch* touch) override;
-
-    // The wall clock that times touches (gettimeofday unless replaced, e.g. by a test).
-    using WallClock = std::function<timeval()>;
-    void setWallClock(WallClock clock);
 
     // The tap rule on its own: at most 999 whole milliseconds between the two times, and a
     // move strictly inside (-20, 20) points on each axis.
@@ -51,5 +45,4 @@ private:
     eng::Vec2 lastTouchPoint_;
     timeval touchStartTime_{};
     timeval touchEndTime_{};
-    WallClock clock_;
 };

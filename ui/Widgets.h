@@ -3,6 +3,7 @@
 // Each returns a new autoreleased node; whoever adds it to a parent owns it.
 #pragma once
 
+#include "engine/Look.h"
 #include "engine/MenuItem.h"
 #include "engine/Types.h"
 
@@ -14,7 +15,7 @@ class RenderTexture;
 }  // namespace eng
 
 // Tag of a button's caption label, so that a screen can change the caption later.
-constexpr int kButtonCaptionTag = 100;
+constexpr int kButtonCaptionTag = look::kCaptionTag;
 
 // A press-to-zoom button showing `image` (a sprite frame of that name when the frame cache
 // has one, else the picture file) with `text` drawn over it in `font` at 36 points, tinted

@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "engine/Log.h"
+#include "engine/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -76,6 +77,16 @@ TEST_F(FileUtilsTest, MissingFileReadFailsEmptyAndNoticeFollowsTheSwitch) {
         EXPECT_FALSE(files()->getFileData("tesvoOL.usr", "rb", bytes));
         EXPECT_TRUE(log.lines().empty());
     }
+    // The quiet read never logs and leaves the switch as it found it, on or off.
+    for (bool notice : {true, false}) {
+        files()->setPopupNotify(notice);
+        eng::LogCapture log;
+        EXPECT_FALSE(files()->getFileDataQuietly("tesvoOL.usr", bytes));
+        EXPECT_TRUE(log.lines().empty());
+        EXPECT_EQ(files()->isPopupNotify(), notice);
+        EXPECT_TRUE(files()->getFileDataQuietly("table.csv", bytes));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "a,b\n1,2\n");
+    }
     // A directory is not a file either.
     EXPECT_FALSE(files()->getFileData(root_ + "/Data", "rb", bytes));
     EXPECT_FALSE(files()->isFileExist("Data"));
@@ -94,13 +105,14 @@ TEST_F(FileUtilsTest, WritablePathEndsInASeparatorAndIsCreated) {
 
 TEST_F(FileUtilsTest, ResourceRootComesFromTheEnvironmentWhenItHoldsData) {
     eng::FileUtils::destroyInstance();
-    ::setenv("TESVO_ROOT", root_.c_str(), 1);
-    EXPECT_EQ(files()->getResourceRoot(), root_);
+    {
+        const ScopedEnv root("TESVO_ROOT", root_.c_str());
+        EXPECT_EQ(files()->getResourceRoot(), root_);
+    }
     eng::FileUtils::destroyInstance();
     // A directory without Data/ is passed over for the next candidate (the source tree).
-    ::setenv("TESVO_ROOT", (root_ + "/Data").c_str(), 1);
+    const ScopedEnv data("TESVO_ROOT", (root_ + "/Data").c_str());
     EXPECT_NE(files()->getResourceRoot(), root_ + "/Data");
-    ::unsetenv("TESVO_ROOT");
 }
 
 }  // namespace

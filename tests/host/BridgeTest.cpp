@@ -9,27 +9,20 @@
 #include "bridge/GlobalFlags.h"
 #include "bridge/HostNotifications.h"
 #include "bridge/ObjCalls.h"
-#include "engine/Log.h"
+#include "engine/LogCapture.h"
 #include "engine/PlatformBridge.h"
+#include "tests/support/ManualClock.h"
 
 namespace {
-
-uint32_t gFakeNow = 0;
-uint32_t FakeClock() {
-    return gFakeNow;
-}
 
 class BridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         bridge_state::Reset();
-        bridge_state::SetClock(FakeClock);
         eng::PlatformBridge::instance().withdrawAll();
     }
-    void TearDown() override {
-        bridge_state::SetClock(nullptr);
-        eng::PlatformBridge::instance().withdrawAll();
-    }
+    void TearDown() override { eng::PlatformBridge::instance().withdrawAll(); }
+    ManualClock clock;
     // Publishes a "()V" host method that counts its calls.
     void PublishCounter(const char* name, int* calls) {
         eng::PlatformBridge::instance().publish(kHostClassPath, name, "()V",
@@ -105,18 +98,18 @@ TEST_F(BridgeTest, ShowPacingHoldsTheFirstShowAndSpacesTheRest) {
     int shows = 0;
     PublishCounter("onCB_Show", &shows);
 
-    gFakeNow = 1000;
+    clock.ms = 1000;
     ObjCalls::CB_Show();  // without CB_Init the first show goes through
     EXPECT_EQ(shows, 1);
 
-    gFakeNow = 100000;
+    clock.ms = 100000;
     ObjCalls::CB_Init();  // holds shows back for 80 s
     struct Step {
         uint32_t secondsAfterInit;
         int showsAfter;
     };
     for (Step step : {Step{10, 1}, Step{85, 2}, Step{115, 2}, Step{136, 3}}) {
-        gFakeNow = 100000 + step.secondsAfterInit * 1000;
+        clock.ms = 100000 + step.secondsAfterInit * 1000;
         ObjCalls::CB_Show();
         EXPECT_EQ(shows, step.showsAfter) << step.secondsAfterInit << " s after CB_Init";
     }

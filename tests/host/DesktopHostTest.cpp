@@ -11,6 +11,7 @@
 #include "engine/Director.h"
 #include "engine/PlatformBridge.h"
 #include "host/DesktopHost.h"
+#include "tests/support/ProcessState.h"
 
 namespace {
 
@@ -22,9 +23,14 @@ int WaitForPaymentResult() {
     return ObjCalls::GetPaymentState();
 }
 
-TEST(DesktopHost, ReportsUserIdBeforeStartReturns) {
-    loginSuccess = false;
-    userID[0] = '\0';
+// Every test starts from, and leaves, the flags and the bridge as a fresh process has them.
+class DesktopHost : public ::testing::Test {
+protected:
+    void SetUp() override { ResetProcessState(); }
+    void TearDown() override { ResetProcessState(); }
+};
+
+TEST_F(DesktopHost, ReportsUserIdBeforeStartReturns) {
     host::HostConfig config;
     config.userId = "desk_user";
     config.musicEnabled = false;
@@ -34,12 +40,9 @@ TEST(DesktopHost, ReportsUserIdBeforeStartReturns) {
     EXPECT_STREQ(userID, "desk_user");
     EXPECT_FALSE(isMusicEnabled);
     desktop.stop();
-    isMusicEnabled = true;
-    loginSuccess = false;
-    userID[0] = '\0';
 }
 
-TEST(DesktopHost, StoreAnswersAsConfiguredAMomentLater) {
+TEST_F(DesktopHost, StoreAnswersAsConfiguredAMomentLater) {
     struct Case {
         const char* answer;
         int state;
@@ -57,22 +60,19 @@ TEST(DesktopHost, StoreAnswersAsConfiguredAMomentLater) {
         ASSERT_FALSE(desktop.requests().empty());
         desktop.stop();
     }
-    bridge_state::Reset();
 }
 
-TEST(DesktopHost, ExitIsConfirmedWhenNotInteractive) {
-    isExitGame = false;
+TEST_F(DesktopHost, ExitIsConfirmedWhenNotInteractive) {
     host::DesktopHost desktop(host::HostConfig{});
     desktop.start();
     ObjCalls::onExitGame();
     EXPECT_TRUE(isExitGame);
     EXPECT_TRUE(eng::Director::getInstance()->isEnding());
     desktop.stop();
-    isExitGame = false;
     eng::Director::destroyInstance();
 }
 
-TEST(DesktopHost, StopWithdrawsEveryMethod) {
+TEST_F(DesktopHost, StopWithdrawsEveryMethod) {
     host::DesktopHost desktop(host::HostConfig{});
     desktop.start();
     EXPECT_TRUE(eng::PlatformBridge::instance().hasClass(kHostClassPath));
@@ -80,7 +80,7 @@ TEST(DesktopHost, StopWithdrawsEveryMethod) {
     EXPECT_FALSE(eng::PlatformBridge::instance().hasClass(kHostClassPath));
 }
 
-TEST(DesktopHost, SettingsChooseTheStoreAnswerAndMusic) {
+TEST_F(DesktopHost, SettingsChooseTheStoreAnswerAndMusic) {
     std::string path = ::testing::TempDir() + "host_settings.json";
     FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);

@@ -7,8 +7,8 @@
 
 #include "bridge/GlobalFlags.h"
 #include "data/PlayerInfo.h"
-#include "signing/RequestSigning.h"
 #include "net/WebServiceConfig.h"
+#include "signing/RequestSigning.h"
 #include "tests/net/ScriptedServer.h"
 #include "tests/net/WebClientFixture.h"
 

@@ -7,6 +7,7 @@
 #include "TransportFixture.h"
 #include "netlib/NetFrame.h"
 #include "netlib/NetSettings.h"
+#include "tests/support/ScopedValue.h"
 #include "util/xnTime.h"
 
 using namespace tesvo::netlib;
@@ -172,7 +173,7 @@ TEST(Transport, DuplicateIsAcknowledgedAgainButDeliveredOnce) {
 }
 
 TEST(Transport, SilentPeerTimesOutAndIsRemoved) {
-    NetSettings saved = NetConfig();
+    const ScopedValue<NetSettings> restore(NetConfig());
     NetConfig().peerSilenceMs = 600;
     NetConfig().drainTimeoutMs = 1000;
     {
@@ -190,7 +191,6 @@ TEST(Transport, SilentPeerTimesOutAndIsRemoved) {
         EXPECT_EQ(-1, b->SendData(c.id, "x", 1, 0));
         EXPECT_EQ(0, b->Statistics().clients);
     }
-    NetConfig() = saved;
 }
 
 TEST(Transport, UnacknowledgedFramesGoAgainAfterAPongWithinTheCongestionWindow) {

@@ -32,6 +32,7 @@
 #include "scenes/MainScene.h"
 #include "tests/scenes/QuizFixture.h"
 #include "tests/scenes/SceneFixture.h"
+#include "tests/support/ManualClock.h"
 #include "ui/AlertLayer.h"
 
 namespace {
@@ -281,10 +282,7 @@ TEST_F(FaultPlayerFilesTest, AJunkProfileWithoutAHostIdEndsInANoticeNotACrash) {
 // The gift file, read when the profile is; the quiz's gift panel decides from it.
 class FaultGiftFileTest : public QuizFixture {
 protected:
-    void TearDown() override {
-        GameScene::SetCalendar(nullptr);
-        QuizFixture::TearDown();
-    }
+    ManualClock clock;
     void WriteGiftFile(const Bytes& bytes) const {
         std::ofstream file(directory + "/tesvoOL.gift", std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(bytes.data()),
@@ -306,11 +304,7 @@ protected:
 };
 
 TEST_F(FaultGiftFileTest, AGiftFileWithoutADateLeavesTodaysGiftToClaim) {
-    std::tm today{};
-    today.tm_year = 126;
-    today.tm_mon = 4;
-    today.tm_mday = 20;
-    GameScene::SetCalendar([today] { return today; });
+    clock.SetDate(126, 4, 20);
     struct Case {
         const char* what;
         Bytes file;
@@ -327,7 +321,6 @@ TEST_F(FaultGiftFileTest, AGiftFileWithoutADateLeavesTodaysGiftToClaim) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        GameScene::SetCalendar([today] { return today; });
         EXPECT_TRUE(profile().Save(false));
         WriteGiftFile(c.file);
         EXPECT_TRUE(profile().Load(false));

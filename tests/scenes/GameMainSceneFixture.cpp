@@ -19,7 +19,6 @@ void GameMainSceneFixture::SetUp() {
     previousResourceDirectory = eng::FileUtils::getInstance()->getResourceDirectory();
     eng::FileUtils::getInstance()->setResourceDirectory("Data");
     now = std::time(nullptr);
-    GameMainScene::SetWallClock([this] { return now; });
     GameMainScene::SetFrameCounter(0);
     login = UniqueLogin("lobby");
     player = SignInPlayer(login);
@@ -33,7 +32,6 @@ void GameMainSceneFixture::SetUp() {
 void GameMainSceneFixture::TearDown() {
     lobby = nullptr;
     SceneFixture::TearDown();
-    GameMainScene::SetWallClock(nullptr);
     GameMainScene::SetFrameCounter(0);
     eng::FileUtils::getInstance()->setResourceDirectory(previousResourceDirectory);
 }

@@ -8,6 +8,7 @@
 
 #include "data/SaveData.h"
 #include "tests/scenes/SceneFixture.h"
+#include "tests/support/ManualClock.h"
 
 class AlertLayer;
 namespace eng {
@@ -47,7 +48,9 @@ protected:
     std::string login;
     SaveData* player = nullptr;
     GameMainScene* lobby = nullptr;
-    time_t now = 0;
+    // The lobby's wall clock: tests move it through `now`.
+    ManualClock clock;
+    time_t& now = clock.seconds;
 
 private:
     void SignInAs(const std::string& who);

@@ -8,6 +8,7 @@
 #include "engine/TestText.h"
 #include "scenes/GameScene.h"
 #include "tests/scenes/QuizFixture.h"
+#include "tests/support/ManualClock.h"
 #include "ui/AlertLayer.h"
 
 namespace {
@@ -22,13 +23,8 @@ std::tm Day(int year, int month, int day) {
 
 class QuizGiftTest : public QuizFixture {
 protected:
-    void TearDown() override {
-        GameScene::SetCalendar(nullptr);
-        QuizFixture::TearDown();
-    }
-    void SetToday(const std::tm& day) {
-        GameScene::SetCalendar([day] { return day; });
-    }
+    void SetToday(const std::tm& day) { clock.date = day; }
+    ManualClock clock;
     // The claim button sits 120 below the window's centre on the panel's menu.
     eng::Node* ClaimButton() const {
         eng::Node* panel = quiz()->getChildByTag(GameScene::kTagGiftMenu);

@@ -26,32 +26,15 @@
 #include "net/AccountCalls.h"
 #include "net/WebServiceConfig.h"
 #include "tests/server/ServerProcess.h"
+#include "tests/support/ProcessState.h"
 #include "ui/Sound.h"
 
 namespace {
-
-void DestroySingletons() {
-    PlayerInfo::Destroy();
-    PlayerDBase::Destroy();
-    QusDBase::Destroy();
-    GiftDataBase::Destroy();
-    FriendList::Destroy();
-    MsgList::Destroy();
-}
 
 // No music from an earlier test goes on, and the recording starts empty.
 void ResetSound() {
     StopMusic();
     if (auto* recording = eng::SoundPlayer::getInstance()->recording()) recording->clear();
-}
-
-void ResetFlags() {
-    isMusicEnabled = true;
-    loginSuccess = false;
-    userID[0] = '\0';
-    tryTime = 0;
-    isExitGame = false;
-    bridge_state::Reset();
 }
 
 }  // namespace
@@ -60,6 +43,9 @@ std::string SceneFixture::ServerURL() {
     // Stopped by its destructor when the test binary exits.
     static std::unique_ptr<ServerProcess> server = [] {
         auto process = std::make_unique<ServerProcess>();
+        // The lobby tests post messages from strangers to show how the game takes them;
+        // the service lets only friends write unless told otherwise.
+        process->UseLimits(R"({"chat_to_friends_only": false})");
         if (!process->Start()) process.reset();
         return process;
     }();
@@ -79,10 +65,8 @@ void SceneFixture::SetUp() {
     eng::FileUtils::getInstance()->setWritablePath(directory);
     // As the launch does: pictures, sounds and tables are found in "Data".
     eng::FileUtils::getInstance()->setResourceDirectory("Data");
-    DestroySingletons();
-    ResetFlags();
+    ResetProcessState();
     ResetSound();
-    eng::PlatformBridge::instance().withdrawAll();
     SetServerBaseURL(ServerURL());
     driver = std::make_unique<eng::TestDriver>(854, 480);
 }
@@ -91,8 +75,7 @@ void SceneFixture::TearDown() {
     driver.reset();
     if (desktopHost) desktopHost->stop();
     desktopHost.reset();
-    DestroySingletons();
-    ResetFlags();
+    ResetProcessState();
     std::error_code ignored;
     std::filesystem::remove_all(directory, ignored);
 }

@@ -6,6 +6,7 @@
 #include "engine/TableViewCell.h"
 #include "engine/TableViewDataSource.h"
 #include "engine/TableViewDelegate.h"
+#include "tests/support/ManualClock.h"
 
 namespace {
 
@@ -40,7 +41,6 @@ protected:
         table->setVerticalFillOrder(eng::TableViewVerticalFillOrder::TOP_DOWN);
         table->setDelegate(&rows);
         table->setPosition(kTableOrigin);
-        table->setWallClock([this] { return clock; });
         table->reloadData();
         scene()->addChild(table);
         driver().step();
@@ -49,15 +49,11 @@ protected:
     static eng::Vec2 rowCentre(unsigned row) {
         return {kTableOrigin.x + kRowW / 2, kTableOrigin.y + kViewH - kRowH * (row + 0.5f)};
     }
-    void advanceClock(long millis) {
-        long usec = clock.tv_usec + millis * 1000;
-        clock.tv_sec += usec / 1000000;
-        clock.tv_usec = usec % 1000000;
-    }
+    void advanceClock(long millis) { clock.ms += millis; }
 
     Rows rows;
     TableViewPro* table = nullptr;
-    timeval clock{1000, 250000};
+    ManualClock clock;
 };
 
 TEST(TableViewProTapRule, ElapsedMillisecondsAndDistanceBounds) {

@@ -74,9 +74,9 @@ protected:
         ASSERT_TRUE(xvfb.Start(1600, 1000));
         probe = std::make_unique<XWindowProbe>(xvfb.name());
         ASSERT_TRUE(probe->connected());
-        base = fs::temp_directory_path() / ("tesvo_window_" + std::to_string(getpid()));
-        fs::remove_all(base);
-        fs::create_directories(base);
+        char pattern[] = "/tmp/tesvo-window-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        base = pattern;
     }
     void TearDown() override {
         probe.reset();
@@ -161,7 +161,7 @@ TEST_F(GameWindow, AFourByThreeWindowShowsTheWholeLobbyBetweenBars) {
             std::error_code error;
             for (const auto& entry : fs::directory_iterator(shots, error)) {
                 const std::string name = entry.path().filename().string();
-                if (name.find("_GameMainScene.png") != std::string::npos) lobby = entry.path();
+                if (name.find("_lobby-map.png") != std::string::npos) lobby = entry.path();
             }
             return !lobby.empty();
         },

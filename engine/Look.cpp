@@ -1,4 +1,7 @@
-#include "scenes/SceneLook.h"
+#include "engine/Look.h"
+
+#include <cstdarg>
+#include <cstdio>
 
 #include "engine/Director.h"
 #include "engine/MenuItemImage.h"
@@ -7,6 +10,15 @@
 namespace look {
 
 const char* const kFont = "GillSans-Bold";
+
+std::string Format(const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
 
 eng::Size WinSize() {
     return eng::Director::getInstance()->getWinSize();

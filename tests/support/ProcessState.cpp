@@ -1,0 +1,30 @@
+#include "tests/support/ProcessState.h"
+
+#include "bridge/GlobalFlags.h"
+#include "bridge/ObjCalls.h"
+#include "data/FriendList.h"
+#include "data/GiftDataBase.h"
+#include "data/MsgList.h"
+#include "data/PlayerDBase.h"
+#include "data/PlayerInfo.h"
+#include "data/QusDBase.h"
+#include "engine/PlatformBridge.h"
+
+void ResetProcessState() {
+    PlayerInfo::Destroy();
+    PlayerDBase::Destroy();
+    QusDBase::Destroy();
+    GiftDataBase::Destroy();
+    FriendList::Destroy();
+    MsgList::Destroy();
+
+    isMusicEnabled = true;
+    loginSuccess = false;
+    userID[0] = '\0';
+    tryTime = 0;
+    isExitGame = false;
+    enterBackground = false;
+    enterForeground = false;
+    bridge_state::Reset();
+    eng::PlatformBridge::instance().withdrawAll();
+}
