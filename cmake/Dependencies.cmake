@@ -1,6 +1,7 @@
 # Every outside library comes from Debian's packages (see ./tesvo for the package list).
+# The libraries' own needs are in LibDependencies.cmake; these are the game's and the tests'.
+include(${CMAKE_CURRENT_LIST_DIR}/LibDependencies.cmake)
 find_package(PkgConfig REQUIRED)
-find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 find_package(OpenSSL REQUIRED)
 
@@ -8,12 +9,6 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf SDL2_mi
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
-
-find_path(LZO_INCLUDE_DIR lzo/lzo1x.h REQUIRED)
-find_library(LZO_LIBRARY lzo2 REQUIRED)
-add_library(tesvo_lzo INTERFACE)
-target_include_directories(tesvo_lzo INTERFACE ${LZO_INCLUDE_DIR})
-target_link_libraries(tesvo_lzo INTERFACE ${LZO_LIBRARY})
 
 # cpp-httplib is header-only. 0.11.4 leaves Nagle on and writes header and body apart,
 # which stalls replies against delayed ACKs; switch TCP_NODELAY on everywhere we use it.

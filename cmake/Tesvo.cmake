@@ -1,5 +1,7 @@
 # Helpers shared by every folder: one way to declare a library, an executable and a test.
 
+# What every target of this tree builds with: the include root, warnings and the source
+# path. Libraries take it privately, so none of it reaches a program that consumes them.
 add_library(tesvo_common INTERFACE)
 target_include_directories(tesvo_common INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(tesvo_common INTERFACE -Wall -Wextra -Wshadow -Woverloaded-virtual)
@@ -21,6 +23,7 @@ if(TESVO_SANITIZE)
 endif()
 
 # tesvo_library(NAME [OBJECT] SOURCES ... [DEPS ...])
+# Position-independent, so that the archives can go into a consumer's shared library.
 function(tesvo_library name)
   cmake_parse_arguments(A "OBJECT" "" "SOURCES;DEPS" ${ARGN})
   if(A_OBJECT)
@@ -28,7 +31,9 @@ function(tesvo_library name)
   else()
     add_library(${name} STATIC ${A_SOURCES})
   endif()
-  target_link_libraries(${name} PUBLIC tesvo_common ${A_DEPS})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
+  target_link_libraries(${name} PRIVATE $<BUILD_INTERFACE:tesvo_common> PUBLIC ${A_DEPS})
 endfunction()
 
 # tesvo_executable(NAME SOURCES ... [DEPS ...])

@@ -9,6 +9,9 @@
 #include "netlib/TEA.h"
 #include "netlib/md5wrapper.h"
 
+// The transport and framing pieces this front builds on.
+using namespace tesvo::netlib;
+
 namespace {
 
 // LZO1X-1 needs one work area per running compression; the process shares one, so compressions
@@ -119,13 +122,13 @@ bool CMiniLzo::CpDecript(const unsigned char* src, unsigned int len, unsigned ch
 
 void CMiniLzo::CpStringToMD5(const char* text, char* dst, unsigned int dstSize) {
     if (!text || !dst || dstSize < 32) return;
-    const std::string hex = netlib::md5wrapper().getHashFromString(text);
+    const std::string hex = tesvo::netlib::md5wrapper().getHashFromString(text);
     strncpy(dst, hex.c_str(), dstSize);
 }
 
 void CMiniLzo::CpBufferToMD5(const void* buffer, unsigned int size, char* dst,
                              unsigned int dstSize) {
     if (!buffer || size == 0 || !dst || dstSize < 32) return;
-    const std::string hex = netlib::md5wrapper().getHashFromBuffer(buffer, size);
+    const std::string hex = tesvo::netlib::md5wrapper().getHashFromBuffer(buffer, size);
     strncpy(dst, hex.c_str(), dstSize);
 }

@@ -36,8 +36,13 @@ public:
     bool SafeDecompress(const unsigned char* src, unsigned int len, unsigned char* dst,
                         unsigned int& dstLen);
 
-    // dst needs TEA::EncipheredLength(compressed length) bytes; the compressed length of n bytes
-    // is at most n + n / 16 + 67.
+    // Compresses len bytes of src, then enciphers them into dst. dstLen is the capacity: on
+    // entry the bytes dst can hold, on success the bytes written. The input is bounded by the
+    // scratch area: len may be at most 61,617 bytes, the most whose worst-case compressed size
+    // (n + n / 16 + 67) fits the kScratchSize bytes; longer input gives false. dst needs
+    // TEA::EncipheredLength(compressed length) bytes, where the compressed length of n bytes is
+    // at most n + n / 16 + 67; a smaller capacity may give false for input that compresses
+    // badly. False leaves dst's contents unspecified and dstLen unchanged.
     bool CpEncript(const unsigned char* src, unsigned int len, unsigned char* dst,
                    unsigned int& dstLen);
     bool CpDecript(const unsigned char* src, unsigned int len, unsigned char* dst,

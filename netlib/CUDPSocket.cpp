@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,21 +10,26 @@
 #include <cstring>
 
 #include "netlib/Crc16.h"
+#include "netlib/NetSettings.h"
 #include "netlib/NetSocketList.h"
 #include "netlib/SegmentedSend.h"
 #include "util/xnList.h"
 #include "util/xnThread.h"
 
+namespace tesvo::netlib {
+
 namespace {
 
-const int kSocketBufferBytes = 100000000;
-const int kPollMs = 5;
-
 void AskForBuffer(int fd, int option, int forceOption) {
-    // The forced form passes the system limit when the process may; otherwise take what the
-    // system allows.
-    if (setsockopt(fd, SOL_SOCKET, forceOption, &kSocketBufferBytes, sizeof(int)) != 0)
-        setsockopt(fd, SOL_SOCKET, option, &kSocketBufferBytes, sizeof(int));
+    const NetSettings& config = NetConfig();
+    const int bytes = config.socketBufferBytes;
+    if (bytes <= 0) return;
+    // The system caps the plain form at its limit; only a program that asks for it passes the
+    // limit (when it may).
+    if (config.forceSocketBuffers &&
+        setsockopt(fd, SOL_SOCKET, forceOption, &bytes, sizeof(bytes)) == 0)
+        return;
+    setsockopt(fd, SOL_SOCKET, option, &bytes, sizeof(bytes));
 }
 
 }  // namespace
@@ -33,8 +39,12 @@ CUDPSocket::CUDPSocket(UDPDatagramCallback callback, void* user, unsigned int ex
     buffer_ = static_cast<uint8_t*>(malloc(frame::kMaxDatagram));
     reader_ = new DatagramReader();
     received_ = xnList::Create();
-    thread_ =
-        new xnThread(&CUDPSocket::ThreadProc, this, false, 100, "UDP_RecvThreadProcess", extra);
+    // The thread waits in poll for a datagram or the stop call's wake-up, and ends without a
+    // signal.
+    xnThread::Options options;
+    options.withoutStopSignal = true;
+    thread_ = new xnThread(&CUDPSocket::ThreadProc, this, false, 100, "UDP_RecvThreadProcess",
+                           extra, options);
 }
 
 CUDPSocket::~CUDPSocket() {
@@ -46,21 +56,28 @@ CUDPSocket::~CUDPSocket() {
     received_->Free();
 }
 
-bool CUDPSocket::Start(uint16_t port, bool useProxy) {
+bool CUDPSocket::Start(uint16_t port, bool useProxy, uint32_t bindAddress) {
     if (started_) return false;
     fd_ = socket(AF_INET, SOCK_DGRAM, 0);
     if (fd_ < 0) return false;
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd_ < 0) {
+        close(fd_);
+        fd_ = -1;
+        return false;
+    }
     AskForBuffer(fd_, SO_SNDBUF, SO_SNDBUFFORCE);
     AskForBuffer(fd_, SO_RCVBUF, SO_RCVBUFFORCE);
     DatagramReader::EnableCoalescing(fd_);
     sockaddr_in local;
     memset(&local, 0, sizeof(local));
     local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    local.sin_addr.s_addr = bindAddress;
     local.sin_port = htons(port);
     if (bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0) {
         close(fd_);
-        fd_ = -1;
+        close(wakeFd_);
+        fd_ = wakeFd_ = -1;
         return false;
     }
     socklen_t len = sizeof(local);
@@ -74,7 +91,18 @@ bool CUDPSocket::Start(uint16_t port, bool useProxy) {
 }
 
 void CUDPSocket::Stop() {
+    thread_->RequestStop();
+    if (wakeFd_ >= 0) {
+        const uint64_t one = 1;
+        if (write(wakeFd_, &one, sizeof(one)) < 0) {
+            // Only fails when the counter is full, and then the thread is awake anyway.
+        }
+    }
     thread_->Stop(500);
+    if (wakeFd_ >= 0) {
+        close(wakeFd_);
+        wakeFd_ = -1;
+    }
     proxy_.UDP_Close();
     if (fd_ >= 0) {
         NetSocketList_Remove(this);
@@ -121,9 +149,9 @@ bool CUDPSocket::ThreadProc(void* user, MSG* msg) {
 }
 
 void CUDPSocket::RecvData() {
-    // Waiting in poll rather than in a blocking receive lets the thread see a stop request.
-    pollfd p = {fd_, POLLIN, 0};
-    if (fd_ < 0 || poll(&p, 1, kPollMs) <= 0) return;
+    // Waiting in poll rather than in a blocking receive lets the stop call wake the thread.
+    pollfd p[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    if (fd_ < 0 || poll(p, 2, -1) <= 0 || p[1].revents != 0) return;
     if (proxy_.active) {
         RecvThroughProxy();
         return;
@@ -154,7 +182,10 @@ void CUDPSocket::RecvThroughProxy() {
 
 void CUDPSocket::HandleDatagram(const PeerInfo& from, uint8_t* bytes, size_t n) {
     const unsigned int size = Packet::Check(bytes, n);
-    if (size == 0) return;
+    if (size == 0) {
+        if (onReject_) onReject_(this, from, n, user_);
+        return;
+    }
     if (callback_) {
         callback_(this, from, bytes, size, user_);
         return;
@@ -190,3 +221,5 @@ void CUDPSocket::Clear() {
 uint16_t CUDPSocket::Crc16(const void* bytes, size_t n) {
     return xnCrc16(bytes, n);
 }
+
+}  // namespace tesvo::netlib

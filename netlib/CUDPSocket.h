@@ -12,15 +12,21 @@
 #include "netlib/ProxyInfo.h"
 #include "netlib/UDP_Packet.h"
 
-class CUDPSocket;
 class xnList;
 class xnThread;
 struct MSG;
+
+namespace tesvo::netlib {
+
+class CUDPSocket;
 
 // Called on the receive thread with the frame's L + 8 bytes; the frame is valid only during the
 // call.
 typedef void (*UDPDatagramCallback)(CUDPSocket* socket, const PeerInfo& from, uint8_t* frame,
                                     unsigned int size, void* user);
+
+// Called on the receive thread for a datagram of n bytes that failed the frame check.
+typedef void (*UDPRejectCallback)(CUDPSocket* socket, const PeerInfo& from, size_t n, void* user);
 
 class CUDPSocket {
 public:
@@ -28,10 +34,12 @@ public:
     CUDPSocket(UDPDatagramCallback callback, void* user, unsigned int extra);
     virtual ~CUDPSocket();
 
-    // Binds port (0: any free port) on every local address and starts receiving. False when
-    // the socket cannot be made or the port is taken. useProxy opens the proxy relay set with
-    // Proxy().SetProxy; a relay that fails leaves the socket working directly.
-    bool Start(uint16_t port, bool useProxy);
+    // Binds port (0: any free port) on bindAddress (IPv4, network order; INADDR_ANY, the
+    // default: every local address) and starts receiving. False when the socket cannot be made
+    // or the port is taken. useProxy opens the proxy relay set with Proxy().SetProxy; a relay
+    // that fails leaves the socket working directly. The socket buffers are asked for as
+    // NetSettings says.
+    bool Start(uint16_t port, bool useProxy, uint32_t bindAddress = 0);
     void Stop();
 
     // Writes both tags into frame and sends its L + 8 bytes. With scramble the frame is
@@ -54,6 +62,9 @@ public:
     static uint16_t Crc16(const void* bytes, size_t n);
     void EnableCRC(bool flag) { crcEnabled_ = flag; }
 
+    // Set before Start; null for none.
+    void SetRejectCallback(UDPRejectCallback callback) { onReject_ = callback; }
+
     ProxyInfo& Proxy() { return proxy_; }
     uint16_t Port() const { return port_; }
     bool IsStarted() const { return started_; }
@@ -65,9 +76,11 @@ private:
     void RecvThroughProxy();
 
     UDPDatagramCallback callback_;
+    UDPRejectCallback onReject_ = nullptr;
     void* user_;
     ProxyInfo proxy_;
     int fd_ = -1;
+    int wakeFd_ = -1;  // written by Stop to wake the receive thread
     uint16_t port_ = 0;
     bool started_ = false;
     uint8_t* buffer_;  // frame::kMaxDatagram bytes, for receiving through the proxy
@@ -80,3 +93,5 @@ private:
     xnList* received_;
     bool crcEnabled_ = false;
 };
+
+}  // namespace tesvo::netlib

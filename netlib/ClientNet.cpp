@@ -1,9 +1,15 @@
 #include "netlib/ClientNet.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <vector>
 
 #include "netlib/NETWORKAPI.h"
+#include "netlib/detail/NetLog.h"
 #include "util/xnList.h"
+
+// The transport and framing pieces this front builds on.
+using namespace tesvo::netlib;
 
 ClientNet* ClientNet::Create(ClientDisconnectFunc onDisconnect, void* user, uint32_t k0,
                              uint32_t k1, uint32_t k2, uint32_t k3) {
@@ -26,7 +32,7 @@ void ClientNet::Free() {
     delete this;
 }
 
-Client* ClientNet::FindClient(int id) const {
+ClientNet::Client* ClientNet::FindClient(int id) const {
     for (int i = 0; i < clients_->Count(); ++i) {
         Client* c = static_cast<Client*>(clients_->Get(i));
         if (c->id == id) return c;
@@ -34,7 +40,7 @@ Client* ClientNet::FindClient(int id) const {
     return nullptr;
 }
 
-Client* ClientNet::AddClient(int id) {
+ClientNet::Client* ClientNet::AddClient(int id) {
     if (Client* c = FindClient(id)) return c;
     Client* c = new Client{id, xnList::Create()};
     clients_->Add(c);
@@ -61,24 +67,41 @@ void ClientNet::Disconnect(int id) {
     RemoveClient(id);
 }
 
-void ClientNet::Send(int id, uint8_t command, uint8_t sub, const void* data, unsigned int n,
-                     int channel, bool pack) {
-    if (id < 0 || n > kPackArea - NETPacket::kHeaderSize) return;
-    uint8_t buffer[kPackArea];
-    NETPacket::Write(buffer, command, sub, data, n);
-    SendPacket(id, reinterpret_cast<NETPacket*>(buffer), channel, pack);
+namespace {
+
+// Each kind of refusal is logged the first time only.
+std::atomic<bool> gLoggedTooLong{false}, gLoggedRefused{false};
+
+}  // namespace
+
+int ClientNet::Send(int id, uint8_t command, uint8_t sub, const void* data, unsigned int n,
+                    int channel, bool pack) {
+    if (id < 0) return -1;
+    if (n > kMaxMessage || (n > 0 && !data)) {
+        if (!gLoggedTooLong.exchange(true))
+            tesvo::netlib::Log("a message of %u bytes was not sent: at most %u fit in a frame", n,
+                               kMaxMessage);
+        return -1;
+    }
+    std::vector<uint8_t> buffer(NETPacket::kHeaderSize + n);
+    NETPacket::Write(buffer.data(), command, sub, data, n);
+    return SendPacket(id, reinterpret_cast<NETPacket*>(buffer.data()), channel, pack);
 }
 
-void ClientNet::SendPacket(int id, const NETPacket* packet, int channel, bool pack) {
-    if (id < 0 || !packet) return;
-    if (pack) {
-        const unsigned int packed = NETPacket::Pack(lzo_, packet, packArea_, kPackArea);
-        if (packed > 0) {
-            NETWORKAPI::Send(id, packArea_, int(packed), channel);
-            return;
-        }
-    }
-    NETWORKAPI::Send(id, packet, int(packet->Size()), channel);
+int ClientNet::SendPacket(int id, const NETPacket* packet, int channel, bool pack) {
+    if (id < 0 || !packet) return -1;
+    int sent = -1;
+    const unsigned int packed = pack ? NETPacket::Pack(lzo_, packet, packArea_, kPackArea) : 0;
+    if (packed > 0)
+        sent = NETWORKAPI::Send(id, packArea_, int(packed), channel);
+    else
+        sent = NETWORKAPI::Send(id, packet, int(packet->Size()), channel);
+    if (sent < 0 && !gLoggedRefused.exchange(true))
+        tesvo::netlib::Log(
+            "a message to connection %d was refused (no such connection, closing, "
+            "or too long)",
+            id);
+    return sent;
 }
 
 bool ClientNet::CheckActive(int id) {
@@ -96,16 +119,26 @@ bool ClientNet::CheckActive(int id) {
     return FindClient(id) != nullptr;
 }
 
-Client* ClientNet::GetPacket(int id) {
+ClientNet::Client* ClientNet::GetPacket(int id) {
     Client* wanted = FindClient(id);
     if (!wanted) return nullptr;
     int from = 0, n;
     while ((n = NETWORKAPI::Recive(from, recvArea_, sizeof(recvArea_))) >= 0) {
         Client* owner = FindClient(from);
         NETPacket* p = owner ? NETPacket::FromWire(lzo_, recvArea_, unsigned(n)) : nullptr;
+        if (owner && (!p || p->tag == netpacket::kPackedTag)) NoteUnreadable(from);
         if (p) owner->packets->Add(p);
     }
     return wanted;
+}
+
+void ClientNet::NoteUnreadable(int id) {
+    ++unreadable_;
+    if (unreadableLogged_.insert(id).second)
+        tesvo::netlib::Log(
+            "connection %d sends messages that cannot be read: do both ends use "
+            "the same cipher keys and cycle constant?",
+            id);
 }
 
 NETPacket* ClientNet::RecvPacket(int id) {

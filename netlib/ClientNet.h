@@ -4,22 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 
 #include "netlib/CMiniLzo.h"
 #include "netlib/NETPacket.h"
 
 class xnList;
 
-// One connection and the packets received on it (malloc-ed NETPackets, oldest first).
-struct Client {
-    int id;
-    xnList* packets;
-};
-
 typedef void (*ClientDisconnectFunc)(int id, void* user);
 
 class ClientNet {
 public:
+    // One connection and the packets received on it (malloc-ed NETPackets, oldest first).
+    struct Client {
+        int id;
+        xnList* packets;
+    };
+
     static const unsigned int kPackArea = 20480;
 
     // Starts NETWORKAPI on any port (no proxy, not LAN-only) and a CMiniLzo with the key and
@@ -31,10 +32,16 @@ public:
     [[nodiscard]] int Connect(const char* host, uint16_t port, uint32_t timeoutMs);
     void Disconnect(int id);
 
-    void Send(int id, uint8_t command, uint8_t sub, const void* data, unsigned int n, int channel,
-              bool pack);
-    // Nothing for a negative id. With pack the packed form is sent when packing succeeds.
-    void SendPacket(int id, const NETPacket* packet, int channel, bool pack);
+    // The most data bytes one message may carry (one frame of the transport).
+    static constexpr unsigned int kMaxMessage = 32768 - 12 - NETPacket::kHeaderSize;
+
+    // Both return what NETWORKAPI::Send returned (0 or more: queued), or -1 when the message
+    // cannot be sent: a negative id, more than kMaxMessage data bytes, or refused by the
+    // transport (no such connection, closing). The first refusal of each kind is logged.
+    int Send(int id, uint8_t command, uint8_t sub, const void* data, unsigned int n, int channel,
+             bool pack);
+    // With pack the packed form is sent when packing succeeds, else the packet as it is.
+    int SendPacket(int id, const NETPacket* packet, int channel, bool pack);
 
     // Takes the pending connection events (0 adds a Client, 1 closes that one and calls the
     // disconnect callback); whether a Client with the id exists.
@@ -47,6 +54,11 @@ public:
     // Disconnects every client.
     void Clear();
 
+    // Payloads from a known connection that were no NETPacket, or a packed form that could not
+    // be unpacked (another key or cycle constant at the far end). The first one from each
+    // connection is logged.
+    long UnreadablePackets() const { return unreadable_; }
+
 private:
     ClientNet() = default;
     ~ClientNet() = default;
@@ -58,6 +70,10 @@ private:
     xnList* clients_ = nullptr;
     ClientDisconnectFunc onDisconnect_ = nullptr;
     void* user_ = nullptr;
+    void NoteUnreadable(int id);
+
+    long unreadable_ = 0;
+    std::set<int> unreadableLogged_;
     uint8_t packArea_[kPackArea];
     uint8_t recvArea_[65536];
 };

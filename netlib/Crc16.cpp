@@ -1,5 +1,7 @@
 #include "netlib/Crc16.h"
 
+namespace tesvo::netlib {
+
 uint16_t xnCrc16(const void* bytes, size_t n) {
     if (!bytes) return 0;
     const unsigned char* p = static_cast<const unsigned char*>(bytes);
@@ -11,3 +13,5 @@ uint16_t xnCrc16(const void* bytes, size_t n) {
     }
     return crc;
 }
+
+}  // namespace tesvo::netlib

@@ -4,5 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace tesvo::netlib {
+
 // 0 for a null pointer.
 uint16_t xnCrc16(const void* bytes, size_t n);
+
+}  // namespace tesvo::netlib

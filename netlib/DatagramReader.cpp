@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace tesvo::netlib {
+
 #ifndef UDP_GRO
 #define UDP_GRO 104
 #endif
@@ -54,3 +56,5 @@ bool DatagramReader::ReadBatch(int fd, Handler handler, void* user) {
     }
     return more;
 }
+
+}  // namespace tesvo::netlib

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tesvo::netlib {
+
 class DatagramReader {
 public:
     DatagramReader();
@@ -36,3 +38,5 @@ private:
     sockaddr_in from_[kSlots];
     alignas(cmsghdr) char control_[kSlots][64];
 };
+
+}  // namespace tesvo::netlib

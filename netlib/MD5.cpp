@@ -1,6 +1,6 @@
 #include "netlib/MD5.h"
 
-namespace netlib {
+namespace tesvo::netlib {
 
 namespace {
 
@@ -166,4 +166,4 @@ void MD5::MD5_memset(uint8_t* output, int value, unsigned int len) {
     for (unsigned int i = 0; i < len; i++) output[i] = uint8_t(value);
 }
 
-}  // namespace netlib
+}  // namespace tesvo::netlib

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace netlib {
+namespace tesvo::netlib {
 
 struct MD5_CTX {
     uint32_t state[4];   // A, B, C, D
@@ -27,4 +27,4 @@ private:
     void MD5_memset(uint8_t* output, int value, unsigned int len);
 };
 
-}  // namespace netlib
+}  // namespace tesvo::netlib

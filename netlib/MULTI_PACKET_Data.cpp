@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+// The transport and framing pieces this front builds on.
+using namespace tesvo::netlib;
+
 MULTI_PACKET_Data* MULTI_PACKET_Data::Create(uint16_t capacity) {
     auto* m = static_cast<MULTI_PACKET_Data*>(malloc(capacity + 8u));
     if (!m) return nullptr;

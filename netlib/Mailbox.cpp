@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tesvo::netlib {
+
 bool Mailbox::Put(void* item) {
     std::lock_guard<std::mutex> hold(lock_);
     items_.push_back(item);
@@ -26,3 +28,5 @@ bool Mailbox::Empty() const {
     std::lock_guard<std::mutex> hold(lock_);
     return items_.empty();
 }
+
+}  // namespace tesvo::netlib

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+namespace tesvo::netlib {
+
 class Mailbox {
 public:
     // True when the mailbox was empty, so that the caller is the one to post the message.
@@ -21,3 +23,5 @@ private:
     mutable std::mutex lock_;
     std::vector<void*> items_;
 };
+
+}  // namespace tesvo::netlib

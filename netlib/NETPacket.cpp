@@ -5,6 +5,9 @@
 
 #include "netlib/CMiniLzo.h"
 
+// The transport and framing pieces this front builds on.
+using namespace tesvo::netlib;
+
 void NETPacket::Write(void* dst, uint8_t command, uint8_t sub, const void* data, unsigned int n) {
     NETPacket* p = static_cast<NETPacket*>(dst);
     p->tag = netpacket::kTag;

@@ -21,7 +21,8 @@ struct NETPacket {
     static const unsigned int kHeaderSize = 6;
     unsigned int Size() const { return length + kHeaderSize; }
     bool IsMulti() const {
-        return command == netpacket::kMultiCommand && sub == netpacket::kMultiSub;
+        return command == tesvo::netlib::netpacket::kMultiCommand &&
+               sub == tesvo::netlib::netpacket::kMultiSub;
     }
 
     // Writes a packet at dst, which must hold n + 6 bytes.

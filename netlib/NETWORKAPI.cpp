@@ -1,11 +1,17 @@
 #include "netlib/NETWORKAPI.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
 #include "netlib/NetSocketList.h"
 #include "netlib/xnUDP_Socket.h"
+
+// The transport and framing pieces this front builds on.
+using namespace tesvo::netlib;
 
 namespace {
 
@@ -15,6 +21,8 @@ xnUDP_Socket* gTransport = nullptr;
 bool gServer = false;
 unsigned int gTypeIndex = 0;
 bool gLanOnly = false;
+uint32_t gBindAddress = INADDR_ANY;
+int gThreadCount = 0;
 void* gWindow = nullptr;
 
 xnUDP_Socket* Current() {
@@ -34,14 +42,28 @@ void NETWORKAPI::SetTypeIndex(unsigned int value) {
     gTypeIndex = value;
 }
 
+bool NETWORKAPI::SetBindAddress(const char* address) {
+    in_addr parsed = {};
+    if (address && *address && inet_pton(AF_INET, address, &parsed) != 1) return false;
+    std::lock_guard<std::mutex> guard(gLifecycle);
+    gBindAddress = address && *address ? parsed.s_addr : INADDR_ANY;
+    return true;
+}
+
+void NETWORKAPI::SetThreadCount(int count) {
+    std::lock_guard<std::mutex> guard(gLifecycle);
+    gThreadCount = count < 0 ? 0 : count > 16 ? 16 : count;
+}
+
 bool NETWORKAPI::Init(void* window, uint16_t port, bool useProxy, bool lanOnly) {
     std::lock_guard<std::mutex> guard(gLifecycle);
     if (gTransport) return false;
     gLanOnly = lanOnly;
     gWindow = window;
     NetTCP_Init(window);
-    xnUDP_Socket* t = xnUDP_Socket::Create(1, gServer, gTypeIndex);
-    if (!t || !t->Start(port, useProxy)) {
+    xnUDP_Socket* t =
+        xnUDP_Socket::Create(gThreadCount > 0 ? -gThreadCount : 1, gServer, gTypeIndex);
+    if (!t || !t->Start(port, useProxy, gBindAddress)) {
         if (t) t->Free();
         NetTCP_ShutDown();
         return false;
@@ -101,7 +123,13 @@ int NETWORKAPI::Recive(int& id, void* buffer, int size) {
     xnUDP_Socket* t = Current();
     if (!t) return -1;
     const int n = t->TakeData(id, buffer, size);
-    return n < 0 ? -1 : n;
+    if (n == -2) return kBufferTooSmall;
+    return n < 0 ? kNothingWaiting : n;
+}
+
+int NETWORKAPI::WaitingSize() {
+    xnUDP_Socket* t = Current();
+    return t ? t->WaitingSize() : kNothingWaiting;
 }
 
 void NETWORKAPI::Disconnect(int id) {

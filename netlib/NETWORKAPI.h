@@ -4,13 +4,20 @@
 
 #include <cstdint>
 
+namespace tesvo::netlib {
 class xnUDP_Socket;
+}
 
 class NETWORKAPI {
 public:
     // Read by the next Init: server mode (large pools) and the value given to every thread.
     static void SetServer(bool flag);
     static void SetTypeIndex(unsigned int value);
+    // Also read by the next Init: the local IPv4 address to bind, dotted (null or empty: every
+    // local address, the default; false for a text that is no such address), and the number of
+    // send/receive thread pairs (0, the default: one per processor; else 1 to 16).
+    static bool SetBindAddress(const char* address);
+    static void SetThreadCount(int count);
 
     // Starts the transport on port (0: any free port). lanOnly makes OnConnectStatus drop
     // peers outside the private address ranges. False (and nothing left running) on failure,
@@ -28,10 +35,16 @@ public:
     // Queues n bytes for the connection; -1 on failure, else the number of earlier frames still
     // waiting for acknowledgement (a measure of how far the peer is behind).
     static int Send(int id, const void* data, int n, int channel);
+    // What Recive returns when it takes nothing.
+    enum : int {
+        kNothingWaiting = -1,
+        kBufferTooSmall = -2,  // the oldest payload is longer than size and stays queued
+    };
     // Takes the oldest received payload of any connection into buffer: its length, with the
-    // connection it came from in id; -1 when nothing waits or when the payload is longer than
-    // size (the payload then stays queued).
+    // connection it came from in id; kNothingWaiting or kBufferTooSmall (see WaitingSize).
     static int Recive(int& id, void* buffer, int size);
+    // The length of the payload Recive would take next, or kNothingWaiting.
+    static int WaitingSize();
     static void Disconnect(int id);
     static void HoldPunch(void* unused, const char* host, uint16_t port);
     // Up to n connections' ids and queue sizes; count receives how many. Appends the
@@ -44,5 +57,5 @@ public:
     static bool IsLanAddress(const char* address);
     // The statistics line of the running transport (empty when none runs).
     static void StatisticsLine(char* line, int size);
-    static xnUDP_Socket* Transport();
+    static tesvo::netlib::xnUDP_Socket* Transport();
 };

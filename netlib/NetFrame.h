@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+namespace tesvo::netlib {
+
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the wire layouts assume little-endian");
 
 namespace frame {
@@ -90,3 +92,5 @@ const uint16_t kPackedTag = 0x8759;
 const uint8_t kMultiCommand = 255;
 const uint8_t kMultiSub = 255;
 }  // namespace netpacket
+
+}  // namespace tesvo::netlib

@@ -1,6 +1,10 @@
 #include "netlib/NetSettings.h"
 
+namespace tesvo::netlib {
+
 NetSettings& NetConfig() {
     static NetSettings settings;
     return settings;
 }
+
+}  // namespace tesvo::netlib

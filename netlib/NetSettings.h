@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace tesvo::netlib {
+
 struct NetSettings {
     uint32_t cipherKey[4] = {2654435761u, 2246822519u, 3266489917u, 668265263u};
     uint32_t defaultKey[4] = {374761393u, 1103515245u, 2166136261u, 16777619u};
@@ -17,7 +19,15 @@ struct NetSettings {
     uint32_t peerSilenceMs = 10000;  // silence after which a peer counts as timed out
     uint32_t peerForgetMs = 20000;   // silences this long are left to the removal path
     uint32_t drainTimeoutMs = 5000;  // a closing connection is removed at the latest this late
+
+    // Send and receive buffers asked for on the transport's socket (0: the system's default).
+    // The system caps them at its limits unless forceSocketBuffers is set and the process is
+    // allowed to pass them.
+    int socketBufferBytes = 100000000;
+    bool forceSocketBuffers = false;
 };
 
 // The process-wide settings every netlib object reads.
 NetSettings& NetConfig();
+
+}  // namespace tesvo::netlib

@@ -4,6 +4,8 @@
 
 #include "util/xnList.h"
 
+namespace tesvo::netlib {
+
 namespace {
 
 // Guards creation and destruction of the list; the list's own lock guards its contents.
@@ -42,3 +44,5 @@ void NetSocketList_Remove(CUDPSocket* socket) {
     gSockets->Remove(socket);
     gSockets->Unlock();
 }
+
+}  // namespace tesvo::netlib

@@ -3,6 +3,8 @@
 // which sockets run, for a future diagnostic.
 #pragma once
 
+namespace tesvo::netlib {
+
 class CUDPSocket;
 
 void NetTCP_Init(void* handle);
@@ -11,3 +13,5 @@ void NetTCP_ShutDown();
 // Both do nothing while the list does not exist.
 void NetSocketList_Add(CUDPSocket* socket);
 void NetSocketList_Remove(CUDPSocket* socket);
+
+}  // namespace tesvo::netlib

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace tesvo::netlib {
+
 uint32_t Packet::Value() const {
     uint32_t v;
     memcpy(&v, contents, 4);
@@ -49,3 +51,5 @@ Packet* PacketDup(const Packet* frame) {
     if (copy) memcpy(copy, frame, size);
     return copy;
 }
+
+}  // namespace tesvo::netlib

@@ -7,6 +7,8 @@
 
 #include "netlib/NetFrame.h"
 
+namespace tesvo::netlib {
+
 #pragma pack(push, 1)
 struct Packet {
     uint16_t start;
@@ -38,3 +40,5 @@ struct Packet {
 
 // A malloc-ed copy of the frame's L + 8 bytes; the caller frees it.
 Packet* PacketDup(const Packet* frame);
+
+}  // namespace tesvo::netlib

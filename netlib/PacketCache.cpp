@@ -4,6 +4,9 @@
 
 #include "netlib/ClientNet.h"
 
+// The transport and framing pieces this front builds on.
+using namespace tesvo::netlib;
+
 bool PacketCache::Create(uint16_t capacity, ClientNet* net) {
     Free();
     send_ = MULTI_PACKET_Data::Create(capacity);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace tesvo::netlib {
+
 void PeerInfo::SetPeer(const char* text, uint16_t peerPort) {
     snprintf(ip, sizeof(ip), "%s", text ? text : "");
     port = peerPort;
@@ -25,3 +27,5 @@ sockaddr_in PeerInfo::ToSockAddr() const {
     to.sin_addr.s_addr = address;
     return to;
 }
+
+}  // namespace tesvo::netlib

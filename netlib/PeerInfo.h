@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace tesvo::netlib {
+
 struct PeerInfo {
     char ip[16];       // dotted address, terminated
     uint16_t port;     // host order
@@ -21,3 +23,5 @@ struct PeerInfo {
 };
 
 static_assert(sizeof(PeerInfo) == 24, "PeerInfo is 24 bytes");
+
+}  // namespace tesvo::netlib

@@ -1,11 +1,14 @@
 #include "netlib/ProxyInfo.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+
+namespace tesvo::netlib {
 
 namespace {
 
@@ -17,6 +20,59 @@ bool SendAll(int fd, const unsigned char* p, size_t n) {
         if (sent <= 0) return false;
         p += sent;
         n -= size_t(sent);
+    }
+    return true;
+}
+
+bool RecvAll(int fd, unsigned char* p, size_t n) {
+    while (n > 0) {
+        ssize_t got = recv(fd, p, n, 0);
+        if (got <= 0) return false;
+        p += got;
+        n -= size_t(got);
+    }
+    return true;
+}
+
+// Reads the rest of an association reply after its first four bytes, whose last one is the
+// address type: the relay's IPv4 address (network order) and port (host order). The socket is
+// IPv4, so a relay named by an IPv6 address other than a mapped IPv4 one, or by a name that
+// does not resolve, is taken to listen on the proxy's own address as well (0 here).
+bool ReadRelayAddress(int control, unsigned char type, uint32_t& address, uint16_t& port) {
+    unsigned char bytes[256];
+    size_t length;
+    if (type == 1) {
+        length = 4;
+    } else if (type == 4) {
+        length = 16;
+    } else if (type == 3) {
+        unsigned char nameLength;
+        if (!RecvAll(control, &nameLength, 1)) return false;
+        length = nameLength;
+    } else {
+        return false;
+    }
+    uint16_t netPort;
+    if (!RecvAll(control, bytes, length) ||
+        !RecvAll(control, reinterpret_cast<unsigned char*>(&netPort), 2))
+        return false;
+    port = ntohs(netPort);
+    address = 0;
+    if (type == 1) {
+        memcpy(&address, bytes, 4);
+    } else if (type == 4) {
+        static const unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+        if (memcmp(bytes, kMapped, 12) == 0) memcpy(&address, bytes + 12, 4);
+    } else {
+        bytes[length] = 0;
+        addrinfo hints = {};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_DGRAM;
+        addrinfo* found = nullptr;
+        if (getaddrinfo(reinterpret_cast<char*>(bytes), nullptr, &hints, &found) == 0 && found) {
+            address = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+            freeaddrinfo(found);
+        }
     }
     return true;
 }
@@ -62,14 +118,11 @@ bool ProxyInfo::UDP_Open(int udpSocket) {
         ok = ok && SendAll(control, request, sizeof(request));
     }
     if (ok) {
-        ssize_t got = recv(control, reply, sizeof(reply), 0);
-        ok = got >= 10 && reply[0] == 5 && reply[1] == 0 && reply[3] == 1;
+        // The bound address may be IPv4, IPv6 or a domain name: its length follows its type.
+        ok = RecvAll(control, reply, 4) && reply[0] == 5 && reply[1] == 0 &&
+             ReadRelayAddress(control, reply[3], relayAddress, relayPort);
         if (ok) {
             relayFamily = AF_INET;
-            memcpy(&relayAddress, reply + 4, 4);
-            uint16_t netPort;
-            memcpy(&netPort, reply + 8, 2);
-            relayPort = ntohs(netPort);
             // An unspecified relay address means the proxy's own address.
             if (relayAddress == 0) relayAddress = proxy.address;
         }
@@ -129,3 +182,5 @@ int ProxyInfo::RecvFrom(int udpSocket, PeerInfo& peer, void* buffer, int size, i
 bool GetIE_ProxySetting(ProxyInfo&) {
     return false;
 }
+
+}  // namespace tesvo::netlib

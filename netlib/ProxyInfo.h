@@ -6,6 +6,8 @@
 
 #include "netlib/PeerInfo.h"
 
+namespace tesvo::netlib {
+
 struct ProxyInfo {
     char host[16] = {0};
     char user[32] = {0};
@@ -32,3 +34,5 @@ struct ProxyInfo {
 
 // The platform's proxy lookup: this platform has none, so it always reports false.
 bool GetIE_ProxySetting(ProxyInfo& proxy);
+
+}  // namespace tesvo::netlib

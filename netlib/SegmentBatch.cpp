@@ -3,6 +3,8 @@
 #include "netlib/CUDPSocket.h"
 #include "netlib/SegmentedSend.h"
 
+namespace tesvo::netlib {
+
 SegmentBatch::SegmentBatch(CUDPSocket* socket) : socket_(socket), bytes_(kMaxSegmentedBytes) {}
 
 bool SegmentBatch::Joins(const PeerInfo& peer, size_t size) const {
@@ -36,3 +38,5 @@ bool SegmentBatch::Flush() {
     ended_ = false;
     return sent;
 }
+
+}  // namespace tesvo::netlib

@@ -10,6 +10,8 @@
 
 #include "netlib/PeerInfo.h"
 
+namespace tesvo::netlib {
+
 class CUDPSocket;
 
 class SegmentBatch {
@@ -37,3 +39,5 @@ private:
     bool ended_ = false;  // a shorter frame closed the run
     std::vector<uint8_t> bytes_;
 };
+
+}  // namespace tesvo::netlib

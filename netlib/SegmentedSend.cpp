@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace tesvo::netlib {
+
 #ifndef UDP_SEGMENT
 #define UDP_SEGMENT 103
 #endif
@@ -76,3 +78,5 @@ bool SendSegmented(int fd, const sockaddr_in& to, const uint8_t* bytes, size_t t
     // A refused offload (a segment larger than the route allows, say) sent nothing.
     return SendVector(fd, to, bytes, total, segment);
 }
+
+}  // namespace tesvo::netlib

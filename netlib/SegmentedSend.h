@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace tesvo::netlib {
+
 // Largest number of datagrams and of bytes one call may carry.
 const size_t kMaxSegments = 64;
 const size_t kMaxSegmentedBytes = 65000;
@@ -16,3 +18,5 @@ const size_t kMaxSegmentedBytes = 65000;
 // True when every datagram went out.
 bool SendSegmented(int fd, const sockaddr_in& to, const uint8_t* bytes, size_t total,
                    size_t segment);
+
+}  // namespace tesvo::netlib

@@ -1,15 +1,13 @@
 #include "netlib/SocketChannel.h"
 
+#include <algorithm>
 #include <cstring>
-#include <memory>
 
 #include "netlib/NetSettings.h"
-#include "netlib/SegmentBatch.h"
-#include "netlib/xnUDP_Client.h"
-#include "netlib/xnUDP_Socket.h"
-#include "util/xnBufferPool.h"
-#include "util/xnDeque.h"
-#include "util/xnTime.h"
+
+namespace tesvo::netlib {
+
+using tesvo::netlib::Congestion;
 
 namespace {
 
@@ -17,40 +15,68 @@ const uint32_t kFirstResendMs = 40;
 const uint32_t kResendAfterSendMs = 10;
 const uint32_t kResendIntervalMs = 50;
 const unsigned int kResendBurstBytes = 0x9FFF;
-const int kDrainingResetThreshold = 50;
+const size_t kDrainingResetThreshold = 50;
+const uint32_t kMinAllowanceMs = 2;
 
 bool Reached(uint32_t now, uint32_t when) {
     return int32_t(now - when) >= 0;
 }
 
-// A sent frame's transmission stamp lies just past its end tag.
-uint32_t StampOf(const Packet* frame) {
-    uint32_t stamp;
-    memcpy(&stamp, reinterpret_cast<const uint8_t*>(frame) + frame->Size(), sizeof(stamp));
-    return stamp;
-}
-void SetStamp(Packet* frame, uint32_t stamp) {
-    memcpy(reinterpret_cast<uint8_t*>(frame) + frame->Size(), &stamp, sizeof(stamp));
+bool Before(uint32_t a, uint32_t b) {
+    return int32_t(a - b) < 0;
 }
 
-Packet* SentAt(xnDeque* q, int i) {
-    return static_cast<Packet*>(q->GetItem(i));
+// What the channel notes about a sent frame, kept just past its end tag.
+struct SentRecord {
+    uint32_t stamp;   // order of its last sending among all sendings of the channel
+    uint32_t sentAt;  // tick of its last sending
+    uint32_t sends;   // 0 while it waits for room in the window
+};
+static_assert(sizeof(SentRecord) == SocketChannel::kTrailerBytes, "trailer holds the record");
+
+SentRecord RecordOf(const Packet* frame) {
+    SentRecord r;
+    memcpy(&r, reinterpret_cast<const uint8_t*>(frame) + frame->Size(), sizeof(r));
+    return r;
+}
+void SetRecord(Packet* frame, const SentRecord& r) {
+    memcpy(reinterpret_cast<uint8_t*>(frame) + frame->Size(), &r, sizeof(r));
 }
 
 }  // namespace
 
-SocketChannel::SocketChannel(xnUDP_Client* owner, uint8_t number) : owner_(owner), number_(number) {
-    const uint32_t now = xnGetTickCount();
+// Opens a run through the link the first time a frame needs one, unless the caller brought
+// its own, and ends it when done.
+class LazyRun {
+public:
+    LazyRun(tesvo::netlib::ChannelLink* link, SegmentBatch* given) : link_(link), run_(given) {}
+    ~LazyRun() {
+        if (opened_) link_->EndRun(run_);
+    }
+    // The run for one more frame: none is opened for the first frame of a call, which mostly
+    // stays the only one.
+    SegmentBatch* ForFrame() {
+        if (frames_++ == 0 || run_ || opened_) return run_;
+        run_ = link_->BeginRun();
+        opened_ = true;
+        return run_;
+    }
+
+private:
+    tesvo::netlib::ChannelLink* link_;
+    SegmentBatch* run_;
+    bool opened_ = false;
+    int frames_ = 0;
+};
+
+SocketChannel::SocketChannel(tesvo::netlib::ChannelLink* link, uint8_t number, uint32_t now)
+    : link_(link), number_(number) {
     nextResendRequest_ = now + kResendRequestGapMs;
     nextResend_ = now + kFirstResendMs;
-    sendQueue_ = xnDeque::Create();
-    recvQueue_ = xnDeque::Create();
 }
 
 SocketChannel::~SocketChannel() {
     Reset();
-    sendQueue_->Free();
-    recvQueue_->Free();
 }
 
 void SocketChannel::Reset() {
@@ -60,52 +86,91 @@ void SocketChannel::Reset() {
 }
 
 void SocketChannel::ResetLocked() {
-    xnUDP_Socket* socket = owner_->Owner();
-    while (void* p = sendQueue_->Pop_Front()) socket->SendPool()->Release(p);
-    while (void* p = recvQueue_->Pop_Front()) socket->RecvPool()->Release(p);
+    for (Packet* p : sent_) link_->ReleaseSent(p);
+    for (UDP_Packet* p : held_) link_->ReleaseReceived(p);
+    sent_.clear();
+    held_.clear();
+    sendCount_ = 0;
+    recvCount_ = 0;
+    unsent_ = 0;
+    inFlightBytes_ = 0;
+    inFlightFrames_ = 0;
+    anyAcked_ = false;
+    latestAckedStamp_ = 0;
+    spuriousAllowance_ = 0;
+    congestion_.Reset();
     nextSend_ = 0;
     expected_ = 0;
-    lookedUpTo_ = 0;
     wrapped_ = false;
 }
 
-void SocketChannel::SendMasked(Packet* frame, SegmentBatch* batch) {
+void SocketChannel::Transmit(Packet* frame, uint32_t now, SegmentBatch* run) {
     // The stored frame keeps its plain number, and another thread may resend it meanwhile, so
     // the masked form goes out from a copy.
     const unsigned int size = frame->Size();
     if (size > frame::kMaxDatagram) return;
-    SetStamp(frame, ++transmissions_);
-    uint8_t local[frame::kMaxDatagram];
-    uint8_t* wire = batch ? batch->Reserve(owner_->Peer(), size) : local;
+    SentRecord r = RecordOf(frame);
+    r.stamp = ++transmissions_;
+    r.sentAt = now;
+    if (r.sends++ > 0) ++statResent_;
+    SetRecord(frame, r);
+    ++statTransmissions_;
+    uint8_t* wire = link_->WireSpace(run, size);
     if (!wire) return;
     memcpy(wire, frame, size);
     Packet* copy = reinterpret_cast<Packet*>(wire);
     copy->SetValue(frame->Value() ^ NetConfig().sequenceMask);
-    if (!batch) {
-        owner_->SendFrame(copy);
-        return;
-    }
-    copy->link = owner_->link;
-    copy->SetTags();
+    link_->SendWire(run, copy);
 }
 
-void SocketChannel::Send(Packet* frame, SegmentBatch* batch) {
+void SocketChannel::Pump(uint32_t now, LazyRun& run, int limit) {
+    for (int sent = 0; unsent_ > 0 && sent < limit; ++sent) {
+        Packet* frame = sent_[sent_.size() - size_t(unsent_)];
+        if (!congestion_.MayAdd(frame->Size(), inFlightBytes_, inFlightFrames_)) break;
+        Transmit(frame, now, run.ForFrame());
+        inFlightBytes_ += frame->Size();
+        ++inFlightFrames_;
+        --unsent_;
+    }
+}
+
+void SocketChannel::Send(Packet* frame, uint32_t now, SegmentBatch* run) {
     lock_.Enter();
     frame->type = frame::TypeByte(frame::kData, number_);
     frame->SetValue(nextSend_);
     if (nextSend_ == 0xFFFFFFFFu) wrapped_ = true;
     ++nextSend_;
-    sendQueue_->Push_Back(frame);
-    SendMasked(frame, batch);
-    nextResend_ = xnGetTickCount() + kResendAfterSendMs;
+    SetRecord(frame, SentRecord{0, now, 0});
+    sent_.push_back(frame);
+    sendCount_ = int(sent_.size());
+    ++unsent_;
+    LazyRun lazy(link_, run);
+    Pump(now, lazy, Congestion::kBurstFrames);
+    nextResend_ = now + kResendAfterSendMs;
     lock_.Leave();
 }
 
-void SocketChannel::Resend() {
-    const uint32_t now = xnGetTickCount();
+uint32_t SocketChannel::NextUntransmitted() const {
+    // Frames are numbered when handed over, but a window's worth ends with the last one sent.
+    return unsent_ > 0 ? sent_[sent_.size() - size_t(unsent_)]->Value() : nextSend_;
+}
+
+uint32_t SocketChannel::ReorderAllowance() const {
+    // Jitter reorders frames as much as it spreads the round trip, so the allowance follows
+    // the variation as a retransmission timeout would.
+    // The first few samples say little about the spread: until then a whole round trip.
+    const uint32_t srtt = congestion_.SmoothedRtt();
+    const uint32_t spread =
+        congestion_.RecentMaxRtt() > srtt ? congestion_.RecentMaxRtt() - srtt : 0;
+    const uint32_t base =
+        std::max({congestion_.MinRtt() / 4, 4 * congestion_.RttVariation(),
+                  spread + kMinAllowanceMs, congestion_.RoundTripSettled() ? 0u : srtt});
+    return base + spuriousAllowance_;
+}
+
+void SocketChannel::Resend(uint32_t now, bool closing) {
     lock_.Enter();
-    if (owner_->state == xnUDP_Client::kDisconnected &&
-        sendQueue_->Count() > kDrainingResetThreshold) {
+    if (closing && sent_.size() > kDrainingResetThreshold) {
         ResetLocked();
         lock_.Leave();
         return;
@@ -114,24 +179,25 @@ void SocketChannel::Resend() {
         lock_.Leave();
         return;
     }
+    const uint32_t minAge = congestion_.SmoothedRtt() + ReorderAllowance();
     unsigned int bytes = 0;
-    bool cut = false;
-    // Most pongs find nothing waiting.
-    std::unique_ptr<SegmentBatch> batch;
-    if (sendQueue_->Count() > 0) batch = std::make_unique<SegmentBatch>(owner_->Owner()->Socket());
-    sendQueue_->Lock();
-    for (void* p : *sendQueue_->GetDeque()) {
-        Packet* frame = static_cast<Packet*>(p);
-        SendMasked(frame, batch.get());
-        bytes += frame->Size();
-        if (bytes > kResendBurstBytes) {
-            cut = true;
-            break;
+    bool cut = false, lost = false;
+    {
+        LazyRun run(link_, nullptr);
+        for (int i = 0, n = Transmitted(); i < n; ++i) {
+            Packet* frame = sent_[size_t(i)];
+            if (now - RecordOf(frame).sentAt < minAge) continue;
+            if (!lost) congestion_.OnLoss(frame->Value(), NextUntransmitted());
+            lost = true;
+            Transmit(frame, now, run.ForFrame());
+            bytes += frame->Size();
+            if (bytes > kResendBurstBytes) {
+                cut = true;
+                break;
+            }
         }
     }
-    sendQueue_->Unlock();
-    if (batch) batch->Flush();
-    if (cut) owner_->SendCmd(frame::kPing, 1, 0, true);
+    if (cut) link_->SendCommand(frame::kPing, 1, 0, true);
     nextResend_ = now + kResendIntervalMs;
     lock_.Leave();
 }
@@ -139,72 +205,111 @@ void SocketChannel::Resend() {
 int SocketChannel::FindSent(uint32_t seq) const {
     if (wrapped_) {
         // Numbers restart at 0 somewhere in the queue, so it is not sorted any more.
-        for (int i = 0, n = sendQueue_->Count(); i < n; ++i)
-            if (SentAt(sendQueue_, i)->Value() == seq) return i;
+        for (size_t i = 0; i < sent_.size(); ++i)
+            if (sent_[i]->Value() == seq) return int(i);
         return -1;
     }
     // Acknowledgements mostly come in sending order.
-    const Packet* head = SentAt(sendQueue_, 0);
-    if (head && head->Value() == seq) return 0;
-    int lo = 0, hi = sendQueue_->Count() - 1;
-    while (lo <= hi) {
-        const int mid = lo + (hi - lo) / 2;
-        const uint32_t v = SentAt(sendQueue_, mid)->Value();
-        if (v == seq) return mid;
-        if (v < seq)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    return -1;
+    if (!sent_.empty() && sent_.front()->Value() == seq) return 0;
+    auto at = std::lower_bound(sent_.begin(), sent_.end(), seq,
+                               [](const Packet* p, uint32_t s) { return p->Value() < s; });
+    if (at == sent_.end() || (*at)->Value() != seq) return -1;
+    return int(at - sent_.begin());
 }
 
-void SocketChannel::Acknowledged(const uint32_t* seqs, int n) {
-    xnBufferPool* pool = owner_->Owner()->SendPool();
+void SocketChannel::Acknowledged(const uint32_t* seqs, int n, uint32_t now) {
     // The frames go back to the pool once the channel is free again for the send thread.
-    void* done[frame::kBatchMaxRecords];
+    Packet* done[frame::kBatchMaxRecords];
     int released = 0;
+    int64_t longest = -1, shortest = -1;  // round trips of the run
     lock_.Enter();
     for (int k = 0; k < n; ++k) {
         const int i = FindSent(seqs[k]);
-        if (i > 0) ResendOvertaken(i);
-        if (i >= 0) {
-            void* sent = sendQueue_->Delete(i);
-            if (released < int(frame::kBatchMaxRecords))
-                done[released++] = sent;
-            else
-                pool->Release(sent);
+        if (i < 0 || i >= Transmitted()) {
+            // A number sent before and no longer waiting: the peer got a frame twice, so a
+            // resend was needless and the reordering allowance grows.
+            if (i < 0 && Before(seqs[k], nextSend_) && statResent_ > 0) {
+                ++statDuplicates_;
+                spuriousAllowance_ += std::max<uint32_t>(congestion_.MinRtt() / 4, 1);
+                spuriousAllowance_ = std::min(spuriousAllowance_, congestion_.SmoothedRtt());
+            }
+            continue;
         }
-        if (wrapped_) {
-            Packet* head = SentAt(sendQueue_, 0);
-            if (!head || head->Value() == 0) wrapped_ = false;
+        Packet* frame = sent_[size_t(i)];
+        const SentRecord r = RecordOf(frame);
+        congestion_.OnAcknowledged(frame->Value(), frame->Size());
+        if (r.sends == 1) {
+            const int64_t rtt = int64_t(uint32_t(now - r.sentAt));
+            longest = std::max(longest, rtt);
+            shortest = shortest < 0 ? rtt : std::min(shortest, rtt);
         }
+        if (!anyAcked_ || Before(latestAckedStamp_, r.stamp)) latestAckedStamp_ = r.stamp;
+        anyAcked_ = true;
+        inFlightBytes_ -= frame->Size();
+        --inFlightFrames_;
+        sent_.erase(sent_.begin() + i);
+        if (released < int(frame::kBatchMaxRecords))
+            done[released++] = frame;
+        else
+            link_->ReleaseSent(frame);
+        if (wrapped_ && (sent_.empty() || sent_.front()->Value() == 0)) wrapped_ = false;
+    }
+    sendCount_ = int(sent_.size());
+    if (longest >= 0) congestion_.OnRoundTrips(uint32_t(shortest), uint32_t(longest), now);
+    if (released > 0) {
+        LazyRun run(link_, nullptr);
+        ResendLost(now, run);
+        Pump(now, run, Congestion::kBurstFrames);
     }
     lock_.Leave();
-    for (int k = 0; k < released; ++k) pool->Release(done[k]);
+    for (int k = 0; k < released; ++k) link_->ReleaseSent(done[k]);
 }
 
-void SocketChannel::ResendOvertaken(int acked) {
-    // Frames arrive in the order they were sent, so one sent before the acknowledged one and
-    // still unacknowledged was lost: it goes again now instead of after the next request.
-    const uint32_t ackedStamp = StampOf(SentAt(sendQueue_, acked));
-    std::unique_ptr<SegmentBatch> batch;
-    for (int j = 0; j < acked; ++j) {
-        Packet* frame = SentAt(sendQueue_, j);
-        if (int32_t(StampOf(frame) - ackedStamp) >= 0) continue;
-        if (!batch) batch = std::make_unique<SegmentBatch>(owner_->Owner()->Socket());
-        SendMasked(frame, batch.get());
+void SocketChannel::ResendLost(uint32_t now, LazyRun& run) {
+    const uint32_t minAge = congestion_.SmoothedRtt() + ReorderAllowance();
+    unsigned int bytes = 0;
+    for (int i = 0, n = Transmitted(); i < n && bytes <= kResendBurstBytes; ++i) {
+        Packet* frame = sent_[size_t(i)];
+        const SentRecord r = RecordOf(frame);
+        // Frames sent only once lie in sending order, so the first one that is too recent or
+        // not yet overtaken ends the search; resent ones are scattered and are skipped.
+        const bool overtaken = Before(r.stamp, latestAckedStamp_);
+        const bool waitedLong = now - r.sentAt >= minAge;
+        if (!overtaken || !waitedLong) {
+            if (r.sends == 1) break;
+            continue;
+        }
+        congestion_.OnLoss(frame->Value(), NextUntransmitted());
+        Transmit(frame, now, run.ForFrame());
+        bytes += frame->Size();
     }
-    if (batch) batch->Flush();
 }
 
-void SocketChannel::ResendRequested(uint32_t seq) {
+void SocketChannel::ResendRequested(uint32_t seq, uint32_t now) {
     lock_.Enter();
     const int i = FindSent(seq);
-    if (i >= 0) SendMasked(SentAt(sendQueue_, i), nullptr);
+    if (i >= 0 && i < Transmitted()) {
+        Packet* frame = sent_[size_t(i)];
+        // A request for a frame that went out less than a round trip (and the reordering
+        // allowance) ago may have been made before that sending could arrive.
+        if (now - RecordOf(frame).sentAt >= congestion_.SmoothedRtt() + ReorderAllowance()) {
+            congestion_.OnLoss(seq, NextUntransmitted());
+            Transmit(frame, now, nullptr);
+        }
+    }
     lock_.Leave();
 }
 
-int SocketChannel::SendQueueSize() const {
-    return sendQueue_->Count();
+SocketChannel::Figures SocketChannel::Snapshot() const {
+    lock_.Enter();
+    Figures f{congestion_.Window(),      inFlightBytes_,
+              inFlightFrames_,           unsent_,
+              congestion_.SmoothedRtt(), ReorderAllowance(),
+              statTransmissions_,        statResent_,
+              statDuplicates_,           congestion_.Losses(),
+              congestion_.NoiseLosses(), congestion_.QueueDelay()};
+    lock_.Leave();
+    return f;
 }
+
+}  // namespace tesvo::netlib

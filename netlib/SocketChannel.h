@@ -1,84 +1,145 @@
-// The numbered data stream of one connection: the sent frames waiting for their
-// acknowledgement (send queue, in sending order) and the received frames waiting for their turn
-// (receive queue, sorted by sequence number). Owned by its xnUDP_Client.
+// The numbered data stream of one connection: the frames sent and not yet acknowledged (send
+// queue, in sending order), the frames waiting for room in the congestion window (the tail of
+// the send queue), and the received frames waiting for their turn (receive queue, sorted by
+// sequence number). Owned by its xnUDP_Client.
 //
-// Frames in the send queue are blocks of the transport's sent-frames pool and hold the plain
-// sequence number; on the wire the number is masked (NetSettings::sequenceMask). Frames in the
-// receive queue are UDP_Packet blocks of the received-frames pool.
+// The channel has no thread, socket or clock of its own: every call brings the current tick
+// (now, in milliseconds), and everything it sends goes out through its ChannelLink. It is
+// thread-safe: the send thread, a receive thread and the main thread call it under its lock.
+//
+// Frames in the send queue hold the plain sequence number; on the wire the number is masked
+// (NetSettings::sequenceMask). Frames in the receive queue are UDP_Packet blocks.
+//
+// Loss recovery. A frame counts as lost, and goes again at once, when a frame sent after it has
+// been acknowledged and it has itself waited longer than the smoothed round trip plus a
+// reordering allowance: a quarter of the shortest round trip or four times the round-trip
+// variation, whichever is more, widened whenever an acknowledgement shows that a resent frame
+// arrived twice. A frame overtaken by later ones is therefore not resent while it may still be
+// on its way. A resend request from the peer is answered unless the frame went out less than a
+// round trip and the allowance ago; the resend after a pong leaves out the same recent frames,
+// and stops after about 40 KB with a ping (the next pong continues). Congestion control:
+// detail/Congestion.h.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
 
 #include "netlib/Packet.h"
 #include "netlib/UDP_Packet.h"
+#include "netlib/detail/ChannelLink.h"
+#include "netlib/detail/Congestion.h"
 #include "util/xnCritical.h"
 
-class SegmentBatch;
 class xnDeque;
-class xnUDP_Client;
+
+namespace tesvo::netlib {
+
+class SegmentBatch;
+class LazyRun;
 
 class SocketChannel {
 public:
-    SocketChannel(xnUDP_Client* owner, uint8_t number);
+    SocketChannel(tesvo::netlib::ChannelLink* link, uint8_t number, uint32_t now);
     virtual ~SocketChannel();
 
-    // Empties both queues (their blocks go back to the pools) and starts numbering from 0.
+    // Empties both queues (their blocks go back through the link) and starts numbering from 0.
     void Reset();
 
     // Bytes a frame handed to Send must have room for past its end tag (the channel's record
-    // of when it was last sent).
-    static const unsigned int kTrailerBytes = 4;
+    // of its sending).
+    static constexpr unsigned int kTrailerBytes = 12;
 
-    // Send thread: numbers the frame, keeps it and sends it, or adds it to batch for the
-    // caller to flush. The channel owns the frame.
-    void Send(Packet* frame, SegmentBatch* batch = nullptr);
-    // After a pong: sends the whole send queue again, oldest first, stopping after about 40 KB
-    // with a ping (the next pong continues).
-    void Resend();
+    // Send thread: numbers the frame and keeps it; it goes out at once (or joins run) when the
+    // congestion window has room, otherwise as acknowledgements make room. The channel owns
+    // the frame.
+    void Send(Packet* frame, uint32_t now, SegmentBatch* run = nullptr);
+    // After a pong: sends again the frames that waited too long (see above). With closing (the
+    // connection is closing) and more than 50 frames waiting, the channel is reset instead.
+    void Resend(uint32_t now, bool closing = false);
     // The peer holds seq: its frame leaves the send queue.
-    void Acknowledged(uint32_t seq) { Acknowledged(&seq, 1); }
+    void Acknowledged(uint32_t seq, uint32_t now) { Acknowledged(&seq, 1, now); }
     // The same for a run of n numbers, under one lock.
-    void Acknowledged(const uint32_t* seqs, int n);
+    void Acknowledged(const uint32_t* seqs, int n, uint32_t now);
     // The peer asks for seq again.
-    void ResendRequested(uint32_t seq);
+    void ResendRequested(uint32_t seq, uint32_t now);
 
-    enum ReceiveResult { kDropped, kKept, kKeptExpected };
+    enum ReceiveResult { kDropped, kKept, kKeptExpected, kImplausible };
     // Receive thread: files a data frame by its sequence number and acknowledges it. On kKept
     // and kKeptExpected the channel owns the block; kKeptExpected means delivery can go on.
-    ReceiveResult Receive(UDP_Packet* block);
+    // kImplausible: the number lies farther from the expected one than any sender can be
+    // ahead or behind (the peer masks with another mask); dropped without acknowledgement.
+    ReceiveResult Receive(UDP_Packet* block, uint32_t now);
 
     // Main thread: moves up to limit in-order frames to out (the connection id written into each
-    // sender record) and asks for missing ones. True when frames in order are left over.
-    bool Deliver(int id, xnDeque* out, int limit);
+    // sender record) and, at most every 100 ms, asks for the missing ones. True when frames in
+    // order are left over.
+    bool Deliver(int id, xnDeque* out, int limit, uint32_t now);
 
-    int SendQueueSize() const;
-    int RecvQueueSize() const;
+    int SendQueueSize() const { return sendCount_.load(std::memory_order_relaxed); }
+    int RecvQueueSize() const { return recvCount_.load(std::memory_order_relaxed); }
     uint8_t Number() const { return number_; }
 
+    // A consistent look at the sender's numbers, for statistics and tests.
+    struct Figures {
+        uint64_t window;         // congestion window, bytes
+        uint64_t inFlightBytes;  // sent and not acknowledged
+        int inFlightFrames;
+        int unsent;                 // waiting for room in the window
+        uint32_t smoothedRtt;       // ms
+        uint32_t reorderAllowance;  // ms
+        uint64_t transmissions;     // every sending of a data frame, first or again
+        uint64_t resent;            // sendings again
+        uint64_t duplicatesSeen;    // acknowledgements of frames no longer waiting
+        uint32_t losses;            // frames found lost
+        uint32_t noiseLosses;       // of those, lost without a queue (the window kept)
+        uint32_t queueDelay;        // ms
+    };
+    Figures Snapshot() const;
+
 private:
+    // Farther from the expected number than this, a sequence number cannot be genuine.
+    static constexpr uint32_t kPlausibleDistance = 1u << 20;
     // A missing number is asked for again at most this often.
-    static const uint32_t kResendRequestGapMs = 100;
+    static constexpr uint32_t kResendRequestGapMs = 100;
 
     void ResetLocked();
-    // The frame goes out at once, or is added to batch.
-    void SendMasked(Packet* frame, SegmentBatch* batch);
-    // Sends again the frames before index acked that went out before it did.
-    void ResendOvertaken(int acked);
+    // The frame goes out (again) at once, or joins run.
+    void Transmit(Packet* frame, uint32_t now, SegmentBatch* run);
+    // Sends waiting frames while the window has room, at most limit of them.
+    void Pump(uint32_t now, tesvo::netlib::LazyRun& run, int limit);
+    // Resends the frames that count as lost (see above), at most about 40 KB.
+    void ResendLost(uint32_t now, tesvo::netlib::LazyRun& run);
+    uint32_t ReorderAllowance() const;
+    // The number of the first frame not sent yet.
+    uint32_t NextUntransmitted() const;
     int FindSent(uint32_t seq) const;  // index in the send queue, or -1
+    int Transmitted() const { return int(sent_.size()) - unsent_; }
     // Asks (batched) for the numbers from from on that are missing below the last held frame,
-    // at most 202; the number after the last one looked at.
-    uint32_t AskForMissing(uint32_t from);
+    // at most 202.
+    void AskForMissing(uint32_t from);
 
-    xnUDP_Client* owner_;
+    tesvo::netlib::ChannelLink* link_;
     uint8_t number_;
     mutable xnCritical lock_;  // guards everything below
     uint32_t nextSend_ = 0;
     uint32_t transmissions_ = 0;  // stamps every sending of a frame
     uint32_t expected_ = 0;
-    uint32_t lookedUpTo_ = 0;  // numbers below were asked for since the last full request
     bool wrapped_ = false;
     uint32_t nextResendRequest_;
     uint32_t nextResend_;
-    xnDeque* sendQueue_;
-    xnDeque* recvQueue_;
+    std::deque<Packet*> sent_;
+    std::deque<UDP_Packet*> held_;
+    int unsent_ = 0;  // the last unsent_ frames of sent_ have not gone out yet
+    uint64_t inFlightBytes_ = 0;
+    int inFlightFrames_ = 0;
+    bool anyAcked_ = false;
+    uint32_t latestAckedStamp_ = 0;   // the last-sent frame that was acknowledged
+    uint32_t spuriousAllowance_ = 0;  // ms added after resends that proved needless
+    tesvo::netlib::Congestion congestion_;
+    uint64_t statTransmissions_ = 0, statResent_ = 0, statDuplicates_ = 0;
+    std::atomic<int> sendCount_{0};
+    std::atomic<int> recvCount_{0};
 };
+
+}  // namespace tesvo::netlib

@@ -4,6 +4,10 @@
 #include <cstring>
 
 #include "netlib/NetSettings.h"
+#include "netlib/detail/Random.h"
+
+// The transport and framing pieces this front builds on.
+using namespace tesvo::netlib;
 
 namespace {
 
@@ -62,7 +66,7 @@ int encipher(const unsigned char* src, unsigned char* dst, unsigned int& len, co
     unsigned char* plain = static_cast<unsigned char*>(calloc(area, 1));
     if (!plain) return 1;
     if (n) std::memcpy(plain, src, n);
-    const uint16_t check = uint16_t(lrand48() % 65535);
+    const uint16_t check = uint16_t(tesvo::netlib::RandomWord() % 65535);
     plain[area - 4] = uint8_t(n);
     plain[area - 3] = uint8_t(n >> 8);
     plain[area - 2] = uint8_t(check);

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace tesvo::netlib {
+
 UDP_Packet* UDP_Packet::Create(const PeerInfo& peer, const Packet* frame) {
     if (!frame) return nullptr;
     UDP_Packet* p = static_cast<UDP_Packet*>(malloc(AllocSize(frame->length)));
@@ -11,3 +13,5 @@ UDP_Packet* UDP_Packet::Create(const PeerInfo& peer, const Packet* frame) {
     memcpy(&p->packet, frame, frame->Size());
     return p;
 }
+
+}  // namespace tesvo::netlib

@@ -4,6 +4,8 @@
 #include "netlib/Packet.h"
 #include "netlib/PeerInfo.h"
 
+namespace tesvo::netlib {
+
 struct UDP_Packet {
     PeerInfo peer;
     Packet packet;  // L + 8 bytes
@@ -18,3 +20,5 @@ struct UDP_Packet {
     void SetConnectionId(int id) { peer.address = uint32_t(id); }
     int ConnectionId() const { return int(peer.address); }
 };
+
+}  // namespace tesvo::netlib

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace netlib {
+namespace tesvo::netlib {
 
 std::string md5wrapper::hashit(const std::string& text) {
     MD5_CTX ctx;
@@ -43,4 +43,4 @@ std::string md5wrapper::getHashFromFile(const std::string& path) {
     return convToString(digest);
 }
 
-}  // namespace netlib
+}  // namespace tesvo::netlib

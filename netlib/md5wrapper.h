@@ -6,7 +6,7 @@
 
 #include "netlib/MD5.h"
 
-namespace netlib {
+namespace tesvo::netlib {
 
 class md5wrapper {
 public:
@@ -23,4 +23,4 @@ private:
     MD5 md5_;
 };
 
-}  // namespace netlib
+}  // namespace tesvo::netlib

@@ -13,7 +13,7 @@
 // One download of the list. Owned by the downloader's queue; valid until it leaves it.
 struct xnDownloadData {
     std::string url;       // base URL + file name
-    std::string path;      // local folder + file name
+    std::string path;      // local folder / file name
     std::string fileName;  // as given to Add
     FILE* file = nullptr;  // open while the download runs
     CURL* easy = nullptr;  // the transfer, while it runs
@@ -21,39 +21,69 @@ struct xnDownloadData {
     std::string password;
 };
 
+// What ended a list early.
+struct xnDownloadError {
+    enum Kind {
+        kNone = 0,
+        kMissingFolder,  // the local folder does not exist
+        kCannotWrite,    // the local file cannot be created
+        kHttpStatus,     // the server answered with a status of 300 or more (status below)
+        kTransport,      // no connection, time-out, too many redirects... (curlCode below)
+    };
+    Kind kind = kNone;
+    long status = 0;       // the HTTP status, for kHttpStatus
+    int curlCode = 0;      // libcurl's CURLcode, for kTransport
+    std::string fileName;  // the download that failed, as given to Add
+    std::string text;      // one line for people: what failed and why
+};
+
 class xnDownloader {
 public:
     using Callback = std::function<void()>;
+    using ErrorCallback = std::function<void(const xnDownloadError&)>;
 
     // Bytes of the current file received so far and its size as the server announced it;
     // shared by all downloaders, reset to 0 when a download starts.
     static double m_CurD;
     static double m_TotalD;
 
+    // At most this many redirects are followed per file; one more fails the transfer.
+    static const long kMaxRedirects = 5;
+
     xnDownloader() = default;
     ~xnDownloader();
     xnDownloader(const xnDownloader&) = delete;
     xnDownloader& operator=(const xnDownloader&) = delete;
 
-    // Queues baseUrl + fileName, to be written to localFolder + fileName (plain
-    // concatenation). A file name that would lead out of the folder (absolute, or with a
-    // ".." component) is refused: false, nothing queued.
+    // Queues baseUrl + fileName, to be written to fileName inside localFolder (a "/" is put
+    // between them unless the folder ends in one; an empty folder means the working
+    // directory). A file name that would lead out of the folder (absolute, or with a ".."
+    // component) is refused: false, nothing queued. user and password are sent (HTTP basic
+    // authentication) only when either is not empty.
     bool Add(const char* baseUrl, const char* fileName, const char* localFolder, const char* user,
              const char* password);
 
     // Keeps both callbacks (also when already started); false when already started,
-    // otherwise begins the first download and returns true. The list-finished callback runs
-    // once the last queued file is complete; the error callback when a transfer fails
-    // (no connection, time-out after 60 s, or an HTTP status of 400 or more), after which
-    // the rest of the list is dropped. A local file that cannot be opened halts the list
-    // with no callback; GetCurData() then shows a download without an open file.
+    // otherwise begins the first download and returns true. Callbacks run only inside
+    // Update. The list-finished callback runs once the last queued file is complete, at the
+    // first Update for an empty list. The error callback runs once when the list ends early:
+    // the local file cannot be created, a transfer fails (no connection, time-out after 60 s,
+    // more than kMaxRedirects redirects) or the server answers with a status of 300 or more.
+    // The rest of the list is then dropped; files already complete stay, and a failed file
+    // is removed when the server refused it (its status), kept as far as it came otherwise.
+    // LastError() tells what failed; the second form also hands it to the callback.
     bool Start(Callback listFinished, Callback error);
+    bool Start(Callback listFinished, ErrorCallback error);
 
-    // Does the pending network work; false when not started.
+    // Does the pending network work and runs the callbacks that are due; false when not
+    // started.
     bool Update();
 
     // The current download (the front of the queue), or null.
     xnDownloadData* GetCurData();
+
+    // What ended the last list early; kind kNone when nothing did.
+    const xnDownloadError& LastError() const { return lastError_; }
 
     // Closes every file, cleans up every transfer (taking it out of the multi handle first
     // when removeHandles is set) and empties the queue.
@@ -67,12 +97,22 @@ public:
     void SetVerbose(bool on) { verbose_ = on; }
 
 private:
-    void StartFront();
+    enum class Due { kNothing, kFinished, kError };
+
+    bool Begin();
+    // Starts the front download; false (and lastError_ set) when its file cannot be created.
+    bool StartFront();
     void FinishFront();
+    // Drops the list after a failure and makes the error callback due.
+    void Fail(xnDownloadError error, bool removeFile);
+    // Runs the callback that is due; the callbacks may stop or restart this downloader.
+    void RunDue();
 
     CURLM* multi_ = nullptr;
     std::deque<xnDownloadData*> queue_;
     Callback listFinished_;
-    Callback error_;
+    ErrorCallback error_;
+    xnDownloadError lastError_;
+    Due due_ = Due::kNothing;
     bool verbose_ = false;
 };

@@ -1,4 +1,6 @@
 #include "netlib/xnNetwork.h"
+#include "netlib/NETWORKAPI.h"
+#include "netlib/xnUDP_Socket.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -13,6 +15,9 @@
 #include "util/xnMSG.h"
 #include "util/xnThread.h"
 #include "util/xnTime.h"
+
+// The transport and framing pieces this front builds on.
+using namespace tesvo::netlib;
 
 namespace {
 
@@ -69,12 +74,27 @@ bool xnNetwork::Setup(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3) {
     net_ = ClientNet::Create(&xnNetwork::OnClientDisconnect, this, k0, k1, k2, k3);
     if (!net_ || !received_ || !mailbox_ || !cache_.Create(kCacheCapacity, net_)) return false;
     pool_ = new xnBufferPool(kBlockSize, kBlockCount);
-    thread_ = new xnThread(&xnNetwork::ThreadProc, this, false, kBlockCount, "xnNetworkThread");
+    // The thread waits for messages and data instead of polling, and ends without a signal.
+    xnThread::Options options;
+    options.withoutStopSignal = true;
+    thread_ = new xnThread(&xnNetwork::ThreadProc, this, false, kBlockCount, "xnNetworkThread", 0,
+                           options);
     thread_->Start();
+    if (xnUDP_Socket* t = NETWORKAPI::Transport())
+        t->SetDeliveryListener(&xnNetwork::OnDelivery, this);
     return true;
 }
 
+void xnNetwork::OnDelivery(void* user) {
+    auto* self = static_cast<xnNetwork*>(user);
+    // One wake-up is enough for any number of deliveries until the idle pass runs.
+    if (!self->wakePosted_.exchange(true) && !self->thread_->SendMessage(kMsgWake, 0, 0))
+        self->wakePosted_ = false;
+}
+
 void xnNetwork::Teardown() {
+    if (net_)
+        if (xnUDP_Socket* t = NETWORKAPI::Transport()) t->SetDeliveryListener(nullptr, nullptr);
     // The thread works with the ClientNet, so it stops before the transport goes.
     delete thread_;
     if (mailbox_) {
@@ -214,6 +234,7 @@ NETPacket* xnNetwork::GetRecvPacket() {
 }
 
 void xnNetwork::IdlePass() {
+    wakePosted_ = false;
     const int id = CurrentSocket();
     if (id >= 0) {
         while (NETPacket* p = GetRecvPacket()) {
@@ -227,7 +248,11 @@ void xnNetwork::IdlePass() {
             cache_.Flush(id);
         }
     }
-    xnSleep(1);
+    // Until the next flush is due, only a message (a delivery among them) wakes the thread.
+    const uint32_t sinceFlush = xnGetTickCount() - lastFlush_.Value();
+    thread_->WaitForMessage(id < 0                           ? kFlushIntervalMs
+                            : sinceFlush >= kFlushIntervalMs ? 1
+                                                             : kFlushIntervalMs - sinceFlush);
 }
 
 NETPacket** xnNetwork::GetPacket(int& count) {

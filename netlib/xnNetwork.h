@@ -4,6 +4,8 @@
 // network thread, reached through messages.
 #pragma once
 
+#include <atomic>
+
 #include <cstdint>
 #include <vector>
 
@@ -63,7 +65,14 @@ public:
     void ProcessPacket(NETPacket* packet);
 
 private:
-    enum : uint32_t { kMsgConnect = 10, kMsgDisconnect = 11, kMsgSend = 12, kMsgFlush = 13 };
+    enum : uint32_t {
+        kMsgConnect = 10,
+        kMsgDisconnect = 11,
+        kMsgSend = 12,
+        kMsgFlush = 13,
+        kMsgWake = 14,  // data arrived: the idle pass takes it
+    };
+    static void OnDelivery(void* user);
 
     xnNetwork() = default;
     ~xnNetwork() = default;
@@ -91,4 +100,5 @@ private:
     xnDeque* mailbox_ = nullptr;  // blocks that travel with messages 10 and 12
     xnCritical postLock_;         // keeps blocks and their messages in the same order
     xnThread* thread_ = nullptr;
+    std::atomic<bool> wakePosted_{false};
 };

@@ -3,17 +3,27 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "netlib/SegmentBatch.h"
+#include "netlib/detail/Random.h"
 #include "netlib/xnUDP_Socket.h"
+#include "util/xnBufferPool.h"
 #include "util/xnTime.h"
+
+namespace tesvo::netlib {
 
 namespace {
 
 const uint32_t kChannelRenewMs = 1000;
+const unsigned int kEarlyFlushRecords = 16;
+const uint32_t kEarlyFlushMs = 2;
 
 }  // namespace
 
 xnUDP_Client::xnUDP_Client(xnUDP_Socket* owner, const PeerInfo& peer)
-    : lastReceiveTime(xnGetTickCount()), owner_(owner), peer_(peer), channel_(this, 0) {
+    : lastReceiveTime(xnGetTickCount()),
+      owner_(owner),
+      peer_(peer),
+      channel_(this, 0, lastReceiveTime.load()) {
     batch_[0] = 0;
 }
 
@@ -22,6 +32,39 @@ xnUDP_Client::~xnUDP_Client() = default;
 void xnUDP_Client::SendFrame(Packet* frame) {
     frame->link = link;
     owner_->SendRaw(peer_, frame);
+}
+
+uint8_t* xnUDP_Client::WireSpace(SegmentBatch* run, unsigned int size) {
+    // A frame sent on its own is built here; a channel sends from one thread at a time.
+    thread_local uint8_t single[frame::kMaxDatagram];
+    if (run) return run->Reserve(peer_, size);
+    return size <= sizeof(single) ? single : nullptr;
+}
+
+void xnUDP_Client::SendWire(SegmentBatch* run, Packet* wire) {
+    if (!run) {
+        SendFrame(wire);
+        return;
+    }
+    wire->link = link;
+    wire->SetTags();
+}
+
+SegmentBatch* xnUDP_Client::BeginRun() {
+    return new SegmentBatch(owner_->Socket());
+}
+
+void xnUDP_Client::EndRun(SegmentBatch* run) {
+    run->Flush();
+    delete run;
+}
+
+void xnUDP_Client::ReleaseSent(Packet* frame) {
+    owner_->SendPool()->Release(frame);
+}
+
+void xnUDP_Client::ReleaseReceived(UDP_Packet* block) {
+    owner_->RecvPool()->Release(block);
 }
 
 bool xnUDP_Client::MarkDisconnected() {
@@ -45,9 +88,11 @@ void xnUDP_Client::HandleCommand(uint8_t type, uint32_t value) {
             }
             lastConnectTime = now;
             state = kConnected;
+            closing = false;
             if (frame::KindOf(type) == frame::kConnectRequest) {
                 // 255 means "not assigned", so it is never drawn.
-                if (link == frame::kNoLink) link = uint8_t(lrand48() % frame::kNoLink);
+                if (link == frame::kNoLink)
+                    link = uint8_t(tesvo::netlib::RandomWord() % frame::kNoLink);
                 SendCmd(frame::kConnectReply, 1, link, true);
             } else {
                 link = uint8_t(value & 0xFF);
@@ -65,15 +110,15 @@ void xnUDP_Client::HandleCommand(uint8_t type, uint32_t value) {
             break;
         case frame::kPong:
             lastReceiveTime = now;
-            channel_.Resend();
+            channel_.Resend(now, state == kDisconnected);
             break;
         case frame::kAck:
             lastReceiveTime = now;
-            channel_.Acknowledged(value);
+            channel_.Acknowledged(value, now);
             break;
         case frame::kResendRequest:
             lastReceiveTime = now;
-            channel_.ResendRequested(value);
+            channel_.ResendRequested(value, now);
             break;
         default:
             break;
@@ -104,8 +149,9 @@ void xnUDP_Client::HandleBatch(const uint8_t* records, unsigned int count) {
 
 void xnUDP_Client::Acknowledge(const uint32_t* seqs, int n) {
     if (n == 0) return;
-    lastReceiveTime = xnGetTickCount();
-    channel_.Acknowledged(seqs, n);
+    const uint32_t now = xnGetTickCount();
+    lastReceiveTime = now;
+    channel_.Acknowledged(seqs, n, now);
 }
 
 void xnUDP_Client::SendCmd(uint8_t kind, uint8_t argument, uint32_t value, bool now) {
@@ -120,6 +166,7 @@ void xnUDP_Client::SendCmd(uint8_t kind, uint8_t argument, uint32_t value, bool 
         p->SetValue(value);
         SendFrame(p);
     } else {
+        if (batch_[0] == 0) batchStarted_ = xnGetTickCount();
         uint8_t* record = batch_ + 1 + batch_[0] * frame::kBatchRecordSize;
         record[0] = type;
         memcpy(record + 1, &value, 4);
@@ -134,6 +181,15 @@ void xnUDP_Client::FlushCmd() {
     cmdLock_.Leave();
 }
 
+bool xnUDP_Client::FlushCmdIfDue(uint32_t now) {
+    cmdLock_.Enter();
+    if (batch_[0] >= kEarlyFlushRecords || (batch_[0] > 0 && now - batchStarted_ >= kEarlyFlushMs))
+        FlushLocked();
+    const bool waiting = batch_[0] > 0;
+    cmdLock_.Leave();
+    return waiting;
+}
+
 void xnUDP_Client::FlushLocked() {
     const unsigned int count = batch_[0];
     if (count == 0) return;
@@ -145,3 +201,5 @@ void xnUDP_Client::FlushLocked() {
     SendFrame(p);
     batch_[0] = 0;
 }
+
+}  // namespace tesvo::netlib

@@ -19,6 +19,8 @@
 #include "util/xnThread.h"
 #include "util/xnTime.h"
 
+namespace tesvo::netlib {
+
 namespace {
 
 const int kBlockSize = 512;
@@ -41,8 +43,8 @@ xnUDP_Socket* xnUDP_Socket::Create(int threads, bool serverMode, unsigned int ex
 
 bool xnUDP_Socket::Setup(int threads, bool serverMode, unsigned int extra) {
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    threadCount_ = std::min(16, std::max(1, std::max(threads, int(online))));
-    srand48(xnGetTickCount());
+    const int wanted = threads < 0 ? -threads : std::max(threads, int(online));
+    threadCount_ = std::min(16, std::max(1, wanted));
     const int n = threadCount_;
     recvPool_ = new xnBufferPool(kBlockSize, n * (serverMode ? 10000 : 500));
     sendPool_ = new xnBufferPool(kBlockSize, n * (serverMode ? 10000 : 500));
@@ -54,9 +56,14 @@ bool xnUDP_Socket::Setup(int threads, bool serverMode, unsigned int extra) {
     received_ = xnDeque::Create();
     if (!clients_ || !clientsByPeer_ || !removed_ || !events_ || !received_) return false;
     socket_ = new CUDPSocket(&xnUDP_Socket::OnDatagram, this, extra);
+    socket_->SetRejectCallback(&xnUDP_Socket::OnRejected);
     main_.owner = this;
+    // The threads wait for work instead of polling, and end without a signal.
+    xnThread::Options waiting;
+    waiting.waitForMessages = true;
+    waiting.withoutStopSignal = true;
     main_.thread = new xnThread(&xnUDP_Socket::MainProc, &main_, false, n * 2000,
-                                "MainSocketThreadProcess", extra);
+                                "MainSocketThreadProcess", extra, waiting);
     char name[64];
     for (int i = 0; i < n; ++i) {
         send_[i].owner = recv_[i].owner = this;
@@ -64,9 +71,11 @@ bool xnUDP_Socket::Setup(int threads, bool serverMode, unsigned int extra) {
         send_[i].batch = new SegmentBatch(socket_);
         recv_[i].mailbox = new Mailbox();
         snprintf(name, sizeof(name), "SendClientThreadProcess_%d", i);
-        send_[i].thread = new xnThread(&xnUDP_Socket::SendProc, &send_[i], true, 2000, name, extra);
+        send_[i].thread =
+            new xnThread(&xnUDP_Socket::SendProc, &send_[i], true, 2000, name, extra, waiting);
         snprintf(name, sizeof(name), "RecvClientThreadProcess_%d", i);
-        recv_[i].thread = new xnThread(&xnUDP_Socket::RecvProc, &recv_[i], true, 2000, name, extra);
+        recv_[i].thread =
+            new xnThread(&xnUDP_Socket::RecvProc, &recv_[i], true, 2000, name, extra, waiting);
     }
     const uint32_t now = xnGetTickCount();
     pingTime_ = now + kPingIntervalMs;
@@ -79,10 +88,10 @@ bool xnUDP_Socket::Setup(int threads, bool serverMode, unsigned int extra) {
     return true;
 }
 
-bool xnUDP_Socket::Start(uint16_t port, bool useProxy) {
+bool xnUDP_Socket::Start(uint16_t port, bool useProxy, uint32_t bindAddress) {
     ProxyInfo found;
     if (useProxy && GetIE_ProxySetting(found)) socket_->Proxy() = found;
-    return socket_->Start(port, useProxy && socket_->Proxy().port != 0);
+    return socket_->Start(port, useProxy && socket_->Proxy().port != 0, bindAddress);
 }
 
 uint16_t xnUDP_Socket::Port() const {
@@ -216,3 +225,5 @@ bool xnUDP_Socket::MoveToRemoved(xnUDP_Client* client) {
     ++statMovedToRemoved_;
     return true;
 }
+
+}  // namespace tesvo::netlib

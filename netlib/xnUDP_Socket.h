@@ -10,21 +10,28 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "netlib/CUDPSocket.h"
 #include "netlib/PeerInfo.h"
+#include "netlib/SocketChannel.h"
 #include "util/xnCritical.h"
 
-class Mailbox;
-class SegmentBatch;
 class xnBufferPool;
 class xnDeque;
 class xnMap;
 class xnMap64;
 class xnThread;
-class xnUDP_Client;
 struct MSG;
+
+namespace tesvo::netlib {
+
+class xnUDP_Client;
+
+class Mailbox;
+class SegmentBatch;
 
 // CONNECTSTATUS values.
 enum ConnectStatus {
@@ -50,6 +57,10 @@ struct TransportStatistics {
     long movedToRemoved;   // clients moved to the removed map
     long clients;          // current clients
     long removedFromPeer;  // clients taken out of the address map
+    // Signs of mismatched settings, from peers with a connection: datagrams that failed the
+    // frame check, and data frames with a sequence number beyond reason (another mask).
+    long badFrames;
+    long badSequences;
 };
 
 class xnUDP_Socket {
@@ -61,18 +72,24 @@ public:
         kMsgDeliver = 3028,
         kMsgRemove = 3029,
         kMsgDisconnect = 3030,
+        kMsgFlushSoon = 3031,  // main thread: flush the connection's command batch in 5 ms
     };
 
     // threads: the wanted send/receive thread pairs (the processor count is used when larger;
-    // 1 to 16). serverMode sizes the pools for many peers. extra goes to every thread.
+    // 1 to 16), or, as a negative number, exactly that many pairs (-1 to -16). serverMode sizes
+    // the pools for many peers. extra goes to every thread.
     static xnUDP_Socket* Create(int threads, bool serverMode, unsigned int extra);
     // Closes every connection (a connected peer is told), stops the threads, frees everything.
     void Free();
 
-    bool Start(uint16_t port, bool useProxy);
+    // Binds port on bindAddress (IPv4, network order; INADDR_ANY: every local address).
+    bool Start(uint16_t port, bool useProxy, uint32_t bindAddress = 0);
     uint16_t Port() const;
 
-    // Connects to host:port, waiting at most timeoutMs; the connection id or -1.
+    // Connects to host:port, waiting at most timeoutMs; the connection id or -1. A connection
+    // to the same peer that is still open is returned as it is; one whose close is on its way
+    // is first closed at both ends (at most about 2 s), so that the close cannot catch the new
+    // connection.
     int ConnectTo(const char* host, uint16_t port, uint32_t timeoutMs);
     // Queues n bytes (1 to kMaxPayload) for the connection; the number of frames that were
     // waiting for acknowledgement, or -1 (no data, no such connection, or closing).
@@ -82,16 +99,27 @@ public:
     // Sends 10 hole-punch frames, 1 ms apart.
     void HolePunch(const char* host, uint16_t port);
 
+    // Called on the main thread whenever received data joined the queue for TakeData, so that
+    // a reader can wait instead of polling; null for none. Once this returns, the previous
+    // listener is not called any more.
+    typedef void (*DeliveryListener)(void* user);
+    void SetDeliveryListener(DeliveryListener listener, void* user);
+
     // The oldest connection event; false when there is none.
     bool TakeEvent(ConnectEvent& event);
     // The oldest received payload of any connection: its length (the payload copied into
     // buffer, the connection id into id), -1 when nothing waits, or -2 (nothing taken) when
     // the payload is longer than size.
     int TakeData(int& id, void* buffer, int size);
+    // The length of the oldest received payload, or -1 when nothing waits.
+    int WaitingSize();
 
     // Up to n connections: ids and the sizes of their send and receive queues; their count.
     int QueueInfo(int* ids, int* sendCounts, int* recvCounts, int n);
     TransportStatistics Statistics() const;
+    // The sender's figures of a connection's channel (window, round trip, resends); false when
+    // there is no such connection.
+    bool ChannelFigures(int id, SocketChannel::Figures& figures) const;
     int ThreadCount() const { return threadCount_; }
 
     // Used by clients and channels.
@@ -121,12 +149,16 @@ private:
 
     static void OnDatagram(CUDPSocket* socket, const PeerInfo& from, uint8_t* frame,
                            unsigned int size, void* user);
+    static void OnRejected(CUDPSocket* socket, const PeerInfo& from, size_t n, void* user);
+    // Logs the first sign of mismatched settings from the client's peer.
+    static void ReportMisconfigured(xnUDP_Client* client, const char* what);
     static bool MainProc(void* user, MSG* msg);
     static bool SendProc(void* user, MSG* msg);
     static bool RecvProc(void* user, MSG* msg);
 
     // Receive threads (xnUDP_SocketReceive.cpp).
-    void HandleFrame(UDP_Packet* block);
+    // Handles one frame; the client it came from (null: none), for the flush after the pass.
+    xnUDP_Client* HandleFrame(UDP_Packet* block);
     void HandleBadLink(xnUDP_Client* client);
     xnUDP_Client* CreateClient(const PeerInfo& peer);
 
@@ -140,6 +172,14 @@ private:
     void FlushAndForget(uint32_t now);
     void DeliverData(int id);
     void RemoveClient(int id);
+    // The batches that the receive threads left waiting, flushed a few milliseconds later.
+    void FlushSoon(int id, uint32_t now);
+    // Flushes the due ones; the ticks until the next is due (or a large value).
+    uint32_t FlushDue(uint32_t now);
+
+    // ConnectTo: waits until the closing client is removed here and the peer has said goodbye.
+    void AwaitClose(xnUDP_Client* client, uint32_t deadline);
+    void NoteGoodbye(uint64_t peerKey);
 
     bool AddClient(xnUDP_Client* client);
     // Takes the client out of both maps into the removed map; false when it was not in the id
@@ -162,9 +202,21 @@ private:
     xnBufferPool* recvPool_ = nullptr;
     xnBufferPool* sendPool_ = nullptr;
     xnBufferPool* eventPool_ = nullptr;
+    // The last disconnect request from each peer that had no open connection here (ticks).
+    std::mutex goodbyeLock_;
+    std::map<uint64_t, uint32_t> goodbyes_;
+    // Held while the listener runs, so that once SetDeliveryListener returns the old one is
+    // no longer called.
+    std::mutex listenerLock_;
+    DeliveryListener listener_ = nullptr;
+    void* listenerUser_ = nullptr;
+    std::vector<std::pair<uint32_t, int>> flushSoon_;  // (due tick, id), main thread only
     uint32_t pingTime_ = 0;
     uint32_t flushTime_ = 0;
 
     std::atomic<long> statConnectEvents_{0}, statAddedById_{0}, statAddedByPeer_{0},
-        statFreedRemoved_{0}, statCloseEvents_{0}, statMovedToRemoved_{0}, statRemovedFromPeer_{0};
+        statFreedRemoved_{0}, statCloseEvents_{0}, statMovedToRemoved_{0}, statRemovedFromPeer_{0},
+        statBadFrames_{0}, statBadSequences_{0};
 };
+
+}  // namespace tesvo::netlib

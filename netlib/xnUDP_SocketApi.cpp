@@ -11,7 +11,12 @@
 #include "util/xnThread.h"
 #include "util/xnTime.h"
 
+namespace tesvo::netlib {
+
 namespace {
+
+// How long a connect waits for a closing connection to the same peer to end at both ends.
+const uint32_t kCloseWaitMs = 2000;
 
 bool Connected(const xnUDP_Client* c) {
     return c->state == xnUDP_Client::kConnected;
@@ -23,9 +28,13 @@ int xnUDP_Socket::ConnectTo(const char* host, uint16_t port, uint32_t timeoutMs)
     PeerInfo peer;
     peer.SetPeer(host, port);
     if (peer.address == INADDR_NONE) return -1;
+    const uint32_t began = xnGetTickCount();
     if (auto* old = static_cast<xnUDP_Client*>(clientsByPeer_->Find(peer.Key()))) {
-        if (Connected(old)) return old->id;
-        MoveToRemoved(old);
+        if (Connected(old) && !old->closing) return old->id;
+        if (old->state == xnUDP_Client::kNew)
+            MoveToRemoved(old);
+        else
+            AwaitClose(old, began + kCloseWaitMs);
     }
     xnUDP_Client* client = new xnUDP_Client(this, peer);
     if (!AddClient(client)) {
@@ -68,9 +77,33 @@ int xnUDP_Socket::SendData(int id, const void* data, int n, int channel) {
     return waiting;
 }
 
+void xnUDP_Socket::AwaitClose(xnUDP_Client* client, uint32_t deadline) {
+    const uint32_t marked = xnGetTickCount();
+    client->MarkDisconnected();
+    const uint64_t key = client->PeerKey();
+    // The main thread's timer says goodbye and removes the client; the peer answers with a
+    // goodbye of its own once it has removed its side.
+    auto closedHere = [&] { return clientsByPeer_->Find(key) != client; };
+    auto closedThere = [&] {
+        std::lock_guard<std::mutex> hold(goodbyeLock_);
+        auto found = goodbyes_.find(key);
+        return found != goodbyes_.end() && int32_t(found->second - marked) >= 0;
+    };
+    while (int32_t(deadline - xnGetTickCount()) > 0 && !(closedHere() && closedThere())) xnSleep(5);
+    if (!closedHere()) MoveToRemoved(client);
+}
+
+void xnUDP_Socket::NoteGoodbye(uint64_t peerKey) {
+    std::lock_guard<std::mutex> hold(goodbyeLock_);
+    goodbyes_[peerKey] = xnGetTickCount();
+    // Kept small: only recent goodbyes matter.
+    if (goodbyes_.size() > 1024) goodbyes_.erase(goodbyes_.begin());
+}
+
 void xnUDP_Socket::Disconnect(int id) {
     auto* client = static_cast<xnUDP_Client*>(clients_->Find(id));
     if (!client || client->state == xnUDP_Client::kDisconnected) return;
+    client->closing = true;
     Post(send_[unsigned(id) % unsigned(threadCount_)], kMsgDisconnect, uint32_t(id));
 }
 
@@ -129,6 +162,20 @@ int xnUDP_Socket::TakeData(int& id, void* buffer, int size) {
     return n;
 }
 
+void xnUDP_Socket::SetDeliveryListener(DeliveryListener listener, void* user) {
+    std::lock_guard<std::mutex> hold(listenerLock_);
+    listenerUser_ = user;
+    listener_ = listener;
+}
+
+int xnUDP_Socket::WaitingSize() {
+    received_->Lock();
+    auto& q = *received_->GetDeque();
+    const int n = q.empty() ? -1 : int(static_cast<UDP_Packet*>(q.front())->packet.length) - 4;
+    received_->Unlock();
+    return n;
+}
+
 void xnUDP_Socket::PostDeliver(int id) {
     Post(main_, kMsgDeliver, uint32_t(id));
 }
@@ -148,7 +195,21 @@ int xnUDP_Socket::QueueInfo(int* ids, int* sendCounts, int* recvCounts, int n) {
     return count;
 }
 
+bool xnUDP_Socket::ChannelFigures(int id, SocketChannel::Figures& figures) const {
+    // The id map's lock keeps the client from being freed meanwhile.
+    clients_->Lock();
+    auto& map = *clients_->GetMap();
+    auto found = map.find(id);
+    const bool known = found != map.end();
+    if (known) figures = static_cast<xnUDP_Client*>(found->second)->Channel().Snapshot();
+    clients_->Unlock();
+    return known;
+}
+
 TransportStatistics xnUDP_Socket::Statistics() const {
     return {statConnectEvents_, statAddedById_,      statAddedByPeer_,  statFreedRemoved_,
-            statCloseEvents_,   statMovedToRemoved_, clients_->Count(), statRemovedFromPeer_};
+            statCloseEvents_,   statMovedToRemoved_, clients_->Count(), statRemovedFromPeer_,
+            statBadFrames_,     statBadSequences_};
 }
+
+}  // namespace tesvo::netlib

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "netlib/Mailbox.h"
+#include "netlib/detail/NetLog.h"
 #include "netlib/xnUDP_Client.h"
 #include "netlib/xnUDP_Socket.h"
 #include "util/xnBufferPool.h"
@@ -13,6 +14,8 @@
 #include "util/xnMap64.h"
 #include "util/xnThread.h"
 #include "util/xnTime.h"
+
+namespace tesvo::netlib {
 
 namespace {
 
@@ -34,11 +37,39 @@ void xnUDP_Socket::OnDatagram(CUDPSocket*, const PeerInfo& from, uint8_t* bytes,
     if (!PostItem(w, kMsgFrame, block)) self->recvPool_->Release(block);
 }
 
+void xnUDP_Socket::OnRejected(CUDPSocket*, const PeerInfo& from, size_t, void* user) {
+    auto* self = static_cast<xnUDP_Socket*>(user);
+    // Noise from strangers says nothing about our settings; from a peer we talk to it does.
+    auto* client = static_cast<xnUDP_Client*>(self->clientsByPeer_->Find(from.Key()));
+    if (!client) return;
+    ++client->badFrames;
+    ++self->statBadFrames_;
+    ReportMisconfigured(client, "datagrams that fail the frame check");
+}
+
+void xnUDP_Socket::ReportMisconfigured(xnUDP_Client* client, const char* what) {
+    if (client->misconfigurationLogged.exchange(true)) return;
+    tesvo::netlib::Log("peer %s:%u (connection %d) sends %s: do both ends use the same settings?",
+                       client->Peer().ip, unsigned(client->Peer().port), client->id, what);
+}
+
 bool xnUDP_Socket::RecvProc(void* user, MSG* msg) {
     Worker* w = static_cast<Worker*>(user);
     if (!msg || msg->message != kMsgFrame) return true;
     w->mailbox->TakeAll(w->pass);
-    for (void* block : w->pass) w->owner->HandleFrame(static_cast<UDP_Packet*>(block));
+    // The clients of the pass, mostly one: their acknowledgements go out after it.
+    // Beyond eight, the acknowledgements of a pass wait for the timer.
+    xnUDP_Client* touched[8];
+    int count = 0;
+    for (void* block : w->pass) {
+        xnUDP_Client* c = w->owner->HandleFrame(static_cast<UDP_Packet*>(block));
+        if (c && (count == 0 || touched[count - 1] != c) && count < 8) touched[count++] = c;
+    }
+    const uint32_t now = xnGetTickCount();
+    for (int i = 0; i < count; ++i)
+        if (touched[i]->FlushCmdIfDue(now) && !touched[i]->flushScheduled.exchange(true) &&
+            !Post(w->owner->main_, kMsgFlushSoon, uint32_t(touched[i]->id)))
+            touched[i]->flushScheduled = false;
     return true;
 }
 
@@ -55,7 +86,7 @@ void xnUDP_Socket::HandleBadLink(xnUDP_Client* client) {
         QueueEvent(kConnectionBadLink, client);
 }
 
-void xnUDP_Socket::HandleFrame(UDP_Packet* block) {
+xnUDP_Client* xnUDP_Socket::HandleFrame(UDP_Packet* block) {
     Packet& frame = block->packet;
     const uint8_t type = frame.type;
     const uint8_t kind = frame::KindOf(type);
@@ -73,22 +104,30 @@ void xnUDP_Socket::HandleFrame(UDP_Packet* block) {
                 QueueEvent(kPeerConnected, client);
             client->HandleCommand(type, hasValue ? frame.Value() : 0);
         }
-    } else if (!client) {
-        // Anything else needs a connection.
+    } else if (!client ||
+               (kind == frame::kDisconnectRequest && client->state != xnUDP_Client::kConnected)) {
+        // Anything else needs a connection; a goodbye without one is noted for a reconnect
+        // that waits for it.
+        if (kind == frame::kDisconnectRequest) NoteGoodbye(block->peer.Key());
     } else if (kind == frame::kDisconnectRequest) {
-        if (client->state == xnUDP_Client::kConnected) client->HandleCommand(type, 0);
+        client->HandleCommand(type, 0);
     } else if (kind == frame::kData || kind == frame::kCommandBatch) {
         if (frame.link != client->link) {
             HandleBadLink(client);
         } else if (kind == frame::kData) {
             if (hasValue) {
                 client->lastReceiveTime = xnGetTickCount();
-                const SocketChannel::ReceiveResult r = client->Channel().Receive(block);
-                kept = r != SocketChannel::kDropped;
+                const SocketChannel::ReceiveResult r =
+                    client->Channel().Receive(block, xnGetTickCount());
+                kept = r == SocketChannel::kKept || r == SocketChannel::kKeptExpected;
+                if (r == SocketChannel::kImplausible) {
+                    ++client->badSequences;
+                    ++statBadSequences_;
+                    ReportMisconfigured(client, "data numbered beyond reason (another mask)");
+                }
                 // A frame beyond a gap goes to delivery as well, which asks for the missing ones
                 // (at most every 100 ms) without waiting for the next timer pass.
-                if (r != SocketChannel::kDropped && !client->deliverPending.exchange(true))
-                    PostDeliver(client->id);
+                if (kept && !client->deliverPending.exchange(true)) PostDeliver(client->id);
             }
         } else if (frame.length >= 1) {
             const unsigned int count = frame.contents[0];
@@ -99,4 +138,7 @@ void xnUDP_Socket::HandleFrame(UDP_Packet* block) {
         client->HandleCommand(type, frame.Value());
     }
     if (!kept) recvPool_->Release(block);
+    return client;
 }
+
+}  // namespace tesvo::netlib

@@ -1,5 +1,6 @@
 // The main thread of the transport: delivery of data in order, the ping and flush timers, and
 // the removal of closed connections.
+#include <algorithm>
 #include <vector>
 
 #include "netlib/Mailbox.h"
@@ -13,6 +14,8 @@
 #include "util/xnThread.h"
 #include "util/xnTime.h"
 
+namespace tesvo::netlib {
+
 namespace {
 
 const uint32_t kPingIntervalMs = 500;
@@ -20,6 +23,8 @@ const uint32_t kFlushIntervalMs = 100;
 const uint32_t kForgetRemovedMs = 5000;
 const int kDeliverPerMessage = 999;
 const int kDrainLow = 1, kDrainHigh = 299;
+// Acknowledgements a receive pass left waiting go out this much later at the latest.
+const uint32_t kFlushSoonMs = 2;
 
 bool Reached(uint32_t now, uint32_t when) {
     return int32_t(now - when) >= 0;
@@ -39,6 +44,7 @@ bool xnUDP_Socket::MainProc(void* user, MSG* msg) {
     }
     if (msg->message == kMsgDeliver) self->DeliverData(int(msg->wParam));
     if (msg->message == kMsgRemove) self->RemoveClient(int(msg->wParam));
+    if (msg->message == kMsgFlushSoon) self->FlushSoon(int(msg->wParam), xnGetTickCount());
     return true;
 }
 
@@ -75,23 +81,26 @@ void xnUDP_Socket::SendQueued(Packet* frame, xnUDP_Client* client, SegmentBatch*
     }
     frame->link = client->link;
     batch->MakeRoom(client->Peer(), frame->Size());
-    client->Channel().Send(frame, batch);
+    client->Channel().Send(frame, xnGetTickCount(), batch);
 }
 
 void xnUDP_Socket::RunTimers() {
-    const uint32_t now = xnGetTickCount();
-    bool idle = true;
+    uint32_t now = xnGetTickCount();
     if (Reached(now, pingTime_)) {
         pingTime_ = now + kPingIntervalMs;
         CheckClients(now);
-        idle = false;
     }
     if (Reached(now, flushTime_)) {
         flushTime_ = now + kFlushIntervalMs;
         FlushAndForget(now);
-        idle = false;
     }
-    if (idle) xnSleep(1);
+    // Until the next timer is due, the thread sleeps unless a message comes.
+    now = xnGetTickCount();
+    const int32_t toPing = int32_t(pingTime_ - now), toFlush = int32_t(flushTime_ - now);
+    int32_t wait = toPing < toFlush ? toPing : toFlush;
+    const uint32_t toSoon = FlushDue(now);
+    if (int32_t(toSoon) < wait) wait = int32_t(toSoon);
+    if (wait > 0) main_.thread->WaitForMessage(uint32_t(wait));
 }
 
 void xnUDP_Socket::CheckClients(uint32_t now) {
@@ -157,9 +166,37 @@ void xnUDP_Socket::DeliverData(int id) {
     if (!client) return;
     // Cleared before looking, so that a frame filed after the look posts a message of its own.
     client->deliverPending = false;
-    if (client->Channel().Deliver(id, received_, kDeliverPerMessage) &&
+    const int before = received_->Count();
+    if (client->Channel().Deliver(id, received_, kDeliverPerMessage, xnGetTickCount()) &&
         !client->deliverPending.exchange(true))
         PostDeliver(id);
+    if (received_->Count() > before) {
+        std::lock_guard<std::mutex> hold(listenerLock_);
+        if (listener_) listener_(listenerUser_);
+    }
+}
+
+void xnUDP_Socket::FlushSoon(int id, uint32_t now) {
+    flushSoon_.emplace_back(now + kFlushSoonMs, id);
+}
+
+uint32_t xnUDP_Socket::FlushDue(uint32_t now) {
+    uint32_t next = 0x7FFFFFFF;
+    size_t kept = 0;
+    for (auto& entry : flushSoon_) {
+        const int32_t left = int32_t(entry.first - now);
+        if (left > 0) {
+            next = std::min(next, uint32_t(left));
+            flushSoon_[kept++] = entry;
+            continue;
+        }
+        if (auto* c = static_cast<xnUDP_Client*>(clients_->Find(entry.second))) {
+            c->flushScheduled = false;
+            c->FlushCmd();
+        }
+    }
+    flushSoon_.resize(kept);
+    return next;
 }
 
 void xnUDP_Socket::RemoveClient(int id) {
@@ -168,3 +205,5 @@ void xnUDP_Socket::RemoveClient(int id) {
     QueueEvent(kConnectionClosed, client);
     MoveToRemoved(client);
 }
+
+}  // namespace tesvo::netlib

@@ -157,7 +157,8 @@ void xnCSVReader::TakeColumnNames(const xnCSV_DATA& row) {
 
 void xnCSVReader::NewGetValue(std::string& text, const int& cut, xnCSV_DATA* row) {
     if (!row || cut < 0 || text.size() < static_cast<size_t>(cut)) return;
-    row->cells.emplace_back(text, 0, text.size() - cut);
+    text.resize(text.size() - cut);
+    row->cells.push_back(text);
 }
 
 bool xnCSVReader::NewAddValue(xnCSV_DATA* row) {

@@ -1,9 +1,19 @@
 // xnCSVReader: turns the bytes of a delimited text table into rows of text cells.
 //
 // Syntax: one separator ("," by default, a tab, or the marker "{@_@}"), line ends CR LF or LF,
-// no quoting, no trimming. Line 0 gives the column count, line 1 the column names, every later
-// line is a data row, padded with empty cells up to the column count. The first row with a given
-// first cell (its key) wins; later rows with the same key are dropped.
+// no quoting, no trimming. Line 0 is not data: the number of cells on it is the column count
+// (its text is ignored, so a line "3" means one column; write "-,-,-" for three). Line 1
+// holds the column names. Every later line is a data row, padded with empty cells up to the
+// column count. The first row with a given first cell (its key) wins; later rows with the
+// same key are dropped.
+//
+// An ordinary CSV file whose first line is its header therefore loses its first data row
+// (the header counts the columns, the first data row becomes the names): put one extra line
+// with as many cells as there are columns in front of it. For example
+//     -,-
+//     word,meaning
+//     apple,fruit
+// is a table of two columns named "word" and "meaning" with one row, keyed "apple".
 //
 // Ownership: the reader owns its rows. Rows returned by FindValue stay valid until Destroy() or
 // destruction. Texts are returned as copies.
@@ -69,7 +79,9 @@ public:
     int GetColumnCount() const { return columnCount; }
     const std::map<std::string, int>& GetColumnNames() const { return columnsByName; }
 
-    // Parse steps. NewGetValue cuts the last `cut` bytes off text and appends the rest to row.
+    // Parse steps. NewGetValue cuts the last `cut` bytes off text (the caller's text is
+    // shortened) and appends a copy of the rest to row; nothing changes when text is shorter
+    // than cut.
     // NewAddValue stores row under its first cell (freeing it when empty or a duplicate);
     // AddValue stores row under key, freeing it when the key is taken. Both return true when
     // the row was stored.

@@ -1,7 +1,11 @@
 #include "util/xnDeque.h"
 
+#include "util/detail/NullHandle.h"
+
 #include <cstdlib>
 #include <new>
+
+using tesvo::util::IsNullHandle;
 
 xnDeque* xnDeque::Create() {
     void* memory = std::malloc(sizeof(xnDeque));
@@ -9,11 +13,15 @@ xnDeque* xnDeque::Create() {
 }
 
 void xnDeque::Free() {
+    if (IsNullHandle(this)) return;
+
     this->~xnDeque();
     std::free(this);
 }
 
 int xnDeque::Push_Front(void* p) {
+    if (IsNullHandle(this)) return 0;
+
     lock.Enter();
     items.push_front(p);
     Recount();
@@ -22,6 +30,8 @@ int xnDeque::Push_Front(void* p) {
 }
 
 int xnDeque::Push_Back(void* p) {
+    if (IsNullHandle(this)) return 0;
+
     lock.Enter();
     items.push_back(p);
     Recount();
@@ -30,6 +40,8 @@ int xnDeque::Push_Back(void* p) {
 }
 
 void* xnDeque::Pop_Front() {
+    if (IsNullHandle(this)) return nullptr;
+
     lock.Enter();
     void* p = nullptr;
     if (!items.empty()) {
@@ -42,6 +54,8 @@ void* xnDeque::Pop_Front() {
 }
 
 void* xnDeque::Pop_Back() {
+    if (IsNullHandle(this)) return nullptr;
+
     lock.Enter();
     void* p = nullptr;
     if (!items.empty()) {
@@ -54,6 +68,8 @@ void* xnDeque::Pop_Back() {
 }
 
 void* xnDeque::GetItem(int i) {
+    if (IsNullHandle(this)) return nullptr;
+
     lock.Enter();
     void* p = (i >= 0 && i < static_cast<int>(items.size())) ? items[i] : nullptr;
     lock.Leave();
@@ -61,6 +77,8 @@ void* xnDeque::GetItem(int i) {
 }
 
 int xnDeque::Insert(int i, void* p) {
+    if (IsNullHandle(this)) return 0;
+
     lock.Enter();
     if (i >= 0 && i < static_cast<int>(items.size())) {
         items.insert(items.begin() + i, p);
@@ -71,6 +89,8 @@ int xnDeque::Insert(int i, void* p) {
 }
 
 void* xnDeque::Delete(int i) {
+    if (IsNullHandle(this)) return nullptr;
+
     lock.Enter();
     void* p = nullptr;
     if (i >= 0 && i < static_cast<int>(items.size())) {
@@ -83,6 +103,8 @@ void* xnDeque::Delete(int i) {
 }
 
 void xnDeque::Clear() {
+    if (IsNullHandle(this)) return;
+
     lock.Enter();
     items.clear();
     Recount();
@@ -90,6 +112,8 @@ void xnDeque::Clear() {
 }
 
 void xnDeque::ClearAndRelease(bool useFree) {
+    if (IsNullHandle(this)) return;
+
     lock.Enter();
     for (void* p : items) {
         if (!p) continue;
@@ -105,12 +129,16 @@ void xnDeque::ClearAndRelease(bool useFree) {
 }
 
 int xnDeque::Lock(const char*, int) {
+    if (IsNullHandle(this)) return 0;
+
     lock.Enter();
     return 1;
 }
 
 // A caller may have changed the deque through GetDeque() while holding the lock.
 void xnDeque::Unlock() {
+    if (IsNullHandle(this)) return;
+
     Recount();
     lock.Leave();
 }

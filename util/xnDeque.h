@@ -1,12 +1,13 @@
 // xnDeque: a double-ended queue of untyped pointers behind its own lock. Every operation but
 // Count() takes the lock for its duration. The deque never owns its elements unless
 // ClearAndRelease is called. Handles come from Create() and are given back with Free().
-// Operations are members, so a handle must not be null (check what Create() returns).
+// Through a null handle every operation does nothing and returns 0 or null (Lock: 0).
 #pragma once
 
 #include <atomic>
 #include <deque>
 
+#include "util/detail/NullHandle.h"
 #include "util/xnCritical.h"
 
 class xnDeque {
@@ -27,7 +28,9 @@ public:
     // Removes and returns the element at i, or null.
     void* Delete(int i);
     // Does not lock.
-    int Count() const { return count.load(std::memory_order_acquire); }
+    int Count() const {
+        return tesvo::util::IsNullHandle(this) ? 0 : count.load(std::memory_order_acquire);
+    }
     // Removes all elements without releasing them.
     void Clear();
     // Releases every non-null element (free() when useFree, else operator delete), then clears.
@@ -37,7 +40,8 @@ public:
     // call no other operation of this deque (but Count) between Lock and Unlock.
     int Lock(const char* name = nullptr, int timeout = 0);
     void Unlock();
-    std::deque<void*>* GetDeque() { return &items; }
+    // Null through a null handle.
+    std::deque<void*>* GetDeque() { return tesvo::util::IsNullHandle(this) ? nullptr : &items; }
 
 private:
     xnDeque() = default;

@@ -7,7 +7,7 @@ namespace {
 const int kPoolNodes = 1000;
 }  // namespace
 
-xnLink::xnLink() : nodePool(sizeof(xnLinkNode), kPoolNodes) {}
+xnLink::xnLink() : nodePool(sizeof(tesvo::util::LinkNode), kPoolNodes) {}
 
 xnLink* xnLink::Create() {
     void* memory = std::malloc(sizeof(xnLink));
@@ -20,13 +20,14 @@ void xnLink::Free() {
     std::free(this);
 }
 
-xnLinkNode* xnLink::NewNode(void* p) {
-    auto* node = static_cast<xnLinkNode*>(nodePool.Allocate(sizeof(xnLinkNode)));
-    if (node) *node = xnLinkNode{nullptr, nullptr, p};
+tesvo::util::LinkNode* xnLink::NewNode(void* p) {
+    auto* node =
+        static_cast<tesvo::util::LinkNode*>(nodePool.Allocate(sizeof(tesvo::util::LinkNode)));
+    if (node) *node = tesvo::util::LinkNode{nullptr, nullptr, p};
     return node;
 }
 
-void xnLink::LinkBefore(xnLinkNode* node, xnLinkNode* before) {
+void xnLink::LinkBefore(tesvo::util::LinkNode* node, tesvo::util::LinkNode* before) {
     node->next = before;
     node->previous = before ? before->previous : tail;
     if (node->previous) {
@@ -43,7 +44,7 @@ void xnLink::LinkBefore(xnLinkNode* node, xnLinkNode* before) {
 }
 
 void xnLink::Push(void* p) {
-    if (xnLinkNode* node = NewNode(p)) LinkBefore(node, nullptr);
+    if (tesvo::util::LinkNode* node = NewNode(p)) LinkBefore(node, nullptr);
 }
 
 void* xnLink::Pop() {
@@ -53,10 +54,10 @@ void* xnLink::Pop() {
     return p;
 }
 
-xnLinkNode* xnLink::InsertObj(void* p, xnLinkCompare compare) {
-    xnLinkNode* node = NewNode(p);
+tesvo::util::LinkNode* xnLink::InsertObj(void* p, xnLinkCompare compare) {
+    tesvo::util::LinkNode* node = NewNode(p);
     if (!node) return nullptr;
-    xnLinkNode* before = head;
+    tesvo::util::LinkNode* before = head;
     if (compare) {
         while (before && compare(p, before->data) == 0) before = before->next;
     }
@@ -64,7 +65,7 @@ xnLinkNode* xnLink::InsertObj(void* p, xnLinkCompare compare) {
     return node;
 }
 
-void xnLink::DeleteObj(xnLinkNode* node) {
+void xnLink::DeleteObj(tesvo::util::LinkNode* node) {
     if (!node) return;
     if (node->previous) {
         node->previous->next = node->next;
@@ -81,7 +82,7 @@ void xnLink::DeleteObj(xnLinkNode* node) {
 }
 
 void xnLink::DeleteObj(void* p) {
-    for (xnLinkNode* node = head; node; node = node->next) {
+    for (tesvo::util::LinkNode* node = head; node; node = node->next) {
         if (node->data == p) {
             DeleteObj(node);
             return;

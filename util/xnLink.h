@@ -8,11 +8,16 @@
 #include "util/xnBufferPool.h"
 #include "util/xnCritical.h"
 
-struct xnLinkNode {
-    xnLinkNode* next;
-    xnLinkNode* previous;
+namespace tesvo::util {
+
+// One node of an xnLink: 12 bytes on a 32-bit system, taken from the list's pool.
+struct LinkNode {
+    LinkNode* next;
+    LinkNode* previous;
     void* data;
 };
+
+}  // namespace tesvo::util
 
 // Nonzero when p belongs before the node data nodeData.
 typedef int (*xnLinkCompare)(void* p, void* nodeData);
@@ -29,14 +34,14 @@ public:
     void* Pop();
     // Without compare, inserts at the head; with compare, before the first node for which
     // compare(p, node data) is nonzero, else at the tail. The new node, or null.
-    xnLinkNode* InsertObj(void* p, xnLinkCompare compare = nullptr);
+    tesvo::util::LinkNode* InsertObj(void* p, xnLinkCompare compare = nullptr);
     // Unlinks node (which must belong to this list) and gives it back to the pool.
-    void DeleteObj(xnLinkNode* node);
+    void DeleteObj(tesvo::util::LinkNode* node);
     // Unlinks the first node holding p, if any.
     void DeleteObj(void* p);
 
-    xnLinkNode* Head() const { return head; }
-    xnLinkNode* Tail() const { return tail; }
+    tesvo::util::LinkNode* Head() const { return head; }
+    tesvo::util::LinkNode* Tail() const { return tail; }
     int Count() const { return count; }
 
     int Lock(const char* name = nullptr, int timeout = 0);
@@ -45,11 +50,12 @@ public:
 private:
     xnLink();
     ~xnLink() = default;
-    xnLinkNode* NewNode(void* p);
-    void LinkBefore(xnLinkNode* node, xnLinkNode* before);  // before == null: at the tail
+    tesvo::util::LinkNode* NewNode(void* p);
+    void LinkBefore(tesvo::util::LinkNode* node,
+                    tesvo::util::LinkNode* before);  // before == null: at the tail
 
-    xnLinkNode* head = nullptr;
-    xnLinkNode* tail = nullptr;
+    tesvo::util::LinkNode* head = nullptr;
+    tesvo::util::LinkNode* tail = nullptr;
     int count = 0;
     xnBufferPool nodePool;
     xnCritical lock;

@@ -1,8 +1,12 @@
 #include "util/xnList.h"
 
+#include "util/detail/NullHandle.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+using tesvo::util::IsNullHandle;
 
 namespace {
 const int kInitialCapacity = 8;
@@ -23,6 +27,8 @@ xnList* xnList::Create() {
 }
 
 void xnList::Free() {
+    if (IsNullHandle(this)) return;
+
     std::free(items);
     this->~xnList();
     std::free(this);
@@ -39,6 +45,8 @@ bool xnList::Grow() {
 }
 
 int xnList::Add(void* p) {
+    if (IsNullHandle(this)) return -1;
+
     if (count + 1 >= capacity && !Grow()) return -1;
     items[count] = p;
     sorted = 0;
@@ -46,6 +54,8 @@ int xnList::Add(void* p) {
 }
 
 int xnList::Insert(int i, void* p) {
+    if (IsNullHandle(this)) return -1;
+
     if (i < 0) return -1;
     const int oldCount = count;
     const int added = Add(p);
@@ -56,6 +66,8 @@ int xnList::Insert(int i, void* p) {
 }
 
 void* xnList::Delete(int i) {
+    if (IsNullHandle(this)) return nullptr;
+
     if (i < 0 || i >= count) return nullptr;
     void* p = items[i];
     std::memmove(items + i, items + i + 1, sizeof(void*) * (count - i - 1));
@@ -64,6 +76,8 @@ void* xnList::Delete(int i) {
 }
 
 int xnList::Remove(void* p, xnListCompare compare) {
+    if (IsNullHandle(this)) return -1;
+
     int index = -1;
     if (compare && sorted) {
         void** slot = static_cast<void**>(std::bsearch(&p, items, count, sizeof(void*), compare));
@@ -76,6 +90,8 @@ int xnList::Remove(void* p, xnListCompare compare) {
 }
 
 bool xnList::Exchange(int i, int j) {
+    if (IsNullHandle(this)) return false;
+
     if (count <= 0) return false;
     auto clamp = [this](int k) { return k < 0 ? 0 : (k >= count ? count - 1 : k); };
     i = clamp(i);
@@ -90,6 +106,8 @@ bool xnList::Exchange(int i, int j) {
 }
 
 int xnList::IndexOf(void* p) const {
+    if (IsNullHandle(this)) return -1;
+
     for (int i = 0; i < count; ++i) {
         if (items[i] == p) return i;
     }
@@ -97,6 +115,8 @@ int xnList::IndexOf(void* p) const {
 }
 
 void xnList::Pack() {
+    if (IsNullHandle(this)) return;
+
     int kept = 0;
     for (int i = 0; i < count; ++i) {
         if (items[i]) items[kept++] = items[i];
@@ -105,12 +125,19 @@ void xnList::Pack() {
 }
 
 void xnList::Sort(xnListCompare compare) {
+    if (IsNullHandle(this)) return;
+
     if (!compare) return;
     if (count > 1) std::qsort(items, count, sizeof(void*), compare);
     sorted = 1;
 }
 
 void** xnList::Find(const void* p, xnListCompare compare, int* index) {
+    if (IsNullHandle(this)) {
+        if (index) *index = -1;
+        return nullptr;
+    }
+
     if (index) *index = -1;
     if (!compare) return nullptr;
     for (int i = 0; i < count; ++i) {
@@ -123,6 +150,11 @@ void** xnList::Find(const void* p, xnListCompare compare, int* index) {
 }
 
 void** xnList::Search(const void* p, xnListCompare compare, int* index) {
+    if (IsNullHandle(this)) {
+        if (index) *index = -1;
+        return nullptr;
+    }
+
     if (!sorted || !compare) return Find(p, compare, index);
     if (index) *index = -1;
     void** slot = static_cast<void**>(std::bsearch(p, items, count, sizeof(void*), compare));
@@ -131,10 +163,14 @@ void** xnList::Search(const void* p, xnListCompare compare, int* index) {
 }
 
 int xnList::Lock(const char*, int) {
+    if (IsNullHandle(this)) return 0;
+
     lock.Enter();
     return 1;
 }
 
 void xnList::Unlock() {
+    if (IsNullHandle(this)) return;
+
     lock.Leave();
 }

@@ -1,10 +1,11 @@
 // xnList: a growable array of untyped pointers (capacity 8 at first, growing by 100 entries).
 // No operation locks by itself: callers that share a list bracket their use with Lock/Unlock.
 // The list never owns its elements. Handles come from Create() and are given back with Free().
-// Operations are members, so a handle must not be null (check what Create() returns).
+// Through a null handle every operation does nothing and returns 0, null, false or -1.
 // Compare functions get pointers to the slots, as qsort/bsearch do.
 #pragma once
 
+#include "util/detail/NullHandle.h"
 #include "util/xnCritical.h"
 
 typedef int (*xnListCompare)(const void*, const void*);
@@ -28,7 +29,9 @@ public:
     bool Exchange(int i, int j);
     // First index holding p (identity), or -1.
     int IndexOf(void* p) const;
-    void Clear() { count = 0; }
+    void Clear() {
+        if (!tesvo::util::IsNullHandle(this)) count = 0;
+    }
     // Removes every null element.
     void Pack();
     // qsort with compare; marks the list sorted until the next change of order.
@@ -38,12 +41,14 @@ public:
     // As Find, but a binary search when the list is sorted.
     void** Search(const void* p, xnListCompare compare, int* index = nullptr);
 
-    int Count() const { return count; }
-    int Capacity() const { return capacity; }
-    bool IsSorted() const { return sorted != 0; }
+    int Count() const { return tesvo::util::IsNullHandle(this) ? 0 : count; }
+    int Capacity() const { return tesvo::util::IsNullHandle(this) ? 0 : capacity; }
+    bool IsSorted() const { return !tesvo::util::IsNullHandle(this) && sorted != 0; }
     // The element at i, or null when out of range.
-    void* Get(int i) const { return i >= 0 && i < count ? items[i] : nullptr; }
-    void** Items() { return items; }
+    void* Get(int i) const {
+        return !tesvo::util::IsNullHandle(this) && i >= 0 && i < count ? items[i] : nullptr;
+    }
+    void** Items() { return tesvo::util::IsNullHandle(this) ? nullptr : items; }
 
     int Lock(const char* name = nullptr, int timeout = 0);
     void Unlock();

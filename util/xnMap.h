@@ -1,20 +1,20 @@
-// xnMap: look-up of untyped pointers by a signed 32-bit key (see xnKeyedMap for the
+// xnMap: look-up of untyped pointers by a signed 32-bit key (see util/detail/KeyedMap.h for the
 // operations). Handles come from Create() and are given back with Free(); values are the
 // caller's.
 #pragma once
 
 #include <cstdint>
 
-#include "util/xnKeyedMap.h"
+#include "util/detail/KeyedMap.h"
 
-class xnMap : public xnKeyedMap<int32_t> {
+class xnMap : public tesvo::util::detail::KeyedMap<int32_t> {
 public:
     static xnMap* Create() { return CreateHandle<xnMap>(); }
     // Destroys the storage and the lock and frees the handle; values are not released.
     void Free() { FreeHandle(this); }
 
 private:
-    friend class xnKeyedMap<int32_t>;
+    friend class tesvo::util::detail::KeyedMap<int32_t>;
     xnMap() = default;
     ~xnMap() = default;
 };

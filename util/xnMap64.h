@@ -1,20 +1,20 @@
-// xnMap64: look-up of untyped pointers by an unsigned 64-bit key (see xnKeyedMap for the
-// operations). Handles come from Create() and are given back with Free(); values are the
+// xnMap64: look-up of untyped pointers by an unsigned 64-bit key (see util/detail/KeyedMap.h for
+// the operations). Handles come from Create() and are given back with Free(); values are the
 // caller's.
 #pragma once
 
 #include <cstdint>
 
-#include "util/xnKeyedMap.h"
+#include "util/detail/KeyedMap.h"
 
-class xnMap64 : public xnKeyedMap<uint64_t> {
+class xnMap64 : public tesvo::util::detail::KeyedMap<uint64_t> {
 public:
     static xnMap64* Create() { return CreateHandle<xnMap64>(); }
     // Destroys the storage and the lock and frees the handle; values are not released.
     void Free() { FreeHandle(this); }
 
 private:
-    friend class xnKeyedMap<uint64_t>;
+    friend class tesvo::util::detail::KeyedMap<uint64_t>;
     xnMap64() = default;
     ~xnMap64() = default;
 };

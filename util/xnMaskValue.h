@@ -7,17 +7,19 @@
 #include <cstdint>
 #include <cstring>
 
+namespace tesvo::util::detail {
+
 // A fresh mask: a 31-bit lrand48() value, negated modulo 2^32, divided by 32767.
-uint32_t xnDrawMask();
+uint32_t DrawMask();
 
 template <typename T, typename Bits>
-class xnMaskHolder {
+class MaskHolder {
     static_assert(sizeof(T) == sizeof(Bits), "the holder masks the value's own bit pattern");
 
 public:
-    xnMaskHolder() = default;
-    explicit xnMaskHolder(T v) { Value(v); }
-    virtual ~xnMaskHolder() = default;
+    MaskHolder() = default;
+    explicit MaskHolder(T v) { Value(v); }
+    virtual ~MaskHolder() = default;
 
     T Value() const {
         const Bits bits = Unmask();
@@ -28,18 +30,18 @@ public:
     void Value(T v) {
         Bits bits;
         std::memcpy(&bits, &v, sizeof bits);
-        mask = xnDrawMask();
+        mask = DrawMask();
         Store(bits);
     }
 
-    xnMaskHolder& operator=(T v) {
+    MaskHolder& operator=(T v) {
         Value(v);
         return *this;
     }
-    xnMaskHolder& operator+=(T v) { return *this = static_cast<T>(Value() + v); }
-    xnMaskHolder& operator-=(T v) { return *this = static_cast<T>(Value() - v); }
-    xnMaskHolder& operator*=(T v) { return *this = static_cast<T>(Value() * v); }
-    xnMaskHolder& operator/=(T v) { return *this = static_cast<T>(Value() / v); }
+    MaskHolder& operator+=(T v) { return *this = static_cast<T>(Value() + v); }
+    MaskHolder& operator-=(T v) { return *this = static_cast<T>(Value() - v); }
+    MaskHolder& operator*=(T v) { return *this = static_cast<T>(Value() * v); }
+    MaskHolder& operator/=(T v) { return *this = static_cast<T>(Value() / v); }
 
 protected:
     uint32_t mask = 0;
@@ -59,11 +61,13 @@ private:
     }
 };
 
-#define XN_MASK_CLASS(NAME, TYPE, BITS)               \
-    class NAME : public xnMaskHolder<TYPE, BITS> {    \
-    public:                                           \
-        using xnMaskHolder<TYPE, BITS>::xnMaskHolder; \
-        using xnMaskHolder<TYPE, BITS>::operator=;    \
+}  // namespace tesvo::util::detail
+
+#define XN_MASK_CLASS(NAME, TYPE, BITS)                                \
+    class NAME : public tesvo::util::detail::MaskHolder<TYPE, BITS> {  \
+    public:                                                            \
+        using tesvo::util::detail::MaskHolder<TYPE, BITS>::MaskHolder; \
+        using tesvo::util::detail::MaskHolder<TYPE, BITS>::operator=;  \
     }
 
 XN_MASK_CLASS(xnMaskInt, int32_t, uint32_t);

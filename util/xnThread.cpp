@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <chrono>
+
 #include "util/xnDeque.h"
 #include "util/xnStopPoint.h"
 #include "util/xnString.h"
@@ -52,6 +54,10 @@ void BlockStopSignal() {
 
 xnThread::xnThread(xnThreadCallback loop, void* loopData, bool idleSleep, int messageBlocks,
                    const char* threadName, unsigned extraValue)
+    : xnThread(loop, loopData, idleSleep, messageBlocks, threadName, extraValue, Options()) {}
+
+xnThread::xnThread(xnThreadCallback loop, void* loopData, bool idleSleep, int messageBlocks,
+                   const char* threadName, unsigned extraValue, const Options& threadOptions)
     : messagePool(sizeof(MSG), messageBlocks),
       heartbeat(new xnLockVal(0)),
       stopRequest(new xnLockVal(0)),
@@ -60,7 +66,8 @@ xnThread::xnThread(xnThreadCallback loop, void* loopData, bool idleSleep, int me
       queue(xnDeque::Create()),
       sleepWhenIdle(idleSleep ? 1 : 0),
       userData(loopData),
-      callback(loop) {
+      callback(loop),
+      options(threadOptions) {
     if (threadName) xnStrcpy(name, sizeof name, threadName);
     LoadThreadExitUnwinder();
     pthread_attr_init(&attributes);
@@ -73,6 +80,7 @@ xnThread::~xnThread() {
     // ends without running its loop.
     stopRequest->Set(1);
     startGate->Set(0);
+    Wake();
     if (created) pthread_join(thread, nullptr);
     delete heartbeat;
     pthread_attr_destroy(&attributes);
@@ -95,20 +103,27 @@ void* xnThread::Procedure(void* self) {
 
 void xnThread::Run() {
     threadId.store(pthread_self(), std::memory_order_release);
-    InstallStopHandler();
-    while (startGate->Value() > 0) xnSleep(1);
-    if (!startedByCaller.load(std::memory_order_acquire)) {
+    if (!options.withoutStopSignal) InstallStopHandler();
+    {
+        std::unique_lock<std::mutex> hold(wakeLock);
+        wake.wait(hold, [this] { return startGate->Value() <= 0; });
+        if (!startedByCaller.load(std::memory_order_acquire)) {
+            passedGate.store(true, std::memory_order_release);
+            wake.notify_all();
+            return;
+        }
+        running.store(1, std::memory_order_release);
         passedGate.store(true, std::memory_order_release);
-        return;
+        wake.notify_all();
     }
-    running.store(1, std::memory_order_release);
-    passedGate.store(true, std::memory_order_release);
     while (running.load(std::memory_order_acquire) == 1) {
         heartbeat->Set(static_cast<long>(xnGetTickCount()));
         HandleBatch();
         if (xnStopPoint::ExitPending()) break;
         xnStopPoint::SetKillable(true);
-        if (sleepWhenIdle) {
+        if (sleepWhenIdle && options.waitForMessages) {
+            WaitIdle(-1);
+        } else if (sleepWhenIdle) {
             xnSleep(1);
         } else if (callback) {
             callback(userData, nullptr);
@@ -117,8 +132,39 @@ void xnThread::Run() {
         if (xnStopPoint::ExitPending() || stopRequest->Value() > 0) break;
     }
     // A late stop signal must not reach the thread on its way out.
-    BlockStopSignal();
+    if (!options.withoutStopSignal) BlockStopSignal();
+    std::lock_guard<std::mutex> hold(wakeLock);
     running.store(0, std::memory_order_release);
+    wake.notify_all();
+}
+
+void xnThread::Wake() {
+    std::lock_guard<std::mutex> hold(wakeLock);
+    wake.notify_all();
+}
+
+bool xnThread::WaitIdle(int64_t timeoutMs) {
+    std::unique_lock<std::mutex> hold(wakeLock);
+    waiting.store(true);
+    // Pairs with the fence in SendMessage: either the sender sees the waiter, or the waiter
+    // sees the message.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    auto ready = [this] { return queue->Count() > 0 || stopRequest->Value() > 0; };
+    if (timeoutMs < 0)
+        wake.wait(hold, ready);
+    else
+        wake.wait_for(hold, std::chrono::milliseconds(timeoutMs), ready);
+    waiting.store(false);
+    return queue->Count() > 0;
+}
+
+bool xnThread::WaitForMessage(uint32_t timeoutMs) {
+    return WaitIdle(int64_t(timeoutMs));
+}
+
+void xnThread::RequestStop() {
+    stopRequest->Set(1);
+    Wake();
 }
 
 void xnThread::HandleBatch() {
@@ -140,17 +186,29 @@ void xnThread::HandleBatch() {
 void xnThread::Start() {
     if (!created || IsRunning() || passedGate.load(std::memory_order_acquire)) return;
     startedByCaller.store(true, std::memory_order_release);
+    std::unique_lock<std::mutex> hold(wakeLock);
     startGate->Set(0);
+    wake.notify_all();
     // Returning only once the loop runs lets the caller post messages straight away.
-    while (!passedGate.load(std::memory_order_acquire)) xnSleep(1);
+    wake.wait(hold, [this] { return passedGate.load(std::memory_order_acquire); });
 }
 
 int xnThread::Stop(uint32_t timeoutMs) {
     if (!IsRunning()) return 0;
-    stopRequest->Set(1);
+    RequestStop();
+    if (options.withoutStopSignal) {
+        // Nothing ends the thread early: a callback still busy after the timeout finishes, and
+        // the loop leaves at its next check.
+        std::unique_lock<std::mutex> hold(wakeLock);
+        wake.wait_for(hold, std::chrono::milliseconds(timeoutMs), [this] { return !IsRunning(); });
+        running.store(0, std::memory_order_release);
+        return 0;
+    }
     const uint32_t began = xnGetTickCount();
     while (IsRunning() && static_cast<uint32_t>(xnGetTickCount() - began) < timeoutMs) {
-        xnSleep(kStopPollMs);
+        std::unique_lock<std::mutex> hold(wakeLock);
+        wake.wait_for(hold, std::chrono::milliseconds(kStopPollMs),
+                      [this] { return !IsRunning(); });
     }
     const int result = pthread_kill(thread, SIGUSR1);
     running.store(0, std::memory_order_release);
@@ -165,6 +223,8 @@ bool xnThread::SendMessage(uint32_t id, uint32_t first, int32_t second) {
     message->wParam = first;
     message->lParam = second;
     queue->Push_Back(message);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (waiting.load()) Wake();
     return true;
 }
 

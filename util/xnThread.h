@@ -9,12 +9,19 @@
 // (or idle sleep) with SIGUSR1, whose handler calls pthread_exit. The thread is never ended
 // that way inside the library's own locked code: a signal that arrives there only makes the
 // loop leave at its next check.
+//
+// Options chosen at construction change two of these for threads that must cost nothing while
+// idle and leave the process alone: an idle thread may wait for its next message instead of
+// sleeping 1 ms at a time, and Stop may end the thread only at its next check, without the
+// signal (no SIGUSR1 handler is then installed by that thread).
 #pragma once
 
 #include <pthread.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "util/xnBufferPool.h"
 #include "util/xnLockVal.h"
@@ -28,8 +35,19 @@ typedef bool (*xnThreadCallback)(void* userData, MSG* msg);
 
 class xnThread {
 public:
+    struct Options {
+        // With sleepWhenIdle: an empty queue makes the thread wait until a message comes or a
+        // stop is requested, instead of sleeping 1 ms per pass.
+        bool waitForMessages = false;
+        // Stop never signals: a thread still busy in its callback after the timeout is marked
+        // stopped and leaves its loop when the callback returns.
+        bool withoutStopSignal = false;
+    };
+
     xnThread(xnThreadCallback callback, void* userData, bool sleepWhenIdle, int messageBlocks,
              const char* name = nullptr, unsigned extra = 0);
+    xnThread(xnThreadCallback callback, void* userData, bool sleepWhenIdle, int messageBlocks,
+             const char* name, unsigned extra, const Options& options);
     // Stops the thread (ten minutes at most), joins it and gives queued messages back
     // without handling them. A thread never started ends without calling its callback.
     virtual ~xnThread();
@@ -42,8 +60,14 @@ public:
     // loop ends or timeoutMs passes, signals the thread and marks it stopped. The result of the
     // signal call.
     int Stop(uint32_t timeoutMs);
+    // Asks the loop to end at its next check without waiting for it; wakes a thread waiting for
+    // messages (WaitForMessage, waitForMessages).
+    void RequestStop();
     // Queues a message; false when the thread is not running or no block can be had.
     bool SendMessage(uint32_t id, uint32_t first, int32_t second);
+    // For an idle callback that does its own waiting (on the worker thread): waits at most
+    // timeoutMs for a queued message or a stop request; true when a message waits.
+    bool WaitForMessage(uint32_t timeoutMs);
     int MsgCount() const;
     // Takes effect only for a thread created later from the same attributes.
     void SetPriority(int priority);
@@ -63,6 +87,9 @@ private:
     static void* Procedure(void* self);
     void Run();
     void HandleBatch();
+    void Wake();
+    // Waits until the queue holds a message or a stop is requested (timeoutMs < 0: no limit).
+    bool WaitIdle(int64_t timeoutMs);
 
     xnMutex lock;
     xnBufferPool messagePool;
@@ -82,4 +109,9 @@ private:
     std::atomic<bool> startedByCaller{false};
     std::atomic<bool> passedGate{false};
     xnThreadCallback callback;
+    Options options;
+    // Waking a waiting thread: the gate, messages, stop requests and the end of the loop.
+    std::mutex wakeLock;
+    std::condition_variable wake;
+    std::atomic<bool> waiting{false};
 };

@@ -12,6 +12,8 @@
 #include "support/LossyRelay.h"
 #include "util/xnTime.h"
 
+using namespace tesvo::netlib;
+
 namespace {
 
 // The sending application stays at most this many messages ahead of the receiving one, and

@@ -1,9 +1,14 @@
 // bench_netlib_vs_enet: time to deliver every message reliably on loopback, ours and ENet's,
-// without loss and through a relay that drops 2 % of the datagrams.
+// without loss and through a relay that drops 2 % of the datagrams; one-way latency and the
+// idle cost; and, as root with the emulated-link tools, transfers between two network
+// namespaces (30 +- 10 ms with 2 % loss, a 10 Mbit/s bottleneck with a probe's delay).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+
+#include "LinkRuns.h"
 #include "Workload.h"
 
 void FillMessage(uint8_t* message, int size, int index) {
@@ -39,6 +44,60 @@ int main(int argc, char** argv) {
         printf("%-28s ours %8.3f s   enet %8.3f s\n", w.name, ours, enet);
         printf("ratio netlib ours/enet = %.3f (ours %.3f s, anchor %.3f s) [%s]\n", ours / enet,
                ours, enet, w.name);
+        fflush(stdout);
+    }
+    if (only < 0) {
+        const double ours = OursLatencyMicros(), enet = EnetLatencyMicros();
+        printf(
+            "ratio netlib_latency ours/enet = %.3f (ours %.1f us, anchor %.1f us) [one way, "
+            "target: ours <= anchor + 300 us]\n",
+            ours / enet, ours, enet);
+        double core, wakeups;
+        OursIdleCost(core, wakeups);
+        printf(
+            "ratio netlib_idle ours/target = %.3f (ours %.3f %%core, anchor 2 %%core) [%.0f "
+            "wake-ups/s]\n",
+            core / 2, core, wakeups);
+        const std::string why = netbed::EmulatedLink::Unavailable();
+        if (!why.empty()) printf("emulated-link cases skipped: %s\n", why.c_str());
+        if (why.empty()) {
+            netbed::LinkShape jitter;
+            jitter.delayMs = 30;
+            jitter.jitterMs = 10;
+            jitter.lossPercent = 2;
+            LinkResult o, e;
+            {
+                netbed::EmulatedLink link(jitter);
+                if (link.Up()) o = OursOverLink(link, 20480, 1024, false);
+            }
+            {
+                netbed::EmulatedLink link(jitter);
+                if (link.Up()) e = EnetOverLink(link, 20480, 1024, false);
+            }
+            printf(
+                "ratio netlib_link ours/enet = %.3f (ours %.3f s, anchor %.3f s) [20 MB, 30+-10 "
+                "ms, 2%% loss]\n",
+                o.seconds / e.seconds, o.seconds, e.seconds);
+            netbed::LinkShape narrow;
+            narrow.delayMs = 30;
+            narrow.bytesPerSecond = 1250000;
+            const int count = 5120;  // 5 MB: about 4 s at the link's rate
+            {
+                netbed::EmulatedLink link(narrow);
+                if (link.Up()) o = OursOverLink(link, count, 1024, true);
+            }
+            {
+                netbed::EmulatedLink link(narrow);
+                if (link.Up()) e = EnetOverLink(link, count, 1024, true);
+            }
+            const double bytes = double(count) * 1024;
+            printf(
+                "ratio netlib_bottleneck ours/enet = %.3f (ours %.3f s, anchor %.3f s) [5 MB, 10 "
+                "Mbit/s: goodput ours %.0f %%, enet %.0f %% of the link; probe delay ours %.0f "
+                "ms, enet %.0f ms]\n",
+                o.seconds / e.seconds, o.seconds, e.seconds, bytes / o.seconds / 1250000 * 100,
+                bytes / e.seconds / 1250000 * 100, o.probeMs, e.probeMs);
+        }
         fflush(stdout);
     }
     if (!complete) printf("some runs did not deliver everything (negative times)\n");

@@ -5,6 +5,8 @@
 
 #include "netlib/Packet.h"
 
+using namespace tesvo::netlib;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> datagram(data, data + size);
     const unsigned int n = Packet::Check(datagram.data(), datagram.size());

@@ -10,6 +10,8 @@
 #include "netlib/NETPacket.h"
 #include "netlib/PacketCache.h"
 
+using namespace tesvo::netlib;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 65535) return 0;
     static CMiniLzo lzo;

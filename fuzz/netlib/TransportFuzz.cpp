@@ -12,6 +12,8 @@
 #include "netlib/xnUDP_Socket.h"
 #include "util/xnTime.h"
 
+using namespace tesvo::netlib;
+
 namespace {
 
 struct Target {

@@ -8,6 +8,8 @@
 #include "netlib/Crc16.h"
 #include "netlib/TEA.h"
 
+using namespace tesvo::netlib;
+
 namespace {
 
 std::vector<unsigned char> Encipher(const std::vector<unsigned char>& plain,

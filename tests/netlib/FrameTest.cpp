@@ -12,6 +12,8 @@
 #include "netlib/CUDPSocket.h"
 #include "netlib/Packet.h"
 
+using namespace tesvo::netlib;
+
 namespace {
 
 const std::vector<uint8_t> kSmallest = {0x34, 0x12, 0x00, 0x00, 0x67, 0x00, 0x21, 0x43};

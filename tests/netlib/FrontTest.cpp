@@ -11,6 +11,9 @@
 #include "netlib/MULTI_PACKET_Data.h"
 #include "netlib/NETPacket.h"
 #include "netlib/xnNetwork.h"
+#include "util/xnTime.h"
+
+using namespace tesvo::netlib;
 
 namespace {
 
@@ -232,6 +235,34 @@ TEST(Front, IsDisconnectedOnceTheServerDropsTheConnection) {
     EXPECT_TRUE(WaitFor([&] { return f.net->IsDisconnected(); }, 5000));
 }
 
+TEST(Front, ConnectingAgainToTheSameServerClosesTheOldConnectionAndStaysConnected) {
+    Front f;
+    const int first = f.Connect();
+    ASSERT_GT(first, 0);
+    f.net->Connect("127.0.0.1", f.server->Port());
+    // The server sees the old connection closed, then a new one.
+    ConnectEvent e;
+    ASSERT_TRUE(NextEvent(f.server.t, e, 5000));
+    EXPECT_EQ(kConnectionClosed, e.status);
+    EXPECT_EQ(first, e.id);
+    ASSERT_TRUE(NextEvent(f.server.t, e, 5000));
+    EXPECT_EQ(kPeerConnected, e.status);
+    const int second = e.id;
+    EXPECT_NE(first, second);
+    ASSERT_TRUE(WaitFor([&] { return !f.net->IsDisconnected(); }));
+    // Nothing of the old close catches the new connection afterwards.
+    xnSleep(1500);
+    EXPECT_FALSE(f.net->IsDisconnected());
+    ASSERT_TRUE(f.net->SendPacket(5, 5, "still here", 10));
+    f.net->FlushPacket();
+    std::vector<Received> got;
+    ASSERT_TRUE(WaitFor([&] {
+        Drain(f.server.t, got);
+        return !got.empty();
+    }));
+    EXPECT_EQ(second, got[0].id);
+}
+
 TEST(ClientNetFiling, PacketsAreFiledUnderTheConnectionTheyCameFrom) {
     ClientNet* net = ClientNet::Create(nullptr, nullptr, kKey[0], kKey[1], kKey[2], kKey[3]);
     ASSERT_NE(nullptr, net);
@@ -272,4 +303,48 @@ TEST(ClientNetFiling, FreeingAfterClosingStillTellsTheServer) {
     net->Free();  // closes every connection, then shuts the transport down at once
     ASSERT_TRUE(NextEvent(server.t, e, 3000));
     EXPECT_EQ(kConnectionClosed, e.status);
+}
+
+TEST(ClientNetSending, ReportsWhatItCannotSendAndCarriesLargeMessagesUnpacked) {
+    ClientNet* net = ClientNet::Create(nullptr, nullptr, kKey[0], kKey[1], kKey[2], kKey[3]);
+    ASSERT_NE(nullptr, net);
+    Transport server;
+    const int id = net->Connect("127.0.0.1", server->Port(), 3000);
+    ASSERT_GT(id, 0);
+    // Noise: it does not shrink, so packing it needs more than the packing area.
+    std::string big(ClientNet::kMaxMessage, 0);
+    uint32_t noise = 12345;
+    for (char& ch : big) ch = char((noise = noise * 1103515245u + 12345u) >> 24);
+    struct Case {
+        const char* what;
+        int id;
+        unsigned int n;
+        bool pack;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"negative id", -1, 10, false, false},
+        {"unknown connection", id + 100, 10, false, false},
+        {"one byte too many", id, ClientNet::kMaxMessage + 1, false, false},
+        {"the largest, plain", id, ClientNet::kMaxMessage, false, true},
+        // Too large for the packing area: goes as it is.
+        {"the largest, packing asked for", id, ClientNet::kMaxMessage, true, true},
+    };
+    int expected = 0;
+    for (const Case& c : cases) {
+        const int r = net->Send(c.id, 9, 9, big.data(), c.n, 0, c.pack);
+        EXPECT_EQ(c.sent, r >= 0) << c.what << " " << r;
+        expected += c.sent ? 1 : 0;
+    }
+    std::vector<Received> got;
+    EXPECT_TRUE(WaitFor([&] {
+        Drain(server.t, got);
+        return int(got.size()) >= expected;
+    }));
+    ASSERT_EQ(size_t(expected), got.size());
+    for (const Received& r : got) {
+        ASSERT_EQ(big.size() + NETPacket::kHeaderSize, r.payload.size());
+        EXPECT_EQ(0, memcmp(r.payload.data() + NETPacket::kHeaderSize, big.data(), big.size()));
+    }
+    net->Free();
 }

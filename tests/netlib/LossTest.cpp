@@ -6,6 +6,8 @@
 #include "support/LossyRelay.h"
 #include "util/xnTime.h"
 
+using namespace tesvo::netlib;
+
 TEST(Loss, TenThousandMessagesArriveCompleteInOrderAndOnceThroughALossyRelay) {
     Transport a, b;
     LossyRelay relay(b->Port(), LossyRelay::Faults{});

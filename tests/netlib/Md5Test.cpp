@@ -5,6 +5,8 @@
 
 #include "netlib/md5wrapper.h"
 
+using namespace tesvo::netlib;
+
 TEST(Md5, GivesTheReferenceSuiteDigests) {
     const struct {
         const char* text;
@@ -21,12 +23,12 @@ TEST(Md5, GivesTheReferenceSuiteDigests) {
          "1234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
-    netlib::md5wrapper md5;
+    tesvo::netlib::md5wrapper md5;
     for (const auto& c : cases) EXPECT_EQ(c.digest, md5.getHashFromString(c.text)) << c.text;
 }
 
 TEST(Md5, BuffersAndFiles) {
-    netlib::md5wrapper md5;
+    tesvo::netlib::md5wrapper md5;
     EXPECT_EQ("", md5.getHashFromBuffer("abc", 0));
     EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", md5.getHashFromBuffer("abc", 3));
     EXPECT_EQ("-1", md5.getHashFromFile("/nonexistent/netlib-md5"));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -8,6 +11,8 @@
 #include "TransportFixture.h"
 #include "netlib/NETWORKAPI.h"
 #include "netlib/NetFrame.h"
+
+using namespace tesvo::netlib;
 
 namespace {
 
@@ -72,8 +77,10 @@ TEST(NetworkApi, ReciveRefusesASmallBufferAndKeepsThePayload) {
         // Only a payload that does not fit leaves -1 with something still queued.
         return NETWORKAPI::Transport()->TakeData(ignored, probe, sizeof(probe)) == -2;
     }));
-    EXPECT_EQ(-1, NETWORKAPI::Recive(from, small, sizeof(small)));
+    EXPECT_EQ(NETWORKAPI::kBufferTooSmall, NETWORKAPI::Recive(from, small, sizeof(small)));
+    EXPECT_EQ(10, NETWORKAPI::WaitingSize());
     EXPECT_EQ(10, NETWORKAPI::Recive(from, big, sizeof(big)));
+    EXPECT_EQ(NETWORKAPI::kNothingWaiting, NETWORKAPI::WaitingSize());
     EXPECT_EQ(serverId, from);
     EXPECT_EQ("0123456789", std::string(big, 10));
     EXPECT_EQ(-1, NETWORKAPI::Recive(from, big, sizeof(big)));
@@ -103,4 +110,53 @@ TEST(NetworkApi, OnlyOneTransportRunsAtATime) {
     ASSERT_TRUE(api.ok);
     EXPECT_FALSE(NETWORKAPI::Init(nullptr, 0, false, false));
     EXPECT_NE(0, NETWORKAPI::Port());
+}
+
+namespace {
+
+void OwnSignalHandler(int) {}
+
+}  // namespace
+
+TEST(NetworkApi, LeavesTheProgramsSignalHandlerAndRandomSequenceAlone) {
+    struct sigaction own = {}, seen = {};
+    own.sa_handler = &OwnSignalHandler;
+    sigemptyset(&own.sa_mask);
+    struct sigaction saved;
+    ASSERT_EQ(0, sigaction(SIGUSR1, &own, &saved));
+    srand48(42);
+    lrand48();
+    {
+        Api api(false);
+        ASSERT_TRUE(api.ok);
+        Transport other;
+        const int id = other->ConnectTo("127.0.0.1", NETWORKAPI::Port(), 3000);
+        ASSERT_GT(id, 0);
+        ASSERT_GE(other->SendData(id, "hello", 5, 0), 0);
+        char buffer[16];
+        int from = -1;
+        ASSERT_TRUE(WaitFor([&] { return NETWORKAPI::Recive(from, buffer, sizeof(buffer)) == 5; }));
+    }
+    const long second = lrand48();
+    ASSERT_EQ(0, sigaction(SIGUSR1, &saved, &seen));
+    EXPECT_EQ(&OwnSignalHandler, seen.sa_handler);
+    srand48(42);
+    lrand48();
+    EXPECT_EQ(lrand48(), second) << "the transport drew from or reseeded the program's generator";
+}
+
+TEST(NetworkApi, BindsTheChosenAddressWithTheChosenThreadCount) {
+    EXPECT_FALSE(NETWORKAPI::SetBindAddress("not an address"));
+    ASSERT_TRUE(NETWORKAPI::SetBindAddress("127.0.0.2"));
+    NETWORKAPI::SetThreadCount(2);
+    {
+        Api api(false);
+        NETWORKAPI::SetBindAddress(nullptr);
+        NETWORKAPI::SetThreadCount(0);
+        ASSERT_TRUE(api.ok);
+        EXPECT_EQ(2, NETWORKAPI::Transport()->ThreadCount());
+        Transport other;
+        EXPECT_EQ(-1, other->ConnectTo("127.0.0.1", NETWORKAPI::Port(), 300));
+        EXPECT_GT(other->ConnectTo("127.0.0.2", NETWORKAPI::Port(), 3000), 0);
+    }
 }

@@ -12,6 +12,8 @@
 #include "netlib/NetSettings.h"
 #include "util/xnTime.h"
 
+using namespace tesvo::netlib;
+
 RawPeer::RawPeer() {
     fd_ = socket(AF_INET, SOCK_DGRAM, 0);
     const int buffer = 4 << 20;  // bursts of resent frames must not overflow the default

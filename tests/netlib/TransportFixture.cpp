@@ -4,6 +4,8 @@
 
 #include "util/xnTime.h"
 
+using namespace tesvo::netlib;
+
 bool WaitFor(const std::function<bool()>& cond, int timeoutMs) {
     const uint32_t start = xnGetTickCount();
     while (!cond()) {

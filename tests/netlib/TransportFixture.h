@@ -7,6 +7,8 @@
 
 #include "netlib/xnUDP_Socket.h"
 
+using namespace tesvo::netlib;
+
 // Polls cond every millisecond until it holds or timeoutMs passes.
 bool WaitFor(const std::function<bool()>& cond, int timeoutMs = 5000);
 

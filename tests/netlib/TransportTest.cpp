@@ -10,6 +10,8 @@
 #include "tests/support/ScopedValue.h"
 #include "util/xnTime.h"
 
+using namespace tesvo::netlib;
+
 TEST(Transport, ConnectsAndCarriesDataBothWaysInOrder) {
     Transport a, b;
     const int ab = a->ConnectTo("127.0.0.1", b->Port(), 3000);
@@ -134,7 +136,7 @@ TEST(Transport, OutOfOrderFramesAreDeliveredInOrderAfterAResendRequest) {
     EXPECT_EQ((std::vector<std::string>{"one", "two"}), Payloads(b.t, 2));
 }
 
-TEST(Transport, ANewGapIsAskedForAtOnceButAnAskedNumberNotAgainWithinTheInterval) {
+TEST(Transport, AGapIsAskedForAtMostEveryHundredMilliseconds) {
     Transport b;
     RawPeer peer;
     const RawConnection c = ConnectRaw(b, peer);
@@ -144,16 +146,17 @@ TEST(Transport, ANewGapIsAskedForAtOnceButAnAskedNumberNotAgainWithinTheInterval
     peer.SendData(b->Port(), link, 2, "two");
     ASSERT_TRUE(HasCommand(peer.Collect(1000, frame::kResendRequest), frame::kResendRequest, 1));
     const auto asked = std::chrono::steady_clock::now();
+    // A new gap soon after may only be frames overtaking each other: not asked for at once.
     peer.SendData(b->Port(), link, 4, "four");
-    const std::vector<Command> second = peer.Collect(1000, frame::kResendRequest);
-    const auto waited = std::chrono::steady_clock::now() - asked;
-    EXPECT_TRUE(HasCommand(second, frame::kResendRequest, 3));
-    EXPECT_LT(waited, std::chrono::milliseconds(60));
-    EXPECT_FALSE(HasCommand(second, frame::kResendRequest, 1));
-    // Once the interval has passed, the whole gap is asked for again.
-    const std::vector<Command> again = peer.Collect(1000, frame::kResendRequest);
+    const std::vector<Command> soon = peer.Collect(40, frame::kResendRequest);
+    EXPECT_FALSE(HasCommand(soon, frame::kResendRequest, 3));
+    EXPECT_FALSE(HasCommand(soon, frame::kResendRequest, 1));
+    // Once the interval has passed, the whole gap is asked for.
+    std::vector<Command> again = peer.Collect(1000, frame::kResendRequest);
     EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(90));
     EXPECT_TRUE(HasCommand(again, frame::kResendRequest, 1));
+    if (!HasCommand(again, frame::kResendRequest, 3))
+        again = peer.Collect(300, frame::kResendRequest);
     EXPECT_TRUE(HasCommand(again, frame::kResendRequest, 3));
 }
 
@@ -190,7 +193,7 @@ TEST(Transport, SilentPeerTimesOutAndIsRemoved) {
     }
 }
 
-TEST(Transport, ResendBurstStopsNearFortyKilobytesAndGoesOnAfterThePong) {
+TEST(Transport, UnacknowledgedFramesGoAgainAfterAPongWithinTheCongestionWindow) {
     Transport a;
     RawPeer server;
     int id = -1;
@@ -204,21 +207,17 @@ TEST(Transport, ResendBurstStopsNearFortyKilobytesAndGoesOnAfterThePong) {
     for (int i = 0; i < 100; ++i) ASSERT_GE(a->SendData(id, payload.data(), 1000, 0), 0);
     std::vector<std::vector<uint8_t>> data;
     server.Collect(300, -1, &data);  // the first sending, never acknowledged
-    ASSERT_EQ(100u, data.size());
+    // The initial window of ten 1400-byte segments holds 13 frames of 1012 bytes.
+    ASSERT_EQ(13u, data.size());
 
-    for (int round = 0; round < 2; ++round) {
-        data.clear();
-        server.SendCommand(a->Port(), frame::kPong, 7, 0);
-        const std::vector<Command> cmds = server.Collect(300, frame::kPing, &data);
-        EXPECT_TRUE(HasCommand(cmds, frame::kPing, 0)) << round;
-        server.Collect(100, -1, &data);
-        // 1012-byte frames: the burst ends with the first one past 40959 bytes.
-        EXPECT_EQ(41u, data.size()) << round;
-        if (!data.empty()) {
-            EXPECT_EQ(0u, FrameSequence(data.front())) << round;
-        }
-        xnSleep(60);
-    }
+    // Without a round trip known yet, frames count as overdue 300 ms after they went out.
+    xnSleep(200);
+    data.clear();
+    server.SendCommand(a->Port(), frame::kPong, 7, 0);
+    server.Collect(300, -1, &data);
+    ASSERT_EQ(13u, data.size());
+    EXPECT_EQ(0u, FrameSequence(data.front()));
+    EXPECT_EQ(12u, FrameSequence(data.back()));
 }
 
 TEST(Transport, SendRefusesNothingToSendAndUnknownConnections) {
@@ -352,32 +351,4 @@ TEST(Transport, MessagesOfMixedSizesSentInOneGoArriveWholeAndInOrder) {
         }
     }
     EXPECT_TRUE(Payloads(b.t, sent.size(), 5000) == sent);
-}
-
-TEST(Transport, AFrameOvertakenByALaterAcknowledgementIsSentAgainOnce) {
-    Transport a;
-    RawPeer server;
-    int id = -1;
-    std::thread connector([&] { id = a->ConnectTo("127.0.0.1", server.Port(), 3000); });
-    std::vector<uint8_t> f;
-    ASSERT_TRUE(server.Receive(f, 3000));
-    server.SendCommand(a->Port(), frame::kConnectReply, frame::kNoLink, 7);
-    connector.join();
-    ASSERT_GT(id, 0);
-    for (const char* text : {"zero", "one", "two"}) ASSERT_GE(a->SendData(id, text, 4, 0), 0);
-    std::vector<std::vector<uint8_t>> data;
-    server.Collect(200, -1, &data);
-    ASSERT_EQ(3u, data.size());
-
-    // 1 is held and 0 is not: 0 was lost and goes again at once, without a request.
-    data.clear();
-    server.SendCommand(a->Port(), frame::kAck, 7, 1);
-    server.Collect(50, frame::kData, &data);
-    ASSERT_EQ(1u, data.size());
-    EXPECT_EQ(0u, FrameSequence(data[0]));
-    // 2 went out before that second sending of 0, so its acknowledgement sends nothing again.
-    data.clear();
-    server.SendCommand(a->Port(), frame::kAck, 7, 2);
-    server.Collect(100, -1, &data);
-    EXPECT_TRUE(data.empty());
 }

@@ -169,6 +169,8 @@ TEST(CsvReader, ParseStepsCutAndStore) {
     std::string shorter = "a";
     reader.NewGetValue(shorter, 2, row);  // shorter than the cut: nothing
     EXPECT_EQ(row->cells, (std::vector<std::string>{"ab"}));
+    EXPECT_EQ(text, "ab");  // the cut bytes leave the caller's text too
+    EXPECT_EQ(shorter, "a");
     EXPECT_TRUE(reader.NewAddValue(row));
     EXPECT_FALSE(reader.NewAddValue(new xnCSV_DATA));  // no cells: freed
     auto* same = new xnCSV_DATA;

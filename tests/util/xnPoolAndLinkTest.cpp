@@ -58,7 +58,8 @@ TEST(BufferPool, ThreadsShareItSafely) {
 
 std::vector<intptr_t> Walk(xnLink* link) {
     std::vector<intptr_t> out;
-    for (xnLinkNode* node = link->Head(); node; node = node->next) out.push_back(N(node->data));
+    for (tesvo::util::LinkNode* node = link->Head(); node; node = node->next)
+        out.push_back(N(node->data));
     return out;
 }
 
@@ -75,7 +76,7 @@ TEST(Link, QueuesAndKeepsCompareOrder) {
     EXPECT_EQ(Walk(link), (std::vector<intptr_t>{0, 1, 2}));
     EXPECT_EQ(link->Pop(), P(0));
     link->InsertObj(P(5), Before);  // nothing larger: at the tail
-    xnLinkNode* three = link->InsertObj(P(3), Before);
+    tesvo::util::LinkNode* three = link->InsertObj(P(3), Before);
     EXPECT_EQ(Walk(link), (std::vector<intptr_t>{1, 2, 3, 5}));
     link->DeleteObj(three);
     link->DeleteObj(P(1));

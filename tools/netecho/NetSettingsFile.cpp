@@ -15,12 +15,12 @@ static void ReadWord(const Json::Value& v, uint32_t& word) {
     if (v.isUInt()) word = v.asUInt();
 }
 
-bool LoadNetSettings(const std::string& path, NetSettings& settings) {
+bool LoadNetSettings(const std::string& path, tesvo::netlib::NetSettings& settings) {
     const settings::SettingsFile file = settings::SettingsFile::Read(path);
     if (!file.loaded()) return false;
     const Json::Value& net = file.section("netlib");
     if (!net.isObject()) return true;
-    NetSettings updated = settings;
+    tesvo::netlib::NetSettings updated = settings;
     ReadKey(net["cipher_key"], updated.cipherKey);
     ReadKey(net["default_key"], updated.defaultKey);
     ReadWord(net["cycle_constant"], updated.cycleConstant);

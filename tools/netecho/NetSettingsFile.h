@@ -9,4 +9,4 @@
 // "cycle_constant", "sequence_mask") into settings; keys that are missing or malformed keep
 // their value. False when the file cannot be read or is not a JSON object; settings is then
 // unchanged.
-bool LoadNetSettings(const std::string& path, NetSettings& settings);
+bool LoadNetSettings(const std::string& path, tesvo::netlib::NetSettings& settings);

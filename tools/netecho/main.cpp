@@ -137,8 +137,9 @@ int main(int argc, char** argv) {
             gConnectTimeoutMs = uint32_t(strtoul(args[1].c_str(), nullptr, 10));
         args.erase(args.begin(), args.begin() + 2);
     }
-    if (!LoadNetSettings(settingsPath, NetConfig()) &&
-        !LoadNetSettings(std::string(TESVO_SOURCE_DIR) + "/" + settings::kFileName, NetConfig()))
+    if (!LoadNetSettings(settingsPath, tesvo::netlib::NetConfig()) &&
+        !LoadNetSettings(std::string(TESVO_SOURCE_DIR) + "/" + settings::kFileName,
+                         tesvo::netlib::NetConfig()))
         fprintf(stderr, "netecho: %s not readable, using the built-in settings\n",
                 settingsPath.c_str());
     signal(SIGINT, OnSignal);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "netlib/xnDownloader.h"
 #include "tests/netlib/downloader/FileServer.h"
@@ -99,38 +100,95 @@ TEST_F(DownloaderTest, ThreeFilesEndInOneFinishedCallAfterTheThirdIsComplete) {
     EXPECT_EQ(d_.GetCurData(), nullptr);
 }
 
-TEST_F(DownloaderTest, AFailedSecondFileAbandonsTheListAfterTheFirstIsComplete) {
+TEST_F(DownloaderTest, AFailedSecondFileAbandonsTheListAndSaysWhatFailed) {
+    using E = xnDownloadError;
     struct Case {
         const char* what;
         std::string base;
         const char* name;
+        std::string folder;
+        E::Kind kind;
+        long status;
+        int curlCode;
+        bool fileLeft;
+        const char* said;
     } cases[] = {
-        {"connection refused", RefusingUrl(), "b.txt"},
-        {"error page", server_.Url("files"), "missing.txt"},
-        {"credentials refused", server_.Url("private"), "b.txt"},
+        {"connection refused", RefusingUrl(), "b.txt", dir_, E::kTransport, 0,
+         CURLE_COULDNT_CONNECT, true, "onnect"},
+        {"error page", server_.Url("files"), "missing.txt", dir_, E::kHttpStatus, 404, 0, false,
+         "status 404"},
+        {"credentials refused", server_.Url("private"), "b.txt", dir_, E::kHttpStatus, 401, 0,
+         false, "status 401"},
+        {"moved to nowhere", server_.Url("nowhere"), "b.txt", dir_, E::kHttpStatus, 301, 0, false,
+         "status 301"},
+        {"redirect loop", server_.Url("loop"), "b.txt", dir_, E::kTransport, 0,
+         CURLE_TOO_MANY_REDIRECTS, true, "edirect"},
+        {"missing folder", server_.Url("files"), "b.txt", dir_ + "no/such", E::kMissingFolder, 0, 0,
+         false, "does not exist"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         xnDownloader d;
-        int finished = 0, errors = 0;
+        int finished = 0;
+        std::vector<E> errors;
         ASSERT_TRUE(d.Add(server_.Url("files").c_str(), "a.txt", dir_.c_str(), "", ""));
-        ASSERT_TRUE(d.Add(c.base.c_str(), c.name, dir_.c_str(), "", ""));
+        ASSERT_TRUE(d.Add(c.base.c_str(), c.name, c.folder.c_str(), "", ""));
         ASSERT_TRUE(d.Add(server_.Url("files").c_str(), "c.txt", dir_.c_str(), "", ""));
-        ASSERT_TRUE(d.Start([&] { ++finished; }, [&] { ++errors; }));
+        ASSERT_TRUE(d.Start([&] { ++finished; }, [&](const E& e) { errors.push_back(e); }));
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (errors == 0 && finished == 0 && std::chrono::steady_clock::now() < end) {
+        while (errors.empty() && finished == 0 && std::chrono::steady_clock::now() < end) {
             d.Update();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         for (int i = 0; i < 50; ++i) d.Update();
-        EXPECT_EQ(errors, 1);
+        ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(finished, 0);
+        EXPECT_EQ(errors[0].kind, c.kind);
+        EXPECT_EQ(errors[0].status, c.status);
+        EXPECT_EQ(errors[0].curlCode, c.curlCode);
+        EXPECT_EQ(errors[0].fileName, c.name);
+        EXPECT_NE(errors[0].text.find(c.said), std::string::npos) << errors[0].text;
+        EXPECT_EQ(d.LastError().text, errors[0].text);
         EXPECT_EQ(ReadFile(dir_ + "a.txt"), FileServer::Content("a.txt"));
-        EXPECT_EQ(ReadFile(dir_ + c.name).find("no such file"), std::string::npos);
+        EXPECT_EQ(Exists(dir_ + c.name), c.fileLeft);
         EXPECT_FALSE(Exists(dir_ + "c.txt"));
         EXPECT_EQ(d.GetCurData(), nullptr);
         std::remove((dir_ + "a.txt").c_str());
+        std::remove((dir_ + c.name).c_str());
     }
+}
+
+TEST_F(DownloaderTest, AnEmptyListFinishesAtTheFirstUpdate) {
+    ASSERT_TRUE(d_.Start([&] { ++finished_; }, [&] { ++errors_; }));
+    EXPECT_EQ(finished_, 0);  // callbacks run only inside Update
+    EXPECT_TRUE(d_.Update());
+    EXPECT_EQ(finished_, 1);
+    RunFor(5);
+    EXPECT_EQ(finished_, 1);
+    EXPECT_EQ(errors_, 0);
+}
+
+TEST_F(DownloaderTest, FilesLandInsideAFolderWithoutSeparatorAndMovedFilesAreFollowed) {
+    const std::string folder = dir_.substr(0, dir_.size() - 1);  // no trailing "/"
+    ASSERT_TRUE(d_.Add(server_.Url("files").c_str(), "a.txt", folder.c_str(), "", ""));
+    ASSERT_TRUE(d_.Add(server_.Url("moved").c_str(), "c.txt", folder.c_str(), "", ""));
+    EXPECT_EQ(d_.GetCurData()->path, folder + "/a.txt");
+    ASSERT_TRUE(d_.Start([&] { ++finished_; }, [&] { ++errors_; }));
+    ASSERT_TRUE(RunUntil([&] { return finished_ + errors_ > 0; }));
+    EXPECT_EQ(errors_, 0) << d_.LastError().text;
+    EXPECT_EQ(ReadFile(dir_ + "a.txt"), FileServer::Content("a.txt"));
+    EXPECT_EQ(ReadFile(dir_ + "c.txt"), FileServer::Content("c.txt"));
+}
+
+TEST_F(DownloaderTest, CredentialsAreSentOnlyWhenGiven) {
+    ASSERT_TRUE(d_.Add(server_.Url("files").c_str(), "a.txt", dir_.c_str(), "", ""));
+    ASSERT_TRUE(d_.Add(server_.Url("private").c_str(), "b.txt", dir_.c_str(), "kid", "secret"));
+    ASSERT_TRUE(d_.Add(server_.Url("files").c_str(), "c.txt", dir_.c_str(), nullptr, nullptr));
+    ASSERT_TRUE(d_.Start([&] { ++finished_; }, [&] { ++errors_; }));
+    ASSERT_TRUE(RunUntil([&] { return finished_ + errors_ > 0; }));
+    EXPECT_EQ(errors_, 0) << d_.LastError().text;
+    EXPECT_EQ(server_.Authorizations(),
+              (std::vector<std::string>{"", "Basic a2lkOnNlY3JldA==", ""}));
 }
 
 TEST_F(DownloaderTest, NamesLeadingOutOfTheFolderAreRefused) {

@@ -46,7 +46,9 @@ TEST(FetchlistTest, ReportsEachFileAndEndsWithTheRightStatus) {
           "100%  " + big + "/" + big + " bytes"}},
         {base + " " + dir.path + " a.txt missing.txt c.txt", 1, {"missing.txt failed"}},
         {base + " " + dir.path + " ../outside.txt", 2, {"refused file name ../outside.txt"}},
-        {base + " " + dir.path + "no/such/dir a.txt", 1, {"cannot write"}},
+        {base + " " + dir.path + "no/such/dir a.txt",
+         1,
+         {"a.txt failed (the folder", "does not exist"}},
         {base + " " + dir.path, 2, {"usage:"}},
     };
     for (const Case& c : cases) {

@@ -9,8 +9,22 @@
 #include <chrono>
 
 FileServer::FileServer() {
+    server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+        Note(req);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     server_.Get(R"(/files/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
         Serve(req.matches[1], res);
+    });
+    server_.Get(R"(/moved/(.+))", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_redirect("/files/" + std::string(req.matches[1]), 301);
+    });
+    server_.Get(R"(/loop/(.+))", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_redirect(req.path, 302);
+    });
+    server_.Get(R"(/nowhere/(.+))", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 301;
+        res.set_content("moved somewhere", "text/plain");
     });
     server_.Get(R"(/private/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
         // "kid:secret" in Base64.
@@ -32,6 +46,16 @@ FileServer::~FileServer() {
 
 std::string FileServer::Url(const std::string& folder) const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/" + folder + "/";
+}
+
+void FileServer::Note(const httplib::Request& req) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    authorizations_.push_back(req.get_header_value("Authorization"));
+}
+
+std::vector<std::string> FileServer::Authorizations() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return authorizations_;
 }
 
 std::string FileServer::Content(const std::string& name) {

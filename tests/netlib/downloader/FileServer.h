@@ -1,12 +1,16 @@
 // A small HTTP file server on a free loopback port, running on its own thread for the
 // lifetime of the object. Serves /files/NAME; /private/NAME also wants user "kid" with
-// password "secret" (401 otherwise); "missing.txt" and unknown paths are 404s.
+// password "secret" (401 otherwise); "missing.txt" and unknown paths are 404s. /moved/NAME
+// redirects (301) to /files/NAME, /loop/NAME to itself, /nowhere/NAME answers 301 with no
+// place to go.
 #pragma once
 
 #include <httplib.h>
 
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class FileServer {
 public:
@@ -17,10 +21,16 @@ public:
     std::string Url(const std::string& folder) const;
     // The content served for a file name: "big.bin" is 300 KiB, others a line of text.
     static std::string Content(const std::string& name);
+    // The Authorization header of every request so far, in order ("" when none was sent).
+    std::vector<std::string> Authorizations();
 
 private:
     void Serve(const std::string& name, httplib::Response& res);
 
+    void Note(const httplib::Request& req);
+
+    std::mutex mutex_;
+    std::vector<std::string> authorizations_;
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;

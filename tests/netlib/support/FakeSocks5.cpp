@@ -1,5 +1,7 @@
 #include "FakeSocks5.h"
 
+#include <vector>
+
 #include <arpa/inet.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -36,7 +38,7 @@ bool ReadExactly(int fd, uint8_t* p, size_t n) {
 
 }  // namespace
 
-FakeSocks5::FakeSocks5(bool refuse) : refuse_(refuse) {
+FakeSocks5::FakeSocks5(bool refuse, Bound bound) : refuse_(refuse), bound_(bound) {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
     tcpPort_ = Bind(listener_);
     listen(listener_, 1);
@@ -63,10 +65,19 @@ void FakeSocks5::Run() {
         const uint8_t method[2] = {5, 0};
         send(control, method, 2, MSG_NOSIGNAL);
         if (ReadExactly(control, request, 10) && request[1] == 3) {
-            uint8_t reply[10] = {5, uint8_t(refuse_ ? 1 : 0), 0, 1, 127, 0, 0, 1};
+            std::vector<uint8_t> reply = {5, uint8_t(refuse_ ? 1 : 0), 0};
+            if (bound_ == Bound::kIPv4) {
+                reply.insert(reply.end(), {1, 127, 0, 0, 1});
+            } else if (bound_ == Bound::kIPv6) {
+                reply.insert(reply.end(),
+                             {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 127, 0, 0, 1});
+            } else {
+                reply.insert(reply.end(), {3, 9, 'l', 'o', 'c', 'a', 'l', 'h', 'o', 's', 't'});
+            }
             const uint16_t port = htons(udpPort_);
-            memcpy(reply + 8, &port, 2);
-            send(control, reply, 10, MSG_NOSIGNAL);
+            reply.push_back(uint8_t(port & 0xff));
+            reply.push_back(uint8_t(port >> 8));
+            send(control, reply.data(), reply.size(), MSG_NOSIGNAL);
             if (!refuse_) Relay(control);
         }
     }

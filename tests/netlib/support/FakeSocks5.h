@@ -1,5 +1,7 @@
 // A SOCKS5 proxy on loopback that offers UDP ASSOCIATE without authentication and relays
 // datagrams, or refuses the association when asked to. Serves one client, on its own thread.
+// Its reply names the relay by IPv4 address, by an IPv4-mapped IPv6 address or by the name
+// "localhost", as asked.
 #pragma once
 
 #include <atomic>
@@ -8,7 +10,8 @@
 
 class FakeSocks5 {
 public:
-    explicit FakeSocks5(bool refuse);
+    enum class Bound { kIPv4, kIPv6, kName };
+    explicit FakeSocks5(bool refuse, Bound bound = Bound::kIPv4);
     ~FakeSocks5();
     uint16_t Port() const { return tcpPort_; }
     uint16_t RelayPort() const { return udpPort_; }
@@ -19,6 +22,7 @@ private:
     void Relay(int control);
 
     bool refuse_;
+    Bound bound_;
     int listener_ = -1, udp_ = -1;
     uint16_t tcpPort_ = 0, udpPort_ = 0;
     std::atomic<bool> stop_{false};

@@ -1,4 +1,4 @@
-#include "tools/fetchlist/ProgressBar.h"
+#include "ProgressBar.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-// xnKeyedMap<Key>: the shared body of xnMap and xnMap64, an ordered map from a key to an
+// KeyedMap<Key>: the shared body of xnMap and xnMap64, an ordered map from a key to an
 // untyped pointer behind its own lock. Every operation but Count() takes the lock. The map
-// never owns the values unless ClearAndRelease is called. Operations are members, so a handle
-// must not be null (check what Create() returns).
+// never owns the values unless ClearAndRelease is called. Through a null handle every
+// operation does nothing and returns 0, null or false.
 #pragma once
 
 #include <atomic>
@@ -9,13 +9,17 @@
 #include <map>
 #include <new>
 
+#include "util/detail/NullHandle.h"
 #include "util/xnCritical.h"
 
+namespace tesvo::util::detail {
+
 template <typename Key>
-class xnKeyedMap {
+class KeyedMap {
 public:
     // Adds the pair when the key is new; an existing key keeps its value and gives false.
     bool Insert(Key key, void* p) {
+        if (tesvo::util::IsNullHandle(this)) return false;
         lock.Enter();
         const bool added = entries.emplace(key, p).second;
         Recount();
@@ -25,6 +29,7 @@ public:
 
     // The value, or null.
     void* Find(Key key) {
+        if (tesvo::util::IsNullHandle(this)) return nullptr;
         lock.Enter();
         auto found = entries.find(key);
         void* p = found == entries.end() ? nullptr : found->second;
@@ -34,6 +39,7 @@ public:
 
     // Removes the key and returns its value, or null when absent.
     void* Delete(Key key) {
+        if (tesvo::util::IsNullHandle(this)) return nullptr;
         lock.Enter();
         void* p = nullptr;
         auto found = entries.find(key);
@@ -47,9 +53,12 @@ public:
     }
 
     // Does not lock.
-    int Count() const { return count.load(std::memory_order_acquire); }
+    int Count() const {
+        return tesvo::util::IsNullHandle(this) ? 0 : count.load(std::memory_order_acquire);
+    }
 
     void Clear() {
+        if (tesvo::util::IsNullHandle(this)) return;
         lock.Enter();
         entries.clear();
         Recount();
@@ -58,6 +67,7 @@ public:
 
     // Releases every non-null value (free() when useFree, else operator delete), then clears.
     void ClearAndRelease(bool useFree) {
+        if (tesvo::util::IsNullHandle(this)) return;
         lock.Enter();
         for (auto& entry : entries) {
             if (!entry.second) continue;
@@ -75,18 +85,21 @@ public:
     // Brackets a walk of GetMap(); both arguments are ignored. Not recursive: call no other
     // operation of this map (but Count) before Unlock.
     int Lock(const char* = nullptr, int = 0) {
+        if (tesvo::util::IsNullHandle(this)) return 0;
         lock.Enter();
         return 1;
     }
     void Unlock() {
+        if (tesvo::util::IsNullHandle(this)) return;
         Recount();
         lock.Leave();
     }
-    std::map<Key, void*>* GetMap() { return &entries; }
+    // Null through a null handle.
+    std::map<Key, void*>* GetMap() { return tesvo::util::IsNullHandle(this) ? nullptr : &entries; }
 
 protected:
-    xnKeyedMap() = default;
-    ~xnKeyedMap() = default;
+    KeyedMap() = default;
+    ~KeyedMap() = default;
 
     template <typename Handle>
     static Handle* CreateHandle() {
@@ -95,6 +108,7 @@ protected:
     }
     template <typename Handle>
     static void FreeHandle(Handle* handle) {
+        if (tesvo::util::IsNullHandle(handle)) return;
         handle->~Handle();
         std::free(handle);
     }
@@ -106,3 +120,5 @@ private:
     std::atomic<int> count{0};
     xnCritical lock;
 };
+
+}  // namespace tesvo::util::detail

@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "ProgressBar.h"
 #include "netlib/xnDownloader.h"
-#include "tools/fetchlist/ProgressBar.h"
 
 int main(int argc, char** argv) {
     int arg = 1;
@@ -24,8 +24,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* base = argv[arg];
-    std::string dir = argv[arg + 1];
-    if (dir.back() != '/') dir += '/';
+    const std::string dir = argv[arg + 1];
 
     xnDownloader downloader;
     downloader.SetVerbose(verbose);
@@ -39,7 +38,7 @@ int main(int argc, char** argv) {
 
     enum { Running, Done, Failed } state = Running;
     ProgressBar bar(stdout);
-    std::string current, currentPath, failedName;
+    std::string current, currentPath;
     // A file leaves the list only when complete; its size on disk is then the whole file
     // (the shared counters already belong to the next one).
     auto finishLine = [&] {
@@ -48,10 +47,11 @@ int main(int argc, char** argv) {
             bar.Show(current, double(st.st_size), double(st.st_size));
         bar.Finish();
     };
+    xnDownloadError failure;
     downloader.Start([&] { state = Done; },
-                     [&] {
+                     [&](const xnDownloadError& e) {
                          state = Failed;
-                         failedName = current;
+                         failure = e;
                      });
     while (state == Running) {
         downloader.Update();
@@ -61,18 +61,13 @@ int main(int argc, char** argv) {
             current = d->fileName;
             currentPath = d->path;
         }
-        if (d && !d->file) {
-            bar.Finish();
-            std::fprintf(stderr, "fetchlist: cannot write %s\n", d->path.c_str());
-            return 1;
-        }
         if (d && state == Running) bar.Show(current, xnDownloader::m_CurD, xnDownloader::m_TotalD);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (state == Failed) {
         bar.Finish();
-        std::fprintf(stderr, "fetchlist: %s failed; the rest of the list was dropped\n",
-                     failedName.c_str());
+        std::fprintf(stderr, "fetchlist: %s failed (%s); the rest of the list was dropped\n",
+                     failure.fileName.c_str(), failure.text.c_str());
         return 1;
     }
     finishLine();

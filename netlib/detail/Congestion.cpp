@@ -1,0 +1,123 @@
+#include "netlib/detail/Congestion.h"
+
+#include <algorithm>
+
+namespace tesvo::netlib {
+
+namespace {
+
+bool Before(uint32_t a, uint32_t b) {
+    return int32_t(a - b) < 0;
+}
+
+}  // namespace
+
+bool Congestion::MayAdd(uint32_t size, uint64_t inFlightBytes, int inFlightFrames) const {
+    if (inFlightFrames == 0) return true;
+    if (inFlightFrames >= kMaxFramesInFlight) return false;
+    return inFlightBytes + size <= window_;
+}
+
+uint32_t Congestion::QueueTarget() const {
+    return std::min(kQueueTargetMs, std::max(kMinQueueTargetMs, baseRtt_));
+}
+
+uint32_t Congestion::QueueDelay() const {
+    return queue_;
+}
+
+void Congestion::OnRoundTrips(uint32_t shortestMs, uint32_t longestMs, uint32_t now) {
+    // A zero sample (same tick) still counts as a sample of one millisecond.
+    const uint32_t shortest = std::max<uint32_t>(1, std::min<uint32_t>(shortestMs, 60000));
+    const uint32_t sample = std::max(shortest, std::min<uint32_t>(longestMs, 60000));
+    if (!hasRtt_) {
+        srtt_ = sample;
+        rttvar_ = sample / 2;
+        minRtt_ = shortest;
+        recentMax_ = sample;
+        lastFade_ = now;
+        roundStart_ = now;
+        roundMin_ = shortest;
+        hasRtt_ = true;
+        firstSampleAt_ = now;
+        samples_ = 1;
+        return;
+    }
+    if (!settled_) {
+        ++samples_;
+        settled_ =
+            samples_ >= kSettledSamples && now - firstSampleAt_ >= kSettledRoundTrips * srtt_;
+    }
+    const uint32_t diff = sample > srtt_ ? sample - srtt_ : srtt_ - sample;
+    rttvar_ = (3 * rttvar_ + diff) / 4;
+    srtt_ = (7 * srtt_ + sample) / 8;
+    minRtt_ = std::min(minRtt_, shortest);
+    if (now - lastFade_ >= srtt_) {
+        lastFade_ = now;
+        if (recentMax_ > srtt_) recentMax_ -= (recentMax_ - srtt_) / 32;
+    }
+    recentMax_ = std::max(recentMax_, sample);
+    roundMin_ = roundMin_ ? std::min(roundMin_, shortest) : shortest;
+    if (now - roundStart_ >= srtt_) EndRound(now);
+}
+
+void Congestion::EndRound(uint32_t now) {
+    lastRoundMin_ = roundMin_;
+    baseRtt_ = baseRtt_ ? std::min(baseRtt_, roundMin_) : roundMin_;
+    // Smoothed over rounds, so that one round's unlucky minimum is not taken for a queue.
+    const uint32_t standing = lastRoundMin_ - baseRtt_;
+    queue_ = (3 * queue_ + standing + 2) / 4;
+    roundMin_ = 0;
+    roundStart_ = now;
+    roundAcked_ = roundLost_ = 0;
+    // A standing queue of twice the target: drain it.
+    if (QueueDelay() >= 2 * QueueTarget()) {
+        window_ = std::max<uint64_t>(window_ * 4 / 5, kMinWindow);
+        threshold_ = std::min(threshold_, window_);
+    }
+}
+
+bool Congestion::Congested() const {
+    if (QueueDelay() >= QueueTarget()) return true;
+    // A link that drops without queueing shows itself by losing more than noise would.
+    const uint32_t seen = roundAcked_ + roundLost_;
+    return roundLost_ >= kMinLossesForRate && roundLost_ * 100 > kNoiseLossPercent * seen;
+}
+
+void Congestion::OnAcknowledged(uint32_t seq, uint32_t size) {
+    ++roundAcked_;
+    if (reduced_ && Before(seq, recoveryEnd_)) return;  // still recovering from the cut
+    // Not at all past the queue target; below it as in slow start until the first cut, then by
+    // a quarter (about a quarter a round trip, which finds the room of a fast path quickly).
+    // Slow start ends as soon as one round shows half the target, before the smoothed
+    // estimate catches up with a queue that doubles every round.
+    const uint32_t target = QueueTarget();
+    const uint32_t lastRound = lastRoundMin_ > baseRtt_ ? lastRoundMin_ - baseRtt_ : 0;
+    if (QueueDelay() >= target || (window_ < threshold_ && lastRound >= target / 2)) {
+        threshold_ = std::min(threshold_, window_);
+        return;
+    }
+    window_ += window_ < threshold_ ? size : size / 4;
+    window_ = std::min<uint64_t>(window_, kMaxWindow);
+}
+
+void Congestion::OnLoss(uint32_t seq, uint32_t nextSeq) {
+    ++losses_;
+    ++roundLost_;
+    if (!Congested()) {
+        ++noiseLosses_;
+        return;
+    }
+    // A frame sent before the last cut belongs to the window that was already cut.
+    if (reduced_ && Before(seq, recoveryEnd_)) return;
+    reduced_ = true;
+    threshold_ = std::max<uint64_t>(window_ * 7 / 10, kMinWindow);
+    window_ = threshold_;
+    recoveryEnd_ = nextSeq;
+}
+
+void Congestion::Reset() {
+    *this = Congestion();
+}
+
+}  // namespace tesvo::netlib
