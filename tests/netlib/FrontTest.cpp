@@ -239,7 +239,7 @@ TEST(Front, ConnectingAgainToTheSameServerClosesTheOldConnectionAndStaysConnecte
     Front f;
     const int first = f.Connect();
     ASSERT_GT(first, 0);
-    f.net->Connect("127.0.0.1", f.server->Port());
+    ASSERT_TRUE(f.net->Connect("127.0.0.1", f.server->Port()));
     // The server sees the old connection closed, then a new one.
     ConnectEvent e;
     ASSERT_TRUE(NextEvent(f.server.t, e, 5000));

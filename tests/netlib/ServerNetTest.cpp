@@ -169,7 +169,7 @@ TEST(ServerNet, TalksWithTheClientFrontOverATransport) {
     gHandled.clear();
     client->SetProcessPacketFunc(1, 1, &Handle, nullptr);
     client->SetProcessPacketFunc(1, 2, &Handle, nullptr);
-    client->Connect("127.0.0.1", server->Port());
+    ASSERT_TRUE(client->Connect("127.0.0.1", server->Port()));
     ConnectEvent e;
     ASSERT_TRUE(NextEvent(server.t, e));
     ASSERT_TRUE(WaitFor([&] { return !client->IsDisconnected(); }));
