@@ -1,6 +1,7 @@
 #include "tests/server/ServerProcess.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,9 +63,14 @@ bool ServerProcess::Start() {
     int out[2];
     if (pipe(out) != 0) return false;
     auto began = std::chrono::steady_clock::now();
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0) return false;
     if (pid_ == 0) {
+        // A test that dies (a sanitizer abort, a crash) takes its server along, so that no
+        // orphan keeps the test's output pipe open and holds the runner until its timeout.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
