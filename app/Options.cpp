@@ -8,11 +8,6 @@
 
 namespace {
 
-Options& current() {
-    static Options options = DefaultOptions();
-    return options;
-}
-
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
@@ -113,11 +108,4 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
 std::string OptionsUsage() {
     return "usage: tesvorika [--headless] [--server URL] [--data-dir DIR] [--user LOGIN] "
            "[--autoplay] [--frames N] [--screens DIR] [--size WxH] [--verbose]";
-}
-
-const Options& GetOptions() {
-    return current();
-}
-void SetOptions(const Options& options) {
-    current() = options;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The game executable's command-line options, parsed once in main and read by whoever needs
-// them (the desktop host reads user, server, autoplay and the data directory).
+// The game executable's command-line options, parsed once in main, which hands each value to
+// the part it concerns (the desktop host, the view, the web client, the frame limit).
 //
 //   tesvorika [--headless] [--server URL] [--data-dir DIR] [--user LOGIN] [--autoplay]
 //             [--frames N] [--screens DIR] [--size WxH] [--verbose]
@@ -27,7 +27,3 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
 // from the OS, size 854 × 480.
 Options DefaultOptions();
 std::string OptionsUsage();
-
-// The options in effect (the defaults until SetOptions).
-const Options& GetOptions();
-void SetOptions(const Options& options);

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "app/GameApp.h"
-#include "app/Options.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Renderer.h"
@@ -15,7 +14,12 @@ std::unique_ptr<GameApp>& theApp() {
     static std::unique_ptr<GameApp> app;
     return app;
 }
+unsigned gFrameLimit = 0;
 }  // namespace
+
+void SetFrameLimit(unsigned frames) {
+    gFrameLimit = frames;
+}
 
 GameApp* GetGameApp() {
     return theApp().get();
@@ -38,6 +42,6 @@ int RendererStart(int width, int height) {
         return 1;
     }
     theApp() = std::make_unique<GameApp>();
-    theApp()->setFrameLimit(GetOptions().frames);
+    theApp()->setFrameLimit(gFrameLimit);
     return theApp()->run();
 }

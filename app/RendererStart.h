@@ -7,5 +7,7 @@
 class GameApp;
 
 int RendererStart(int width, int height);
+// How many frames the application of the first start runs (0, the default: no limit).
+void SetFrameLimit(unsigned frames);
 // The application created by the first start, or null before it. Owned by RendererStart.
 GameApp* GetGameApp();

@@ -1,37 +1,50 @@
 #pragma once
-// Saves a PNG of every new screen: after each frame in which the running scene changed, or a
-// node was added to or removed from the scene or its top layers (panels and dialogs are added
-// there), the frame is written as DIR/NNN_<name>.png, NNN counting from 001 and the name
-// taken from the new scene's or node's class and tag.
+// Saves a PNG of every new screen: each time the running scene's automation surface names a
+// new screen, panel or dialog, the recorder waits until the picture has come to rest (its
+// entry animation has ended: the frame stayed the same for a few frames, or 0.75 s has
+// passed, for screens that never rest; entry animations last 0.5 s at most) and writes it as
+// DIR/NNN_<screen>.png, NNN counting from 001. A scene without a surface is named after its top
+// layer's class. A screen left before it came to rest is saved as it was last drawn.
 
-#include <set>
+#include <cstdint>
 #include <string>
-#include <tuple>
+#include <vector>
 
 namespace eng {
-class Node;
 class Scene;
 }  // namespace eng
 
 class ScreenRecorder {
 public:
+    // Frames a screen must stay unchanged before its picture is taken, and the longest wait.
+    static constexpr unsigned kRestFrames = 3;
+    static constexpr unsigned kLongestWait = 30;
+
     // Creates the directory when missing.
     explicit ScreenRecorder(std::string directory);
     // Listens to the director's frames (the recorder must outlive the director).
     void attach();
-    // Looks at the running scene after a frame; saves when something is new.
+    // Looks at the running scene after a frame; saves when a new screen has come to rest.
     void afterFrame();
     unsigned saved() const { return saved_; }
 
 private:
-    static std::string nameOf(const eng::Node* node);
-    // A node with its tag and kind: a panel freed and another made at the same address in
-    // one frame still counts as new.
-    using Seen = std::tuple<const eng::Node*, int, std::string>;
-    std::set<Seen> watched(const eng::Scene* scene) const;
+    static std::string screenOf(const eng::Scene* scene);
+    // Reads the frame as drawn now into lastFrame_; its digest, 0 when it cannot be read back.
+    uint64_t readFrame();
+    void save(const std::string& screen);
+    // Writes lastFrame_ (the pending screen as last drawn) under the screen's name.
+    void saveLastFrame(const std::string& screen);
+    std::string nextPath(const std::string& screen) const;
 
     std::string directory_;
-    const eng::Scene* lastScene_ = nullptr;
-    std::set<Seen> lastNodes_;
+    std::string shown_;     // the screen on display, saved or waiting
+    bool pending_ = false;  // its picture is still to be taken
+    unsigned waited_ = 0;
+    unsigned unchanged_ = 0;
+    uint64_t lastDigest_ = 0;
+    std::vector<uint32_t> lastFrame_;  // ARGB8888, lastWidth_ × lastHeight_
+    int lastWidth_ = 0;
+    int lastHeight_ = 0;
     unsigned saved_ = 0;
 };

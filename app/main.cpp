@@ -2,6 +2,7 @@
 // sound) and hands over to the renderer start, as the host does on a phone.
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -19,8 +20,25 @@
 #include "engine/View.h"
 #include "host/Autoplayer.h"
 #include "host/DesktopHost.h"
+#include "host/ServiceClient.h"
 #include "net/WebServiceConfig.h"
 #include "settings/SettingsFile.h"
+
+namespace {
+
+// The visit's second player: a new account each run, signed in through the host's own client
+// as another phone would, that asks the player to be friends.
+void BefriendFromAnotherPhone(const std::string& player) {
+    WebServiceConfig& service = WebServiceConfig::share();
+    host::ServiceClient buddy(service.baseURL(), service.signKey(), service.accountPassword());
+    const std::string login = player.substr(0, 18) + "_b" + std::to_string(getpid() % 1000000);
+    if (buddy.signIn(login) && !buddy.addFriend(player))
+        std::fprintf(stderr, "tesvorika: %s could not ask %s to be friends\n", login.c_str(),
+                     player.c_str());
+    buddy.signOut();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     Options options = DefaultOptions();
@@ -29,7 +47,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tesvorika: %s\n%s\n", error.c_str(), OptionsUsage().c_str());
         return 2;
     }
-    SetOptions(options);
+    SetFrameLimit(options.frames);
     eng::SetConsoleLogLevel(options.verbose ? eng::LogLevel::Debug : eng::LogLevel::Warning);
 
     eng::FileUtils::getInstance()->setWritablePath(options.dataDir);
@@ -52,7 +70,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<host::Autoplayer> autoplayer;
     if (options.autoplay) {
-        autoplayer = std::make_unique<host::Autoplayer>();
+        autoplayer = std::make_unique<host::Autoplayer>(BefriendFromAnotherPhone);
         eng::Director::getInstance()->addFrameListener(
             [&autoplayer](unsigned frame) { autoplayer->afterFrame(frame); });
     }
@@ -70,7 +88,7 @@ int main(int argc, char** argv) {
     int status = RendererStart(options.width, options.height);
     desktopHost.stop();
     if (autoplayer) {
-        std::printf("%s\n", autoplayer->summary().c_str());
+        std::printf("%s\n%s\n", autoplayer->screensLine().c_str(), autoplayer->summary().c_str());
         if (status == 0 && !autoplayer->finished()) status = 1;
     }
 

@@ -43,12 +43,8 @@ std::string PlayerDBase::FilePath() const {
 }
 
 bool PlayerDBase::Load() {
-    eng::FileUtils* files = eng::FileUtils::getInstance();
     std::vector<unsigned char> bytes;
-    const bool notify = files->isPopupNotify();
-    files->setPopupNotify(false);
-    const bool read = files->getFileData(FilePath(), "rb", bytes);
-    files->setPopupNotify(notify);
+    const bool read = eng::FileUtils::getInstance()->getFileDataQuietly(FilePath(), bytes);
     if (!read) return false;
 
     for (size_t at = 0; at + kSaveDataSize <= bytes.size(); at += kSaveDataSize) {

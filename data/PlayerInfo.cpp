@@ -40,11 +40,7 @@ void CopyText(unsigned char* field, const std::string& text) {
 }
 
 bool ReadQuietly(const std::string& path, std::vector<unsigned char>& bytes) {
-    eng::FileUtils* files = eng::FileUtils::getInstance();
-    files->setPopupNotify(false);
-    bool read = files->getFileData(path, "rb", bytes);
-    files->setPopupNotify(true);
-    return read;
+    return eng::FileUtils::getInstance()->getFileDataQuietly(path, bytes);
 }
 
 int32_t Int32At(const unsigned char* bytes) {

@@ -10,10 +10,7 @@ bool LoadResourceTable(const std::string& path, xnCSVReader& reader) {
     const std::string fullPath = files->fullPathForFilename(path);
     std::vector<unsigned char> bytes;
     // A missing table is a normal state (an empty bank), not worth a notice.
-    const bool notify = files->isPopupNotify();
-    files->setPopupNotify(false);
-    const bool read = files->getFileData(fullPath, "r", bytes);
-    files->setPopupNotify(notify);
+    const bool read = files->getFileDataQuietly(fullPath, bytes);
     if (!read || bytes.empty()) return false;
     return reader.Create(reinterpret_cast<char*>(bytes.data()), static_cast<int>(bytes.size()),
                          fullPath) != 0;

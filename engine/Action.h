@@ -43,7 +43,6 @@ protected:
 class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return duration_; }
-    void setDuration(float d) { duration_ = d; }
 
 protected:
     float duration_ = 0;

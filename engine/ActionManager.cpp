@@ -120,8 +120,8 @@ void ActionManager::update(float dt) {
         if (it == targets_.end()) continue;
         // std::map keeps references valid while other targets come and go.
         Entry& entry = it->second;
-        // By index: an action stepped here may run another one on the same target, which
-        // grows the vector under the loop.
+        // By index: a step may run new actions on the target, which grows the vector. A step
+        // may also pause the target, which holds the rest of its actions at once.
         for (size_t i = 0; i < entry.actions.size(); ++i) {  // NOLINT(modernize-loop-convert)
             if (isTargetPaused(target)) break;
             Action* action = entry.actions[i].action;

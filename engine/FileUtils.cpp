@@ -156,6 +156,15 @@ std::string FileUtils::getWritablePath() {
 
 bool FileUtils::getFileData(const std::string& path, const char* mode,
                             std::vector<unsigned char>& bytes) {
+    return readFile(path, mode, bytes, popupNotify_);
+}
+
+bool FileUtils::getFileDataQuietly(const std::string& path, std::vector<unsigned char>& bytes) {
+    return readFile(path, "rb", bytes, false);
+}
+
+bool FileUtils::readFile(const std::string& path, const char* mode,
+                         std::vector<unsigned char>& bytes, bool notice) {
     bytes.clear();
     std::string fullPath = fullPathForFilename(path);
     // Text and binary modes read the same bytes here; only read modes are accepted.
@@ -174,7 +183,7 @@ bool FileUtils::getFileData(const std::string& path, const char* mode,
     }
     if (!ok) {
         bytes.clear();
-        if (popupNotify_) LogWarning("Get data from file(%s) failed!", fullPath.c_str());
+        if (notice) LogWarning("Get data from file(%s) failed!", fullPath.c_str());
     }
     return ok;
 }

@@ -49,6 +49,9 @@ public:
     // contents and true is returned; on failure `bytes` is emptied, false is returned and,
     // when the notice is on, a line naming the file goes to the log.
     bool getFileData(const std::string& path, const char* mode, std::vector<unsigned char>& bytes);
+    // The same read, but a failure logs nothing whatever the notice switch says: for files
+    // whose absence is a normal state (a first start, an empty table).
+    bool getFileDataQuietly(const std::string& path, std::vector<unsigned char>& bytes);
 
     // True when the name (resolved as above) or full path names an existing regular file.
     bool isFileExist(const std::string& path);
@@ -61,6 +64,8 @@ private:
     FileUtils() = default;
     std::string joinPath(const std::string& directory, const std::string& name) const;
     std::string resourceDirectoryPath();
+    bool readFile(const std::string& path, const char* mode, std::vector<unsigned char>& bytes,
+                  bool notice);
 
     std::string resourceRoot_;
     std::string resourceDirectory_;

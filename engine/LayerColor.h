@@ -13,8 +13,6 @@ public:
     static LayerColor* create(const Color4B& color, float width, float height);
     bool initWithColor(const Color4B& color, float width, float height);
 
-    void changeWidth(float w) { setContentSize(Size(w, getContentSize().height)); }
-    void changeHeight(float h) { setContentSize(Size(getContentSize().width, h)); }
     void changeWidthAndHeight(float w, float h) { setContentSize(Size(w, h)); }
 
     void draw(Renderer& renderer) override;

@@ -35,6 +35,8 @@ inline const eng::Color3B kDimmed{126, 126, 126};  // tint of a button that cann
 inline constexpr uint8_t kDimAlpha = 150;
 inline const eng::Color4B kDim{0, 0, 0, kDimAlpha};
 inline const eng::Color4B kClear{0, 0, 0, 0};
+// The lighter veil over an item card that is used up.
+inline const eng::Color4B kVeil{0, 0, 0, 130};
 
 // The tag of the caption label a button maker puts on a picture button.
 inline constexpr int kCaptionTag = 100;

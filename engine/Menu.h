@@ -37,7 +37,6 @@ public:
     // Lines the items up through the menu's origin, centred, `padding` points apart.
     void alignItemsVertically(float padding = 5);
     void alignItemsHorizontally(float padding = 5);
-    void alignItemsVerticallyWithPadding(float padding) { alignItemsVertically(padding); }
     void alignItemsHorizontallyWithPadding(float padding) { alignItemsHorizontally(padding); }
 
     // The item being pressed, or null.

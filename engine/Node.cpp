@@ -265,9 +265,6 @@ Action* Node::runAction(Action* action) {
 void Node::stopAllActions() {
     actionManager()->removeAllActionsFromTarget(this);
 }
-void Node::stopAction(Action* action) {
-    actionManager()->removeAction(action);
-}
 void Node::stopActionByTag(int tag) {
     actionManager()->removeActionByTag(tag, this);
 }

@@ -49,8 +49,6 @@ public:
     // User data: an integer, a raw pointer (not owned) and an object (retained).
     int getUserInt() const { return userInt_; }
     void setUserInt(int value) { userInt_ = value; }
-    void* getUserData() const { return userData_; }
-    void setUserData(void* data) { userData_ = data; }
     Ref* getUserObject() const { return userObject_; }
     void setUserObject(Ref* object);
 
@@ -60,8 +58,6 @@ public:
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
-    void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
-    void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
 
     const Vec2& getAnchorPoint() const { return anchorPoint_; }
     virtual void setAnchorPoint(const Vec2& anchor);
@@ -136,7 +132,6 @@ public:
     void removeChildByTag(int tag, bool cleanup = true);
     void removeAllChildren(bool cleanup = true);
     void removeFromParent(bool cleanup = true);
-    void removeFromParentAndCleanup(bool cleanup) { removeFromParent(cleanup); }
     void reorderChild(Node* child, int z);
 
     // Stops every action and schedule of this node and of its subtree.
@@ -146,7 +141,6 @@ public:
     // Runs the action on this node and returns it (borrowed: valid while it runs).
     Action* runAction(Action* action);
     void stopAllActions();
-    void stopAction(Action* action);
     void stopActionByTag(int tag);
     Action* getActionByTag(int tag) const;
     unsigned numberOfRunningActions() const;
@@ -212,7 +206,6 @@ private:
     int tag_ = -1;
     int zOrder_ = 0;
     int userInt_ = 0;
-    void* userData_ = nullptr;
     Ref* userObject_ = nullptr;
 
     Vec2 position_;

@@ -41,7 +41,6 @@ public:
     void pauseBackgroundMusic();
     void resumeBackgroundMusic();
     void setBackgroundMusicVolume(float volume);
-    float getBackgroundMusicVolume() const { return musicVolume_; }
     bool isBackgroundMusicPlaying() const;
 
 private:

@@ -67,28 +67,6 @@ void Sprite::setTextureRect(const Rect& rect) {
     setContentSize(rect.size);
 }
 
-void Sprite::setDisplayFrame(SpriteFrame* frame) {
-    if (!frame) return;
-    if (frame->getTexture() != texture_) {
-        Texture2D* texture = frame->getTexture();
-        texture->retain();
-        SafeRelease(texture_);
-        texture_ = texture;
-    }
-    setTextureRect(frame->getRect());
-}
-
-bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
-    if (!frame) return false;
-    const Rect& r = frame->getRect();
-    return frame->getTexture() == texture_ && r.origin == textureRect_.origin &&
-           r.size == textureRect_.size;
-}
-
-SpriteFrame* Sprite::displayFrame() const {
-    return SpriteFrame::create(texture_, textureRect_);
-}
-
 void Sprite::draw(Renderer& renderer) {
     if (!texture_ || textureRect_.size.width <= 0 || textureRect_.size.height <= 0) return;
     const Color3B& c = getDisplayedColor();

@@ -35,11 +35,6 @@ public:
     // Shows that rectangle of the current texture; the content size becomes its size.
     void setTextureRect(const Rect& rect);
 
-    void setDisplayFrame(SpriteFrame* frame);
-    bool isFrameDisplayed(SpriteFrame* frame) const;
-    // A new frame of the current texture and rectangle (autoreleased).
-    SpriteFrame* displayFrame() const;
-
     bool isFlipX() const { return flipX_; }
     bool isFlipY() const { return flipY_; }
     void setFlipX(bool flip) { flipX_ = flip; }

@@ -52,13 +52,6 @@ SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const 
     return it == frames_.end() ? nullptr : it->second;
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
-    auto it = frames_.find(name);
-    if (it == frames_.end()) return;
-    it->second->release();
-    frames_.erase(it);
-}
-
 void SpriteFrameCache::removeSpriteFrames() {
     for (auto& entry : frames_) entry.second->release();
     frames_.clear();

@@ -26,7 +26,6 @@ public:
     bool addSpriteFrameFromFile(const std::string& fileName);
     // The frame of that name, or null when there is none.
     SpriteFrame* spriteFrameByName(const std::string& name) const;
-    void removeSpriteFrameByName(const std::string& name);
     void removeSpriteFrames();
 
 private:

@@ -54,35 +54,6 @@ void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
     }
 }
 
-void TextureCache::removeTexture(Texture2D* texture) {
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second == texture) {
-            it->second->release();
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-void TextureCache::removeTextureForKey(const std::string& name) {
-    auto it = textures_.find(name);
-    if (it == textures_.end()) return;
-    it->second->release();
-    textures_.erase(it);
-}
-
-void TextureCache::removeUnusedTextures() {
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->getReferenceCount() == 1) {
-            it->second->release();
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 void TextureCache::removeAllTextures() {
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();

@@ -21,10 +21,6 @@ public:
     Texture2D* textureForKey(const std::string& name) const;
     // Adds a texture under a key of the caller's choice (retained).
     void addTexture(const std::string& key, Texture2D* texture);
-    void removeTexture(Texture2D* texture);
-    void removeTextureForKey(const std::string& name);
-    // Drops the textures that only the cache still holds.
-    void removeUnusedTextures();
     void removeAllTextures();
     // Forgets every renderer texture (the renderer was re-created); they are remade lazily.
     void reloadAllTextures();

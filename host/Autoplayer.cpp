@@ -1,109 +1,68 @@
 #include "host/Autoplayer.h"
 
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
 
-#include "data/PlayerInfo.h"
-#include "data/SaveData.h"
+#include "engine/AutomationSurface.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/InputRouter.h"
-#include "engine/Menu.h"
-#include "engine/MenuItem.h"
+#include "engine/Node.h"
 #include "engine/Scene.h"
-#include "engine/TestDriver.h"
-#include "net/AccountCalls.h"
-#include "net/FriendCalls.h"
-#include "scenes/GameMainScene.h"
-#include "scenes/GameScene.h"
-#include "scenes/LoginScene.h"
-#include "scenes/MainScene.h"
-#include "ui/AlertLayer.h"
 
 namespace host {
 
 namespace {
 
-// Frames to leave between two taps, so that presses, actions and dialogs can run.
+// Frames to leave between two presses, and after a new screen appears, so that presses,
+// actions and dialogs can run.
 constexpr unsigned kPause = 12;
 
-// The first node tagged `tag` under root, depth first.
-eng::Node* FindTagged(eng::Node* root, int tag) {
-    if (!root) return nullptr;
-    for (eng::Node* child : root->getChildren()) {
-        if (child->getTag() == tag) return child;
-        if (eng::Node* found = FindTagged(child, tag)) return found;
+// The title pages to look at, in order, before the game starts.
+const char* const kTitleGoals[] = {"introduction", "help", "about", "start"};
+
+const char* const kPlayerNumbers[] = {"best",       "level",        "coins",
+                                      "life-items", "eraser-items", "time-items"};
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The first (or last) control whose role starts with `prefix`.
+const eng::Node* ControlWithPrefix(const eng::AutomationSurface& surface, const std::string& prefix,
+                                   bool last) {
+    const eng::Node* found = nullptr;
+    for (const eng::AutomationControl& control : surface.controls()) {
+        if (!StartsWith(control.role, prefix)) continue;
+        found = control.node;
+        if (!last) break;
     }
-    return nullptr;
+    return found;
 }
 
-// The first enabled, visible menu item under root that is not `except`, depth first.
-eng::MenuItem* FindEnabledItem(eng::Node* root, const eng::Node* except = nullptr) {
-    if (!root) return nullptr;
-    for (eng::Node* child : root->getChildren()) {
-        if (!child->isVisible()) continue;
-        auto* item = dynamic_cast<eng::MenuItem*>(child);
-        if (item && item != except && item->isEnabled() && item->getTarget()) return item;
-        if (eng::MenuItem* found = FindEnabledItem(child, except)) return found;
-    }
-    return nullptr;
-}
-
-// The first menu item tagged `tag` under root, depth first.
-eng::MenuItem* FindItemTagged(eng::Node* root, int tag) {
-    if (!root) return nullptr;
-    for (eng::Node* child : root->getChildren()) {
-        auto* item = dynamic_cast<eng::MenuItem*>(child);
-        if (item && child->getTag() == tag) return item;
-        if (eng::MenuItem* found = FindItemTagged(child, tag)) return found;
-    }
-    return nullptr;
-}
-
-// The topmost dialog on the layer or on the scene itself.
-AlertLayer* TopDialog(eng::Node* layer) {
-    for (eng::Node* parent : {layer, layer ? layer->getParent() : nullptr}) {
-        if (!parent) continue;
-        const auto& children = parent->getChildren();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            if (auto* alert = dynamic_cast<AlertLayer*>(*it)) return alert;
-        }
-    }
-    return nullptr;
-}
-
-// A panel's close button: "Button_Close.png", the enabled item nearest its top right.
-eng::MenuItem* FindCloseButton(eng::Node* panel) {
-    eng::MenuItem* best = nullptr;
-    float bestScore = -1e9f;
-    std::vector<eng::Node*> pending{panel};
-    while (!pending.empty()) {
-        eng::Node* node = pending.back();
-        pending.pop_back();
-        if (!node || !node->isVisible()) continue;
-        auto* item = dynamic_cast<eng::MenuItem*>(node);
-        if (item && item->isEnabled() && item->getTarget()) {
-            eng::Vec2 centre = eng::TestDriver::worldCentre(item);
-            if (centre.x + centre.y > bestScore) {
-                bestScore = centre.x + centre.y;
-                best = item;
-            }
-        }
-        for (eng::Node* child : node->getChildren()) pending.push_back(child);
-    }
-    return best;
-}
-
-const SaveData* Record() {
-    const PlayerInfo* profile = PlayerInfo::share();
-    return profile ? profile->saveData : nullptr;
-}
-
-eng::Size WinSize() {
-    return eng::Director::getInstance()->getWinSize();
+int Number(const std::string& text) {
+    return std::atoi(text.c_str());
 }
 
 }  // namespace
+
+const std::vector<std::string>& Autoplayer::tour() {
+    // clang-format off
+    static const std::vector<std::string> screens = {
+        "login",
+        "title", "title-introduction", "title-help-1", "title-help-2", "title-help-3",
+        "title-about",
+        "lobby-map", "lobby-friend-request", "lobby-shop", "lobby-buy-coins", "lobby-purchase",
+        "lobby-mall", "lobby-avatar", "lobby-friends", "lobby-cheer", "lobby-notice",
+        "quiz-countdown", "quiz-guide-pointer", "quiz-right", "quiz-wrong", "quiz-correct-answer",
+        "quiz-guide-end", "quiz-play", "quiz-gift", "quiz-shop", "quiz-level-banner", "quiz-end",
+        "quiz-results", "quiz-statistics",
+    };
+    // clang-format on
+    return screens;
+}
+
+Autoplayer::Autoplayer(Befriend befriend, unsigned frameBudget)
+    : befriend_(std::move(befriend)), frameBudget_(frameBudget) {}
 
 void Autoplayer::afterFrame(unsigned frame) {
     frame_ = frame;
@@ -112,314 +71,260 @@ void Autoplayer::afterFrame(unsigned frame) {
         fail("no progress within the frame budget");
         return;
     }
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return;
+    const eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    const eng::AutomationSurface* surface = scene ? scene->automation() : nullptr;
+    if (!surface) return;
+    const std::string screen = surface->screen();
+    if (screen.empty()) return;
+    reached_.insert(screen);
     if (scene != lastScene_) {
         lastScene_ = scene;
         lobbyStep_ = 0;
         quizStep_ = 0;
-        waitFrames(kPause * 2);  // let the new screen settle
+        resultsStep_ = 0;
+    }
+    if (screen != lastScreen_) {
+        lastScreen_ = screen;
+        waitFrames(kPause);  // let the new screen settle
         return;
     }
     if (frame_ < nextActionFrame_) return;
+    act(*surface, screen);
+}
 
-    eng::Node* layer = scene->getChildren().front();
-    if (handleDialog(layer)) return;
-    if (auto* title = dynamic_cast<MainScene*>(layer)) {
-        onTitle(title);
-    } else if (auto* lobby = dynamic_cast<GameMainScene*>(layer)) {
-        onLobby(lobby);
-    } else if (auto* quiz = dynamic_cast<GameScene*>(layer)) {
-        onQuiz(quiz);
+void Autoplayer::act(const eng::AutomationSurface& surface, const std::string& screen) {
+    player_.clear();
+    for (const char* name : kPlayerNumbers) player_.emplace_back(name, surface.reading(name));
+    // A countdown, a picture, the store at work: nothing takes a press, so wait.
+    if (surface.controls().empty()) return;
+    if (answerDialog(surface, screen)) return;
+    if (StartsWith(screen, "title")) {
+        onTitle(surface, screen);
+    } else if (StartsWith(screen, "lobby")) {
+        onLobby(surface, screen);
+    } else if (StartsWith(screen, "quiz")) {
+        onQuiz(surface, screen);
     }
 }
 
-bool Autoplayer::handleDialog(eng::Node* layer) {
-    AlertLayer* dialog = TopDialog(layer);
-    if (!dialog) return false;
-    eng::Node* pointer = FindItemTagged(dialog, AlertLayer::kButtonFocus);
-    eng::Node* ok = FindItemTagged(dialog, AlertLayer::kButtonOk);
-    eng::Node* cancel = FindItemTagged(dialog, AlertLayer::kButtonCancel);
-    // A countdown, a picture message or a busy indicator has no button: wait.
-    if (!pointer && !ok && !cancel) return true;
-    // Leaving the game, chat messages and message input are declined; everything else is
-    // accepted (purchases, friend requests, notices, the guide's pointers).
-    bool decline = dialog->getTag() == GameScene::kAlertLeave ||
-                   dialog->getTag() == GameMainScene::kAlertMessageInput;
+bool Autoplayer::answerDialog(const eng::AutomationSurface& surface, const std::string& screen) {
+    const eng::Node* pointer = surface.control("pointer");
+    const eng::Node* ok = surface.control("ok");
+    const eng::Node* cancel = surface.control("cancel");
+    if (!pointer && !ok && !cancel) return false;
+    // Leaving the game and message input are declined; everything else is accepted
+    // (purchases, friend requests, notices, the guide's pointers, the avatar).
+    const bool decline = screen == "quiz-leave" || screen == "lobby-message-input";
     if (pointer) {
         tap(pointer);
     } else if (decline && cancel) {
         tap(cancel);
-    } else if (ok) {
-        tap(ok);
-    } else if (cancel) {
-        tap(cancel);
+    } else {
+        tap(ok ? ok : cancel);
     }
     waitFrames(kPause);
     return true;
 }
 
-void Autoplayer::onTitle(MainScene* title) {
-    eng::Node* menu = title->getChildByTag(MainScene::kTagMainMenu);
-    eng::Node* button = menu ? menu->getChildByTag(MainScene::kTagBigButton) : nullptr;
-    if (!button) return;
-    eng::Size win = WinSize();
-    const eng::Vec2 leftArrow(win.width * 0.5f - 200, win.height * 0.25f);
-    const eng::Vec2 rightArrow(win.width * 0.5f + 200, win.height * 0.25f);
-    const eng::Vec2 pageBack(80, 40);
-    const eng::Vec2 pageNext(win.width - 80, 40);
+void Autoplayer::onTitle(const eng::AutomationSurface& surface, const std::string& screen) {
+    if (!reportedSignIn_) reportSignIn(surface);
+    if (screen != "title") {
+        // A text page goes back; the help pages go forward until they close.
+        if (!press(surface, "back")) press(surface, "next");
+        waitFrames(kPause);
+        return;
+    }
+    const std::string choice = surface.reading("choice");
     if (phase_ == Phase::Title) {
-        if (titleStep_ == 0) reportSignIn();
-        // A look at every page first: introduction, the three help pages, About.
-        static const std::vector<std::pair<char, eng::Vec2>> tour = {
-            {'p', rightArrow}, {'b', {}},         {'p', pageBack},  // introduction
-            {'p', rightArrow}, {'b', {}},         {'p', pageNext},   {'p', pageNext},  // help pages
-            {'p', pageNext},   {'p', rightArrow}, {'p', rightArrow}, {'b', {}},
-            {'p', pageBack},                       // About
-            {'p', rightArrow}, {'p', rightArrow},  // round to "开始游戏" again
-        };
-        if (titleStep_ < static_cast<int>(tour.size())) {
-            const auto& step = tour[titleStep_++];
-            if (step.first == 'b') {
-                tap(button);
-            } else {
-                tapPoint(step.second.x, step.second.y);
-            }
+        const std::string goal = kTitleGoals[titleGoal_];
+        if (choice != goal) {
+            press(surface, "right");
         } else {
-            befriendBuddy();
-            phase_ = Phase::Lobby;
-            tap(button);  // "开始游戏"
+            ++titleGoal_;
+            if (goal == "start") {
+                if (befriend_) befriend_(surface.reading("login"));
+                phase_ = Phase::Lobby;
+            }
+            press(surface, "press");
         }
     } else if (phase_ == Phase::Leaving) {
-        if (title->getMenuIndex() != MainScene::kChoiceCount - 1) {
-            tapPoint(leftArrow.x, leftArrow.y);  // one step left of the start: "退  出"
+        if (choice != "exit") {
+            press(surface, "left");
         } else {
-            phase_ = Phase::Done;
-            finished_ = true;
-            tap(button);  // the host confirms; the title screen then ends the game
+            finish();
+            press(surface, "press");  // the host confirms; the title screen then ends the game
         }
     }
     waitFrames(kPause);
 }
 
-void Autoplayer::onLobby(GameMainScene* lobby) {
-    eng::Node* menu = lobby->getChildByTag(GameMainScene::kTagMainMenu);
-    if (!menu) return;
+void Autoplayer::onLobby(const eng::AutomationSurface& surface, const std::string& screen) {
+    (void)screen;
     if (phase_ == Phase::BackToLobby) {
-        eng::Size win = WinSize();
         phase_ = Phase::Leaving;
-        tapPoint(win.width - 60, win.height - 60);  // the exit button: back to the title
+        press(surface, "exit");  // back to the title screen
         waitFrames(kPause);
         return;
     }
-    if (phase_ != Phase::Lobby) phase_ = Phase::Lobby;
-    auto tab = [menu](int index) {
-        return menu->getChildByTag(GameMainScene::kTagFirstTab + index);
-    };
+    phase_ = Phase::Lobby;
     switch (lobbyStep_++) {
         case 0:  // coins first: the coin shop, its largest package (the store says yes)
-            tap(tab(4));
+            press(surface, "tab-shop");
             break;
         case 1:
-            tap(FindTagged(lobby->getChildByTag(GameMainScene::kTagShop),
-                           GameMainScene::kTagFirstPackage + GameMainScene::kPackageCount - 1));
+            tap(ControlWithPrefix(surface, "package-", true));
             break;
         case 2:  // the item mall: buy its first item
-            tap(tab(3));
+            press(surface, "tab-mall");
             break;
         case 3:
-            tap(FindTagged(lobby->getChildByTag(GameMainScene::kTagMall),
-                           GameMainScene::kTagFirstMallItem));
+            press(surface, "item-1");
             break;
         case 4:  // the head picture: the avatar choice (the first answer is taken)
-            tap(menu->getChildByTag(GameMainScene::kTagHead));
+            press(surface, "head");
             break;
-        case 5:  // the friend panel
-            tap(tab(1));
+        case 5:
+            press(surface, "tab-friends");
             break;
-        case 6:  // the cheer panel and the first friend's cheer button
-            tap(tab(2));
+        case 6:  // the cheer panel and the first friend who may cheer
+            press(surface, "tab-cheer");
             break;
         case 7:
-            tap(FindEnabledItem(FindTagged(lobby->getChildByTag(GameMainScene::kTagTeamPanel),
-                                           GameMainScene::kTagTeamTable)));
+            tap(ControlWithPrefix(surface, "cheer-", false));
             break;
-        case 8:  // the mission map
-            tap(tab(0));
+        case 8:
+            press(surface, "tab-map");
             break;
-        default: {  // the current mission's star
-            const SaveData* record = Record();
-            int level = record ? record->level : 1;
-            if (level < 1) level = 1;
-            if (level > GameMainScene::kMissionCount) level = GameMainScene::kMissionCount;
-            eng::Node* map = lobby->getChildByTag(GameMainScene::kTagMap);
-            tap(FindTagged(map, GameMainScene::kTagFirstStar + level - 1));
-            lobbyStep_ = 8;  // should the tap not start a game, open the map again
+        default: {  // the newest open mission but one, so that a level is cleared on the way
+            int open = 0;
+            for (const eng::AutomationControl& control : surface.controls())
+                if (StartsWith(control.role, "mission-")) ++open;
+            press(surface, "mission-" + std::to_string(open > 1 ? open - 1 : 1));
+            lobbyStep_ = 8;  // should the press not start a game, open the map again
             break;
         }
     }
     waitFrames(kPause);
 }
 
-void Autoplayer::onQuiz(GameScene* quiz) {
-    eng::Size win = WinSize();
-    phase_ = quiz->getLevelIndex() < 0 ? Phase::Guide : Phase::Game;
-
-    if (eng::Node* info = quiz->getChildByTag(GameScene::kTagInfoMenu)) {
-        tap(FindCloseButton(info));  // the statistics panel, seen
-        waitFrames(kPause);
-        return;
-    }
-    if (quiz->getChildByTag(GameScene::kTagResultMenu)) {
+void Autoplayer::onQuiz(const eng::AutomationSurface& surface, const std::string& screen) {
+    if (screen == "quiz-statistics") {
+        statisticsSeen_ = true;
+        press(surface, "close");
+    } else if (screen == "quiz-results") {
         // The ranking came with the result screen: look at it and the statistics, go back.
-        if (quizStep_ < 100) {
-            quizStep_ = 100;
+        if (resultsStep_++ == 0) {
             waitFrames(kPause * 4);
-        } else if (quizStep_ == 100) {
-            quizStep_ = 101;
-            tapPoint(win.width * 0.5f + 290, win.height - 165);  // "Button_PC_Info.png"
-            waitFrames(kPause);
+            return;
+        }
+        if (!statisticsSeen_) {
+            press(surface, "statistics");
         } else {
             phase_ = Phase::BackToLobby;
-            tapPoint(180, 30);  // "Button_End_Game.png"
-            waitFrames(kPause);
+            press(surface, "lobby");
         }
-        return;
-    }
-    if (quiz->getChildByTag(GameScene::kTagEndMenu)) {
-        score_ = quiz->getScore();
-        tapPoint(win.width - 80, 40);  // next: the result screen
-        waitFrames(kPause);
-        return;
-    }
-
-    eng::Menu* answers = quiz->answerMenu();
-    if (!answers || !answers->isEnabled()) {
-        // A panel covers the game: the shop (buy lives once, then close it) or the gift
-        // panel (claim, or close it).
-        eng::Node* shop = quiz->getChildByTag(GameScene::kTagShopMenu);
-        eng::Node* gift = quiz->getChildByTag(GameScene::kTagGiftMenu);
-        if (shop) {
-            eng::MenuItem* buy = FindItemTagged(shop, GameScene::kTagBuyLifeItems);
-            if (!boughtInShop_ && buy && buy->isEnabled()) {
-                boughtInShop_ = true;
-                tap(buy);
-            } else {
-                tap(FindCloseButton(shop));
-            }
-            waitFrames(kPause);
-        } else if (gift) {
-            if (quizStep_ == 1) {
-                quizStep_ = 2;
-                tapPoint(win.width * 0.5f, win.height * 0.5f - 120);  // claim today's gift
-            } else {
-                tap(FindCloseButton(gift));  // not claimable, or claimed
-            }
-            waitFrames(kPause);
+    } else if (screen == "quiz-end") {
+        score_ = surface.reading("score");
+        press(surface, "next");
+    } else if (screen == "quiz-shop") {
+        // Lives once, then close it.
+        if (!boughtInShop_ && press(surface, "buy-life")) {
+            boughtInShop_ = true;
+        } else {
+            press(surface, "close");
         }
-        return;
-    }
-
-    if (phase_ == Phase::Game) {
-        switch (quizStep_) {
+    } else if (screen == "quiz-gift") {
+        // Today's gift when it can be claimed; then the panel closes.
+        if (!press(surface, "claim")) press(surface, "close");
+        if (quizStep_ < 2) quizStep_ = 2;
+    } else if (screen == "quiz-play" && quizStep_ < 5) {
+        phase_ = Phase::Game;
+        switch (quizStep_++) {
             case 0:  // the daily gift
-                quizStep_ = 1;
-                tapPoint(35, win.height - 150);
-                waitFrames(kPause);
+                press(surface, "gift");
+                break;
+            case 1:  // the gift panel did not open: go on
+                quizStep_ = 2;
                 return;
             case 2:  // an eraser on the first question, when there is one
-                quizStep_ = 3;
-                if (Record() && Record()->eraserItems > 0) {
-                    tapPoint(460, 40);
-                    waitFrames(kPause);
+                if (Number(surface.reading("eraser-items")) <= 0 || !press(surface, "eraser"))
                     return;
-                }
                 break;
-            case 3:  // and a time item; with none left, the box opens the shop
-                quizStep_ = 4;
-                tapPoint(580, 40);
-                waitFrames(kPause);
-                return;
-            default:
+            case 3:  // and a time item (with none left, the box opens the shop)
+                press(surface, "time");
+                break;
+            case 4:  // the shop, for a bottle of lives
+                if (boughtInShop_ || !press(surface, "shop")) return;
                 break;
         }
+    } else if (screen == "quiz-play" || screen == "quiz-guide") {
+        const std::string question = surface.reading("question");
+        if (question == lastQuestion_) return;  // answered; wait for the next
+        if (!tap(surface.control("choice-correct"))) return;
+        lastQuestion_ = question;
+        ++questionsAnswered_;
+    } else {
+        return;
     }
-
-    if (quiz->getLevelIndex() == lastLevelIndex_ && quiz->getQuestionIndex() == lastQuestionIndex_)
-        return;  // this question is answered; wait for the next
-    eng::MenuItem* right = quiz->choiceButton(quiz->getCorrectChoiceTag());
-    if (!right || !right->isVisible()) return;
-    lastLevelIndex_ = quiz->getLevelIndex();
-    lastQuestionIndex_ = quiz->getQuestionIndex();
-    ++questionsAnswered_;
-    tap(right);
     waitFrames(kPause);
 }
 
-void Autoplayer::reportSignIn() {
-    const SaveData* record = Record();
-    if (!record) return;
-    std::printf("autoplay: signed in as %s: best=%d level=%d coins=%d\n", record->login,
-                record->highScore, record->level, record->coins);
+void Autoplayer::reportSignIn(const eng::AutomationSurface& surface) {
+    const std::string login = surface.reading("login");
+    if (login.empty()) return;
+    reportedSignIn_ = true;
+    std::printf("autoplay: signed in as %s: best=%s level=%s coins=%s\n", login.c_str(),
+                surface.reading("best").c_str(), surface.reading("level").c_str(),
+                surface.reading("coins").c_str());
     std::fflush(stdout);
 }
 
-void Autoplayer::befriendBuddy() {
-    const SaveData* record = Record();
-    if (!record || !record->login[0]) return;
-    // The buddy has its own cookie, in a folder of its own, as if on another phone.
-    eng::FileUtils* files = eng::FileUtils::getInstance();
-    const std::string ownPath = files->getWritablePath();
-    const std::string buddy = std::string(record->login) + "_buddy";
-    files->setWritablePath(ownPath + "buddy/");
-    if (phpLogin(buddy.c_str()) != kSignInOk) {
-        Register(buddy.c_str());
-        phpLogin(buddy.c_str());
+void Autoplayer::finish() {
+    std::string missing;
+    for (const std::string& screen : tour())
+        if (!reached_.count(screen)) missing += " " + screen;
+    if (!missing.empty()) {
+        fail("screens not reached:" + missing);
+        return;
     }
-    // A request the lobby will ask the player to accept.
-    AddFriend(record->login);
-    phpLogout();
-    files->setWritablePath(ownPath);
+    phase_ = Phase::Done;
+    finished_ = true;
+}
+
+bool Autoplayer::press(const eng::AutomationSurface& surface, const std::string& role) {
+    return tap(surface.control(role));
 }
 
 bool Autoplayer::tap(const eng::Node* node) {
     if (!node) return false;
-    eng::Vec2 point = eng::TestDriver::worldCentre(node);
-    tapPoint(point.x, point.y);
-    return true;
-}
-
-void Autoplayer::tapPoint(float x, float y) {
+    const eng::Size& size = node->getContentSize();
+    const eng::Vec2 centre = node->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
     eng::InputRouter* input = eng::InputRouter::getInstance();
-    input->pointerDown(eng::Vec2(x, y));
-    input->pointerUp(eng::Vec2(x, y));
+    input->pointerDown(centre);
+    input->pointerUp(centre);
+    return true;
 }
 
 void Autoplayer::fail(const std::string& why) {
     failed_ = true;
-    const eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    std::string where = scene && !scene->getChildren().empty()
-                            ? scene->getChildren().front()->getDescription()
-                            : "no scene";
-    failure_ = why + " (on " + where + ")";
+    failure_ = why + " (on " + (lastScreen_.empty() ? "no screen" : lastScreen_) + ")";
 }
 
 std::string Autoplayer::summary() const {
     if (failed_) return "autoplay: failed: " + failure_;
-    const PlayerInfo* profile = PlayerInfo::share();
-    const SaveData* record = profile ? profile->saveData : nullptr;
-    char line[256];
-    if (!record) {
-        std::snprintf(line, sizeof line, "autoplay: %s without a signed-in player",
-                      finished_ ? "done" : "stopped");
-        return line;
-    }
-    std::snprintf(line, sizeof line,
-                  "autoplay: %s score=%d best=%d level=%d coins=%d items=life:%d,eraser:%d,"
-                  "time:%d answered=%d",
-                  finished_ ? "done" : "stopped", score_, record->highScore, record->level,
-                  record->coins, record->lifeItems, record->eraserItems, record->timeItems,
-                  questionsAnswered_);
+    const char* state = finished_ ? "done" : "stopped";
+    if (player_.empty() || player_.front().second.empty())
+        return std::string("autoplay: ") + state + " without a signed-in player";
+    std::string line = std::string("autoplay: ") + state + " score=" + score_;
+    const char* const labels[] = {
+        " best=", " level=", " coins=", " items=life:", ",eraser:", ",time:"};
+    for (size_t i = 0; i < player_.size(); ++i) line += labels[i] + player_[i].second;
+    return line + " answered=" + std::to_string(questionsAnswered_);
+}
+
+std::string Autoplayer::screensLine() const {
+    std::string line = "autoplay: screens:";
+    for (const std::string& screen : reached_) line += " " + screen;
     return line;
 }
 

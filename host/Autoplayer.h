@@ -1,72 +1,89 @@
 #pragma once
-// The desktop host playing by itself (--autoplay): each frame it looks at the screen and
-// taps what a player would — through sign-in and the title screen to the lobby, buys an
-// item in the mall, picks a cheering friend when there is one, plays the beginner's guide
-// and a real game (claiming the daily gift, using items), reads the results and the
-// ranking, goes back to the lobby and leaves through the title screen's exit.
+// The desktop host playing by itself (--autoplay): each frame it reads the running scene's
+// automation surface and presses what a player would — the title screen's pages, the lobby
+// (coins bought in the coin shop, an item in the mall, the avatar, a second player's friend
+// request accepted and that friend cheering), the beginner's guide and a real game (the
+// daily gift, items), the results, the ranking and the statistics, back to the lobby, and
+// out through the title screen's exit.
 //
-// Taps go through the engine's input router at the centre of the node they aim at, so the
-// game sees nothing but ordinary touches.
+// It knows the screens and buttons only by the names the surfaces give them; presses go
+// through the engine's input router at the centre of the button's node, so the game sees
+// nothing but ordinary touches. The visit fails when it ends without having reached every
+// screen of its tour (kTour).
 
+#include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace eng {
+class AutomationSurface;
 class Node;
 class Scene;
 }  // namespace eng
-
-class AlertLayer;
-class GameMainScene;
-class GameScene;
-class MainScene;
 
 namespace host {
 
 class Autoplayer {
 public:
-    // Gives up (and reports failure) after this many frames.
-    explicit Autoplayer(unsigned frameBudget = 60000) : frameBudget_(frameBudget) {}
+    // Has a second player, through the service, ask `player` to be friends (a new one each
+    // visit, so that every visit has a request to accept and a friend who may cheer today).
+    using Befriend = std::function<void(const std::string& player)>;
+
+    // The screens every visit must reach.
+    static const std::vector<std::string>& tour();
+
+    // Gives up (and reports failure) after frameBudget frames.
+    explicit Autoplayer(Befriend befriend, unsigned frameBudget = 60000);
 
     // One look at the screen; call after every frame.
     void afterFrame(unsigned frame);
 
     bool finished() const { return finished_; }
     bool failed() const { return failed_; }
+    const std::set<std::string>& reached() const { return reached_; }
     // "autoplay: ..." — score, level, coins and items of the player, or why it stopped.
     std::string summary() const;
+    // "autoplay: screens: NAME NAME ..." — every screen reached, in name order.
+    std::string screensLine() const;
 
 private:
-    enum class Phase { Title, Lobby, Guide, Game, Results, BackToLobby, Leaving, Done };
+    enum class Phase { Title, Lobby, Game, BackToLobby, Leaving, Done };
 
-    void onTitle(MainScene* title);
-    void onLobby(GameMainScene* lobby);
-    void onQuiz(GameScene* quiz);
-    // Answers an open dialog when it asks for a tap; true when it did or must wait.
-    bool handleDialog(eng::Node* layer);
-    // Prints the statistics the player starts with (restored from the service).
-    void reportSignIn();
-    // A second player asks the first to be friends through the service, so that the lobby
-    // has a request to accept and a friend to cheer.
-    void befriendBuddy();
+    void act(const eng::AutomationSurface& surface, const std::string& screen);
+    // Answers an open dialog; true when the screen is a dialog (answered or waited on).
+    bool answerDialog(const eng::AutomationSurface& surface, const std::string& screen);
+    void onTitle(const eng::AutomationSurface& surface, const std::string& screen);
+    void onLobby(const eng::AutomationSurface& surface, const std::string& screen);
+    void onQuiz(const eng::AutomationSurface& surface, const std::string& screen);
+    void reportSignIn(const eng::AutomationSurface& surface);
+    void finish();
 
+    bool press(const eng::AutomationSurface& surface, const std::string& role);
     bool tap(const eng::Node* node);
-    void tapPoint(float x, float y);
     void waitFrames(unsigned frames) { nextActionFrame_ = frame_ + frames; }
     void fail(const std::string& why);
 
+    Befriend befriend_;
     unsigned frameBudget_;
     unsigned frame_ = 0;
     unsigned nextActionFrame_ = 0;
     const eng::Scene* lastScene_ = nullptr;
+    std::string lastScreen_;
+    std::set<std::string> reached_;
     Phase phase_ = Phase::Title;
-    int titleStep_ = 0;
+    bool reportedSignIn_ = false;
+    size_t titleGoal_ = 0;
     int lobbyStep_ = 0;
     int quizStep_ = 0;
-    int questionsAnswered_ = 0;
-    int score_ = 0;
+    int resultsStep_ = 0;
+    bool statisticsSeen_ = false;
     bool boughtInShop_ = false;
-    int lastQuestionIndex_ = -1;
-    int lastLevelIndex_ = -100;
+    std::string lastQuestion_;
+    int questionsAnswered_ = 0;
+    std::string score_ = "0";
+    // The player's numbers as last read: "best", "level", "coins", the item counts.
+    std::vector<std::pair<std::string, std::string>> player_;
     bool finished_ = false;
     bool failed_ = false;
     std::string failure_;

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "data/CoinPackages.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
-#include "scenes/GameMainScene.h"
 #include "ui/AlertLayer.h"
 
 namespace host {
@@ -57,9 +57,9 @@ void HostDialogs::answer(AlertLayer* alert, bool yes) {
 }
 
 std::string DescribeProduct(const std::string& productId) {
-    for (int i = 0; i < GameMainScene::kPackageCount; ++i) {
-        if (GameMainScene::PackageProduct(i) != productId) continue;
-        const int coins = GameMainScene::PackageCoins(i);
+    for (int i = 0; i < kCoinPackageCount; ++i) {
+        if (CoinPackageProduct(i) != productId) continue;
+        const int coins = CoinPackageCoins(i);
         char text[64];
         // The shop asks for one yuan a hundred coins.
         std::snprintf(text, sizeof text, "%d金币（%.2f元）", coins, coins / 100.0);

@@ -1,10 +1,12 @@
 #include "scenes/GameMainScene.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "data/MsgData.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
+#include "data/StoreRecord.h"
 #include "engine/CallFunc.h"
 #include "engine/Clock.h"
 #include "engine/DelayTime.h"
@@ -19,6 +21,7 @@
 #include "engine/Sprite.h"
 #include "net/AccountCalls.h"
 #include "net/FriendCalls.h"
+#include "scenes/GameMainSceneAutomation.h"
 #include "scenes/GameMainSceneFriendSource.h"
 #include "scenes/GameMainSceneLook.h"
 #include "scenes/SceneFactory.h"
@@ -83,7 +86,10 @@ GameMainScene::~GameMainScene() = default;
 eng::Scene* GameMainScene::scene() {
     eng::Scene* scene = eng::Scene::create();
     GameMainScene* layer = GameMainScene::create();
-    if (scene && layer) scene->addChild(layer);
+    if (scene && layer) {
+        scene->addChild(layer);
+        scene->setAutomation(std::make_unique<GameMainSceneAutomation>(layer));
+    }
     gCurrentLobby = layer;
     return scene;
 }
@@ -132,8 +138,7 @@ SaveData& GameMainScene::Player() const {
 }
 
 void GameMainScene::StoreRecord() {
-    (void)PlayerDBase::share()->Save();
-    (void)PlayerInfo::share()->Save(true);
+    (void)StorePlayerRecord();
 }
 
 eng::Menu* GameMainScene::mainMenu() const {

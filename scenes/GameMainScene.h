@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "data/CoinPackages.h"
 #include "engine/Layer.h"
 #include "engine/TableViewDelegate.h"
 #include "ui/AlertDelegate.h"
@@ -70,7 +71,7 @@ public:
     static constexpr int kTagSearch = 46;  // the holder item and its edit box
     // On the shop: the coin packages 28 … 38; on the mall: the items 39 … 43.
     static constexpr int kTagFirstPackage = 28;
-    static constexpr int kPackageCount = 11;
+    static constexpr int kPackageCount = kCoinPackageCount;
     static constexpr int kTagFirstMallItem = 39;
     static constexpr int kMallItemCount = 5;
     // Dialogs.

@@ -14,6 +14,7 @@
 #include "scenes/GameMainScene.h"
 #include "scenes/GameMainSceneFriendSource.h"
 #include "scenes/GameMainSceneLook.h"
+#include "scenes/LaterDay.h"
 #include "ui/AlertLayer.h"
 #include "ui/TableViewPro.h"
 
@@ -40,7 +41,7 @@ void AddTitle(eng::Node* panel, const char* picture, float x) {
 }  // namespace
 
 bool GameMainScene::MayCheerToday(const std::tm& today, int year, int month, int day) {
-    return today.tm_year > year || today.tm_mon > month || today.tm_mday > day;
+    return IsLaterDay(today, year, month, day);
 }
 
 eng::TableView* GameMainScene::table(int tag) const {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bridge/ObjCalls.h"
+#include "data/CoinPackages.h"
 #include "data/SaveData.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
@@ -66,12 +67,11 @@ constexpr float kRowSpacing = 70;
 }  // namespace
 
 int GameMainScene::PackageCoins(int index) {
-    if (index < 0 || index > kLastPackage) return 0;
-    return index == 0 ? 10 : index * 100;
+    return CoinPackageCoins(index);
 }
 
 std::string GameMainScene::PackageProduct(int index) {
-    return lobby::Format("%03d", index + 1);
+    return CoinPackageProduct(index);
 }
 
 void GameMainScene::LoadMallMenu() {

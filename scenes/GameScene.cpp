@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "data/FriendList.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
+#include "data/StoreRecord.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -16,6 +18,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "net/FriendCalls.h"
+#include "scenes/GameSceneAutomation.h"
 #include "scenes/GameSceneLook.h"
 #include "scenes/RankViewSource.h"
 #include "scenes/SceneFactory.h"
@@ -38,7 +41,10 @@ eng::Scene* CreateQuizScene() {
 eng::Scene* GameScene::scene() {
     eng::Scene* scene = eng::Scene::create();
     GameScene* layer = GameScene::create();
-    if (scene && layer) scene->addChild(layer);
+    if (scene && layer) {
+        scene->addChild(layer);
+        scene->setAutomation(std::make_unique<GameSceneAutomation>(layer));
+    }
     return scene;
 }
 
@@ -63,8 +69,7 @@ SaveData& GameScene::Player() const {
 }
 
 void GameScene::StoreRecord() {
-    if (PlayerDBase::share()) (void)PlayerDBase::share()->Save();
-    (void)PlayerInfo::share()->Save(true);
+    (void)StorePlayerRecord();
 }
 
 bool GameScene::init() {

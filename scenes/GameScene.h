@@ -19,6 +19,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/Layer.h"
@@ -225,5 +226,7 @@ private:
     int rankPlace = kRankRows + 1;
     // Width the question text may take: up to the shop button.
     float questionRoom = 0;
+    // Item boxes changed while a panel hid them; they pulse once it closes.
+    std::set<int> boxesChanged;
     std::unique_ptr<RankViewSource> rankSource;
 };

@@ -25,10 +25,6 @@ using namespace quiz;
 
 namespace {
 
-// The statistics button sits on the right end of the player's own row in the artwork's
-// layout, where it hides the score; it is lifted to just above the row.
-constexpr float kInfoButtonLift = 48;
-
 std::string Totals(int score, int levels, int right, int wrong) {
     char text[256];
     std::snprintf(text, sizeof text, "总得分：%d\n过关数：%d\n答对题数：%d\n答错题数：%d", score,
@@ -139,7 +135,7 @@ void GameScene::LoadResultMenu() {
                                Vec2(win.width - 180, 30)));
     menu->addChild(ImageButton("Button_PC_Info.png", this,
                                MENU_HANDLER(GameScene::menuCallbackInfo),
-                               Vec2(win.width / 2 + 290, win.height - 165 + kInfoButtonLift)));
+                               Vec2(win.width / 2 + 290, win.height - 165)));
 
     rankSource = std::make_unique<RankViewSource>();
     TableViewPro* table = TableViewPro::create(rankSource.get(), eng::Size(700, 190));

@@ -11,6 +11,7 @@
 #include "engine/Sprite.h"
 #include "scenes/GameScene.h"
 #include "scenes/GameSceneLook.h"
+#include "scenes/LaterDay.h"
 
 using eng::Vec2;
 using namespace quiz;
@@ -28,7 +29,7 @@ const GiftData* GiftOfMonth(const std::tm& today) {
 
 bool GameScene::GiftClaimable(const std::tm& today, int storedYear, int storedMonth,
                               int storedDay) {
-    return today.tm_year > storedYear || today.tm_mon > storedMonth || today.tm_mday > storedDay;
+    return IsLaterDay(today, storedYear, storedMonth, storedDay);
 }
 
 void GameScene::menuCallbackRank(eng::Ref* sender) {

@@ -5,6 +5,8 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/MenuItemImage.h"
+#include "engine/ScaleTo.h"
+#include "engine/Sequence.h"
 #include "scenes/GameScene.h"
 #include "scenes/GameSceneLook.h"
 #include "ui/AlertLayer.h"
@@ -39,7 +41,9 @@ const char* const kNotOnSaleText = "暂未开售";
 // A product's card on the panel picture, from its buy button.
 constexpr float kCardAboveButton = 82;
 const eng::Size kCardSize(98, 116);
-constexpr uint8_t kVeilOpacity = 130;
+// A changed box grows and shrinks back once, this long each way, when the shop closes.
+constexpr float kPulseSeconds = 0.15f;
+constexpr int kTagBoxPulse = 77;
 
 const Product* FindProduct(int tag) {
     for (const Product& product : kProducts) {
@@ -144,8 +148,8 @@ void GameScene::LoadShopMenu() {
             SetDimmed(buy, true);
             // Its card on the panel picture darkens and says so.
             const Vec2 card(product.place.x, product.place.y + kCardAboveButton);
-            eng::LayerColor* veil = eng::LayerColor::create(eng::Color4B(0, 0, 0, kVeilOpacity),
-                                                            kCardSize.width, kCardSize.height);
+            eng::LayerColor* veil =
+                eng::LayerColor::create(look::kVeil, kCardSize.width, kCardSize.height);
             veil->setPosition(card.x - kCardSize.width / 2, card.y - kCardSize.height / 2);
             panel->addChild(veil);
             eng::Label* notice = MakeLabel(kNotOnSaleText, 22, look::kWhite);
@@ -160,6 +164,7 @@ void GameScene::ShowChange(int boxTag, int change) {
     eng::Menu* menu = answerMenu();
     eng::Node* box = menu ? menu->getChildByTag(boxTag) : nullptr;
     if (!box || change == 0) return;
+    if (PanelOpen()) boxesChanged.insert(boxTag);
     // Above the shop panel that hides the boxes while it is open.
     ShowFloatingText(this, Format(change > 0 ? "+%d" : "%d", change),
                      box->getPosition() + Vec2(0, box->getContentSize().height / 2 + 10),
@@ -224,4 +229,17 @@ void GameScene::menuCallbackBacktoGame(eng::Ref* sender) {
     eng::Node* panel = button ? button->getParent() : nullptr;
     if (panel && panel->getParent() == this) removeChild(panel);
     SetGameMenuEnabled(true);
+    // The boxes whose counts the panel hid while it changed them catch the eye once.
+    eng::Menu* menu = answerMenu();
+    for (int tag : boxesChanged) {
+        eng::Node* box = menu ? menu->getChildByTag(tag) : nullptr;
+        if (!box) continue;
+        box->stopActionByTag(kTagBoxPulse);
+        box->setScale(1);
+        eng::Action* pulse = eng::Sequence::create(eng::ScaleTo::create(kPulseSeconds, 1.25f),
+                                                   eng::ScaleTo::create(kPulseSeconds, 1));
+        pulse->setTag(kTagBoxPulse);
+        box->runAction(pulse);
+    }
+    boxesChanged.clear();
 }

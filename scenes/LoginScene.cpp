@@ -1,5 +1,7 @@
 #include "scenes/LoginScene.h"
 
+#include <memory>
+
 #include "bridge/GlobalFlags.h"
 #include "data/FriendList.h"
 #include "data/GiftDataBase.h"
@@ -14,14 +16,13 @@
 #include "engine/Sequence.h"
 #include "engine/Sprite.h"
 #include "net/AccountCalls.h"
+#include "scenes/LoginSceneAutomation.h"
 #include "scenes/MainScene.h"
 #include "ui/AlertLayer.h"
 #include "ui/Sound.h"
 #include "ui/SoundSettings.h"
 
 namespace {
-
-LoginScene* gCurrentLogin = nullptr;
 
 const char* const kNoLoginText = "没有登入和帐号，无法进入游戏。";
 const char* const kNetworkFailText = "网络出现故障，无法进入游戏。";
@@ -34,7 +35,10 @@ constexpr int kChecksBeforeGivingUp = 4;
 eng::Scene* LoginScene::scene() {
     eng::Scene* scene = eng::Scene::create();
     LoginScene* layer = LoginScene::create();
-    if (scene && layer) scene->addChild(layer);
+    if (scene && layer) {
+        scene->addChild(layer);
+        scene->setAutomation(std::make_unique<LoginSceneAutomation>(layer));
+    }
     return scene;
 }
 
@@ -48,13 +52,7 @@ LoginScene* LoginScene::create() {
     return layer;
 }
 
-LoginScene* LoginScene::current() {
-    return gCurrentLogin;
-}
-
-LoginScene::~LoginScene() {
-    if (gCurrentLogin == this) gCurrentLogin = nullptr;
-}
+LoginScene::~LoginScene() = default;
 
 bool LoginScene::init() {
     if (!eng::Layer::init()) return false;
@@ -70,8 +68,6 @@ bool LoginScene::init() {
     SetSfxVol(volume);
     // Where the host allows music, the player's own choice from an earlier start wins.
     if (isMusicEnabled) RestoreSoundVolumes();
-
-    gCurrentLogin = this;
 
     AlertLayer* busy = AlertLayer::CreateWaitting(6, "");
     addChild(busy, 1, kTagBusy);

@@ -21,8 +21,6 @@ public:
     static eng::Scene* scene();
     // A new, initialised, autoreleased LoginScene, or null.
     static LoginScene* create();
-    // The LoginScene that exists now, or null.
-    static LoginScene* current();
 
     bool init() override;
     void LoadLoginMenu();

@@ -1,5 +1,6 @@
 #include "scenes/MainScene.h"
 
+#include <memory>
 #include <string>
 
 #include "bridge/GlobalFlags.h"
@@ -16,6 +17,7 @@
 #include "engine/Sprite.h"
 #include "net/AccountCalls.h"
 #include "net/FriendCalls.h"
+#include "scenes/MainSceneAutomation.h"
 #include "scenes/SceneFactory.h"
 #include "settings/SettingsDefaults.h"
 #include "ui/Sound.h"
@@ -62,7 +64,10 @@ std::string AboutText() {
 eng::Scene* MainScene::scene() {
     eng::Scene* scene = eng::Scene::create();
     MainScene* layer = MainScene::create();
-    if (scene && layer) scene->addChild(layer);
+    if (scene && layer) {
+        scene->addChild(layer);
+        scene->setAutomation(std::make_unique<MainSceneAutomation>(layer));
+    }
     return scene;
 }
 

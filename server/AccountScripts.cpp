@@ -9,12 +9,16 @@ namespace {
 
 const size_t kMaxValueBytes = 1023;
 
-using httplib::Request;
-using httplib::Response;
+using Request = HttpRequest;
+using Response = HttpReply;
 
 void Register(WebGameService& service, const Request& req, Response& res) {
     SignedForm form;
     if (!service.ReadForm(req, res, {{"login", 31}, {"password", 31}, {"name", 31}}, form)) return;
+    if (!service.WithinRate(req, res, "registrations_per_address", req.clientAddress,
+                            service.limits().registrationsPerAddressPerMinute)) {
+        return;
+    }
     const std::string& login = form.Get("login");
     if (!IsValidLogin(login) || !IsValidName(form.Get("name"))) {
         return WebGameService::ReplyCode(res, kReplyInvalidValue);
@@ -38,14 +42,27 @@ void Register(WebGameService& service, const Request& req, Response& res) {
 void Login(WebGameService& service, const Request& req, Response& res) {
     SignedForm form;
     if (!service.ReadForm(req, res, {{"login", 31}, {"password", 31}}, form)) return;
-    if (!IsValidLogin(form.Get("login"))) {
-        return WebGameService::ReplyCode(res, kReplyInvalidValue);
+    if (!service.WithinRate(req, res, "sign_ins_per_address", req.clientAddress,
+                            service.limits().signInsPerAddressPerMinute)) {
+        return;
+    }
+    const std::string& login = form.Get("login");
+    if (!IsValidLogin(login)) return WebGameService::ReplyCode(res, kReplyInvalidValue);
+    // Guessing is bounded per login, whichever addresses the guesses come from.
+    const std::string failuresKey = std::string("sign_in_failures\n") + login;
+    int allowedFailures = service.limits().signInFailuresPerLoginPerMinute;
+    if (service.rates().Exhausted(failuresKey, allowedFailures)) {
+        return service.RefuseByLimit(req, res, "sign_in_failures_per_login");
     }
     Account account;
-    StoreStatus status = service.store().FindAccount(form.Get("login"), account);
-    if (status == StoreStatus::NotFound) return WebGameService::ReplyCode(res, kReplyNoSuchPlayer);
+    StoreStatus status = service.store().FindAccount(login, account);
+    if (status == StoreStatus::NotFound) {
+        service.rates().Count(failuresKey);
+        return WebGameService::ReplyCode(res, kReplyNoSuchPlayer);
+    }
     if (status != StoreStatus::Ok) return WebGameService::ReplyCode(res, kReplyStoreFailed);
     if (!PasswordMatches(account.passwordRecord, form.Get("password"))) {
+        service.rates().Count(failuresKey);
         return WebGameService::ReplyCode(res, kReplyNotSignedIn);
     }
     if (service.StartSession(account, res)) WebGameService::ReplyCode(res, kReplyOk);
@@ -81,7 +98,7 @@ void SetValue(WebGameService& service, const Request& req, Response& res) {
         return;
     }
     const std::string& value = form.Get("value");
-    if (value.find('\0') != std::string::npos) {
+    if (value.find('\0') != std::string::npos || !IsValidUtf8(value)) {
         return WebGameService::ReplyCode(res, kReplyInvalidValue);
     }
     bool stored = service.store().SetValue(player.id, value) == StoreStatus::Ok;
@@ -104,11 +121,11 @@ void GetValue(WebGameService& service, const Request& req, Response& res) {
 
 }  // namespace
 
-void InstallAccountScripts(httplib::Server& server, WebGameService& service) {
-    server.Post("/webgame/register.php", service.Handler(Register));
-    server.Post("/webgame/login.php", service.Handler(Login));
-    server.Get("/webgame/logout.php", service.Handler(Logout));
-    server.Post("/webgame/avator_set.php", service.Handler(SetAvatar));
-    server.Post("/webgame/value_set.php", service.Handler(SetValue));
-    server.Get("/webgame/value_get.php", service.Handler(GetValue));
+void InstallAccountScripts(ScriptRouter& router, WebGameService& service) {
+    router.Post("/webgame/register.php", service.Handler(Register));
+    router.Post("/webgame/login.php", service.Handler(Login));
+    router.Get("/webgame/logout.php", service.Handler(Logout));
+    router.Post("/webgame/avator_set.php", service.Handler(SetAvatar));
+    router.Post("/webgame/value_set.php", service.Handler(SetValue));
+    router.Get("/webgame/value_get.php", service.Handler(GetValue));
 }

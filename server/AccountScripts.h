@@ -1,9 +1,9 @@
 #pragma once
 // Registers the account scripts (register, login, logout, avator_set, value_set,
-// value_get) under /webgame/ on `server`; `service` must outlive it.
+// value_get) under /webgame/ on `router`; `service` must outlive it.
 
-#include <httplib.h>
+#include "server/ScriptRouter.h"
 
 class WebGameService;
 
-void InstallAccountScripts(httplib::Server& server, WebGameService& service);
+void InstallAccountScripts(ScriptRouter& router, WebGameService& service);

@@ -1,9 +1,9 @@
 #pragma once
-// Registers the chat scripts (chat_post, chat) under /webgame/ on `server`; `service` must outlive
+// Registers the chat scripts (chat_post, chat) under /webgame/ on `router`; `service` must outlive
 // it.
 
-#include <httplib.h>
+#include "server/ScriptRouter.h"
 
 class WebGameService;
 
-void InstallChatScripts(httplib::Server& server, WebGameService& service);
+void InstallChatScripts(ScriptRouter& router, WebGameService& service);

@@ -1,6 +1,5 @@
 #include "server/FieldChecks.h"
 
-#include <cctype>
 #include <climits>
 
 namespace {
@@ -24,22 +23,57 @@ bool Expect(const std::string& text, size_t& pos, char c) {
 
 }  // namespace
 
-bool IsValidLogin(const std::string& login) {
-    if (login.empty() || login.size() > 31) return false;
-    for (char c : login) {
-        bool allowed = std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' ||
-                       c == '@' || c == '-';
-        if (!allowed) return false;
+bool IsValidUtf8(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        size_t length;
+        uint32_t point;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xc2 && lead <= 0xdf) {
+            length = 2;
+            point = lead & 0x1f;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            length = 3;
+            point = lead & 0x0f;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 4;
+            point = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (text.size() - i < length) return false;
+        for (size_t k = 1; k < length; ++k) {
+            unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xc0) != 0x80) return false;
+            point = (point << 6) | (next & 0x3f);
+        }
+        bool overlong = (length == 3 && point < 0x800) || (length == 4 && point < 0x10000);
+        if (overlong || (point >= 0xd800 && point <= 0xdfff) || point > 0x10ffff) return false;
+        i += length;
     }
     return true;
 }
 
-bool IsValidName(const std::string& name) {
-    if (name.empty() || name.size() > 31) return false;
-    for (char c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+namespace {
+
+bool HasControlCharacter(const std::string& text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
     }
-    return true;
+    return false;
+}
+
+}  // namespace
+
+bool IsValidLogin(const std::string& login) {
+    return IsValidName(login);
+}
+
+bool IsValidName(const std::string& name) {
+    return !name.empty() && name.size() <= 31 && !HasControlCharacter(name) && IsValidUtf8(name);
 }
 
 bool ParseInt32(const std::string& text, int32_t& out) {
@@ -65,5 +99,5 @@ bool IsValidCheerTime(const std::string& text) {
 }
 
 bool IsValidText(const std::string& text, size_t maxBytes) {
-    return !text.empty() && text.size() <= maxBytes && text.find('\0') == std::string::npos;
+    return text.size() <= maxBytes && !HasControlCharacter(text) && IsValidUtf8(text);
 }

@@ -7,8 +7,8 @@
 
 namespace {
 
-using httplib::Request;
-using httplib::Response;
+using Request = HttpRequest;
+using Response = HttpReply;
 
 // What "user_time" says for a friend who was never asked to cheer: a date no day matches.
 const char kNeverCheered[] = "0-0-0 00:00:00";
@@ -93,7 +93,18 @@ void AddFriend(WebGameService& service, const Request& req, Response& res) {
     Account player, other;
     if (!ReadFriendRequest(service, req, res, {{"frdlogin", 31}}, form, player, other)) return;
     if (other.id == player.id) return WebGameService::ReplyCode(res, kReplyInvalidValue);
-    WebGameService::ReplyCode(res, CodeOf(service.store().FileFriendRequest(player.id, other.id)));
+    if (!service.WithinRate(req, res, "friend_requests_per_account", std::to_string(player.id),
+                            service.limits().friendRequestsPerAccountPerMinute)) {
+        return;
+    }
+    StoreStatus status = service.store().FileFriendRequest(
+        player.id, other.id, service.limits().pendingFriendRequestsPerPlayer);
+    // What the player asked for is already so: a request waiting, or a friend made.
+    if (status == StoreStatus::Exists) status = StoreStatus::Ok;
+    if (status == StoreStatus::LimitReached) {
+        return service.RefuseByLimit(req, res, "pending_friend_requests_per_player");
+    }
+    WebGameService::ReplyCode(res, CodeOf(status));
 }
 
 void AnswerRequest(WebGameService& service, const Request& req, Response& res) {
@@ -126,10 +137,10 @@ void CheerUp(WebGameService& service, const Request& req, Response& res) {
 
 }  // namespace
 
-void InstallFriendScripts(httplib::Server& server, WebGameService& service) {
-    server.Get("/webgame/friends.php", service.Handler(ListFriends));
-    server.Get("/webgame/friends_confirm.php", service.Handler(ListWaiting));
-    server.Post("/webgame/friends_add.php", service.Handler(AddFriend));
-    server.Post("/webgame/friends_action.php", service.Handler(AnswerRequest));
-    server.Post("/webgame/friends_cheerup.php", service.Handler(CheerUp));
+void InstallFriendScripts(ScriptRouter& router, WebGameService& service) {
+    router.Get("/webgame/friends.php", service.Handler(ListFriends));
+    router.Get("/webgame/friends_confirm.php", service.Handler(ListWaiting));
+    router.Post("/webgame/friends_add.php", service.Handler(AddFriend));
+    router.Post("/webgame/friends_action.php", service.Handler(AnswerRequest));
+    router.Post("/webgame/friends_cheerup.php", service.Handler(CheerUp));
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Registers the friend scripts (friends, friends_confirm, friends_add, friends_action,
-// friends_cheerup) under /webgame/ on `server`; `service` must outlive it.
+// friends_cheerup) under /webgame/ on `router`; `service` must outlive it.
 
-#include <httplib.h>
+#include "server/ScriptRouter.h"
 
 class WebGameService;
 
-void InstallFriendScripts(httplib::Server& server, WebGameService& service);
+void InstallFriendScripts(ScriptRouter& router, WebGameService& service);

@@ -12,9 +12,10 @@
 // clang-format off
 enum class [[nodiscard]] StoreStatus {
     Ok,
-    NotFound,  // the account, session, request or friendship named does not exist
-    Exists,    // the login is taken, or the friendship or request is already there
-    Failed,    // the database itself failed
+    NotFound,      // the account, session, request or friendship named does not exist
+    Exists,        // the login is taken, or the friendship or request is already there
+    LimitReached,  // a cap on what one account may hold was reached
+    Failed,        // the database itself failed (or was locked for longer than a moment)
 };
 // clang-format on
 
@@ -60,8 +61,13 @@ public:
     virtual StoreStatus FindAccount(const std::string& login, Account& out) = 0;
 
     // Sessions are kept by the digest of their token; `now` and `expires` are Unix seconds.
+    // Ok when a trivial query answers: what a health check asks.
+    virtual StoreStatus Ping() = 0;
+
+    // Opening a session ends the account's oldest ones beyond `keepPerAccount` live
+    // sessions, and drops some sessions past their end.
     virtual StoreStatus CreateSession(const std::string& tokenDigest, int64_t accountId,
-                                      int64_t expires) = 0;
+                                      int64_t expires, int keepPerAccount) = 0;
     virtual StoreStatus SessionAccount(const std::string& tokenDigest, int64_t now,
                                        Account& out) = 0;
     virtual StoreStatus DeleteSession(const std::string& tokenDigest) = 0;
@@ -75,8 +81,9 @@ public:
     // Best first; ties go to whoever reached the score first.
     virtual StoreStatus Ranking(int limit, std::vector<RankEntry>& out) = 0;
 
-    // Exists when the two are friends already or the request is already filed.
-    virtual StoreStatus FileFriendRequest(int64_t fromId, int64_t toId) = 0;
+    // Exists when the two are friends already or the request is already filed;
+    // LimitReached when `fromId` has `maxPending` requests waiting already.
+    virtual StoreStatus FileFriendRequest(int64_t fromId, int64_t toId, int maxPending) = 0;
     virtual StoreStatus PendingRequests(int64_t toId, std::vector<std::string>& fromLogins) = 0;
     // NotFound when `fromId` has no request waiting for `toId`; accepting makes both friends.
     virtual StoreStatus AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept) = 0;
@@ -85,14 +92,22 @@ public:
     virtual StoreStatus SetCheerTime(int64_t accountId, int64_t friendId,
                                      const std::string& time) = 0;
 
-    virtual StoreStatus QueueMessage(int64_t fromId, int64_t toId, const std::string& text) = 0;
+    // With `friendsOnly`, NotFound and nothing queued when the two are not friends.
+    virtual StoreStatus QueueMessage(int64_t fromId, int64_t toId, const std::string& text,
+                                     bool friendsOnly) = 0;
     // The oldest messages waiting for `toId`, at most `limit`; they stay queued until
     // DropMessagesUpTo removes them.
     virtual StoreStatus PeekMessages(int64_t toId, int limit, std::vector<ChatMessage>& out) = 0;
     virtual StoreStatus DropMessagesUpTo(int64_t toId, int64_t lastId) = 0;
 };
 
+struct StoreSettings {
+    std::string password;     // a PostgreSQL password given apart from the URI; may be empty
+    size_t connections = 16;  // PostgreSQL connections at most
+};
+
 // Opens the store named by `location` (a postgresql:// or postgres:// URI, else a SQLite file
-// path), creating its schema on first use.
+// path), creating its schema on first use. A SQLite file that cannot be written is an error.
 // Returns null and fills `error` when it cannot be opened.
-std::unique_ptr<GameStore> OpenGameStore(const std::string& location, std::string& error);
+std::unique_ptr<GameStore> OpenGameStore(const std::string& location, std::string& error,
+                                         const StoreSettings& settings = StoreSettings());

@@ -2,43 +2,81 @@
 
 #include <poll.h>
 
+#include <chrono>
+
 namespace {
 
 // Session settings every connection starts with: hex bytea output is what PgResult decodes,
 // and a statement that waits on a lock longer than the request timeout fails instead of
 // piling up workers.
 const char kSessionSetup[] = "SET bytea_output = hex; SET statement_timeout = 10000;";
+// The server ends a statement at 10 s; a server that does not even do that is given 2 s more.
+const int kStatementWaitMs = 12000;
 
-bool Setup(PGconn* conn) {
-    PgResult result(PQexec(conn, kSessionSetup));
-    return result.ok();
+// Connection keywords the URI may override: a bounded connect, and TCP keep-alives so that a
+// database host that vanished is noticed.
+PGconn* Connect(const std::string& conninfo, const std::string& password) {
+    std::vector<const char*> keys = {"connect_timeout",     "keepalives",       "keepalives_idle",
+                                     "keepalives_interval", "keepalives_count", "dbname"};
+    std::vector<const char*> values = {"5", "1", "30", "10", "3", conninfo.c_str()};
+    if (!password.empty()) {
+        keys.push_back("password");
+        values.push_back(password.c_str());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    return PQconnectdbParams(keys.data(), values.data(), 1);
 }
 
 }  // namespace
 
-std::unique_ptr<PgConnection> PgConnection::Open(const std::string& conninfo, std::string& error) {
-    PGconn* conn = PQconnectdb(conninfo.c_str());
+std::unique_ptr<PgConnection> PgConnection::Open(const std::string& conninfo,
+                                                 const std::string& password, std::string& error) {
+    PGconn* conn = Connect(conninfo, password);
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
         error = conn ? PQerrorMessage(conn) : "out of memory";
         PQfinish(conn);
         return nullptr;
     }
-    if (!Setup(conn)) {
+    std::unique_ptr<PgConnection> connection(new PgConnection(conn, conninfo, password));
+    if (!connection->Command(kSessionSetup).ok()) {
         error = PQerrorMessage(conn);
-        PQfinish(conn);
         return nullptr;
     }
-    return std::unique_ptr<PgConnection>(new PgConnection(conn));
+    return connection;
 }
 
 PgConnection::~PgConnection() {
     PQfinish(conn_);
 }
 
+PGresult* PgConnection::Await() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStatementWaitMs);
+    while (PQisBusy(conn_)) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now())
+                        .count();
+        pollfd socket{PQsocket(conn_), POLLIN, 0};
+        int ready = left > 0 ? poll(&socket, 1, static_cast<int>(left)) : 0;
+        if (ready == 0) {
+            broken_ = true;
+            return nullptr;
+        }
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0 || !PQconsumeInput(conn_)) break;
+    }
+    PGresult* last = nullptr;
+    while (PGresult* next = PQgetResult(conn_)) {
+        PQclear(last);
+        last = next;
+    }
+    return last;
+}
+
 PgResult PgConnection::Run(const char* sql, const std::vector<PgParam>& params) {
     // An idle connection has nothing to read unless the server closed it (a restart, an
     // administrator, an idle timeout); such a one is reconnected before it is used.
-    if (ClosedByServer()) Reset();
+    if (ClosedByServer() && !Reset()) return PgResult();
     std::string name;
     // A failed prepare ran nothing, so after a lost connection it is safe to try again; a
     // failed execution may have committed and is never repeated.
@@ -49,11 +87,12 @@ PgResult PgConnection::Run(const char* sql, const std::vector<PgParam>& params) 
 }
 
 PgResult PgConnection::Command(const char* sql) {
-    return PgResult(PQexec(conn_, sql));
+    if (broken_ || !PQsendQuery(conn_, sql)) return PgResult();
+    return PgResult(Await());
 }
 
 void PgConnection::EndOpenTransaction() {
-    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Command("ROLLBACK");
+    if (!broken_ && PQtransactionStatus(conn_) != PQTRANS_IDLE) Command("ROLLBACK");
 }
 
 bool PgConnection::Prepare(const char* sql, std::string& name) {
@@ -63,7 +102,8 @@ bool PgConnection::Prepare(const char* sql, std::string& name) {
         return true;
     }
     name = "tesvo_" + std::to_string(prepared_.size());
-    PgResult result(PQprepare(conn_, name.c_str(), sql, 0, nullptr));
+    if (broken_ || !PQsendPrepare(conn_, name.c_str(), sql, 0, nullptr)) return false;
+    PgResult result(Await());
     if (!result.ok()) return false;
     prepared_[sql] = name;
     return true;
@@ -78,12 +118,15 @@ PgResult PgConnection::Execute(const std::string& name, const std::vector<PgPara
         formats.push_back(param.binary ? 1 : 0);
     }
     int count = static_cast<int>(params.size());
-    return PgResult(PQexecPrepared(conn_, name.c_str(), count, values.data(), lengths.data(),
-                                   formats.data(), 0));
+    if (broken_ || !PQsendQueryPrepared(conn_, name.c_str(), count, values.data(), lengths.data(),
+                                        formats.data(), 0)) {
+        return PgResult();
+    }
+    return PgResult(Await());
 }
 
 bool PgConnection::ClosedByServer() {
-    if (PQstatus(conn_) != CONNECTION_OK) return true;
+    if (broken_ || PQstatus(conn_) != CONNECTION_OK) return true;
     pollfd socket{PQsocket(conn_), POLLIN, 0};
     // Between statements the server only speaks to say goodbye (we listen for no
     // notifications), so anything to read means the connection is going.
@@ -91,13 +134,16 @@ bool PgConnection::ClosedByServer() {
 }
 
 bool PgConnection::Recover() {
-    if (PQstatus(conn_) == CONNECTION_OK) return false;
+    if (!broken_ && PQstatus(conn_) == CONNECTION_OK) return false;
     return Reset();
 }
 
 bool PgConnection::Reset() {
-    PQreset(conn_);
+    // A new connection rather than PQreset, so that the connect keywords apply again.
+    PQfinish(conn_);
+    conn_ = Connect(conninfo_, password_);
+    broken_ = false;
     // Prepared statements die with the old connection.
     prepared_.clear();
-    return PQstatus(conn_) == CONNECTION_OK && Setup(conn_);
+    return PQstatus(conn_) == CONNECTION_OK && Command(kSessionSetup).ok();
 }

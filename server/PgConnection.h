@@ -1,7 +1,9 @@
 #pragma once
 // PgConnection: one libpq connection that runs named, prepared statements with bound
 // parameters. Each SQL text is prepared once per connection, on first use; a connection
-// the server dropped is reset once and the statement retried. Not thread-safe: one user at a
+// the server dropped is reset once and the statement retried. Every wait on the server is
+// bounded: connecting, and each statement (a server that stops answering fails the statement
+// and the connection, which is made anew on its next use). Not thread-safe: one user at a
 // time (see PgConnectionPool).
 
 #include <libpq-fe.h>
@@ -25,8 +27,10 @@ struct PgParam {
 
 class PgConnection {
 public:
-    // Connects to `conninfo` (a postgresql:// URI); null and `error` on failure.
-    static std::unique_ptr<PgConnection> Open(const std::string& conninfo, std::string& error);
+    // Connects to `conninfo` (a postgresql:// URI), with `password` when it is not empty;
+    // null and `error` on failure.
+    static std::unique_ptr<PgConnection> Open(const std::string& conninfo,
+                                              const std::string& password, std::string& error);
     ~PgConnection();
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
@@ -39,7 +43,11 @@ public:
     void EndOpenTransaction();
 
 private:
-    explicit PgConnection(PGconn* conn) : conn_(conn) {}
+    PgConnection(PGconn* conn, std::string conninfo, std::string password)
+        : conn_(conn), conninfo_(std::move(conninfo)), password_(std::move(password)) {}
+    // Waits for the results of the query just sent and returns the last; null on a time-out,
+    // which also marks the connection broken.
+    PGresult* Await();
     bool Prepare(const char* sql, std::string& name);
     PgResult Execute(const std::string& name, const std::vector<PgParam>& params);
     // True when the server has closed this connection since its last use.
@@ -50,5 +58,8 @@ private:
     bool Reset();
 
     PGconn* conn_;
+    std::string conninfo_;
+    std::string password_;
+    bool broken_ = false;  // a statement timed out: the connection's state is unknown
     std::map<const char*, std::string> prepared_;  // SQL literal's address -> statement name
 };

@@ -1,7 +1,18 @@
 #include "server/PgConnectionPool.h"
 
-PgConnectionPool::PgConnectionPool(std::string conninfo, size_t capacity)
-    : conninfo_(std::move(conninfo)), capacity_(capacity > 0 ? capacity : 1) {}
+#include <chrono>
+
+namespace {
+
+// About as long as a statement may take, so a borrower gives up when the database hangs.
+const auto kBorrowWait = std::chrono::seconds(12);
+
+}  // namespace
+
+PgConnectionPool::PgConnectionPool(std::string conninfo, size_t capacity, std::string password)
+    : conninfo_(std::move(conninfo)),
+      password_(std::move(password)),
+      capacity_(capacity > 0 ? capacity : 1) {}
 
 PgConnectionPool::Lease::~Lease() {
     if (!conn_) return;
@@ -11,7 +22,11 @@ PgConnectionPool::Lease::~Lease() {
 
 PgConnectionPool::Lease PgConnectionPool::Borrow() {
     std::unique_lock<std::mutex> lock(mutex_);
-    returned_.wait(lock, [this] { return !idle_.empty() || opened_ < capacity_; });
+    if (!returned_.wait_for(lock, kBorrowWait,
+                            [this] { return !idle_.empty() || opened_ < capacity_; })) {
+        lastError_ = "no database connection came free in time";
+        return Lease(*this, nullptr);
+    }
     if (!idle_.empty()) {
         std::unique_ptr<PgConnection> conn = std::move(idle_.back());
         idle_.pop_back();
@@ -21,7 +36,7 @@ PgConnectionPool::Lease PgConnectionPool::Borrow() {
     ++opened_;
     lock.unlock();
     std::string error;
-    std::unique_ptr<PgConnection> conn = PgConnection::Open(conninfo_, error);
+    std::unique_ptr<PgConnection> conn = PgConnection::Open(conninfo_, password_, error);
     lock.lock();
     if (!conn) {
         --opened_;

@@ -1,7 +1,8 @@
 #pragma once
 // PgConnectionPool: up to `capacity` connections to one database, opened as the service's
 // worker threads first need them and shared out one borrower at a time. A borrower waits
-// when every connection is lent. The pool owns its connections; a Lease must not outlive it.
+// when every connection is lent, for a bounded time (a hung database must not pile up
+// every request for ever). The pool owns its connections; a Lease must not outlive it.
 
 #include <condition_variable>
 #include <memory>
@@ -13,10 +14,11 @@
 
 class PgConnectionPool {
 public:
-    PgConnectionPool(std::string conninfo, size_t capacity);
+    // `password`, when not empty, is given to every connection apart from `conninfo`.
+    PgConnectionPool(std::string conninfo, size_t capacity, std::string password = std::string());
 
     // A borrowed connection, given back when the lease goes. Empty (get() is null) when a
-    // new connection could not be opened.
+    // new connection could not be opened or none was given back in time.
     class Lease {
     public:
         Lease(PgConnectionPool& pool, std::unique_ptr<PgConnection> conn)
@@ -41,6 +43,7 @@ private:
     void GiveBack(std::unique_ptr<PgConnection> conn);
 
     const std::string conninfo_;
+    const std::string password_;
     const size_t capacity_;
     std::mutex mutex_;
     std::condition_variable returned_;

@@ -11,6 +11,7 @@ const char kSchemaLock[] = "SELECT pg_advisory_xact_lock(7310452193)";
 // Rank ties go to whoever reached the score first: a sequence orders them across servers.
 const char kSchema[] =
     "CREATE SEQUENCE IF NOT EXISTS score_order;"
+    "CREATE SEQUENCE IF NOT EXISTS session_order;"
     "CREATE TABLE IF NOT EXISTS accounts ("
     "  id BIGSERIAL PRIMARY KEY, login TEXT NOT NULL UNIQUE, name BYTEA NOT NULL,"
     "  password TEXT NOT NULL, avatar INTEGER NOT NULL DEFAULT 1, value BYTEA,"
@@ -20,8 +21,10 @@ const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS sessions ("
     "  token TEXT PRIMARY KEY,"
     "  account_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
-    "  expires BIGINT NOT NULL);"
+    "  expires BIGINT NOT NULL, made BIGINT DEFAULT nextval('session_order'));"
+    "ALTER TABLE sessions ADD COLUMN IF NOT EXISTS made BIGINT DEFAULT nextval('session_order');"
     "CREATE INDEX IF NOT EXISTS sessions_expires ON sessions(expires);"
+    "CREATE INDEX IF NOT EXISTS sessions_account ON sessions(account_id, expires);"
     "CREATE TABLE IF NOT EXISTS friend_requests ("
     "  from_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
     "  to_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
@@ -46,8 +49,9 @@ StoreStatus RowsStatus(const PgResult& result) {
 }  // namespace
 
 std::unique_ptr<PostgresStore> PostgresStore::Open(const std::string& uri, std::string& error,
-                                                   size_t connections) {
-    std::unique_ptr<PostgresStore> store(new PostgresStore(uri, connections));
+                                                   size_t connections,
+                                                   const std::string& password) {
+    std::unique_ptr<PostgresStore> store(new PostgresStore(uri, connections, password));
     if (!store->CreateSchema(error)) return nullptr;
     return store;
 }
@@ -103,14 +107,23 @@ StoreStatus PostgresStore::FindAccount(const std::string& login, Account& out) {
     return StoreStatus::Ok;
 }
 
+StoreStatus PostgresStore::Ping() {
+    return Run("SELECT 1", {}).ok() ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
 StoreStatus PostgresStore::CreateSession(const std::string& tokenDigest, int64_t accountId,
-                                         int64_t expires) {
-    // Sessions past their end are dropped as new ones start, so the table stays small.
-    Run("DELETE FROM sessions WHERE expires <= $1",
-        {PgParam::Int(expires - kSessionLifetimeSeconds)});
+                                         int64_t expires, int keepPerAccount) {
+    // One statement: a few sessions past their end go (through the expiry index, never a
+    // scan), and so do the account's oldest beyond the newest keepPerAccount - 1.
     PgResult result =
-        Run("INSERT INTO sessions(token, account_id, expires) VALUES($1, $2, $3)",
-            {PgParam::Text(tokenDigest), PgParam::Int(accountId), PgParam::Int(expires)});
+        Run("WITH expired AS (DELETE FROM sessions WHERE token IN"
+            "   (SELECT token FROM sessions WHERE expires <= $4 LIMIT 100)),"
+            " surplus AS (DELETE FROM sessions WHERE token IN"
+            "   (SELECT token FROM sessions WHERE account_id = $2"
+            "    ORDER BY expires DESC, made DESC OFFSET $5))"
+            " INSERT INTO sessions(token, account_id, expires) VALUES($1, $2, $3)",
+            {PgParam::Text(tokenDigest), PgParam::Int(accountId), PgParam::Int(expires),
+             PgParam::Int(expires - kSessionLifetimeSeconds), PgParam::Int(keepPerAccount - 1)});
     return result.ok() ? StoreStatus::Ok : StoreStatus::Failed;
 }
 
@@ -181,14 +194,19 @@ StoreStatus PostgresStore::Ranking(int limit, std::vector<RankEntry>& out) {
     return StoreStatus::Ok;
 }
 
-StoreStatus PostgresStore::FileFriendRequest(int64_t fromId, int64_t toId) {
-    PgResult result =
-        Run("INSERT INTO friend_requests(from_id, to_id) SELECT $1, $2 WHERE NOT EXISTS"
-            " (SELECT 1 FROM friendships WHERE account_id = $1 AND friend_id = $2)"
-            " ON CONFLICT DO NOTHING",
-            {PgParam::Int(fromId), PgParam::Int(toId)});
-    if (!result.ok()) return StoreStatus::Failed;
-    return result.affected() > 0 ? StoreStatus::Ok : StoreStatus::Exists;
+StoreStatus PostgresStore::FileFriendRequest(int64_t fromId, int64_t toId, int maxPending) {
+    PgResult result = Run(
+        "WITH state AS (SELECT"
+        "   EXISTS (SELECT 1 FROM friendships WHERE account_id = $1 AND friend_id = $2) OR"
+        "   EXISTS (SELECT 1 FROM friend_requests WHERE from_id = $1 AND to_id = $2) AS already,"
+        "   (SELECT count(*) FROM friend_requests WHERE from_id = $1) AS pending),"
+        " filed AS (INSERT INTO friend_requests(from_id, to_id) SELECT $1, $2 FROM state"
+        "   WHERE NOT already AND pending < $3 ON CONFLICT DO NOTHING RETURNING 1)"
+        " SELECT (SELECT already FROM state)::int, (SELECT count(*) FROM filed)",
+        {PgParam::Int(fromId), PgParam::Int(toId), PgParam::Int(maxPending)});
+    if (!result.ok() || result.rows() != 1) return StoreStatus::Failed;
+    if (result.Int(0, 1) > 0) return StoreStatus::Ok;
+    return result.Int(0, 0) != 0 ? StoreStatus::Exists : StoreStatus::LimitReached;
 }
 
 StoreStatus PostgresStore::PendingRequests(int64_t toId, std::vector<std::string>& fromLogins) {
@@ -203,27 +221,20 @@ StoreStatus PostgresStore::PendingRequests(int64_t toId, std::vector<std::string
 }
 
 StoreStatus PostgresStore::AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept) {
-    PgConnectionPool::Lease conn = pool_.Borrow();
-    if (!conn || !conn->Command("BEGIN").ok()) return StoreStatus::Failed;
-    StoreStatus status =
-        RowsStatus(conn->Run("DELETE FROM friend_requests WHERE from_id = $1 AND to_id = $2",
-                             {PgParam::Int(fromId), PgParam::Int(toId)}));
-    if (status == StoreStatus::Ok && accept) {
-        // Friendship runs both ways, and a crossed request from this side is answered too.
-        PgResult reverse =
-            conn->Run("DELETE FROM friend_requests WHERE from_id = $1 AND to_id = $2",
-                      {PgParam::Int(toId), PgParam::Int(fromId)});
-        PgResult link = conn->Run(
-            "INSERT INTO friendships(account_id, friend_id) VALUES($1, $2), ($2, $1)"
-            " ON CONFLICT DO NOTHING",
-            {PgParam::Int(toId), PgParam::Int(fromId)});
-        if (!reverse.ok() || !link.ok()) status = StoreStatus::Failed;
-    }
-    if (status == StoreStatus::Failed || !conn->Command("COMMIT").ok()) {
-        conn->Command("ROLLBACK");
-        return StoreStatus::Failed;
-    }
-    return status;
+    // One statement, so one round trip and atomic: the request goes; on acceptance so does a
+    // crossed request from this side, and the friendship is made both ways.
+    PgResult result = Run(
+        "WITH answered AS (DELETE FROM friend_requests WHERE from_id = $2 AND to_id = $1"
+        "   RETURNING 1),"
+        " crossed AS (DELETE FROM friend_requests WHERE from_id = $1 AND to_id = $2"
+        "   AND $3 AND EXISTS (SELECT 1 FROM answered)),"
+        " linked AS (INSERT INTO friendships(account_id, friend_id)"
+        "   SELECT pair.a, pair.b FROM (VALUES ($1::bigint, $2::bigint), ($2, $1)) AS pair(a, b)"
+        "   WHERE $3 AND EXISTS (SELECT 1 FROM answered) ON CONFLICT DO NOTHING)"
+        " SELECT count(*) FROM answered",
+        {PgParam::Int(toId), PgParam::Int(fromId), PgParam::Text(accept ? "true" : "false")});
+    if (!result.ok() || result.rows() != 1) return StoreStatus::Failed;
+    return result.Int(0, 0) > 0 ? StoreStatus::Ok : StoreStatus::NotFound;
 }
 
 StoreStatus PostgresStore::Friends(int64_t accountId, std::vector<FriendEntry>& out) {
@@ -250,15 +261,19 @@ StoreStatus PostgresStore::SetCheerTime(int64_t accountId, int64_t friendId,
                   {PgParam::Text(time), PgParam::Int(accountId), PgParam::Int(friendId)});
 }
 
-StoreStatus PostgresStore::QueueMessage(int64_t fromId, int64_t toId, const std::string& text) {
+StoreStatus PostgresStore::QueueMessage(int64_t fromId, int64_t toId, const std::string& text,
+                                        bool friendsOnly) {
     // Messages to one receiver are numbered and committed in turn, under a lock held to the
     // end of the statement's transaction. Otherwise a lower number could commit after a
     // reader fetched a higher one, and DropMessagesUpTo would remove it unread.
     PgResult result = Run(
         "WITH turn AS (SELECT pg_advisory_xact_lock(7310, ($1::bigint % 2147483647)::int))"
-        " INSERT INTO messages(to_id, from_id, text) SELECT $1::bigint, $2::bigint, $3 FROM turn",
-        {PgParam::Int(toId), PgParam::Int(fromId), PgParam::Bytes(text)});
-    return result.ok() ? StoreStatus::Ok : StoreStatus::Failed;
+        " INSERT INTO messages(to_id, from_id, text) SELECT $1::bigint, $2::bigint, $3 FROM turn"
+        " WHERE NOT $4 OR EXISTS"
+        "   (SELECT 1 FROM friendships WHERE account_id = $2 AND friend_id = $1)",
+        {PgParam::Int(toId), PgParam::Int(fromId), PgParam::Bytes(text),
+         PgParam::Text(friendsOnly ? "true" : "false")});
+    return RowsStatus(result);
 }
 
 StoreStatus PostgresStore::PeekMessages(int64_t toId, int limit, std::vector<ChatMessage>& out) {

@@ -15,15 +15,18 @@
 class PostgresStore : public GameStore {
 public:
     // Connects to `uri` (postgresql://user@host:port/database) and creates the schema when
-    // it is missing; null and `error` on failure. `connections` caps the pool.
+    // it is missing; null and `error` on failure. `connections` caps the pool; `password`,
+    // when not empty, is used instead of one in the URI.
     static std::unique_ptr<PostgresStore> Open(const std::string& uri, std::string& error,
-                                               size_t connections = 8);
+                                               size_t connections = 16,
+                                               const std::string& password = std::string());
 
+    StoreStatus Ping() override;
     StoreStatus CreateAccount(const std::string& login, const std::string& name,
                               const std::string& passwordRecord) override;
     StoreStatus FindAccount(const std::string& login, Account& out) override;
-    StoreStatus CreateSession(const std::string& tokenDigest, int64_t accountId,
-                              int64_t expires) override;
+    StoreStatus CreateSession(const std::string& tokenDigest, int64_t accountId, int64_t expires,
+                              int keepPerAccount) override;
     StoreStatus SessionAccount(const std::string& tokenDigest, int64_t now, Account& out) override;
     StoreStatus DeleteSession(const std::string& tokenDigest) override;
     StoreStatus SetAvatar(int64_t accountId, int32_t avatar) override;
@@ -31,17 +34,19 @@ public:
     StoreStatus GetValue(int64_t accountId, StoredValue& out) override;
     StoreStatus SubmitScore(int64_t accountId, int32_t score) override;
     StoreStatus Ranking(int limit, std::vector<RankEntry>& out) override;
-    StoreStatus FileFriendRequest(int64_t fromId, int64_t toId) override;
+    StoreStatus FileFriendRequest(int64_t fromId, int64_t toId, int maxPending) override;
     StoreStatus PendingRequests(int64_t toId, std::vector<std::string>& fromLogins) override;
     StoreStatus AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept) override;
     StoreStatus Friends(int64_t accountId, std::vector<FriendEntry>& out) override;
     StoreStatus SetCheerTime(int64_t accountId, int64_t friendId, const std::string& time) override;
-    StoreStatus QueueMessage(int64_t fromId, int64_t toId, const std::string& text) override;
+    StoreStatus QueueMessage(int64_t fromId, int64_t toId, const std::string& text,
+                             bool friendsOnly) override;
     StoreStatus PeekMessages(int64_t toId, int limit, std::vector<ChatMessage>& out) override;
     StoreStatus DropMessagesUpTo(int64_t toId, int64_t lastId) override;
 
 private:
-    PostgresStore(const std::string& uri, size_t connections) : pool_(uri, connections) {}
+    PostgresStore(const std::string& uri, size_t connections, const std::string& password)
+        : pool_(uri, connections, password) {}
     [[nodiscard]] bool CreateSchema(std::string& error);
     // One statement on a borrowed connection; a failed result when none could be had.
     PgResult Run(const char* sql, const std::vector<PgParam>& params);

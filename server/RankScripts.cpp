@@ -7,8 +7,8 @@
 
 namespace {
 
-using httplib::Request;
-using httplib::Response;
+using Request = HttpRequest;
+using Response = HttpReply;
 
 const int kRankLength = 50;
 
@@ -20,21 +20,25 @@ void SubmitScore(WebGameService& service, const Request& req, Response& res) {
         return;
     }
     int32_t score = 0;
-    if (!ParseInt32(form.Get("score"), score)) {
+    // No game reaches a score above the highest one, nor below 0.
+    if (!ParseInt32(form.Get("score"), score) || score < 0 ||
+        score > service.limits().highestScore) {
         return WebGameService::ReplyCode(res, kReplyInvalidValue);
     }
     bool stored = service.store().SubmitScore(player.id, score) == StoreStatus::Ok;
+    if (stored) service.rankCache().Invalidate();
     WebGameService::ReplyCode(res, stored ? kReplyOk : kReplyStoreFailed);
 }
 
-void Ranking(WebGameService& service, const Request& req, Response& res) {
-    Account player;
-    if (!service.Authenticate(req, res, player)) return;
+// The ranking is the same for every player: written once, then served from the cache.
+bool WriteRanking(GameStore& store, std::string& reply) {
     std::vector<RankEntry> entries;
-    if (service.store().Ranking(kRankLength, entries) != StoreStatus::Ok) {
-        return WebGameService::ReplyCode(res, kReplyStoreFailed);
-    }
     Json::Value body(Json::objectValue);
+    if (store.Ranking(kRankLength, entries) != StoreStatus::Ok) {
+        body["code"] = kReplyStoreFailed;
+        reply = WriteJson(body);
+        return false;
+    }
     body["code"] = kReplyOk;
     body["rank"] = Json::Value(Json::arrayValue);
     size_t used = WriteJson(body).size();
@@ -45,12 +49,22 @@ void Ranking(WebGameService& service, const Request& req, Response& res) {
         item["avator"] = std::to_string(entry.avatar);
         if (!AppendWithinBudget(body["rank"], item, used)) break;
     }
-    WebGameService::Reply(res, body);
+    reply = WriteJson(body);
+    return true;
+}
+
+void Ranking(WebGameService& service, const Request& req, Response& res) {
+    Account player;
+    if (!service.Authenticate(req, res, player)) return;
+    GameStore& store = service.store();
+    res.set_content(service.rankCache().Get(
+                        [&store](std::string& reply) { return WriteRanking(store, reply); }),
+                    "application/json");
 }
 
 }  // namespace
 
-void InstallRankScripts(httplib::Server& server, WebGameService& service) {
-    server.Post("/webgame/rank_set.php", service.Handler(SubmitScore));
-    server.Get("/webgame/rank.php", service.Handler(Ranking));
+void InstallRankScripts(ScriptRouter& router, WebGameService& service) {
+    router.Post("/webgame/rank_set.php", service.Handler(SubmitScore));
+    router.Get("/webgame/rank.php", service.Handler(Ranking));
 }

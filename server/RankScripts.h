@@ -1,9 +1,9 @@
 #pragma once
-// Registers the score scripts (rank_set, rank) under /webgame/ on `server`; `service` must outlive
+// Registers the score scripts (rank_set, rank) under /webgame/ on `router`; `service` must outlive
 // it.
 
-#include <httplib.h>
+#include "server/ScriptRouter.h"
 
 class WebGameService;
 
-void InstallRankScripts(httplib::Server& server, WebGameService& service);
+void InstallRankScripts(ScriptRouter& router, WebGameService& service);

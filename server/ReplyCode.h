@@ -8,6 +8,7 @@ enum ReplyCode {
     kReplyNotSignedIn = 2,  // no valid session cookie, or a wrong login or password
     kReplyNoSuchPlayer = 3,
     kReplyInvalidValue = 4,  // a field value of the wrong shape or size
-    kReplyExists = 5,        // the login is taken, or the request or friendship exists already
+    kReplyExists = 5,        // the login is taken
+    kReplyTooMany = 6,       // a rate limit or a cap; sent with HTTP status 429
     kReplyStoreFailed = 9,
 };

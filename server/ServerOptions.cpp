@@ -1,29 +1,134 @@
 #include "server/ServerOptions.h"
 
+#include <json/json.h>
+
+#include <climits>
 #include <cstdlib>
+
+namespace {
+
+bool ParseNumber(const std::string& text, long low, long high, long& out) {
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+// One integer setting under "server.limits" (or "server"), with its range.
+struct IntSetting {
+    const char* key;
+    long low, high;
+};
+
+template <typename T>
+bool ReadInt(const Json::Value& object, const IntSetting& setting, T& target, std::string& error) {
+    const Json::Value& value = object[setting.key];
+    if (value.isNull()) return true;
+    if (!value.isInt64() || value.asInt64() < setting.low || value.asInt64() > setting.high) {
+        error = std::string("setting ") + setting.key + " must be a whole number from " +
+                std::to_string(setting.low) + " to " + std::to_string(setting.high);
+        return false;
+    }
+    target = static_cast<T>(value.asInt64());
+    return true;
+}
+
+bool ReadBool(const Json::Value& object, const char* key, bool& target, std::string& error) {
+    const Json::Value& value = object[key];
+    if (value.isNull()) return true;
+    if (!value.isBool()) {
+        error = std::string("setting ") + key + " must be true or false";
+        return false;
+    }
+    target = value.asBool();
+    return true;
+}
+
+bool ReadLimits(const Json::Value& limits, ServerOptions& out, std::string& error) {
+    HttpServerLimits& h = out.httpLimits;
+    ServiceLimits& s = out.serviceLimits;
+    return ReadInt(limits, {"header_bytes", 1024, 1 << 20}, h.headerBytes, error) &&
+           ReadInt(limits, {"body_bytes", 1024, 1 << 20}, h.bodyBytes, error) &&
+           ReadInt(limits, {"request_deadline_ms", 100, 600000}, h.requestDeadlineMs, error) &&
+           ReadInt(limits, {"idle_timeout_ms", 100, 3600000}, h.idleTimeoutMs, error) &&
+           ReadInt(limits, {"connections", 1, 10000000}, h.connections, error) &&
+           ReadInt(limits, {"connections_per_address", 1, 10000000}, h.connectionsPerAddress,
+                   error) &&
+           ReadInt(limits, {"listen_backlog", 1, 65535}, h.listenBacklog, error) &&
+           ReadInt(limits, {"sign_in_failures_per_login_per_minute", 1, INT_MAX},
+                   s.signInFailuresPerLoginPerMinute, error) &&
+           ReadInt(limits, {"sign_ins_per_address_per_minute", 1, INT_MAX},
+                   s.signInsPerAddressPerMinute, error) &&
+           ReadInt(limits, {"registrations_per_address_per_minute", 1, INT_MAX},
+                   s.registrationsPerAddressPerMinute, error) &&
+           ReadInt(limits, {"sessions_per_account", 1, 1000}, s.sessionsPerAccount, error) &&
+           ReadInt(limits, {"chat_messages_per_account_per_minute", 1, INT_MAX},
+                   s.chatMessagesPerAccountPerMinute, error) &&
+           ReadInt(limits, {"friend_requests_per_account_per_minute", 1, INT_MAX},
+                   s.friendRequestsPerAccountPerMinute, error) &&
+           ReadInt(limits, {"pending_friend_requests_per_player", 1, INT_MAX},
+                   s.pendingFriendRequestsPerPlayer, error) &&
+           ReadInt(limits, {"highest_score", 0, INT_MAX}, s.highestScore, error) &&
+           ReadBool(limits, "chat_to_friends_only", s.chatToFriendsOnly, error);
+}
+
+}  // namespace
+
+std::string ServerUsage() {
+    return "usage: tesvo-server [options]\n"
+           "  --host ADDR             address to listen on (default 127.0.0.1)\n"
+           "  --port N                port to listen on, 0 for a free one (default 8081)\n"
+           "  --db PATH|URI           SQLite file, or postgresql://user@host:port/database\n"
+           "                          (default tesvo-server.db)\n"
+           "  --db-password-file FILE the database password, first line of FILE (also from\n"
+           "                          the environment: TESVO_DB_PASSWORD or PGPASSWORD)\n"
+           "  --settings FILE         settings file (default Data/settings.json)\n"
+           "  --instance NAME         name /webgame/ping reports (default HOST:PORT)\n"
+           "  --trusted-proxy ADDR    a proxy whose X-Real-IP header names the client\n"
+           "                          (repeatable; adds to server.trusted_proxies)\n"
+           "  --threads N             I/O threads (default one per core, at least 4)\n"
+           "  --help                  print this and exit\n"
+           "Limits live in the settings file under server.limits (see the README).\n";
+}
 
 bool ParseServerOptions(int argc, char** argv, ServerOptions& out, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            out.help = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             error = "missing value for " + option;
             return false;
         }
         std::string value = argv[++i];
+        long number = 0;
         if (option == "--host") {
             out.host = value;
         } else if (option == "--port") {
-            char* end = nullptr;
-            long port = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || port < 0 || port > 65535) {
+            if (!ParseNumber(value, 0, 65535, number)) {
                 error = "bad port: " + value;
                 return false;
             }
-            out.port = static_cast<int>(port);
+            out.port = static_cast<int>(number);
+        } else if (option == "--threads") {
+            if (!ParseNumber(value, 1, 1024, number)) {
+                error = "bad thread count: " + value;
+                return false;
+            }
+            out.threads = static_cast<int>(number);
         } else if (option == "--db") {
             out.database = value;
+        } else if (option == "--db-password-file") {
+            out.databasePasswordFile = value;
         } else if (option == "--settings") {
             out.settingsPath = value;
+        } else if (option == "--instance") {
+            out.instance = value;
+        } else if (option == "--trusted-proxy") {
+            out.trustedProxies.push_back(value);
         } else {
             error = "unknown option: " + option;
             return false;
@@ -43,5 +148,34 @@ bool LoadServerSettings(ServerOptions& out, std::string& error) {
     }
     out.signKey = server["sign_key"].asString();
     out.accountPassword = server["account_password"].asString();
-    return true;
+
+    const Json::Value& proxies = server["trusted_proxies"];
+    if (!proxies.isNull()) {
+        if (!proxies.isArray()) {
+            error = "setting trusted_proxies must be an array of addresses";
+            return false;
+        }
+        std::vector<std::string> fromSettings;
+        for (const Json::Value& proxy : proxies) {
+            if (!proxy.isString()) {
+                error = "setting trusted_proxies must be an array of addresses";
+                return false;
+            }
+            fromSettings.push_back(proxy.asString());
+        }
+        out.trustedProxies.insert(out.trustedProxies.begin(), fromSettings.begin(),
+                                  fromSettings.end());
+    }
+    if (out.threads == 0 && !ReadInt(server, {"threads", 0, 1024}, out.threads, error)) {
+        return false;
+    }
+    if (!ReadInt(server, {"database_connections", 1, 1024}, out.databaseConnections, error)) {
+        return false;
+    }
+    const Json::Value& limits = server["limits"];
+    if (!limits.isNull() && !limits.isObject()) {
+        error = "setting limits must be an object";
+        return false;
+    }
+    return limits.isNull() || ReadLimits(limits, out, error);
 }

@@ -1,11 +1,19 @@
 #pragma once
-// Command line and settings of tesvo-server:
-//   tesvo-server [--host 127.0.0.1] [--port 8081] [--db PATH] [--settings Data/settings.json]
+// Command line and settings of tesvo-server; ServerUsage() lists every option.
 // --db takes a SQLite file path or a postgresql:// (postgres://) URI; see OpenGameStore.
-// The signing key and the account password come from the settings file's "server" object
-// ("sign_key", "account_password").
+// From the settings file's "server" object it reads:
+//   "sign_key", "account_password"   the game's shared secrets (required)
+//   "trusted_proxies"                addresses whose "X-Real-IP" header names the client
+//   "threads", "database_connections"
+//   "limits"                         the caps of HttpServerLimits and ServiceLimits, under
+//                                    the keys listed in kLimitKeys (ServerOptions.cpp)
+// Command-line values win over the settings file; --trusted-proxy adds to its list.
 
 #include <string>
+#include <vector>
+
+#include "server/HttpServer.h"
+#include "server/ServiceLimits.h"
 
 #include "settings/SettingsFile.h"
 
@@ -14,12 +22,26 @@ struct ServerOptions {
     int port = 8081;  // 0 picks a free port
     std::string database = "tesvo-server.db";
     std::string settingsPath = settings::kFileName;
+    // A file whose first line is the database password; empty for none. The environment's
+    // TESVO_DB_PASSWORD (or libpq's own PGPASSWORD) serves the same purpose.
+    std::string databasePasswordFile;
+    std::string instance;  // empty: "HOST:PORT" as listened
+    std::vector<std::string> trustedProxies;
+    int threads = 0;               // 0: one per core, at least 4
+    int databaseConnections = 16;  // PostgreSQL pool size
+    bool help = false;
+
     std::string signKey;
     std::string accountPassword;
+    HttpServerLimits httpLimits;
+    ServiceLimits serviceLimits;
 };
 
 // Fills `out` from the arguments; false with a message in `error` on a bad argument.
+// --help only sets `out.help`.
 bool ParseServerOptions(int argc, char** argv, ServerOptions& out, std::string& error);
-// Reads the key and the password from `out.settingsPath`; false with `error` when either is
-// missing or the file does not parse.
+// Reads the secrets and settings from `out.settingsPath`; false with `error` when the key or
+// password is missing, the file does not parse, or a setting has the wrong type or range.
 bool LoadServerSettings(ServerOptions& out, std::string& error);
+// The usage text that --help prints.
+std::string ServerUsage();

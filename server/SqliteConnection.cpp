@@ -1,7 +1,7 @@
 #include "server/SqliteConnection.h"
 
 std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path, bool readOnly,
-                                                         std::string& error) {
+                                                         int busyMs, std::string& error) {
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_NOMUTEX |
                 (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -10,8 +10,8 @@ std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path
         sqlite3_close(db);
         return nullptr;
     }
-    // Another process (or a checkpoint) may hold the lock for a moment.
-    sqlite3_busy_timeout(db, 5000);
+    // Set before any statement: another process (or a checkpoint) may hold the lock already.
+    sqlite3_busy_timeout(db, busyMs);
     return std::unique_ptr<SqliteConnection>(new SqliteConnection(db));
 }
 

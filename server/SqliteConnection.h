@@ -10,10 +10,10 @@
 
 class SqliteConnection {
 public:
-    // Opens `path` for reading and writing (creating it) or read-only; null and `error` on
-    // failure.
+    // Opens `path` for reading and writing (creating it) or read-only, waiting up to
+    // `busyMs` for a lock; null and `error` on failure.
     static std::unique_ptr<SqliteConnection> Open(const std::string& path, bool readOnly,
-                                                  std::string& error);
+                                                  int busyMs, std::string& error);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -23,6 +23,7 @@ public:
     bool Exec(const char* sql);
     int changes() const { return sqlite3_changes(db_); }
     const char* lastError() const { return sqlite3_errmsg(db_); }
+    sqlite3* handle() { return db_; }
 
 private:
     explicit SqliteConnection(sqlite3* db) : db_(db) {}

@@ -1,9 +1,14 @@
 #include "server/SqliteStore.h"
 
+#include <chrono>
+#include <thread>
+
 #include "server/SessionCookie.h"
 
 namespace {
 
+// Several servers may open a new file at once: every statement here may run again on a
+// database another one has just created.
 const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS accounts ("
     "  id INTEGER PRIMARY KEY, login TEXT NOT NULL UNIQUE, name TEXT NOT NULL,"
@@ -13,6 +18,8 @@ const char kSchema[] =
     "  WHERE score IS NOT NULL;"
     "CREATE TABLE IF NOT EXISTS sessions ("
     "  token TEXT PRIMARY KEY, account_id INTEGER NOT NULL, expires INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS sessions_expires ON sessions(expires);"
+    "CREATE INDEX IF NOT EXISTS sessions_account ON sessions(account_id, expires);"
     "CREATE TABLE IF NOT EXISTS friend_requests ("
     "  from_id INTEGER NOT NULL, to_id INTEGER NOT NULL, PRIMARY KEY(from_id, to_id));"
     "CREATE INDEX IF NOT EXISTS friend_requests_to ON friend_requests(to_id);"
@@ -24,6 +31,14 @@ const char kSchema[] =
     "  from_id INTEGER NOT NULL, text TEXT NOT NULL);"
     "CREATE INDEX IF NOT EXISTS messages_to ON messages(to_id, id);";
 
+// Opening waits long for a server starting beside it; a request waits only a moment for a
+// lock someone outside holds, then fails, so that it never stalls the service.
+const int kOpenBusyMs = 10000;
+const auto kWriteLockWait = std::chrono::milliseconds(200);
+const auto kWriteLockRetry = std::chrono::milliseconds(2);
+// Expired sessions dropped per new session: always a short index range.
+const int kPurgeBatch = 100;
+
 // Runs a query to its end, handing each row to `row`; Ok, or Failed on an error.
 template <typename RowFunction>
 StoreStatus EachRow(SqliteQuery& query, RowFunction row) {
@@ -34,6 +49,10 @@ StoreStatus EachRow(SqliteQuery& query, RowFunction row) {
 
 StoreStatus Done(bool ran) {
     return ran ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
+bool IsBusy(int rc) {
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
 }
 
 }  // namespace
@@ -50,7 +69,7 @@ public:
             }
         }
         std::string error;
-        if (!connection_) connection_ = SqliteConnection::Open(store_.path_, true, error);
+        if (!connection_) connection_ = SqliteConnection::Open(store_.path_, true, 1000, error);
     }
     ~ReadLease() {
         if (!connection_) return;
@@ -68,33 +87,126 @@ private:
     std::unique_ptr<SqliteConnection> connection_;
 };
 
+// The write lock for one change: the service's writer connection inside BEGIN IMMEDIATE.
+// When another process holds the database's lock, the wait happens with the writer given
+// back, so that other requests fail fast as well rather than queue behind this one. Declared
+// before the queries that use it, so that they are reset while the lock is still held.
+class SqliteStore::WriteTransaction {
+public:
+    explicit WriteTransaction(SqliteStore& store) : store_(store) {
+        auto deadline = std::chrono::steady_clock::now() + kWriteLockWait;
+        for (;;) {
+            std::unique_lock<std::mutex> lock(store_.writeMutex_);
+            int rc = sqlite3_exec(store_.writer_->handle(), "BEGIN IMMEDIATE", nullptr, nullptr,
+                                  nullptr);
+            if (rc == SQLITE_OK) {
+                lock_ = std::move(lock);
+                return;
+            }
+            if (!IsBusy(rc) || std::chrono::steady_clock::now() >= deadline) return;
+            lock.unlock();
+            std::this_thread::sleep_for(kWriteLockRetry);
+        }
+    }
+    ~WriteTransaction() {
+        if (lock_.owns_lock() && !committed_) store_.writer_->Exec("ROLLBACK");
+    }
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+    bool ok() const { return lock_.owns_lock(); }
+    SqliteConnection& connection() { return *store_.writer_; }
+    // Commits unless `status` is Failed, and the commit is on disk when it returns; anything
+    // else is rolled back when this goes.
+    StoreStatus Finish(StoreStatus status) {
+        if (!ok() || status == StoreStatus::Failed) return StoreStatus::Failed;
+        if (!store_.writer_->Exec("COMMIT")) return StoreStatus::Failed;
+        committed_ = true;
+        return status;
+    }
+
+private:
+    SqliteStore& store_;
+    std::unique_lock<std::mutex> lock_;
+    bool committed_ = false;
+};
+
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string& error) {
-    std::unique_ptr<SqliteConnection> writer = SqliteConnection::Open(path, false, error);
+    // The global memory statistics take a lock on every allocation; nothing here reads them.
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)configured;
+    std::unique_ptr<SqliteConnection> writer =
+        SqliteConnection::Open(path, false, kOpenBusyMs, error);
     if (!writer) return nullptr;
+    if (sqlite3_db_readonly(writer->handle(), "main") == 1) {
+        error = "the database file is read-only";
+        return nullptr;
+    }
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, std::move(writer)));
     if (!store->CreateSchema(error)) return nullptr;
+    // From now on a lock held from outside is waited for by WriteTransaction, not SQLite.
+    sqlite3_busy_timeout(store->writer_->handle(), 0);
     return store;
 }
 
 SqliteStore::~SqliteStore() = default;
 
 bool SqliteStore::CreateSchema(std::string& error) {
-    // WAL with NORMAL sync: a killed process never corrupts the file, and commits stay cheap.
-    if (!writer_->Exec("PRAGMA journal_mode=WAL;") ||
-        !writer_->Exec("PRAGMA synchronous=NORMAL;") || !writer_->Exec(kSchema)) {
+    // Switching a new file to WAL needs it to itself for a moment; a server starting beside
+    // this one may hold it, and SQLite does not always wait on the busy handler for that.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenBusyMs);
+    for (;;) {
+        int rc =
+            sqlite3_exec(writer_->handle(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) break;
+        if (!IsBusy(rc) || std::chrono::steady_clock::now() >= deadline) {
+            error = writer_->lastError();
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // FULL: each commit syncs the log before the request that made it is answered. (A group
+    // commit that synced once for several measured slower here: syncing an overwritten log
+    // page is cheap, the hand-over between threads is not.)
+    if (!writer_->Exec("PRAGMA synchronous=FULL")) {
         error = writer_->lastError();
+        return false;
+    }
+    // The whole schema in one write transaction, taken up front: a transaction that only
+    // later turns from reading to writing could not wait for the lock.
+    for (;;) {
+        int rc = sqlite3_exec(writer_->handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) break;
+        if (!IsBusy(rc) || std::chrono::steady_clock::now() >= deadline) {
+            error = writer_->lastError();
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!writer_->Exec(kSchema) || !writer_->Exec("COMMIT")) {
+        error = writer_->lastError();
+        writer_->Exec("ROLLBACK");
         return false;
     }
     return true;
 }
 
+StoreStatus SqliteStore::Ping() {
+    ReadLease lease(*this);
+    if (!lease.ok()) return StoreStatus::Failed;
+    SqliteQuery query(lease.connection(), "SELECT 1");
+    return query.Step() == SQLITE_ROW ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
 StoreStatus SqliteStore::CreateAccount(const std::string& login, const std::string& name,
                                        const std::string& passwordRecord) {
-    std::lock_guard<std::mutex> lock(writeMutex_);
-    SqliteQuery query(*writer_, "INSERT INTO accounts(login, name, password) VALUES(?, ?, ?)");
+    WriteTransaction write(*this);
+    if (!write.ok()) return StoreStatus::Failed;
+    SqliteQuery query(write.connection(),
+                      "INSERT INTO accounts(login, name, password) VALUES(?, ?, ?)");
     int rc = query.Bind(login).Bind(name).Bind(passwordRecord).Step();
-    if (rc == SQLITE_DONE) return StoreStatus::Ok;
-    return rc == SQLITE_CONSTRAINT ? StoreStatus::Exists : StoreStatus::Failed;
+    if (rc == SQLITE_DONE) return write.Finish(StoreStatus::Ok);
+    return write.Finish(rc == SQLITE_CONSTRAINT ? StoreStatus::Exists : StoreStatus::Failed);
 }
 
 StoreStatus SqliteStore::FindAccount(const std::string& login, Account& out) {
@@ -114,15 +226,25 @@ StoreStatus SqliteStore::FindAccount(const std::string& login, Account& out) {
 }
 
 StoreStatus SqliteStore::CreateSession(const std::string& tokenDigest, int64_t accountId,
-                                       int64_t expires) {
-    std::lock_guard<std::mutex> lock(writeMutex_);
-    {
-        // Sessions past their end are dropped as new ones start, so the table stays small.
-        SqliteQuery purge(*writer_, "DELETE FROM sessions WHERE expires <= ?");
-        purge.Bind(expires - kSessionLifetimeSeconds).Run();
-    }
-    SqliteQuery query(*writer_, "INSERT INTO sessions(token, account_id, expires) VALUES(?, ?, ?)");
-    return Done(query.Bind(tokenDigest).Bind(accountId).Bind(expires).Run());
+                                       int64_t expires, int keepPerAccount) {
+    WriteTransaction write(*this);
+    if (!write.ok()) return StoreStatus::Failed;
+    SqliteConnection& db = write.connection();
+    // Some sessions past their end go as new ones start, through the expiry index, so the
+    // table stays small without ever being scanned.
+    SqliteQuery purge(db,
+                      "DELETE FROM sessions WHERE rowid IN"
+                      " (SELECT rowid FROM sessions WHERE expires <= ? LIMIT ?)");
+    // The account's oldest sessions beyond the newest keepPerAccount - 1 end.
+    SqliteQuery surplus(db,
+                        "DELETE FROM sessions WHERE rowid IN"
+                        " (SELECT rowid FROM sessions WHERE account_id = ?"
+                        "  ORDER BY expires DESC, rowid DESC LIMIT -1 OFFSET ?)");
+    SqliteQuery insert(db, "INSERT INTO sessions(token, account_id, expires) VALUES(?, ?, ?)");
+    bool ran = purge.Bind(expires - kSessionLifetimeSeconds).Bind(kPurgeBatch).Run() &&
+               surplus.Bind(accountId).Bind(keepPerAccount - 1).Run() &&
+               insert.Bind(tokenDigest).Bind(accountId).Bind(expires).Run();
+    return write.Finish(Done(ran));
 }
 
 StoreStatus SqliteStore::SessionAccount(const std::string& tokenDigest, int64_t now, Account& out) {
@@ -143,22 +265,25 @@ StoreStatus SqliteStore::SessionAccount(const std::string& tokenDigest, int64_t 
 }
 
 StoreStatus SqliteStore::DeleteSession(const std::string& tokenDigest) {
-    std::lock_guard<std::mutex> lock(writeMutex_);
-    SqliteQuery query(*writer_, "DELETE FROM sessions WHERE token = ?");
-    if (!query.Bind(tokenDigest).Run()) return StoreStatus::Failed;
-    return writer_->changes() > 0 ? StoreStatus::Ok : StoreStatus::NotFound;
+    WriteTransaction write(*this);
+    if (!write.ok()) return StoreStatus::Failed;
+    SqliteQuery query(write.connection(), "DELETE FROM sessions WHERE token = ?");
+    if (!query.Bind(tokenDigest).Run()) return write.Finish(StoreStatus::Failed);
+    return write.Finish(write.connection().changes() > 0 ? StoreStatus::Ok : StoreStatus::NotFound);
 }
 
 StoreStatus SqliteStore::SetAvatar(int64_t accountId, int32_t avatar) {
-    std::lock_guard<std::mutex> lock(writeMutex_);
-    SqliteQuery query(*writer_, "UPDATE accounts SET avatar = ? WHERE id = ?");
-    return Done(query.Bind(avatar).Bind(accountId).Run());
+    WriteTransaction write(*this);
+    if (!write.ok()) return StoreStatus::Failed;
+    SqliteQuery query(write.connection(), "UPDATE accounts SET avatar = ? WHERE id = ?");
+    return write.Finish(Done(query.Bind(avatar).Bind(accountId).Run()));
 }
 
 StoreStatus SqliteStore::SetValue(int64_t accountId, const std::string& text) {
-    std::lock_guard<std::mutex> lock(writeMutex_);
-    SqliteQuery query(*writer_, "UPDATE accounts SET value = ? WHERE id = ?");
-    return Done(query.Bind(text).Bind(accountId).Run());
+    WriteTransaction write(*this);
+    if (!write.ok()) return StoreStatus::Failed;
+    SqliteQuery query(write.connection(), "UPDATE accounts SET value = ? WHERE id = ?");
+    return write.Finish(Done(query.Bind(text).Bind(accountId).Run()));
 }
 
 StoreStatus SqliteStore::GetValue(int64_t accountId, StoredValue& out) {
@@ -174,11 +299,12 @@ StoreStatus SqliteStore::GetValue(int64_t accountId, StoredValue& out) {
 }
 
 StoreStatus SqliteStore::SubmitScore(int64_t accountId, int32_t score) {
-    std::lock_guard<std::mutex> lock(writeMutex_);
-    SqliteQuery query(*writer_,
+    WriteTransaction write(*this);
+    if (!write.ok()) return StoreStatus::Failed;
+    SqliteQuery query(write.connection(),
                       "UPDATE accounts SET score = ?1, score_at = julianday('now')"
                       " WHERE id = ?2 AND (score IS NULL OR score < ?1)");
-    return Done(query.Bind(score).Bind(accountId).Run());
+    return write.Finish(Done(query.Bind(score).Bind(accountId).Run()));
 }
 
 StoreStatus SqliteStore::Ranking(int limit, std::vector<RankEntry>& out) {
@@ -195,19 +321,23 @@ StoreStatus SqliteStore::Ranking(int limit, std::vector<RankEntry>& out) {
     });
 }
 
-StoreStatus SqliteStore::FileFriendRequest(int64_t fromId, int64_t toId) {
-    std::lock_guard<std::mutex> lock(writeMutex_);
-    {
-        SqliteQuery friends(*writer_,
-                            "SELECT 1 FROM friendships WHERE account_id = ? AND friend_id = ?");
-        int rc = friends.Bind(fromId).Bind(toId).Step();
-        if (rc == SQLITE_ROW) return StoreStatus::Exists;
-        if (rc != SQLITE_DONE) return StoreStatus::Failed;
+StoreStatus SqliteStore::FileFriendRequest(int64_t fromId, int64_t toId, int maxPending) {
+    WriteTransaction write(*this);
+    if (!write.ok()) return StoreStatus::Failed;
+    SqliteConnection& db = write.connection();
+    SqliteQuery already(
+        db,
+        "SELECT EXISTS (SELECT 1 FROM friendships"
+        "   WHERE account_id = ?1 AND friend_id = ?2)"
+        " OR EXISTS (SELECT 1 FROM friend_requests WHERE from_id = ?1 AND to_id = ?2),"
+        " (SELECT count(*) FROM friend_requests WHERE from_id = ?1)");
+    if (already.Bind(fromId).Bind(toId).Step() != SQLITE_ROW) {
+        return write.Finish(StoreStatus::Failed);
     }
-    SqliteQuery query(*writer_,
-                      "INSERT OR IGNORE INTO friend_requests(from_id, to_id) VALUES(?, ?)");
-    if (!query.Bind(fromId).Bind(toId).Run()) return StoreStatus::Failed;
-    return writer_->changes() > 0 ? StoreStatus::Ok : StoreStatus::Exists;
+    if (already.Int(0) != 0) return write.Finish(StoreStatus::Exists);
+    if (already.Int(1) >= maxPending) return write.Finish(StoreStatus::LimitReached);
+    SqliteQuery insert(db, "INSERT INTO friend_requests(from_id, to_id) VALUES(?, ?)");
+    return write.Finish(Done(insert.Bind(fromId).Bind(toId).Run()));
 }
 
 StoreStatus SqliteStore::PendingRequests(int64_t toId, std::vector<std::string>& fromLogins) {
@@ -222,33 +352,29 @@ StoreStatus SqliteStore::PendingRequests(int64_t toId, std::vector<std::string>&
 }
 
 StoreStatus SqliteStore::AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept) {
-    std::lock_guard<std::mutex> lock(writeMutex_);
-    if (!writer_->Exec("BEGIN IMMEDIATE")) return StoreStatus::Failed;
+    WriteTransaction write(*this);
+    if (!write.ok()) return StoreStatus::Failed;
+    SqliteConnection& db = write.connection();
     StoreStatus status = StoreStatus::Ok;
     {
-        SqliteQuery remove(*writer_, "DELETE FROM friend_requests WHERE from_id = ? AND to_id = ?");
+        SqliteQuery remove(db, "DELETE FROM friend_requests WHERE from_id = ? AND to_id = ?");
         if (!remove.Bind(fromId).Bind(toId).Run()) {
             status = StoreStatus::Failed;
-        } else if (writer_->changes() == 0) {
+        } else if (db.changes() == 0) {
             status = StoreStatus::NotFound;
         }
     }
     if (status == StoreStatus::Ok && accept) {
         // Friendship runs both ways, and a crossed request from this side is answered too.
-        SqliteQuery reverse(*writer_,
-                            "DELETE FROM friend_requests WHERE from_id = ? AND to_id = ?");
-        SqliteQuery link(*writer_,
+        SqliteQuery reverse(db, "DELETE FROM friend_requests WHERE from_id = ? AND to_id = ?");
+        SqliteQuery link(db,
                          "INSERT OR IGNORE INTO friendships(account_id, friend_id)"
                          " VALUES(?1, ?2), (?2, ?1)");
         if (!reverse.Bind(toId).Bind(fromId).Run() || !link.Bind(toId).Bind(fromId).Run()) {
             status = StoreStatus::Failed;
         }
     }
-    if (!writer_->Exec(status == StoreStatus::Failed ? "ROLLBACK" : "COMMIT")) {
-        writer_->Exec("ROLLBACK");
-        return StoreStatus::Failed;
-    }
-    return status;
+    return write.Finish(status);
 }
 
 StoreStatus SqliteStore::Friends(int64_t accountId, std::vector<FriendEntry>& out) {
@@ -268,17 +394,29 @@ StoreStatus SqliteStore::Friends(int64_t accountId, std::vector<FriendEntry>& ou
 
 StoreStatus SqliteStore::SetCheerTime(int64_t accountId, int64_t friendId,
                                       const std::string& time) {
-    std::lock_guard<std::mutex> lock(writeMutex_);
+    WriteTransaction write(*this);
+    if (!write.ok()) return StoreStatus::Failed;
     SqliteQuery query(
-        *writer_, "UPDATE friendships SET cheer_time = ? WHERE account_id = ? AND friend_id = ?");
-    if (!query.Bind(time).Bind(accountId).Bind(friendId).Run()) return StoreStatus::Failed;
-    return writer_->changes() > 0 ? StoreStatus::Ok : StoreStatus::NotFound;
+        write.connection(),
+        "UPDATE friendships SET cheer_time = ? WHERE account_id = ? AND friend_id = ?");
+    if (!query.Bind(time).Bind(accountId).Bind(friendId).Run()) {
+        return write.Finish(StoreStatus::Failed);
+    }
+    return write.Finish(write.connection().changes() > 0 ? StoreStatus::Ok : StoreStatus::NotFound);
 }
 
-StoreStatus SqliteStore::QueueMessage(int64_t fromId, int64_t toId, const std::string& text) {
-    std::lock_guard<std::mutex> lock(writeMutex_);
-    SqliteQuery query(*writer_, "INSERT INTO messages(to_id, from_id, text) VALUES(?, ?, ?)");
-    return Done(query.Bind(toId).Bind(fromId).Bind(text).Run());
+StoreStatus SqliteStore::QueueMessage(int64_t fromId, int64_t toId, const std::string& text,
+                                      bool friendsOnly) {
+    WriteTransaction write(*this);
+    if (!write.ok()) return StoreStatus::Failed;
+    SqliteQuery query(write.connection(),
+                      "INSERT INTO messages(to_id, from_id, text) SELECT ?1, ?2, ?3"
+                      " WHERE NOT ?4 OR EXISTS (SELECT 1 FROM friendships"
+                      "   WHERE account_id = ?2 AND friend_id = ?1)");
+    if (!query.Bind(toId).Bind(fromId).Bind(text).Bind(friendsOnly ? 1 : 0).Run()) {
+        return write.Finish(StoreStatus::Failed);
+    }
+    return write.Finish(write.connection().changes() > 0 ? StoreStatus::Ok : StoreStatus::NotFound);
 }
 
 StoreStatus SqliteStore::PeekMessages(int64_t toId, int limit, std::vector<ChatMessage>& out) {
@@ -296,7 +434,8 @@ StoreStatus SqliteStore::PeekMessages(int64_t toId, int limit, std::vector<ChatM
 }
 
 StoreStatus SqliteStore::DropMessagesUpTo(int64_t toId, int64_t lastId) {
-    std::lock_guard<std::mutex> lock(writeMutex_);
-    SqliteQuery query(*writer_, "DELETE FROM messages WHERE to_id = ? AND id <= ?");
-    return Done(query.Bind(toId).Bind(lastId).Run());
+    WriteTransaction write(*this);
+    if (!write.ok()) return StoreStatus::Failed;
+    SqliteQuery query(write.connection(), "DELETE FROM messages WHERE to_id = ? AND id <= ?");
+    return write.Finish(Done(query.Bind(toId).Bind(lastId).Run()));
 }

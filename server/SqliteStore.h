@@ -1,8 +1,10 @@
 #pragma once
 // SqliteStore: the GameStore kept in one SQLite file in WAL mode, so that readers never
-// wait for the writer and a process killed mid-write leaves a consistent database. Writes go
-// through one connection, one at a time; reads take a connection of their own from a pool
-// that grows to the number of threads reading at once.
+// wait for the writer and a process killed mid-write leaves a consistent database; every
+// acknowledged write has been synced to disk. Writes go through one connection, one at a
+// time, and fail after a short wait when another process holds the database locked; reads
+// take a connection of their own from a pool that grows to the number of threads reading at
+// once, and go on meanwhile.
 
 #include <mutex>
 #include <vector>
@@ -16,11 +18,12 @@ public:
     static std::unique_ptr<SqliteStore> Open(const std::string& path, std::string& error);
     ~SqliteStore() override;
 
+    StoreStatus Ping() override;
     StoreStatus CreateAccount(const std::string& login, const std::string& name,
                               const std::string& passwordRecord) override;
     StoreStatus FindAccount(const std::string& login, Account& out) override;
-    StoreStatus CreateSession(const std::string& tokenDigest, int64_t accountId,
-                              int64_t expires) override;
+    StoreStatus CreateSession(const std::string& tokenDigest, int64_t accountId, int64_t expires,
+                              int keepPerAccount) override;
     StoreStatus SessionAccount(const std::string& tokenDigest, int64_t now, Account& out) override;
     StoreStatus DeleteSession(const std::string& tokenDigest) override;
     StoreStatus SetAvatar(int64_t accountId, int32_t avatar) override;
@@ -28,17 +31,19 @@ public:
     StoreStatus GetValue(int64_t accountId, StoredValue& out) override;
     StoreStatus SubmitScore(int64_t accountId, int32_t score) override;
     StoreStatus Ranking(int limit, std::vector<RankEntry>& out) override;
-    StoreStatus FileFriendRequest(int64_t fromId, int64_t toId) override;
+    StoreStatus FileFriendRequest(int64_t fromId, int64_t toId, int maxPending) override;
     StoreStatus PendingRequests(int64_t toId, std::vector<std::string>& fromLogins) override;
     StoreStatus AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept) override;
     StoreStatus Friends(int64_t accountId, std::vector<FriendEntry>& out) override;
     StoreStatus SetCheerTime(int64_t accountId, int64_t friendId, const std::string& time) override;
-    StoreStatus QueueMessage(int64_t fromId, int64_t toId, const std::string& text) override;
+    StoreStatus QueueMessage(int64_t fromId, int64_t toId, const std::string& text,
+                             bool friendsOnly) override;
     StoreStatus PeekMessages(int64_t toId, int limit, std::vector<ChatMessage>& out) override;
     StoreStatus DropMessagesUpTo(int64_t toId, int64_t lastId) override;
 
 private:
     class ReadLease;
+    class WriteTransaction;
     SqliteStore(std::string path, std::unique_ptr<SqliteConnection> writer)
         : path_(std::move(path)), writer_(std::move(writer)) {}
     [[nodiscard]] bool CreateSchema(std::string& error);

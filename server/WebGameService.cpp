@@ -10,33 +10,39 @@
 #include "server/ReplyCode.h"
 #include "server/SessionCookie.h"
 
-namespace {
-
-// The game's bodies never exceed 1023 bytes; anything much larger is not ours.
-const size_t kMaxBodyBytes = 4096;
-
-}  // namespace
-
-WebGameService::WebGameService(GameStore& store, std::string signKey, std::string accountPassword)
-    : store_(store), signKey_(std::move(signKey)), accountPassword_(std::move(accountPassword)) {}
-
-void WebGameService::Install(httplib::Server& server) {
-    // The library was built with Nagle on; header and body go out as two writes, and a
-    // delayed ACK would hold the second one back by about 40 ms.
-    server.set_tcp_nodelay(true);
-    server.set_payload_max_length(kMaxBodyBytes);
-    server.set_read_timeout(10, 0);
-    server.set_write_timeout(10, 0);
-    server.Get("/webgame/ping", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("ok", "text/plain");
-    });
-    InstallAccountScripts(server, *this);
-    InstallFriendScripts(server, *this);
-    InstallChatScripts(server, *this);
-    InstallRankScripts(server, *this);
+WebGameService::WebGameService(GameStore& store, std::string signKey, std::string accountPassword,
+                               ServiceLimits limits, std::string instance)
+    : store_(store),
+      signKey_(std::move(signKey)),
+      accountPassword_(std::move(accountPassword)),
+      limits_(limits),
+      instance_(std::move(instance)) {
+    // Health checks of a proxy: cheap, unauthenticated and never rate limited.
+    router_.Get("/webgame/ping", [this](const HttpRequest&, HttpReply& res) { Ping(res); });
+    InstallAccountScripts(router_, *this);
+    InstallFriendScripts(router_, *this);
+    InstallChatScripts(router_, *this);
+    InstallRankScripts(router_, *this);
 }
 
-bool WebGameService::ReadForm(const httplib::Request& req, httplib::Response& res,
+void WebGameService::Dispatch(const HttpRequest& req, HttpReply& res) const {
+    bool pathKnown = false;
+    const ScriptRouter::Handler* handler = router_.Find(req.method, req.path, pathKnown);
+    if (handler) return (*handler)(req, res);
+    res.status = pathKnown ? 405 : 404;
+    res.set_content(pathKnown ? "method not allowed" : "not found", "text/plain");
+}
+
+void WebGameService::Ping(HttpReply& res) {
+    bool answers = store_.Ping() == StoreStatus::Ok;
+    Json::Value body(Json::objectValue);
+    body["instance"] = instance_;
+    body["database"] = answers;
+    res.status = answers ? 200 : 503;
+    Reply(res, body);
+}
+
+bool WebGameService::ReadForm(const HttpRequest& req, HttpReply& res,
                               const std::vector<FieldRule>& rules, SignedForm& form) {
     switch (form.Parse(req.body, rules, signKey_)) {
         case SignedForm::Result::Ok:
@@ -50,8 +56,7 @@ bool WebGameService::ReadForm(const httplib::Request& req, httplib::Response& re
     }
 }
 
-bool WebGameService::Authenticate(const httplib::Request& req, httplib::Response& res,
-                                  Account& player) {
+bool WebGameService::Authenticate(const HttpRequest& req, HttpReply& res, Account& player) {
     std::string token = SessionTokenFromCookieHeader(req.get_header_value("Cookie"));
     if (!token.empty()) {
         StoreStatus status = store_.SessionAccount(SessionDigest(token),
@@ -66,11 +71,12 @@ bool WebGameService::Authenticate(const httplib::Request& req, httplib::Response
     return false;
 }
 
-bool WebGameService::StartSession(const Account& account, httplib::Response& res) {
+bool WebGameService::StartSession(const Account& account, HttpReply& res) {
     std::string token = NewSessionToken();
-    int64_t expires = static_cast<int64_t>(time(nullptr)) + kSessionLifetimeSeconds;
+    int64_t now = static_cast<int64_t>(time(nullptr));
     if (token.empty() ||
-        store_.CreateSession(SessionDigest(token), account.id, expires) != StoreStatus::Ok) {
+        store_.CreateSession(SessionDigest(token), account.id, now + kSessionLifetimeSeconds,
+                             limits_.sessionsPerAccount) != StoreStatus::Ok) {
         ReplyCode(res, kReplyStoreFailed);
         return false;
     }
@@ -78,24 +84,35 @@ bool WebGameService::StartSession(const Account& account, httplib::Response& res
     return true;
 }
 
-void WebGameService::EndSession(const httplib::Request& req, httplib::Response& res) {
+void WebGameService::EndSession(const HttpRequest& req, HttpReply& res) {
     std::string token = SessionTokenFromCookieHeader(req.get_header_value("Cookie"));
     // Signing out clears the cookie whether or not the session was still stored.
     if (!token.empty()) (void)store_.DeleteSession(SessionDigest(token));
     res.set_header("Set-Cookie", SessionClearCookie());
 }
 
-httplib::Server::Handler WebGameService::Handler(Script script) {
-    return [this, script](const httplib::Request& req, httplib::Response& res) {
-        script(*this, req, res);
-    };
+bool WebGameService::WithinRate(const HttpRequest& req, HttpReply& res, const char* kind,
+                                const std::string& key, int perMinute) {
+    if (rates_.Allow(std::string(kind) + '\n' + key, perMinute)) return true;
+    RefuseByLimit(req, res, kind);
+    return false;
 }
 
-void WebGameService::Reply(httplib::Response& res, const Json::Value& body) {
+void WebGameService::RefuseByLimit(const HttpRequest& req, HttpReply& res, const char* limit) {
+    refusals_.Note(req.clientAddress, limit);
+    res.status = 429;
+    ReplyCode(res, kReplyTooMany);
+}
+
+ScriptRouter::Handler WebGameService::Handler(Script script) {
+    return [this, script](const HttpRequest& req, HttpReply& res) { script(*this, req, res); };
+}
+
+void WebGameService::Reply(HttpReply& res, const Json::Value& body) {
     res.set_content(WriteJson(body), "application/json");
 }
 
-void WebGameService::ReplyCode(httplib::Response& res, int code) {
+void WebGameService::ReplyCode(HttpReply& res, int code) {
     Json::Value body(Json::objectValue);
     body["code"] = code;
     Reply(res, body);

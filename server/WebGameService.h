@@ -1,47 +1,73 @@
 #pragma once
-// WebGameService: the scripts under /webgame/ on one HTTP server. It holds the store and the
-// shared secrets and gives every script the same request checks: the signed form, the
-// session cookie, and the JSON reply. The store is borrowed and must outlive the service.
+// WebGameService: the scripts under /webgame/. It holds the store, the shared secrets and
+// the limits, and gives every script the same request checks: the signed form, the session
+// cookie, the rate limits and the JSON reply. The store is borrowed and must outlive the
+// service; the service must outlive the HTTP server that dispatches to it.
 
-#include <httplib.h>
 #include <json/json.h>
 
 #include <string>
 #include <vector>
 
 #include "server/GameStore.h"
+#include "server/HttpExchange.h"
+#include "server/RankCache.h"
+#include "server/RateLimiter.h"
+#include "server/RefusalLog.h"
+#include "server/ScriptRouter.h"
+#include "server/ServiceLimits.h"
 #include "server/SignedForm.h"
 
 class WebGameService {
 public:
-    WebGameService(GameStore& store, std::string signKey, std::string accountPassword);
+    WebGameService(GameStore& store, std::string signKey, std::string accountPassword,
+                   ServiceLimits limits = ServiceLimits(), std::string instance = std::string());
 
-    // Registers every script, GET /webgame/ping, and the request size limits.
-    void Install(httplib::Server& server);
+    // Answers one request: the script registered for its method and path, 404 for an
+    // unknown path, 405 for a method the path does not take.
+    void Dispatch(const HttpRequest& req, HttpReply& res) const;
 
     GameStore& store() { return store_; }
     const std::string& accountPassword() const { return accountPassword_; }
+    const ServiceLimits& limits() const { return limits_; }
+    RateLimiter& rates() { return rates_; }
+    RankCache& rankCache() { return rankCache_; }
+    RefusalLog& refusals() { return refusals_; }
 
     // Reads and verifies a signed POST body. On failure the refusal is already written to
     // `res` and false is returned.
-    bool ReadForm(const httplib::Request& req, httplib::Response& res,
-                  const std::vector<FieldRule>& rules, SignedForm& form);
+    bool ReadForm(const HttpRequest& req, HttpReply& res, const std::vector<FieldRule>& rules,
+                  SignedForm& form);
     // Finds the player of the request's session cookie. On failure answers "not signed in".
-    bool Authenticate(const httplib::Request& req, httplib::Response& res, Account& player);
+    bool Authenticate(const HttpRequest& req, HttpReply& res, Account& player);
     // Opens a session for `account` and sets its cookie; false (and a refusal) on failure.
-    bool StartSession(const Account& account, httplib::Response& res);
+    bool StartSession(const Account& account, HttpReply& res);
     // Ends the request's session, if any, and clears its cookie.
-    void EndSession(const httplib::Request& req, httplib::Response& res);
+    void EndSession(const HttpRequest& req, HttpReply& res);
+    // Counts one event of `kind` for `key`; past `perMinute` answers "too many", logs the
+    // refusal against the request's address and returns false.
+    bool WithinRate(const HttpRequest& req, HttpReply& res, const char* kind,
+                    const std::string& key, int perMinute);
+    // Answers "too many" for `limit` and logs it.
+    void RefuseByLimit(const HttpRequest& req, HttpReply& res, const char* limit);
 
     // Wraps a script function as a handler bound to this service.
-    using Script = void (*)(WebGameService&, const httplib::Request&, httplib::Response&);
-    httplib::Server::Handler Handler(Script script);
+    using Script = void (*)(WebGameService&, const HttpRequest&, HttpReply&);
+    ScriptRouter::Handler Handler(Script script);
 
-    static void Reply(httplib::Response& res, const Json::Value& body);
-    static void ReplyCode(httplib::Response& res, int code);
+    static void Reply(HttpReply& res, const Json::Value& body);
+    static void ReplyCode(HttpReply& res, int code);
 
 private:
+    void Ping(HttpReply& res);
+
     GameStore& store_;
     std::string signKey_;
     std::string accountPassword_;
+    ServiceLimits limits_;
+    std::string instance_;
+    ScriptRouter router_;
+    RateLimiter rates_;
+    RankCache rankCache_;
+    RefusalLog refusals_;
 };

@@ -1,70 +1,123 @@
-// tesvo-server: the game's web service on one loopback port. See ServerOptions.h for the
-// command line; with --port 0 it picks a free port. Either way it prints
-// "listening on HOST:PORT" once it accepts connections.
+// tesvo-server: the game's web service. See ServerOptions.h (or --help) for the command line;
+// with --port 0 it picks a free port. Either way it prints "listening on HOST:PORT" once it
+// accepts connections.
 
-#include <httplib.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "server/GameStore.h"
+#include "server/HttpServer.h"
 #include "server/ServerOptions.h"
 #include "server/StoreLocation.h"
 #include "server/WebGameService.h"
 
+namespace {
+
+// Every connection is a descriptor: allow as many as the system lets this process have.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+// A password written into --db would show in the process list; it is blanked there (the
+// options keep their copy). The environment or a file is the way to give one.
+void BlankPasswordsInArguments(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        for (const auto& span : PasswordSpans(argv[i])) {
+            std::memset(argv[i] + span.first, '*', span.second);
+        }
+    }
+}
+
+bool ReadDatabasePassword(const ServerOptions& options, std::string& password, std::string& error) {
+    if (!options.databasePasswordFile.empty()) {
+        std::ifstream file(options.databasePasswordFile);
+        if (!file || !std::getline(file, password)) {
+            error = "cannot read the password file " + options.databasePasswordFile;
+            return false;
+        }
+        if (!password.empty() && password.back() == '\r') password.pop_back();
+        return true;
+    }
+    const char* fromEnvironment = std::getenv("TESVO_DB_PASSWORD");
+    if (fromEnvironment) password = fromEnvironment;
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     ServerOptions options;
     std::string error;
-    if (!ParseServerOptions(argc, argv, options, error) || !LoadServerSettings(options, error)) {
+    bool parsed = ParseServerOptions(argc, argv, options, error);
+    BlankPasswordsInArguments(argc, argv);
+    if (parsed && options.help) {
+        std::fputs(ServerUsage().c_str(), stdout);
+        return 0;
+    }
+    if (!parsed || !LoadServerSettings(options, error)) {
         std::fprintf(stderr, "tesvo-server: %s\n", error.c_str());
         return 2;
     }
-    std::unique_ptr<GameStore> store = OpenGameStore(options.database, error);
+    for (const std::string& proxy : options.trustedProxies) {
+        if (CanonicalAddress(proxy).empty()) {
+            std::fprintf(stderr, "tesvo-server: trusted proxy %s is not an IP address\n",
+                         proxy.c_str());
+            return 2;
+        }
+    }
+    if (!PasswordSpans(options.database).empty()) {
+        std::fprintf(stderr,
+                     "tesvo-server: warning: a password in --db is visible to other users;"
+                     " use --db-password-file or TESVO_DB_PASSWORD\n");
+    }
+    StoreSettings storeSettings;
+    storeSettings.connections = static_cast<size_t>(options.databaseConnections);
+    if (!ReadDatabasePassword(options, storeSettings.password, error)) {
+        std::fprintf(stderr, "tesvo-server: %s\n", error.c_str());
+        return 2;
+    }
+    signal(SIGPIPE, SIG_IGN);
+    RaiseDescriptorLimit();
+
+    std::unique_ptr<GameStore> store = OpenGameStore(options.database, error, storeSettings);
     if (!store) {
         std::fprintf(stderr, "tesvo-server: cannot open %s: %s\n",
                      LoggableLocation(options.database).c_str(), error.c_str());
         return 1;
     }
 
-    // Signals are taken by one waiting thread, which stops the server outside any handler.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    signal(SIGPIPE, SIG_IGN);
-
-    httplib::Server server;
-    WebGameService service(*store, options.signKey, options.accountPassword);
-    service.Install(server);
-
-    int port = options.port;
-    if (port == 0) {
-        port = server.bind_to_any_port(options.host);
-    } else if (!server.bind_to_port(options.host, port)) {
-        port = -1;
-    }
-    if (port <= 0) {
-        std::fprintf(stderr, "tesvo-server: cannot listen on %s:%d\n", options.host.c_str(),
-                     options.port);
+    // The name is only known once the port is; the service reads it on each ping.
+    std::string instance = options.instance;
+    std::unique_ptr<WebGameService> service;
+    HttpServer server(
+        options.httpLimits, options.trustedProxies,
+        [&service](const HttpRequest& req, HttpReply& res) { service->Dispatch(req, res); },
+        [&service](const std::string& address, const char* limit) {
+            service->refusals().Note(address, limit);
+        });
+    if (!server.Listen(options.host, options.port, error)) {
+        std::fprintf(stderr, "tesvo-server: %s\n", error.c_str());
         return 1;
     }
-    std::printf("listening on %s:%d\n", options.host.c_str(), port);
-    std::fflush(stdout);
+    if (instance.empty()) instance = options.host + ":" + std::to_string(server.port());
+    service = std::make_unique<WebGameService>(*store, options.signKey, options.accountPassword,
+                                               options.serviceLimits, instance);
 
-    std::thread stopper([&server, stopSignals] {
-        int received = 0;
-        sigwait(&stopSignals, &received);
-        server.stop();
-    });
-    bool clean = server.listen_after_bind();
-    // Wakes the stopper when the server ended by itself.
-    if (stopper.joinable()) {
-        // The stopper waits in sigwait for SIGTERM; this one only wakes it.
-        // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread)
-        pthread_kill(stopper.native_handle(), SIGTERM);
-        stopper.join();
-    }
-    return clean ? 0 : 1;
+    std::printf("listening on %s:%d\n", options.host.c_str(), server.port());
+    std::fflush(stdout);
+    int threads = options.threads;
+    if (threads == 0) threads = std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+    server.Run(threads);
+    return 0;
 }

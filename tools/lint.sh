@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The gate over the sources: every project source formatted as .clang-format says, and no
-# finding of the .clang-tidy checks. Exits non-zero on the first kind of failure found.
+# The gate over the sources: every project source formatted as .clang-format says, every
+# include pointing down the folder order (tools/layers.sh), no colour defined outside the
+# look, and no finding of the .clang-tidy checks. Exits non-zero on the first kind of failure
+# found.
 #   tools/lint.sh BUILD_DIR     BUILD_DIR holds compile_commands.json (any configured build)
 # Runs clang-tidy on TESVO_JOBS files at a time (default: every core).
 set -euo pipefail
@@ -17,6 +19,18 @@ mapfile -t sources < <(git ls-files --cached --others --exclude-standard -- '*.c
 log "format check of ${#sources[@]} files"
 if ! clang-format --dry-run -Werror "${sources[@]}"; then
   log "formatting differs: run clang-format -i on the files above"
+  exit 1
+fi
+
+log "include directions between folders"
+if ! "$ROOT/tools/layers.sh"; then
+  log "a folder includes one above it: see tools/layers.sh for the order"
+  exit 1
+fi
+
+log "colours only in the look (engine/Look.h)"
+if git grep -nE 'Color[34]B *[({] *[0-9]' -- '*.cpp' '*.h' ':!engine/' ':!tests/' ':!bench/' ':!fuzz/'; then
+  log "a colour defined outside engine/: add it to engine/Look.h"
   exit 1
 fi
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Writes a PNG of every screen and panel of the game into DIR: the desktop host plays a whole
-# visit headless against a throw-away web service while the game saves each new screen; the
-# first picture of each kind is kept.
+# Writes a PNG of every screen, panel and dialog of the game into DIR: the desktop host plays
+# a whole visit headless against a throw-away web service while the game saves each new
+# screen once it has come to rest; the first picture of each screen is kept. Fails when the
+# visit missed a screen of its tour.
 #   tools/screens.sh BUILD_DIR DIR
 set -euo pipefail
 build="$1" out="$2"
@@ -21,7 +22,9 @@ done
 [ -n "$port" ] || { echo "screens: the web service did not start" >&2; exit 1; }
 
 "$build/app/tesvorika" --headless --autoplay --server "http://127.0.0.1:$port" \
-  --data-dir "$work/data" --user "screens" --screens "$work/shots" --frames 60000 | grep '^autoplay'
+  --data-dir "$work/data" --user "screens" --screens "$work/shots" --frames 60000 \
+  >"$work/game.out" 2>&1 || { grep '^autoplay' "$work/game.out" >&2; exit 1; }
+grep '^autoplay: done' "$work/game.out"
 
 mkdir -p "$out"
 declare -A seen=()
@@ -29,13 +32,15 @@ n=0
 for shot in "$work"/shots/*.png; do
   name="${shot##*/}"
   name="${name#*_}"  # drop the frame-order number
-  [ "$name" = "removed.png" ] && continue
-  # Every page of the title screen, one picture of each other kind.
-  if [[ "$name" != MainScene_* ]]; then
-    [ -n "${seen[$name]:-}" ] && continue
-    seen[$name]=1
-  fi
+  [ -n "${seen[$name]:-}" ] && continue
+  seen[$name]=1
   n=$((n + 1))
   cp "$shot" "$out/$(printf '%02d' "$n")_$name"
 done
+# Every screen the visit reached must have its picture.
+missing=""
+for screen in $(sed -n 's/^autoplay: screens://p' "$work/game.out"); do
+  [ -n "${seen[$screen.png]:-}" ] || missing+=" $screen"
+done
+[ -z "$missing" ] || { echo "screens: no picture of$missing" >&2; exit 1; }
 echo "screens: $n pictures in $out"

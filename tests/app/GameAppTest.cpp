@@ -3,12 +3,11 @@
 #include <cstring>
 
 #include "app/GameApp.h"
-#include "app/Options.h"
 #include "app/RendererStart.h"
 #include "bridge/GlobalFlags.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/LogCapture.h"
 #include "engine/NotificationCenter.h"
 #include "engine/RecordingSoundBackend.h"
 #include "engine/SoundPlayer.h"
@@ -150,9 +149,7 @@ TEST(GlobalFlags, StartValues) {
 
 TEST(RendererStart, FirstStartRunsTheOneAppLaterStartsReuseIt) {
     eng::TestDriver driver(854, 480);
-    Options options = DefaultOptions();
-    options.frames = 3;
-    SetOptions(options);
+    SetFrameLimit(3);
     ASSERT_EQ(GetGameApp(), nullptr);
     EXPECT_EQ(RendererStart(800, 480), 0);
     GameApp* first = GetGameApp();
@@ -167,5 +164,5 @@ TEST(RendererStart, FirstStartRunsTheOneAppLaterStartsReuseIt) {
     EXPECT_EQ(posted, 1);
     eng::NotificationCenter::getInstance()->removeObserver(observer);
     resetScreenFlags();
-    SetOptions(DefaultOptions());
+    SetFrameLimit(0);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bridge/GlobalFlags.h"
+#include "engine/FileUtils.h"
 #include "tests/data/DataTestDir.h"
 
 namespace {
@@ -116,6 +117,17 @@ TEST_F(PlayerInfoTest, SaveThenLoadRestoresTheProfileExactly) {
     EXPECT_EQ(info->giftDate.year, 115);
     EXPECT_EQ(info->giftDate.month, 0);
     EXPECT_EQ(info->giftDate.day, 5);
+}
+
+// The launch switches the missing-file notice off; reading the profile must not switch it
+// back on (it once did, after every read of the profile files).
+TEST_F(PlayerInfoTest, LoadingTheProfileLeavesTheNoticeSwitchAlone) {
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    const bool before = files->isPopupNotify();
+    files->setPopupNotify(false);
+    EXPECT_FALSE(Reloaded()->Load(false));  // no profile yet
+    EXPECT_FALSE(files->isPopupNotify());
+    files->setPopupNotify(before);
 }
 
 TEST_F(PlayerInfoTest, AShortGiftFileKeepsTheGiftDate) {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "engine/Log.h"
+#include "engine/LogCapture.h"
 
 namespace {
 
@@ -75,6 +75,16 @@ TEST_F(FileUtilsTest, MissingFileReadFailsEmptyAndNoticeFollowsTheSwitch) {
         eng::LogCapture log;
         EXPECT_FALSE(files()->getFileData("tesvoOL.usr", "rb", bytes));
         EXPECT_TRUE(log.lines().empty());
+    }
+    // The quiet read never logs and leaves the switch as it found it, on or off.
+    for (bool notice : {true, false}) {
+        files()->setPopupNotify(notice);
+        eng::LogCapture log;
+        EXPECT_FALSE(files()->getFileDataQuietly("tesvoOL.usr", bytes));
+        EXPECT_TRUE(log.lines().empty());
+        EXPECT_EQ(files()->isPopupNotify(), notice);
+        EXPECT_TRUE(files()->getFileDataQuietly("table.csv", bytes));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "a,b\n1,2\n");
     }
     // A directory is not a file either.
     EXPECT_FALSE(files()->getFileData(root_ + "/Data", "rb", bytes));

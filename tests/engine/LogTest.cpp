@@ -1,4 +1,4 @@
-#include "engine/Log.h"
+#include "engine/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "engine/Director.h"
 #include "engine/LayerColor.h"
-#include "engine/Log.h"
+#include "engine/LogCapture.h"
 #include "engine/RenderTexture.h"
 #include "engine/Renderer.h"
 #include "engine/Scale9Sprite.h"

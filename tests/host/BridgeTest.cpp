@@ -9,7 +9,7 @@
 #include "bridge/GlobalFlags.h"
 #include "bridge/HostNotifications.h"
 #include "bridge/ObjCalls.h"
-#include "engine/Log.h"
+#include "engine/LogCapture.h"
 #include "engine/PlatformBridge.h"
 #include "tests/support/ManualClock.h"
 

@@ -57,6 +57,14 @@ TEST_F(QuizItemsTest, TheLifeItemProductNeedsFourHundredCoins) {
             PressAlert(GameScene::kAlertInfo, AlertLayer::kButtonOk);
         }
         EXPECT_NE(quiz()->getChildByTag(GameScene::kTagShopMenu), nullptr) << "the shop stays";
+
+        // Once the panel closes, the boxes it changed catch the eye; the others stay still.
+        CloseShop();
+        for (int box : {GameScene::kTagCoinBox, GameScene::kTagLifeBox, GameScene::kTagTimeBox}) {
+            const bool changed = c.bought && box != GameScene::kTagTimeBox;
+            EXPECT_EQ(Find({GameScene::kTagAnswerMenu, box})->numberOfRunningActions() > 0, changed)
+                << "box " << box;
+        }
     }
 }
 

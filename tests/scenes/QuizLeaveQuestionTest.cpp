@@ -47,7 +47,7 @@ TEST_F(QuizLeaveQuestionTest, CancelOverAPanelKeepsTheTimerHeldUntilThePanelClos
         AskToLeave();
         ExpectNoDialogUnderAPanel();
         PressAlert(GameScene::kAlertLeave, AlertLayer::kButtonCancel);
-        driver->stepSeconds(35);
+        driver->stepSeconds(29);  // past the moment the 28 s left would have run out
         EXPECT_EQ(quiz()->getTimeLeft(), 28);
         EXPECT_EQ(Alert(GameScene::kAlertCorrectAnswer), nullptr) << "no time-up notice";
         EXPECT_EQ(int{player->lives}, 5);
@@ -110,7 +110,7 @@ TEST_F(QuizLeaveQuestionTest, TheGameWaitsForTheAnswerInEveryStateItIsAskedFrom)
         const int question = quiz()->getQuestionIndex();
         const int level = quiz()->getLevelIndex();
         AskToLeave();
-        driver->stepSeconds(40);
+        driver->stepSeconds(6);  // longer than any state runs by itself
         EXPECT_NE(Alert(c.alertTag), nullptr) << "the state waits";
         EXPECT_EQ(quiz()->getQuestionIndex(), question);
         EXPECT_EQ(quiz()->getLevelIndex(), level);

@@ -5,6 +5,7 @@
 #include "data/PlayerInfo.h"
 #include "data/SaveData.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/TableView.h"
@@ -49,6 +50,26 @@ protected:
     std::vector<std::string> OwnRow() const {
         const eng::Size win = eng::Director::getInstance()->getWinSize();
         return eng::TestText::allLabelTexts(ResultItemAt(win.width / 2, win.height / 2 + 25));
+    }
+    // The label of the own row that shows `text`.
+    eng::Label* OwnRowLabel(const std::string& text) const {
+        const eng::Size win = eng::Director::getInstance()->getWinSize();
+        std::vector<eng::Node*> pending{ResultItemAt(win.width / 2, win.height / 2 + 25)};
+        while (!pending.empty()) {
+            eng::Node* node = pending.back();
+            pending.pop_back();
+            if (!node) continue;
+            auto* label = dynamic_cast<eng::Label*>(node);
+            if (label && label->getString() == text) return label;
+            for (eng::Node* child : node->getChildren()) pending.push_back(child);
+        }
+        return nullptr;
+    }
+    static eng::Rect WorldBox(const eng::Node* node) {
+        const eng::Size size = node->getContentSize();
+        const eng::Vec2 low = node->convertToWorldSpace(eng::Vec2(0, 0));
+        const eng::Vec2 high = node->convertToWorldSpace(eng::Vec2(size.width, size.height));
+        return eng::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
     }
     eng::TableView* RankTable() const {
         return static_cast<eng::TableView*>(
@@ -117,7 +138,16 @@ TEST_F(QuizResultsTest, TheResultScreenShowsTheRankingAndTheStatistics) {
     Screenshot("quiz_results");
 
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    Tap(ResultItemAt(win.width / 2 + 290, win.height - 165 + 48));
+    // The statistics button stands at the right end of the own row, clear of the score even
+    // when it runs to six digits (a whole game brings at most 960 points).
+    eng::Node* statistics = ResultItemAt(win.width / 2 + 290, win.height - 165);
+    ASSERT_NE(statistics, nullptr);
+    eng::Label* ownScore = OwnRowLabel("5");
+    ASSERT_NE(ownScore, nullptr);
+    ownScore->setString("123456");
+    EXPECT_LT(WorldBox(ownScore).getMaxX(), WorldBox(statistics).getMinX());
+    ownScore->setString("5");
+    Tap(statistics);
     eng::Node* info = quiz()->getChildByTag(GameScene::kTagInfoMenu);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(eng::TestText::allLabelTexts(info), (std::vector<std::string>{"5", "0", "1", "1"}));

@@ -43,6 +43,9 @@ std::string SceneFixture::ServerURL() {
     // Stopped by its destructor when the test binary exits.
     static std::unique_ptr<ServerProcess> server = [] {
         auto process = std::make_unique<ServerProcess>();
+        // The lobby tests post messages from strangers to show how the game takes them;
+        // the service lets only friends write unless told otherwise.
+        process->UseLimits(R"({"chat_to_friends_only": false})");
         if (!process->Start()) process.reset();
         return process;
     }();

@@ -16,7 +16,14 @@ TEST(FieldChecksTest, NumbersLoginsAndCheerTimes) {
         EXPECT_FALSE(ParseInt32(bad, n)) << bad;
     }
     EXPECT_TRUE(IsValidLogin("user_2345.a@b-c"));
-    EXPECT_FALSE(IsValidLogin("a'b"));
+    EXPECT_TRUE(IsValidLogin("a'b c"));
+    EXPECT_TRUE(IsValidLogin("用户"));
+    for (const char* bad : {"", "a\tb", "\x7f", "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80",
+                            "\xf4\x90\x80\x80", "\xe7\x94", "0123456789012345678901234567890x"}) {
+        EXPECT_FALSE(IsValidLogin(bad)) << bad;
+    }
+    EXPECT_TRUE(IsValidText("", 10));
+    EXPECT_FALSE(IsValidText("0123456789x", 10));
     EXPECT_TRUE(IsValidCheerTime("115-0-5 00:00:00"));
     EXPECT_TRUE(IsValidCheerTime("2000-01-01 00:00:00"));
     for (const char* bad : {"115-0-5", "115-0-5 00:00:00 ", "a-0-5 00:00:00", "1-2-3 00:00"}) {

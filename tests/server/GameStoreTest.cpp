@@ -64,7 +64,10 @@ TEST_F(GameStoreTest, FreeTextsKeepEveryByte) {
         ASSERT_EQ(store->FindAccount("jose", jose), StoreStatus::Ok);
         ASSERT_EQ(store->FindAccount("ana", ana), StoreStatus::Ok);
         ASSERT_EQ(store->SetValue(jose.id, everyByte), StoreStatus::Ok);
-        ASSERT_EQ(store->QueueMessage(jose.id, ana.id, "\xc3\x28 half a character"),
+        EXPECT_EQ(store->QueueMessage(jose.id, ana.id, "strangers", true), StoreStatus::NotFound);
+        ASSERT_EQ(store->FileFriendRequest(jose.id, ana.id, 50), StoreStatus::Ok);
+        ASSERT_EQ(store->AnswerFriendRequest(ana.id, jose.id, true), StoreStatus::Ok);
+        ASSERT_EQ(store->QueueMessage(jose.id, ana.id, "\xc3\x28 half a character", true),
                   StoreStatus::Ok);
     }
     // A second opening sees what the first stored: the schema is created only once.

@@ -10,6 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+
+#include <json/json.h>
 
 #include "server/ServerOptions.h"
 #include "tests/server/TestDatabase.h"
@@ -59,25 +66,85 @@ ServerProcess::~ServerProcess() {
     if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
 }
 
-bool ServerProcess::Start() {
-    int out[2];
-    if (pipe(out) != 0) return false;
-    auto began = std::chrono::steady_clock::now();
+pid_t ServerProcess::Launch(const std::vector<std::string>& arguments, int stdoutFd) {
+    std::vector<std::string> all = {
+        TESVO_SERVER_PATH, "--host",     "127.0.0.1",
+        "--port",          "0",          "--db",
+        databasePath_,     "--settings", settingsPath_.empty() ? SettingsPath() : settingsPath_};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : all) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::string errorPath = directory_ + "/stderr.log";
     const pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ < 0) return false;
-    if (pid_ == 0) {
-        // A test that dies (a sanitizer abort, a crash) takes its server along, so that no
-        // orphan keeps the test's output pipe open and holds the runner until its timeout.
+    pid_t pid = fork();
+    if (pid == 0) {
+        // A test that dies (a sanitizer abort, a crash) takes its server along: no orphan
+        // keeps running or holds the test's output open.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        execl(TESVO_SERVER_PATH, TESVO_SERVER_PATH, "--host", "127.0.0.1", "--port", "0", "--db",
-              databasePath_.c_str(), "--settings", SettingsPath(), static_cast<char*>(nullptr));
+        if (stdoutFd >= 0) dup2(stdoutFd, STDOUT_FILENO);
+        int errorFd = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (errorFd >= 0) dup2(errorFd, STDERR_FILENO);
+        execv(TESVO_SERVER_PATH, argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+bool ServerProcess::Running() const {
+    return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0;
+}
+
+std::string ServerProcess::errorOutput() const {
+    std::ifstream file(directory_ + "/stderr.log");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void ServerProcess::UseLimits(const std::string& limitsJson,
+                              const std::string& trustedProxiesJson) {
+    Json::CharReaderBuilder builder;
+    Json::Value settings, limits, proxies;
+    std::ifstream in(SettingsPath());
+    std::istringstream limitsText(limitsJson), proxiesText(trustedProxiesJson);
+    if (!Json::parseFromStream(builder, in, &settings, nullptr) ||
+        !Json::parseFromStream(builder, limitsText, &limits, nullptr) ||
+        !Json::parseFromStream(builder, proxiesText, &proxies, nullptr)) {
+        std::fprintf(stderr, "UseLimits: settings do not parse\n");
+        return;
+    }
+    for (const std::string& key : limits.getMemberNames()) {
+        settings["server"]["limits"][key] = limits[key];
+    }
+    settings["server"]["trusted_proxies"] = proxies;
+    settingsPath_ = directory_ + "/settings.json";
+    std::ofstream(settingsPath_) << settings;
+}
+
+int ServerProcess::RunToExit(const std::vector<std::string>& arguments, int seconds) {
+    pid_t pid = Launch(arguments, -1);
+    if (pid < 0) return -1;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool ServerProcess::Start() {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return false;
+    auto began = std::chrono::steady_clock::now();
+    pid_ = Launch(extraArguments, out[1]);
+    if (pid_ < 0) return false;
     close(out[1]);
     std::string line;
     char c;

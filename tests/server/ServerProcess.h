@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 class ServerProcess {
 public:
@@ -20,11 +21,26 @@ public:
     // Starts the server on the database and waits for its "listening on" line; false when
     // it did not come up. Records how long that took.
     bool Start();
+    // Runs the server with `arguments` after the usual ones and waits for it to end; its exit
+    // status, or -1 when it did not end within `seconds`. For servers that must refuse to
+    // start.
+    int RunToExit(const std::vector<std::string>& arguments, int seconds);
+    // Uses a settings file made from the test settings with `limits` as "server.limits"
+    // and `trustedProxies` as "server.trusted_proxies".
+    void UseLimits(const std::string& limitsJson, const std::string& trustedProxiesJson = "[]");
+
+    // Passed after the usual arguments by Start.
+    std::vector<std::string> extraArguments;
     // SIGTERM and wait; KillHard sends SIGKILL instead, as a crash would.
     void Stop();
     void KillHard();
 
     int port() const { return port_; }
+    // True while the started server has not ended (crashed, say).
+    bool Running() const;
+    pid_t pid() const { return pid_; }
+    // What the server wrote to standard error so far.
+    std::string errorOutput() const;
     std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
     const std::string& databasePath() const { return databasePath_; }
     const std::string& directory() const { return directory_; }
@@ -32,6 +48,7 @@ public:
 
 private:
     void Wait();
+    pid_t Launch(const std::vector<std::string>& arguments, int stdoutFd);
 
     std::string directory_;
     std::string databasePath_;
@@ -39,6 +56,7 @@ private:
     int port_ = 0;
     double startMilliseconds_ = 0;
     bool ownsDatabase_ = true;
+    std::string settingsPath_;
 };
 
 // The signing key and account password of the settings file the servers are started with.

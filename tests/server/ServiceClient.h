@@ -23,12 +23,21 @@ public:
     int Register(const std::string& login);
     int Login(const std::string& login);
 
-    // The Cookie header value sent with every request; set by a reply's Set-Cookie.
+    // The Cookie header value sent with every request; a reply's Set-Cookie adds, replaces
+    // or removes its cookie there.
     std::string cookie;
+    // Sent as "X-Real-IP" when not empty, as a proxy in front of the service would.
+    std::string realIp;
     int lastStatus = 0;
 
 private:
+    void KeepCookie(const std::string& setCookie);
     int Finish(bool ok, int status, const std::string& body, const std::string& setCookie,
                Json::Value* reply);
     int port_;
 };
+
+// `asker` files a friend request to `answererLogin`, which `answerer` accepts; true when both
+// steps succeeded.
+bool MakeFriends(ServiceClient& asker, const std::string& askerLogin, ServiceClient& answerer,
+                 const std::string& answererLogin);

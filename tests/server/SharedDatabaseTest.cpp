@@ -83,6 +83,8 @@ TEST_F(SharedDatabaseTest, MessagesPostedThroughBothServersAreEachDeliveredOnce)
     ASSERT_EQ(alice.Register("alice"), 0);
     ASSERT_EQ(carol.Register("carol"), 0);
     ASSERT_EQ(bob.Register("bob"), 0);
+    ASSERT_TRUE(MakeFriends(alice, "alice", bob, "bob"));
+    ASSERT_TRUE(MakeFriends(carol, "carol", bob, "bob"));
     const int kEach = 40;
     std::set<std::string> received;
     int duplicates = 0;

@@ -102,3 +102,21 @@ bool QueryTestDatabase(const std::string& location, const std::string& sql, int6
     sqlite3_close(db);
     return ok;
 }
+
+bool ChangeTestDatabase(const std::string& location, const std::string& sql) {
+    if (IsPostgresLocation(location)) {
+        PGconn* conn = Connect(location);
+        if (!conn) return false;
+        PGresult* result = PQexec(conn, sql.c_str());
+        bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+        PQclear(result);
+        PQfinish(conn);
+        return ok;
+    }
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(location.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(db, 5000);
+    ok = ok && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}

@@ -18,3 +18,5 @@ void DropTestDatabase(const std::string& location);
 
 // Runs `sql`, which yields one integer, against a SQLite path or PostgreSQL URI.
 bool QueryTestDatabase(const std::string& location, const std::string& sql, int64_t& out);
+// Runs `sql`, which changes the database and yields nothing, as another program would.
+bool ChangeTestDatabase(const std::string& location, const std::string& sql);

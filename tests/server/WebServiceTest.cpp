@@ -39,7 +39,8 @@ TEST_F(WebServiceTest, StartsWellUnderASecondAndAnswersPing) {
     auto reply = client.Get("/webgame/ping");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
-    EXPECT_EQ(reply->body, "ok");
+    EXPECT_EQ(reply->body, "{\"database\":true,\"instance\":\"127.0.0.1:" +
+                               std::to_string(server.port()) + "\"}");
 }
 
 TEST_F(WebServiceTest, AccountStoresOneValueThatASecondSignInSees) {
@@ -119,11 +120,19 @@ TEST_F(WebServiceTest, RefusesForgedUnsignedOrOversizedRequestsAndStoresNothing)
     EXPECT_EQ(StoredValue(alice), "<null>");
 }
 
-TEST_F(WebServiceTest, RefusesSqlLookingOrBadRegistrationsAndStoresNothing) {
+// Logins are any short UTF-8 text, bound as parameters: SQL-looking ones are just names.
+TEST_F(WebServiceTest, LoginsAreAnyShortTextAndBadOnesStoreNothing) {
     ServiceClient alice = SignedIn("alice");
+    for (const char* login :
+         {"x'); DROP TABLE accounts;--", "alice' OR '1'='1", "two words", "用户", "a\"b\\c%_"}) {
+        ServiceClient player(server.port());
+        EXPECT_EQ(player.Register(login), 0) << login;
+        ServiceClient again(server.port());
+        EXPECT_EQ(again.Login(login), 0) << login;
+    }
     ServiceClient other(server.port());
-    const char* badLogins[] = {"x'); DROP TABLE accounts;--", "alice' OR '1'='1", "",
-                               "this-login-is-longer-than-31-bytes", "two words"};
+    const char* badLogins[] = {"", "this-login-is-longer-than-31-bytes", "tab\there",
+                               "bad \xc3\x28 utf8", "\xed\xa0\x80 surrogate"};
     for (const char* login : badLogins) {
         EXPECT_NE(other.Register(login), 0) << login;
         EXPECT_NE(other.Login(login), 0) << login;
@@ -131,22 +140,37 @@ TEST_F(WebServiceTest, RefusesSqlLookingOrBadRegistrationsAndStoresNothing) {
     EXPECT_NE(
         other.Post("register.php", {{"login", "bob"}, {"password", "123456"}, {"name", "bob"}}), 0)
         << "only the game's account password is accepted";
+    EXPECT_NE(
+        other.Post("register.php",
+                   {{"login", "bob"}, {"password", TestAccountPassword()}, {"name", "\xff\xfe"}}),
+        0)
+        << "a name that is not UTF-8";
     EXPECT_NE(other.Login("bob"), 0);
     EXPECT_TRUE(other.cookie.empty());
 
     int64_t accounts = 0;
     ASSERT_TRUE(
         QueryTestDatabase(server.databasePath(), "SELECT count(*) FROM accounts", accounts));
-    EXPECT_EQ(accounts, 1);
+    EXPECT_EQ(accounts, 6);
+    EXPECT_EQ(StoredValue(alice), "<null>");
 }
 
-TEST_F(WebServiceTest, RankingIsBestFirstKeepsEachBestAndStopsAtFifty) {
+TEST(WebServiceRankTest, RankingIsBestFirstKeepsEachBestAndStopsAtFifty) {
+    ServerProcess server;
+    // More players than one address may register in a minute.
+    server.UseLimits(R"({"registrations_per_address_per_minute": 100})");
+    ASSERT_TRUE(server.Start());
+    auto SignedIn = [&server](const std::string& login) {
+        ServiceClient client(server.port());
+        EXPECT_EQ(client.Register(login), 0);
+        return client;
+    };
     ServiceClient reader = SignedIn("reader");
     for (int i = 0; i < 52; ++i) {
         ServiceClient player = SignedIn("p" + std::to_string(i));
         ASSERT_EQ(player.Post("rank_set.php", {{"score", std::to_string(i * 10)}}), 0);
         if (i == 3) {
-            ASSERT_EQ(player.Post("rank_set.php", {{"score", "1000"}}), 0);
+            ASSERT_EQ(player.Post("rank_set.php", {{"score", "900"}}), 0);
             ASSERT_EQ(player.Post("rank_set.php", {{"score", "5"}}), 0) << "a worse score";
         }
     }
@@ -156,7 +180,7 @@ TEST_F(WebServiceTest, RankingIsBestFirstKeepsEachBestAndStopsAtFifty) {
     const Json::Value& rank = reply["rank"];
     ASSERT_EQ(rank.size(), 50u);
     EXPECT_EQ(rank[0]["login"].asString(), "p3");
-    EXPECT_EQ(rank[0]["score"].asString(), "1000");
+    EXPECT_EQ(rank[0]["score"].asString(), "900");
     EXPECT_TRUE(rank[0]["avator"].isString());
     EXPECT_EQ(rank[1]["login"].asString(), "p51");
     for (Json::ArrayIndex i = 1; i < rank.size(); ++i) {
@@ -168,14 +192,23 @@ TEST_F(WebServiceTest, RankingIsBestFirstKeepsEachBestAndStopsAtFifty) {
 TEST_F(WebServiceTest, ChatMessagesAreDeliveredOnceInOrder) {
     ServiceClient alice = SignedIn("alice");
     ServiceClient bob = SignedIn("bob");
+    ServiceClient carol = SignedIn("carol");
+    ASSERT_TRUE(MakeFriends(alice, "alice", bob, "bob"));
     EXPECT_EQ(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "你好"}}), 0);
     EXPECT_EQ(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "second"}}), 0);
+    EXPECT_EQ(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", ""}}), 0)
+        << "the reply box can send an empty message";
     EXPECT_NE(alice.Post("chat_post.php", {{"frdlogin", "nobody"}, {"msg", "lost"}}), 0);
-    EXPECT_NE(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", ""}}), 0);
+    EXPECT_NE(carol.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "spam"}}), 0)
+        << "only friends write to each other";
+    for (const char* bad : {"line\nbreak", "\x01\x02", "bell\x07", "\xc3\x28"}) {
+        EXPECT_NE(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", bad}}), 0) << bad;
+    }
 
     Json::Value reply;
     ASSERT_EQ(bob.Get("chat.php", &reply), 0);
-    ASSERT_EQ(reply["msg"].size(), 2u);
+    ASSERT_EQ(reply["msg"].size(), 3u);
+    EXPECT_EQ(reply["msg"][2]["msg"].asString(), "");
     EXPECT_EQ(reply["msg"][0]["acc"].asString(), "alice");
     EXPECT_EQ(reply["msg"][0]["name"].asString(), "alice");
     EXPECT_EQ(reply["msg"][0]["msg"].asString(), "你好");
@@ -189,6 +222,7 @@ TEST_F(WebServiceTest, ChatMessagesAreDeliveredOnceInOrder) {
 TEST_F(WebServiceTest, ChatRepliesStayWithinTheClientsBufferAndKeepTheRest) {
     ServiceClient alice = SignedIn("alice");
     ServiceClient bob = SignedIn("bob");
+    ASSERT_TRUE(MakeFriends(alice, "alice", bob, "bob"));
     for (int i = 0; i < 6; ++i) {
         ASSERT_EQ(
             alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", std::string(700, 'a' + i)}}),
@@ -219,6 +253,8 @@ TEST_F(WebServiceTest, FriendRequestsAcceptRefuseAndCheerUp) {
     EXPECT_NE(alice.Post("friends_add.php", {{"frdlogin", "nobody"}}), 0);
     EXPECT_NE(alice.Post("friends_add.php", {{"frdlogin", "alice"}}), 0);
     EXPECT_EQ(alice.Post("friends_add.php", {{"frdlogin", "bob"}}), 0);
+    EXPECT_EQ(alice.Post("friends_add.php", {{"frdlogin", "bob"}}), 0)
+        << "asking again while the request waits is no failure";
     EXPECT_EQ(carol.Post("friends_add.php", {{"frdlogin", "bob"}}), 0);
 
     Json::Value reply;
@@ -233,6 +269,8 @@ TEST_F(WebServiceTest, FriendRequestsAcceptRefuseAndCheerUp) {
     EXPECT_EQ(bob.Post("friends_action.php", {{"frdlogin", "carol"}, {"action", "0"}}), 0);
     EXPECT_NE(bob.Post("friends_action.php", {{"frdlogin", "carol"}, {"action", "1"}}), 0)
         << "a refused request is gone";
+    EXPECT_EQ(alice.Post("friends_add.php", {{"frdlogin", "bob"}}), 0)
+        << "asking a friend is no failure";
     ASSERT_EQ(bob.Get("friends_confirm.php", &reply), 0);
     EXPECT_EQ(reply["wait_confirm"].size(), 0u);
 

@@ -331,10 +331,16 @@ void GiftAndResults(std::vector<Picture>& t) {
         Label(c, "我的排名", 380, 104, 18, Hex(0x1f5f96));
         c.Fill(RoundRect(28, 192, 704, 194, 16), Hex(0xffffff, 0.55f));
     });
-    Add(t, "Ranking_Bar.png", 600, 50, [](Canvas& c) {
-        Shape bar = RoundRect(2, 2, 596, 44, 22);
+    // As wide as the ranking table below it, so that the own row's columns (place 90, name
+    // 300, score 540) stand over the table's; its right end is a well for the statistics
+    // button, which the result screen centres at x 640, clear of the score.
+    Add(t, "Ranking_Bar.png", 700, 50, [](Canvas& c) {
+        Shape bar = RoundRect(2, 2, 696, 44, 22);
         c.Soft(Offset(bar, 0, 2), 2, Hex(0x000000, 0.25f));
         c.Fill(bar, VerticalGradient(Hex(0xfff6c0), 0, Hex(0xffd86a), 48));
+        Shape well = RoundRect(592, 5, 96, 38, 19);
+        c.Fill(well, VerticalGradient(Hex(0xe0a83a, 0.55f), 0, Hex(0xf5cc60, 0.45f), 44));
+        c.Stroke(well, 1.5f, Hex(0xc88a20, 0.8f));
         c.Stroke(Inflate(bar, -1), 2.5f, Hex(0xd9a030));
     });
     Add(t, "Button_End_Game.png", 150, 54, Button(kOrange, "返回大厅", 24));

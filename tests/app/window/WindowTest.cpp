@@ -166,7 +166,7 @@ TEST_F(GameWindow, AFourByThreeWindowShowsTheWholeLobbyBetweenBars) {
             std::error_code error;
             for (const auto& entry : fs::directory_iterator(shots, error)) {
                 const std::string name = entry.path().filename().string();
-                if (name.find("_GameMainScene.png") != std::string::npos) lobby = entry.path();
+                if (name.find("_lobby-map.png") != std::string::npos) lobby = entry.path();
             }
             return !lobby.empty();
         },

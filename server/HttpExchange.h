@@ -1,0 +1,35 @@
+#pragma once
+// HttpRequest and HttpReply: what a script sees of one HTTP exchange. The HTTP layer
+// (HttpServer) fills the request after it has read and checked it whole, and turns the reply
+// into the bytes on the wire; scripts never see the connection itself.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct HttpRequest {
+    std::string method;  // "GET", "POST", "HEAD"
+    std::string path;    // the target without its query
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    // The client's address: the TCP peer, or the "X-Real-IP" a trusted proxy passed on.
+    std::string clientAddress;
+
+    // The first header of that name (compared without case), or empty.
+    std::string get_header_value(const std::string& name) const;
+};
+
+struct HttpReply {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    void set_header(const std::string& name, const std::string& value) {
+        headers.emplace_back(name, value);
+    }
+    void set_content(std::string content, const char* type) {
+        body = std::move(content);
+        contentType = type;
+    }
+};

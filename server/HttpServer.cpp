@@ -1,0 +1,372 @@
+#include "server/HttpServer.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// Header bytes the read buffer may hold beyond the caps: a pipelined request's beginning.
+const size_t kBufferSlack = 4096;
+
+}  // namespace
+
+std::string CanonicalAddress(const std::string& text) {
+    boost::system::error_code ec;
+    asio::ip::address address = asio::ip::make_address(text, ec);
+    if (ec) return std::string();
+    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string();
+    }
+    return address.to_string();
+}
+
+std::string ClientAddress(const std::string& peer, const std::string& realIpHeader,
+                          const std::vector<std::string>& trustedProxies) {
+    if (realIpHeader.empty() ||
+        std::find(trustedProxies.begin(), trustedProxies.end(), peer) == trustedProxies.end()) {
+        return peer;
+    }
+    std::string real = CanonicalAddress(realIpHeader);
+    return real.empty() ? peer : real;
+}
+
+// Open connections, in total and per address. A Slot is one connection's share, given
+// back when the connection goes.
+class ConnectionCount {
+public:
+    class Slot {
+    public:
+        Slot(ConnectionCount& count, std::string address)
+            : count_(count), address_(std::move(address)) {}
+        ~Slot() { count_.Release(address_); }
+        Slot(const Slot&) = delete;
+        Slot& operator=(const Slot&) = delete;
+
+    private:
+        ConnectionCount& count_;
+        std::string address_;
+    };
+
+    // Null with `limit` set when a cap is reached. Uncapped addresses (trusted proxies)
+    // still count in the total.
+    std::unique_ptr<Slot> Take(const std::string& address, size_t total, size_t perAddress,
+                               bool capAddress, const char*& limit) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (total_ >= total) {
+            limit = "connections";
+            return nullptr;
+        }
+        size_t& mine = perAddress_[address];
+        if (capAddress && mine >= perAddress) {
+            limit = "connections_per_address";
+            if (mine == 0) perAddress_.erase(address);
+            return nullptr;
+        }
+        ++mine;
+        ++total_;
+        return std::make_unique<Slot>(*this, address);
+    }
+
+private:
+    void Release(const std::string& address) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --total_;
+        auto found = perAddress_.find(address);
+        if (found != perAddress_.end() && --found->second == 0) perAddress_.erase(found);
+    }
+
+    std::mutex mutex_;
+    size_t total_ = 0;
+    std::map<std::string, size_t> perAddress_;
+};
+
+class HttpServer::Impl {
+public:
+    Impl(HttpServerLimits caps, std::vector<std::string> proxies, Dispatch onRequest,
+         RefusalNotice onRefusal)
+        : limits(caps),
+          trustedProxies(Canonical(std::move(proxies))),
+          dispatch(std::move(onRequest)),
+          refused(std::move(onRefusal)),
+          acceptor(context),
+          retryTimer(context) {}
+
+    static std::vector<std::string> Canonical(std::vector<std::string> addresses) {
+        for (std::string& address : addresses) {
+            std::string canonical = CanonicalAddress(address);
+            if (!canonical.empty()) address = canonical;
+        }
+        return addresses;
+    }
+    void Accept();
+    bool IsTrustedProxy(const std::string& address) const {
+        return std::find(trustedProxies.begin(), trustedProxies.end(), address) !=
+               trustedProxies.end();
+    }
+
+    const HttpServerLimits limits;
+    const std::vector<std::string> trustedProxies;
+    const Dispatch dispatch;
+    const RefusalNotice refused;
+    asio::io_context context;
+    tcp::acceptor acceptor;
+    asio::steady_timer retryTimer;
+    ConnectionCount connections;
+};
+
+namespace {
+
+using Request = http::request<http::string_body>;
+using Reply = http::response<http::string_body>;
+
+// One client connection: reads a request, answers it, and goes on while it is kept alive.
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection(HttpServer::Impl& server, tcp::socket socket, std::string peer,
+               std::unique_ptr<ConnectionCount::Slot> slot)
+        : server_(server),
+          stream_(std::move(socket)),
+          buffer_(server.limits.headerBytes + server.limits.bodyBytes + kBufferSlack),
+          peer_(std::move(peer)),
+          slot_(std::move(slot)) {}
+
+    void Start() { ReadRequest(); }
+
+private:
+    const HttpServerLimits& limits() const { return server_.limits; }
+
+    // Between requests a connection may sit idle for a while; the deadline for the request
+    // itself starts with its first byte.
+    void AwaitNextRequest() {
+        if (buffer_.size() > 0) return ReadRequest();
+        stream_.expires_after(std::chrono::milliseconds(limits().idleTimeoutMs));
+        stream_.async_read_some(buffer_.prepare(512),
+                                [self = shared_from_this()](beast::error_code ec, size_t bytes) {
+                                    if (ec) return self->Close();
+                                    self->buffer_.commit(bytes);
+                                    self->ReadRequest();
+                                });
+    }
+
+    void ReadRequest() {
+        parser_.emplace();
+        parser_->header_limit(static_cast<std::uint32_t>(limits().headerBytes));
+        parser_->body_limit(limits().bodyBytes);
+        stream_.expires_after(std::chrono::milliseconds(limits().requestDeadlineMs));
+        http::async_read_header(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](beast::error_code ec, size_t) { self->OnHeader(ec); });
+    }
+
+    void OnHeader(beast::error_code ec) {
+        if (ec) return Refuse(ec);
+        const Request& request = parser_->get();
+        if (request.method() == http::verb::unknown) return Answer(501, "unknown method");
+        if (beast::iequals(request[http::field::expect], "100-continue")) {
+            // The client waits for this before it sends the body.
+            auto proceed = std::make_shared<http::response<http::empty_body>>(
+                http::status::continue_, request.version());
+            return http::async_write(
+                stream_, *proceed,
+                [self = shared_from_this(), proceed](beast::error_code writeError, size_t) {
+                    if (writeError) return self->Close();
+                    self->ReadBody();
+                });
+        }
+        ReadBody();
+    }
+
+    void ReadBody() {
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = shared_from_this()](beast::error_code ec, size_t) {
+                             if (ec) return self->Refuse(ec);
+                             self->Serve();
+                         });
+    }
+
+    // A request that broke a cap or the syntax is answered once and the connection closed;
+    // one that timed out or went away is just closed.
+    void Refuse(beast::error_code ec) {
+        if (ec == http::error::header_limit) {
+            server_.refused(peer_, "header_bytes");
+            return Answer(431, "request header too large");
+        }
+        if (ec == http::error::body_limit) {
+            server_.refused(peer_, "body_bytes");
+            return Answer(413, "request body too large");
+        }
+        if (ec == beast::error::timeout) {
+            if (parser_ && (parser_->got_some() || buffer_.size() > 0)) {
+                server_.refused(peer_, "request_deadline");
+            }
+            return Close();
+        }
+        if (ec == http::error::end_of_stream || ec == http::error::partial_message ||
+            ec == asio::error::connection_reset || ec == asio::error::eof ||
+            ec == asio::error::operation_aborted) {
+            return Close();
+        }
+        Answer(400, "bad request");
+    }
+
+    // A plain-text answer from the HTTP layer itself, after which the connection closes.
+    void Answer(int status, const char* text) {
+        reply_ = {};
+        reply_.result(static_cast<unsigned>(status));
+        reply_.version(11);
+        reply_.set(http::field::content_type, "text/plain");
+        reply_.body() = text;
+        reply_.keep_alive(false);
+        reply_.prepare_payload();
+        Write();
+    }
+
+    void Serve() {
+        Request& request = parser_->get();
+        HttpRequest in;
+        in.method = std::string(request.method_string());
+        std::string target(request.target());
+        in.path = target.substr(0, target.find('?'));
+        for (const auto& field : request) {
+            in.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+        }
+        in.body = std::move(request.body());
+        in.clientAddress =
+            ClientAddress(peer_, in.get_header_value("X-Real-IP"), server_.trustedProxies);
+        HttpReply out;
+        server_.dispatch(in, out);
+
+        reply_ = {};
+        reply_.result(static_cast<unsigned>(out.status));
+        reply_.version(request.version());
+        reply_.set(http::field::content_type, out.contentType);
+        for (const auto& header : out.headers) reply_.insert(header.first, header.second);
+        reply_.body() = std::move(out.body);
+        reply_.keep_alive(request.keep_alive());
+        reply_.prepare_payload();
+        // A reply to HEAD says how long the body would be but carries none.
+        if (request.method() == http::verb::head) reply_.body().clear();
+        Write();
+    }
+
+    void Write() {
+        stream_.expires_after(std::chrono::milliseconds(limits().writeTimeoutMs));
+        http::async_write(stream_, reply_,
+                          [self = shared_from_this()](beast::error_code ec, size_t) {
+                              if (ec || !self->reply_.keep_alive()) return self->Close();
+                              self->AwaitNextRequest();
+                          });
+    }
+
+    void Close() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+        stream_.close();
+    }
+
+    HttpServer::Impl& server_;
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    Reply reply_;
+    std::string peer_;
+    std::unique_ptr<ConnectionCount::Slot> slot_;
+};
+
+}  // namespace
+
+void HttpServer::Impl::Accept() {
+    acceptor.async_accept(
+        asio::make_strand(context), [this](beast::error_code ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted) return;
+            if (ec) {
+                // Out of descriptors, most likely: wait for some to close rather than spin.
+                retryTimer.expires_after(std::chrono::milliseconds(50));
+                retryTimer.async_wait([this](beast::error_code) { Accept(); });
+                return;
+            }
+            beast::error_code peerError;
+            tcp::endpoint remote = socket.remote_endpoint(peerError);
+            if (!peerError) {
+                std::string peer = CanonicalAddress(remote.address().to_string());
+                const char* limit = nullptr;
+                std::unique_ptr<ConnectionCount::Slot> slot =
+                    connections.Take(peer, limits.connections, limits.connectionsPerAddress,
+                                     !IsTrustedProxy(peer), limit);
+                if (slot) {
+                    socket.set_option(tcp::no_delay(true), peerError);
+                    std::make_shared<Connection>(*this, std::move(socket), peer, std::move(slot))
+                        ->Start();
+                } else {
+                    refused(peer, limit);
+                    socket.close(peerError);
+                }
+            }
+            Accept();
+        });
+}
+
+HttpServer::HttpServer(HttpServerLimits limits, std::vector<std::string> trustedProxies,
+                       Dispatch dispatch, RefusalNotice refused)
+    : impl_(std::make_unique<Impl>(limits, std::move(trustedProxies), std::move(dispatch),
+                                   std::move(refused))) {}
+
+HttpServer::~HttpServer() = default;
+
+bool HttpServer::Listen(const std::string& host, int port, std::string& error) {
+    beast::error_code ec;
+    asio::ip::address address = asio::ip::make_address(host, ec);
+    if (ec) {
+        // A name rather than an address: take its first address.
+        tcp::resolver resolver(impl_->context);
+        auto results = resolver.resolve(host, std::to_string(port), ec);
+        if (ec || results.empty()) {
+            error = "cannot resolve " + host;
+            return false;
+        }
+        address = results.begin()->endpoint().address();
+    }
+    tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+    tcp::acceptor& acceptor = impl_->acceptor;
+    // SO_REUSEADDR only lets a restart bind past TIME_WAIT; without SO_REUSEPORT a port that
+    // another server listens on stays an error.
+    if (acceptor.open(endpoint.protocol(), ec) ||
+        acceptor.set_option(asio::socket_base::reuse_address(true), ec) ||
+        acceptor.bind(endpoint, ec) || acceptor.listen(impl_->limits.listenBacklog, ec)) {
+        error = "cannot listen on " + host + ":" + std::to_string(port) + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+int HttpServer::port() const {
+    beast::error_code ec;
+    return impl_->acceptor.local_endpoint(ec).port();
+}
+
+void HttpServer::Run(int threads) {
+    asio::signal_set stopSignals(impl_->context, SIGINT, SIGTERM);
+    stopSignals.async_wait([this](beast::error_code, int) { impl_->context.stop(); });
+    impl_->Accept();
+    std::vector<std::thread> workers;
+    for (int i = 1; i < threads; ++i) workers.emplace_back([this] { impl_->context.run(); });
+    impl_->context.run();
+    for (std::thread& worker : workers) worker.join();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// HttpServer: the service's HTTP/1.1 front, event-driven on a few threads, so that slow or
+// idle clients hold a socket each and never a thread. It reads each request whole within a
+// deadline and within its header and body caps (whatever the transfer encoding), caps the
+// connections in total and per address, closes keep-alive connections left idle, and hands
+// every complete request to one dispatch function, which runs on an I/O thread and may
+// block briefly on the database.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/HttpExchange.h"
+
+struct HttpServerLimits {
+    size_t headerBytes = 8192;
+    size_t bodyBytes = 4096;
+    int requestDeadlineMs = 5000;  // from a connection's first byte to its complete request
+    int idleTimeoutMs = 15000;     // a keep-alive connection waiting for its next request
+    int writeTimeoutMs = 10000;
+    size_t connections = 20000;
+    size_t connectionsPerAddress = 500;  // trusted proxies are not counted against it
+    int listenBacklog = 4096;
+};
+
+class HttpServer {
+public:
+    using Dispatch = std::function<void(const HttpRequest&, HttpReply&)>;
+    // Told about each connection refused by a cap: the peer's address and the cap's name.
+    using RefusalNotice = std::function<void(const std::string& address, const char* limit)>;
+
+    HttpServer(HttpServerLimits limits, std::vector<std::string> trustedProxies, Dispatch dispatch,
+               RefusalNotice refused);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Binds and listens; port 0 picks a free one. A port already in use is an error (no
+    // port sharing). False with `error` on failure.
+    bool Listen(const std::string& host, int port, std::string& error);
+    int port() const;
+    // Serves on `threads` threads (the caller's among them) until SIGINT or SIGTERM.
+    void Run(int threads);
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// `text` as a canonical IP address (an IPv4-mapped IPv6 address as IPv4), or empty when it is
+// not an address.
+std::string CanonicalAddress(const std::string& text);
+
+// The client address of a request from `peer`: the "X-Real-IP" header's address when `peer`
+// is one of `trustedProxies` and the header holds a well-formed address, else `peer`.
+std::string ClientAddress(const std::string& peer, const std::string& realIpHeader,
+                          const std::vector<std::string>& trustedProxies);

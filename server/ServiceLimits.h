@@ -1,0 +1,18 @@
+#pragma once
+// ServiceLimits: what one address, login or account may do, set far above what the game
+// itself ever does (it signs in once per launch and registers once). Read from the settings'
+// "server.limits" object; see ServerOptions.h for the keys.
+
+struct ServiceLimits {
+    int signInFailuresPerLoginPerMinute = 10;
+    int signInsPerAddressPerMinute = 120;  // many phones may share one address
+    int registrationsPerAddressPerMinute = 30;
+    int sessionsPerAccount = 10;  // a new session past this ends the oldest
+    int chatMessagesPerAccountPerMinute = 60;
+    bool chatToFriendsOnly = true;  // the game writes only to friends
+    int friendRequestsPerAccountPerMinute = 20;
+    int pendingFriendRequestsPerPlayer = 50;  // filed by one player and not yet answered
+    // Six levels of ten questions at the most an answer earns (5, plus 3 with a cheering
+    // friend, doubled with double points).
+    int highestScore = 6 * 10 * 16;
+};

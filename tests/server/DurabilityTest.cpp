@@ -1,0 +1,226 @@
+// Faults around the service's database: a crash under load, a lock held from outside, a
+// file it cannot write, a PostgreSQL server that never answers.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "server/StoreLocation.h"
+#include "tests/server/ServerProcess.h"
+#include "tests/server/ServiceClient.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+TEST(DurabilityTest, AKillUnderWriteLoadKeepsEveryAcknowledgedWrite) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start());
+    const int kWriters = 8;
+    std::vector<ServiceClient> players;
+    for (int i = 0; i < kWriters; ++i) {
+        players.emplace_back(server.port());
+        ASSERT_EQ(players.back().Register("w" + std::to_string(i)), 0);
+    }
+    std::vector<int> acknowledged(kWriters, -1);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            for (int i = 0;; ++i) {
+                if (players[w].Post("value_set.php", {{"value", std::to_string(i)}}) != 0) return;
+                acknowledged[w] = i;
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(server.Running()) << "the server ended under concurrent writes by itself";
+    server.KillHard();
+    for (std::thread& writer : writers) writer.join();
+
+    ASSERT_TRUE(server.Start());
+    for (int w = 0; w < kWriters; ++w) {
+        ASSERT_GE(acknowledged[w], 0) << "writer " << w << " got nothing done";
+        ServiceClient again(server.port());
+        ASSERT_EQ(again.Login("w" + std::to_string(w)), 0);
+        Json::Value reply;
+        ASSERT_EQ(again.Get("value_get.php", &reply), 0);
+        // The write in flight at the kill may or may not have landed; none before it is lost.
+        EXPECT_GE(std::stoi(reply["user_value"]["value"].asString()), acknowledged[w]) << w;
+    }
+}
+
+TEST(DurabilityTest, ALockHeldFromOutsideFailsWritesFastWhileReadsGoOn) {
+    ServerProcess server;
+    if (IsPostgresLocation(server.databasePath())) GTEST_SKIP() << "a SQLite file lock";
+    ASSERT_TRUE(server.Start());
+    ServiceClient alice(server.port());
+    ASSERT_EQ(alice.Register("alice"), 0);
+
+    sqlite3* outsider = nullptr;
+    ASSERT_EQ(sqlite3_open(server.databasePath().c_str(), &outsider), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(outsider, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::vector<std::thread> writers;
+    std::atomic<int> refused{0};
+    auto began = Clock::now();
+    for (int i = 0; i < 4; ++i) {
+        writers.emplace_back([&] {
+            ServiceClient writer(server.port());
+            writer.cookie = alice.cookie;
+            if (writer.Post("value_set.php", {{"value", "1"}}) != 0) ++refused;
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    double writeMs = MillisecondsSince(began);
+    EXPECT_EQ(refused, 4);
+    EXPECT_LT(writeMs, 2000.0) << "writers fail fast, not one after another";
+    began = Clock::now();
+    EXPECT_EQ(alice.Get("value_get.php"), 0);
+    httplib::Client ping("127.0.0.1", server.port());
+    auto pong = ping.Get("/webgame/ping");
+    ASSERT_TRUE(pong);
+    EXPECT_EQ(pong->status, 200);
+    EXPECT_LT(MillisecondsSince(began), 1000.0) << "reads are not held up";
+
+    sqlite3_exec(outsider, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(outsider);
+    EXPECT_EQ(alice.Post("value_set.php", {{"value", "2"}}), 0);
+}
+
+// Runs tesvo-server on `database` as a user without rights to it (root may write anything),
+// and returns its exit status and standard error, or -1 when it kept running.
+int RunUnprivileged(const std::string& directory, const std::string& database,
+                    std::string& errors) {
+    std::string errorPath = directory + "/errors.log";
+    pid_t pid = fork();
+    if (pid == 0) {
+        int errorFd = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (errorFd >= 0) dup2(errorFd, STDERR_FILENO);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+        execl(TESVO_SERVER_PATH, TESVO_SERVER_PATH, "--port", "0", "--db", database.c_str(),
+              "--settings", TESVO_SOURCE_DIR "/Data/settings.json", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = -1;
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::ifstream file(errorPath);
+    std::stringstream text;
+    text << file.rdbuf();
+    errors = text.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DurabilityTest, ADatabaseThatCannotBeWrittenRefusesToStartAndSaysWhich) {
+    ServerProcess made;  // only for a database file with the schema in it
+    if (IsPostgresLocation(made.databasePath())) GTEST_SKIP() << "about SQLite files";
+    ASSERT_TRUE(made.Start());
+    made.Stop();
+    std::string directory = made.directory();
+    ASSERT_EQ(chmod(directory.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(made.databasePath().c_str(), 0444), 0);
+    for (const char* suffix : {"-wal", "-shm"}) unlink((made.databasePath() + suffix).c_str());
+    struct Case {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"read-only file", made.databasePath()},
+        {"missing directory", directory + "/missing/server.db"},
+        {"a directory", directory},
+    };
+    for (const Case& c : cases) {
+        std::string errors;
+        int status = RunUnprivileged(directory, c.path, errors);
+        if (status == 126) GTEST_SKIP() << "cannot drop root rights here";
+        EXPECT_EQ(status, 1) << c.what << ": " << errors;
+        EXPECT_NE(errors.find(c.path), std::string::npos) << c.what << ": " << errors;
+    }
+}
+
+// A listener that completes the TCP handshake (the kernel does, from its backlog) and then
+// never says a word, like a hung database server.
+class SilentListener {
+public:
+    SilentListener() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd_, 64) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return;
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentListener() { close(fd_); }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST(DurabilityTest, AHungPostgresServerFailsTheStartInTimeAndThePasswordNeverShows) {
+    SilentListener hung;
+    ASSERT_GT(hung.port(), 0);
+    std::string uri =
+        "postgresql://tesvo:s3cret-pw@127.0.0.1:" + std::to_string(hung.port()) + "/tesvo";
+    ServerProcess server;
+    std::atomic<bool> shown{false};
+    std::atomic<bool> done{false};
+    auto began = Clock::now();
+    std::thread watcher([&] {
+        // While the server waits for the database, its command line is there to read. (Only
+        // from the moment it has started: between exec and its first steps, no program can
+        // hide its arguments, which is why the password belongs in a file or the environment.)
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        while (!done) {
+            for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+                std::ifstream cmdline(entry.path() / "cmdline");
+                std::string text((std::istreambuf_iterator<char>(cmdline)),
+                                 std::istreambuf_iterator<char>());
+                if (text.find("tesvo:") != std::string::npos &&
+                    text.find(std::to_string(hung.port())) != std::string::npos &&
+                    text.find("s3cret-pw") != std::string::npos) {
+                    shown = true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    int status = server.RunToExit({"--db", uri}, 30);
+    done = true;
+    watcher.join();
+    EXPECT_EQ(status, 1);
+    EXPECT_LT(MillisecondsSince(began), 15000.0);
+    std::string errors = server.errorOutput();
+    EXPECT_EQ(errors.find("s3cret-pw"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("cannot open postgresql://tesvo:***@"), std::string::npos) << errors;
+    EXPECT_FALSE(shown) << "the password showed in the process list";
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// What one address, login or account may do, each limit against a real tesvo-server whose
+// settings set it low.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <sstream>
+
+#include "server/StoreLocation.h"
+#include "tests/server/ServerProcess.h"
+#include "tests/server/ServiceClient.h"
+#include "tests/server/TestDatabase.h"
+
+namespace {
+
+const int kTooMany = 429;
+
+class LimitsTest : public ::testing::Test {
+protected:
+    void Start(const std::string& limits, const std::string& proxies = "[]") {
+        server.UseLimits(limits, proxies);
+        ASSERT_TRUE(server.Start());
+    }
+    ServiceClient Client() { return ServiceClient(server.port()); }
+    ServiceClient SignedIn(const std::string& login) {
+        ServiceClient client = Client();
+        EXPECT_EQ(client.Register(login), 0) << login;
+        return client;
+    }
+
+    ServerProcess server;
+};
+
+TEST_F(LimitsTest, RegistrationsAndSignInsPerAddress) {
+    Start(R"({"registrations_per_address_per_minute": 3, "sign_ins_per_address_per_minute": 4})");
+    for (const char* login : {"a1", "a2", "a3"}) SignedIn(login);
+    ServiceClient late = Client();
+    EXPECT_NE(late.Register("a4"), 0);
+    EXPECT_EQ(late.lastStatus, kTooMany);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(late.Login("a1"), 0) << i;
+    EXPECT_NE(late.Login("a2"), 0);
+    EXPECT_EQ(late.lastStatus, kTooMany);
+    // One line per address and minute: the first refusal's.
+    std::string log = server.errorOutput();
+    size_t line = log.find("refused 127.0.0.1: registrations_per_address\n");
+    EXPECT_NE(line, std::string::npos) << log;
+    EXPECT_EQ(log.find("refused 127.0.0.1", line + 1), std::string::npos) << log;
+}
+
+// Guesses are counted per login, whichever addresses they come from; the right password
+// waits too, and other logins are not affected.
+TEST_F(LimitsTest, WrongPasswordsArePerLoginAndOnlyBehindATrustedProxyIsTheAddressTaken) {
+    Start(
+        R"({"sign_in_failures_per_login_per_minute": 3, "registrations_per_address_per_minute": 2})",
+        R"(["127.0.0.1"])");
+    SignedIn("alice");
+    SignedIn("bob");
+    for (int i = 0; i < 3; ++i) {
+        ServiceClient guesser = Client();
+        guesser.realIp = "10.0.0." + std::to_string(i + 1);
+        EXPECT_NE(guesser.Post("login.php", {{"login", "alice"}, {"password", "000000"}}), 0);
+        EXPECT_NE(guesser.lastStatus, kTooMany);
+    }
+    ServiceClient owner = Client();
+    owner.realIp = "10.0.0.99";
+    EXPECT_NE(owner.Login("alice"), 0);
+    EXPECT_EQ(owner.lastStatus, kTooMany);
+    EXPECT_EQ(owner.Login("bob"), 0);
+
+    // 127.0.0.1 is the proxy: each address behind it has its own registrations.
+    ServiceClient behind = Client();
+    behind.realIp = "10.0.0.7";
+    EXPECT_EQ(behind.Register("c1"), 0);
+    EXPECT_EQ(behind.Register("c2"), 0);
+    EXPECT_NE(behind.Register("c3"), 0);
+    EXPECT_EQ(behind.lastStatus, kTooMany);
+    behind.realIp = "not an address";  // taken as the proxy's own, which has used its two
+    EXPECT_NE(behind.Register("c4"), 0);
+    EXPECT_EQ(behind.lastStatus, kTooMany);
+    behind.realIp = "::ffff:10.0.0.8";
+    EXPECT_EQ(behind.Register("c5"), 0);
+}
+
+TEST_F(LimitsTest, AnUntrustedPeerCannotChooseItsAddress) {
+    Start(R"({"registrations_per_address_per_minute": 2})");
+    for (int i = 0; i < 3; ++i) {
+        ServiceClient client = Client();
+        client.realIp = "10.0.0." + std::to_string(i + 1);
+        EXPECT_EQ(client.Register("u" + std::to_string(i)) == 0, i < 2) << i;
+    }
+}
+
+// What a proxy in front of several servers relies on: the name each reports, and the client
+// address it passes on, trusted from the command line as from the settings.
+TEST_F(LimitsTest, TheCommandLineNamesTheInstanceAndTrustsAProxy) {
+    server.extraArguments = {"--instance", "east-1", "--trusted-proxy", "127.0.0.1"};
+    Start(R"({"registrations_per_address_per_minute": 1})");
+    httplib::Client client("127.0.0.1", server.port());
+    auto ping = client.Get("/webgame/ping");
+    ASSERT_TRUE(ping);
+    EXPECT_EQ(ping->body, R"({"database":true,"instance":"east-1"})");
+    for (const char* address : {"10.1.0.1", "10.1.0.2", "2001:db8::1"}) {
+        ServiceClient phone = Client();
+        phone.realIp = address;
+        EXPECT_EQ(phone.Register(std::string("p") + address), 0) << address;
+    }
+}
+
+TEST_F(LimitsTest, AnAccountKeepsItsNewestSessions) {
+    Start(R"({"sessions_per_account": 3})");
+    std::vector<ServiceClient> phones;
+    phones.push_back(SignedIn("alice"));
+    for (int i = 0; i < 3; ++i) {
+        phones.push_back(Client());
+        ASSERT_EQ(phones.back().Login("alice"), 0);
+    }
+    EXPECT_NE(phones[0].Get("value_get.php"), 0) << "the oldest session ended";
+    for (size_t i = 1; i < phones.size(); ++i) EXPECT_EQ(phones[i].Get("value_get.php"), 0) << i;
+}
+
+TEST_F(LimitsTest, ChatAndFriendRequestsPerAccount) {
+    Start(
+        R"({"chat_messages_per_account_per_minute": 3, "friend_requests_per_account_per_minute": 4,
+            "pending_friend_requests_per_player": 2})");
+    ServiceClient alice = SignedIn("alice");
+    ServiceClient bob = SignedIn("bob");
+    for (const char* login : {"carol", "dave", "erin"}) SignedIn(login);
+    ASSERT_TRUE(MakeFriends(alice, "alice", bob, "bob"));  // alice's first request
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "hi"}}), 0) << i;
+    }
+    EXPECT_NE(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "hi"}}), 0);
+    EXPECT_EQ(alice.lastStatus, kTooMany);
+    EXPECT_EQ(bob.Post("chat_post.php", {{"frdlogin", "alice"}, {"msg", "hi"}}), 0)
+        << "each account has its own count";
+
+    EXPECT_EQ(alice.Post("friends_add.php", {{"frdlogin", "carol"}}), 0);
+    EXPECT_EQ(alice.Post("friends_add.php", {{"frdlogin", "dave"}}), 0);
+    EXPECT_NE(alice.Post("friends_add.php", {{"frdlogin", "erin"}}), 0) << "two wait already";
+    EXPECT_EQ(alice.lastStatus, kTooMany);
+    EXPECT_NE(alice.Post("friends_add.php", {{"frdlogin", "erin"}}), 0) << "past the rate";
+    EXPECT_EQ(bob.Post("friends_add.php", {{"frdlogin", "erin"}}), 0);
+}
+
+TEST_F(LimitsTest, OnlyScoresAGameCanReachAreKept) {
+    Start("{}");
+    ServiceClient alice = SignedIn("alice");
+    struct Case {
+        const char* score;
+        bool kept;
+    } cases[] = {{"-1", false},          {"961", false}, {"2147483647", false},
+                 {"-2147483648", false}, {"0", true},    {"960", true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(alice.Post("rank_set.php", {{"score", c.score}}) == 0, c.kept) << c.score;
+    }
+    Json::Value reply;
+    ASSERT_EQ(alice.Get("rank.php", &reply), 0);
+    ASSERT_EQ(reply["rank"].size(), 1u);
+    EXPECT_EQ(reply["rank"][0]["score"].asString(), "960");
+}
+
+// A message no reply could hold (stored before control characters were refused) goes out
+// shortened, and the one behind it is not blocked.
+TEST_F(LimitsTest, AChatReplyAlwaysCarriesTheOldestMessage) {
+    Start("{}");
+    ServiceClient alice = SignedIn("alice");
+    ServiceClient bob = SignedIn("bob");
+    ASSERT_TRUE(MakeFriends(alice, "alice", bob, "bob"));
+    bool postgres = IsPostgresLocation(server.databasePath());
+    std::string insert =
+        postgres ? "INSERT INTO messages(to_id, from_id, text) SELECT b.id, a.id,"
+                   " convert_to(repeat(chr(1), 1023), 'UTF8') FROM accounts a, accounts b"
+                   " WHERE a.login = 'alice' AND b.login = 'bob'"
+                 : "INSERT INTO messages(to_id, from_id, text) SELECT b.id, a.id,"
+                   " printf('%.*c', 1023, char(1)) FROM accounts a, accounts b"
+                   " WHERE a.login = 'alice' AND b.login = 'bob'";
+    ASSERT_TRUE(ChangeTestDatabase(server.databasePath(), insert));
+    ASSERT_EQ(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "behind it"}}), 0);
+
+    std::vector<std::string> received;
+    for (int fetch = 0; fetch < 3 && received.size() < 2; ++fetch) {
+        httplib::Client raw("127.0.0.1", server.port());
+        auto result = raw.Get("/webgame/chat.php", {{"Cookie", bob.cookie}});
+        ASSERT_TRUE(result);
+        EXPECT_LE(result->body.size(), 4095u);
+        Json::Value reply;
+        std::istringstream input(result->body);
+        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), input, &reply, nullptr));
+        for (const Json::Value& message : reply["msg"])
+            received.push_back(message["msg"].asString());
+    }
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_FALSE(received[0].empty());
+    EXPECT_EQ(received[0].find_first_not_of('\x01'), std::string::npos);
+    EXPECT_EQ(received[1], "behind it");
+}
+
+// A client that keeps cookies acknowledges each reply with the next fetch; a reply it never
+// got leaves its messages queued.
+TEST_F(LimitsTest, ChatMessagesOfALostReplyAreSentAgain) {
+    Start("{}");
+    ServiceClient alice = SignedIn("alice");
+    ServiceClient bob = SignedIn("bob");
+    ASSERT_TRUE(MakeFriends(alice, "alice", bob, "bob"));
+    auto fetch = [&bob] {
+        Json::Value reply;
+        std::vector<std::string> texts;
+        if (bob.Get("chat.php", &reply) == 0) {
+            for (const Json::Value& m : reply["msg"]) texts.push_back(m["msg"].asString());
+        }
+        return texts;
+    };
+    ASSERT_EQ(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "one"}}), 0);
+    EXPECT_EQ(fetch(), std::vector<std::string>{"one"});
+    ASSERT_EQ(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "two"}}), 0);
+    const std::string beforeLoss = bob.cookie;
+    EXPECT_EQ(fetch(), std::vector<std::string>{"two"});
+    bob.cookie = beforeLoss;  // as if that reply never arrived
+    EXPECT_EQ(fetch(), std::vector<std::string>{"two"});
+    EXPECT_EQ(fetch(), std::vector<std::string>{});
+}
+
+}  // namespace
