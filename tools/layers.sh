@@ -19,7 +19,7 @@ declare -A allowed=(
   [ui]="engine util settings"
   [scenes]="ui data net bridge engine signing util settings"
   [app]="host scenes ui data net bridge engine signing util settings"
-  [host]="scenes ui data net bridge engine util settings"
+  [host]="scenes ui data net bridge engine signing util settings"
   [server]="signing settings"
 )
 
