@@ -76,6 +76,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.verbose = true;
         } else if (a == "--server") {
             if (!value(o.serverUrl)) return false;
+        } else if (a == "--ca-file") {
+            if (!value(o.caFile)) return false;
         } else if (a == "--data-dir") {
             if (!value(v)) return false;
             o.dataDir = withSlash(v);
@@ -106,6 +108,6 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
 }
 
 std::string OptionsUsage() {
-    return "usage: tesvorika [--headless] [--server URL] [--data-dir DIR] [--user LOGIN] "
-           "[--autoplay] [--frames N] [--screens DIR] [--size WxH] [--verbose]";
+    return "usage: tesvorika [--headless] [--server URL] [--ca-file PEM] [--data-dir DIR] "
+           "[--user LOGIN] [--autoplay] [--frames N] [--screens DIR] [--size WxH] [--verbose]";
 }

@@ -2,8 +2,8 @@
 // The game executable's command-line options, parsed once in main, which hands each value to
 // the part it concerns (the desktop host, the view, the web client, the frame limit).
 //
-//   tesvorika [--headless] [--server URL] [--data-dir DIR] [--user LOGIN] [--autoplay]
-//             [--frames N] [--screens DIR] [--size WxH] [--verbose]
+//   tesvorika [--headless] [--server URL] [--ca-file PEM] [--data-dir DIR] [--user LOGIN]
+//             [--autoplay] [--frames N] [--screens DIR] [--size WxH] [--verbose]
 
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 struct Options {
     bool headless = false;
     std::string serverUrl;  // empty: the settings' server URL
+    std::string caFile;     // empty: the settings' CA file, else the system's store
     std::string dataDir;    // always ends in '/'
     std::string user;       // the OS login name unless given
     bool autoplay = false;

@@ -30,7 +30,8 @@ namespace {
 // as another phone would, that asks the player to be friends.
 void BefriendFromAnotherPhone(const std::string& player) {
     WebServiceConfig& service = WebServiceConfig::share();
-    host::ServiceClient buddy(service.baseURL(), service.signKey(), service.accountPassword());
+    host::ServiceClient buddy(service.baseURL(), service.signKey(), service.accountPassword(),
+                              service.caFile());
     const std::string login = player.substr(0, 18) + "_b" + std::to_string(getpid() % 1000000);
     if (buddy.signIn(login) && !buddy.addFriend(player))
         std::fprintf(stderr, "tesvorika: %s could not ask %s to be friends\n", login.c_str(),
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     }
 
     if (!options.serverUrl.empty()) SetServerBaseURL(options.serverUrl);
+    if (!options.caFile.empty()) WebServiceConfig::share().SetCAFile(options.caFile);
 
     // The host reports the user id before the first frame, as a phone's host does at start.
     host::HostConfig hostConfig;

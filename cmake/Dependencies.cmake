@@ -2,6 +2,7 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
+find_package(OpenSSL REQUIRED)
 
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf SDL2_mixer)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
@@ -19,12 +20,17 @@ target_link_libraries(tesvo_lzo INTERFACE ${LZO_LIBRARY})
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 add_library(tesvo_httplib INTERFACE)
 target_include_directories(tesvo_httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_compile_definitions(tesvo_httplib INTERFACE CPPHTTPLIB_TCP_NODELAY=true)
+# Debian's library is built with TLS and compression (its cpp-httplib.pc says so); the same
+# three switches must be on here, or Client and Request are smaller in our code than in the
+# library, which then writes past the end of every Client we make.
+target_compile_definitions(tesvo_httplib INTERFACE CPPHTTPLIB_TCP_NODELAY=true
+  CPPHTTPLIB_OPENSSL_SUPPORT CPPHTTPLIB_ZLIB_SUPPORT CPPHTTPLIB_BROTLI_SUPPORT)
 # Debian ships cpp-httplib split: declarations in the header, the code in libcpp-httplib.
 # That library was built with the default, so the define above cannot reach its
 # constructors: servers and clients must also call set_tcp_nodelay(true) themselves.
 find_library(HTTPLIB_LIBRARY cpp-httplib REQUIRED)
-target_link_libraries(tesvo_httplib INTERFACE ${HTTPLIB_LIBRARY} Threads::Threads)
+target_link_libraries(tesvo_httplib INTERFACE ${HTTPLIB_LIBRARY} OpenSSL::SSL OpenSSL::Crypto
+  Threads::Threads)
 
 # Benchmark anchors: optional so that a build without them still works.
 find_path(ENET_INCLUDE_DIR enet/enet.h)

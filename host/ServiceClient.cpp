@@ -16,7 +16,8 @@ size_t AppendBody(char* data, size_t size, size_t count, void* body) {
 
 }  // namespace
 
-ServiceClient::ServiceClient(std::string baseUrl, std::string signKey, std::string accountPassword)
+ServiceClient::ServiceClient(std::string baseUrl, std::string signKey, std::string accountPassword,
+                             const std::string& caFile)
     : baseUrl_(std::move(baseUrl)),
       signKey_(std::move(signKey)),
       accountPassword_(std::move(accountPassword)),
@@ -27,6 +28,10 @@ ServiceClient::ServiceClient(std::string baseUrl, std::string signKey, std::stri
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, 10L);
     curl_easy_setopt(curl_, CURLOPT_TIMEOUT, 30L);
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, AppendBody);
+    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, caFile.c_str());
 }
 
 ServiceClient::~ServiceClient() {

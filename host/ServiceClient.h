@@ -14,8 +14,10 @@ namespace host {
 class ServiceClient {
 public:
     // baseUrl like "http://127.0.0.1:8081" (no trailing '/'); the signing key and the
-    // account password are the game's (its settings).
-    ServiceClient(std::string baseUrl, std::string signKey, std::string accountPassword);
+    // account password are the game's (its settings). An https:// service's certificate is
+    // checked against `caFile` when given, else against the system's store, as the game does.
+    ServiceClient(std::string baseUrl, std::string signKey, std::string accountPassword,
+                  const std::string& caFile = "");
     ~ServiceClient();
     ServiceClient(const ServiceClient&) = delete;
     ServiceClient& operator=(const ServiceClient&) = delete;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/FileUtils.h"
+#include "net/WebServiceConfig.h"
 
 namespace {
 
@@ -51,6 +52,13 @@ bool post_URL(const char* url, const char* fields, http_res* res, bool sendCooki
         // sign-in; it writes to a side file that replaces the real one only on success.
         curl_easy_setopt(curl, CURLOPT_COOKIEJAR, pendingJar.c_str());
     }
+    // An https:// service is always checked: its chain against the system's store or the
+    // configured authorities, and its name against the URL's host.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    const std::string& caFile = WebServiceConfig::share().caFile();
+    if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
     CURLcode result = curl_easy_perform(curl);

@@ -21,7 +21,10 @@ size_t write_data(void* data, size_t size, size_t count, void* res);
 // sendCookies true: the stored cookies are read from the cookie file and sent; false: the
 // cookies of this reply replace the file when the transfer completes (a failed transfer
 // leaves the stored file as it was). Connect time-out 30 s,
-// total 60 s, no redirects. True when the transfer completed, whatever the HTTP status.
+// total 60 s, no redirects, http:// and https:// only. An https:// service must show a
+// certificate for the URL's host that chains to the system's store or to the settings'
+// CA file (WebServiceConfig::caFile); otherwise the transfer fails. True when the transfer
+// completed, whatever the HTTP status.
 [[nodiscard]] bool post_URL(const char* url, const char* fields, http_res* res, bool sendCookies);
 
 // The cookie file: the writable path followed by "cookie_login.txt".

@@ -1,5 +1,6 @@
 #include "net/WebServiceConfig.h"
 
+#include "engine/FileUtils.h"
 #include "engine/ResourceSettings.h"
 
 WebServiceConfig& WebServiceConfig::share() {
@@ -19,6 +20,10 @@ void WebServiceConfig::LoadOnce() {
     if (accountPassword_.empty() && server["account_password"].isString()) {
         accountPassword_ = server["account_password"].asString();
     }
+    if (caFile_.empty() && server["ca_file"].isString() && !server["ca_file"].asString().empty()) {
+        caFile_ = server["ca_file"].asString();
+        caFile_ = eng::FileUtils::getInstance()->fullPathForFilename(caFile_);
+    }
 }
 
 const std::string& WebServiceConfig::baseURL() {
@@ -36,6 +41,11 @@ const std::string& WebServiceConfig::accountPassword() {
     return accountPassword_;
 }
 
+const std::string& WebServiceConfig::caFile() {
+    LoadOnce();
+    return caFile_;
+}
+
 void WebServiceConfig::SetBaseURL(const std::string& url) {
     baseURL_ = url;
     while (!baseURL_.empty() && baseURL_.back() == '/') baseURL_.pop_back();
@@ -47,6 +57,10 @@ void WebServiceConfig::SetSignKey(const std::string& key) {
 
 void WebServiceConfig::SetAccountPassword(const std::string& password) {
     accountPassword_ = password;
+}
+
+void WebServiceConfig::SetCAFile(const std::string& path) {
+    caFile_ = path;
 }
 
 void SetServerBaseURL(const std::string& url) {

@@ -28,7 +28,7 @@ public:
                              uint32_t k1, uint32_t k2, uint32_t k3);
     void Free();
 
-    int Connect(const char* host, uint16_t port, uint32_t timeoutMs);
+    [[nodiscard]] int Connect(const char* host, uint16_t port, uint32_t timeoutMs);
     void Disconnect(int id);
 
     void Send(int id, uint8_t command, uint8_t sub, const void* data, unsigned int n, int channel,

@@ -42,10 +42,10 @@ public:
     void SetProcessPacketFunc(uint8_t command, uint8_t sub, ProcessPacketFunc func, void* user);
 
     // Resolves host and asks the network thread to connect (10 s at most).
-    bool Connect(const char* host, uint16_t port);
+    [[nodiscard]] bool Connect(const char* host, uint16_t port);
     void Disconnect();
     // Queues a message of n < 450 data bytes for the current connection.
-    bool SendPacket(uint8_t command, uint8_t sub, const void* data, unsigned int n);
+    [[nodiscard]] bool SendPacket(uint8_t command, uint8_t sub, const void* data, unsigned int n);
     void FlushPacket();
 
     bool IsDisconnected() const { return connected_.Value() == 0; }

@@ -209,18 +209,22 @@ void GameScene::menuCallbackBuyItem(eng::Ref* sender) {
         default:
             break;
     }
-    // The record is packed: its counts are read and written by value, never bound to a
-    // reference, since they sit at unaligned offsets.
-    const auto add = [this](int box, int32_t count, int added) {
-        if (added == 0) return count;
-        count += added;
-        UpdateItemInfo(box, count);
-        ShowChange(box, added);
-        return count;
-    };
-    player.timeItems = add(kTagTimeBox, player.timeItems, timeItems);
-    player.eraserItems = add(kTagEraserBox, player.eraserItems, eraserItems);
-    player.lifeItems = add(kTagLifeBox, player.lifeItems, lifeItems);
+    // The record is packed: its counts are read and written by value, never bound to.
+    player.timeItems += timeItems;
+    player.eraserItems += eraserItems;
+    player.lifeItems += lifeItems;
+    const struct {
+        int box;
+        int count;
+        int added;
+    } changes[] = {{kTagTimeBox, player.timeItems, timeItems},
+                   {kTagEraserBox, player.eraserItems, eraserItems},
+                   {kTagLifeBox, player.lifeItems, lifeItems}};
+    for (const auto& change : changes) {
+        if (change.added == 0) continue;
+        UpdateItemInfo(change.box, change.count);
+        ShowChange(change.box, change.added);
+    }
     StoreRecord();
 }
 

@@ -125,10 +125,12 @@ public:
     const std::vector<std::string> trustedProxies;
     const Dispatch dispatch;
     const RefusalNotice refused;
+    // Before the context: connections still queued in it when the server stops give their
+    // slot back as the context is destroyed.
+    ConnectionCount connections;
     asio::io_context context;
     tcp::acceptor acceptor;
     asio::steady_timer retryTimer;
-    ConnectionCount connections;
 };
 
 namespace {

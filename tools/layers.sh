@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 # folder: the folders it may include. data/ and net/ still call each other (the profile's
-# copy on the web service); host/ drives the game when it plays by itself.
+# copy on the web service). host/ plays the game through the scenes' automation surfaces in
+# ui/ and signs its own requests to the service, but includes no scene.
 declare -A allowed=(
   [util]=""
   [settings]=""
@@ -19,7 +20,7 @@ declare -A allowed=(
   [ui]="engine util settings"
   [scenes]="ui data net bridge engine signing util settings"
   [app]="host scenes ui data net bridge engine signing util settings"
-  [host]="scenes ui data net bridge engine signing util settings"
+  [host]="ui data bridge engine signing util settings"
   [server]="signing settings"
 )
 

@@ -33,10 +33,12 @@ long FindCount(const std::string& report, const std::string& pattern) {
 }  // namespace
 
 WrkResult RunWrk(const std::string& url, int connections, int seconds,
-                 const std::string& scriptPath) {
+                 const std::string& scriptPath, const std::string& cores) {
     WrkResult result;
-    std::string command = "wrk --latency -t4 -c" + std::to_string(connections) + " -d" +
-                          std::to_string(seconds) + "s ";
+    std::string command = cores.empty() ? std::string() : "taskset -c " + cores + " ";
+    int threads = connections < 4 ? connections : 4;
+    command += "wrk --latency --timeout 2s -t" + std::to_string(threads) + " -c" +
+               std::to_string(connections) + " -d" + std::to_string(seconds) + "s ";
     if (!scriptPath.empty()) command += "-s '" + scriptPath + "' ";
     command += "'" + url + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");

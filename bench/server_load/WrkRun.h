@@ -14,6 +14,7 @@ struct WrkResult {
     std::string report;  // wrk's own output
 };
 
-// Runs `wrk --latency -t THREADS -c CONNECTIONS -d SECONDS [-s script] url`.
+// Runs `wrk --latency -t4 -c CONNECTIONS -d SECONDS [-s script] url`, pinned with taskset to
+// `cores` unless that is empty; a reply slower than 2 s counts as a time-out error.
 WrkResult RunWrk(const std::string& url, int connections, int seconds,
-                 const std::string& scriptPath);
+                 const std::string& scriptPath, const std::string& cores = std::string());

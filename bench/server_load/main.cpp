@@ -1,19 +1,33 @@
-// bench_server_load [SECONDS]: a bounded load on loopback against the game web service.
-// wrk drives 32 connections for SECONDS (default 20) at rank.php and value_set.php of a
-// real tesvo-server, then for as long at a static file served by cpp-httplib's own file
-// server (the anchor). Both runs must end without a single error. Latency percentiles show
-// whether a reply waits ~40 ms on Nagle's algorithm against a delayed ACK. The mixed load
-// then runs once more on two servers sharing one PostgreSQL database, when one can be had.
+// bench_server_load [SECONDS] [PLAYERS]: the game web service under load, on loopback.
+//  1. Cost at scale: a SQLite database filled with 10,000 and then PLAYERS (default
+//     1,000,000) players (24 friends and a live session each); sign-in, ranking and friend
+//     list latency for one player at each size.
+//  2. On the full database, wrk drives 32 connections for SECONDS (default 10) with the
+//     mixed load (rank.php and value_set.php; every store acknowledged only once durable).
+//     Anchors under the same load: cpp-httplib's file server and Debian's nginx serving the
+//     same ranking JSON as a static file; also cpp-httplib with Nagle on, for comparison.
+//  3. The latency of a normal client while 10,000 idle connections are open.
+//  4. The deployment: one, two and three servers behind nginx (TLS) on PostgreSQL filled
+//     with PLAYERS players, the same mixed load through the front.
+// Every load must end without a single error. TESVO_BENCH_SERVER_LOG=FILE keeps the servers'
+// own messages (otherwise dropped).
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
-#include "bench/server_load/PostgresLoad.h"
+#include "bench/server_load/BenchServer.h"
+#include "bench/server_load/IdleConnections.h"
+#include "bench/server_load/MixScript.h"
+#include "bench/server_load/NginxProcess.h"
+#include "bench/server_load/PlayerFill.h"
+#include "bench/server_load/ScaleLatency.h"
+#include "bench/server_load/ScaleRun.h"
 #include "bench/server_load/WrkRun.h"
 #include "signing/RequestSigning.h"
 #include "tests/server/ServerProcess.h"
@@ -21,35 +35,8 @@
 namespace {
 
 const int kConnections = 32;
-
-// Alternates a ranking fetch and a value store on every connection, and counts replies
-// whose JSON is not {"code":0...}.
-const char kMixScript[] = R"(
-rejected = 0
-local threads = {}
-function setup(thread) table.insert(threads, thread) end
-local n = 0
-function request()
-  n = n + 1
-  if n % 2 == 0 then
-    return wrk.format("GET", "/webgame/rank.php", {["Cookie"] = COOKIE})
-  end
-  return wrk.format("POST", "/webgame/value_set.php",
-    {["Cookie"] = COOKIE, ["Content-Type"] = "application/x-www-form-urlencoded"}, BODY)
-end
-function response(status, headers, body)
-  if not string.find(body, '"code":0', 1, true) then rejected = rejected + 1 end
-end
-function done(summary, latency, requests)
-  local total = 0
-  for _, t in ipairs(threads) do total = total + t:get("rejected") end
-  io.write(string.format("rejected replies: %d\n", total))
-end
-)";
-
-std::string LuaQuote(const std::string& text) {
-    return "[==[" + text + "]==]";
-}
+const int kLatencyCalls = 1000;
+const int kIdleConnections = 10000;
 
 void Print(const char* who, const WrkResult& r) {
     std::printf(
@@ -59,99 +46,220 @@ void Print(const char* who, const WrkResult& r) {
         r.latencyMaxMs);
 }
 
-}  // namespace
+void Print(const char* call, int players, const CallLatency& c) {
+    std::printf("%-8s at %7d players: p50 %.3f ms, p99 %.3f ms (%d calls, %d failed)\n", call,
+                players, c.p50Ms, c.p99Ms, c.calls, c.failed);
+}
 
-int main(int argc, char** argv) {
-    int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
-    if (seconds <= 0) seconds = 20;
-
-    ServerProcess service;
-    if (!service.Start()) {
-        std::fprintf(stderr, "tesvo-server did not start\n");
-        return 1;
+// Makes a SQLite database with the server's schema and the bench player, then fills it.
+bool FilledSqlite(const std::string& path, int players, double& seconds) {
+    {
+        BenchServer server(path);
+        if (!server.Start()) return false;
+        httplib::Client client("127.0.0.1", server.port());
+        auto reply = client.Post(
+            "/webgame/register.php",
+            SignedBody({{"login", "bench"}, {"password", TestAccountPassword()}, {"name", "bench"}},
+                       TestSignKey()),
+            "application/x-www-form-urlencoded");
+        if (!reply || reply->status != 200) return false;
     }
-    // One signed-in player, with a score so that the ranking is not empty.
-    httplib::Client client("127.0.0.1", service.port());
-    auto signIn = client.Post(
-        "/webgame/register.php",
-        SignedBody({{"login", "bench"}, {"password", TestAccountPassword()}, {"name", "bench"}},
-                   TestSignKey()),
-        "application/x-www-form-urlencoded");
-    if (!signIn || signIn->get_header_value("Set-Cookie").empty()) {
-        std::fprintf(stderr, "could not register the bench player\n");
-        return 1;
-    }
-    std::string setCookie = signIn->get_header_value("Set-Cookie");
-    std::string cookie = setCookie.substr(0, setCookie.find(';'));
-    client.Post("/webgame/rank_set.php", {{"Cookie", cookie}},
-                SignedBody({{"score", "85"}}, TestSignKey()), "application/x-www-form-urlencoded");
+    auto began = std::chrono::steady_clock::now();
+    std::string error;
+    bool filled = FillSqlitePlayers(path, players, 24, StoredPasswordRecord(path, "bench"), error);
+    if (!filled) std::fprintf(stderr, "%s\n", error.c_str());
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    return filled;
+}
 
-    std::string scriptPath = service.directory() + "/mix.lua";
-    std::ofstream(scriptPath) << "COOKIE = " << LuaQuote(cookie) << "\nBODY = "
-                              << LuaQuote(SignedBody({{"value", "1_3_4_40_120_85_1_2_0_5000"}},
-                                                     TestSignKey()))
-                              << "\n"
-                              << kMixScript;
+struct StaticAnchors {
+    WrkResult library, nginx, nagle;
+    bool nginxRan = false;
+};
 
-    // The anchor: the same library serving a file of a ranking reply's size from disk.
-    std::string staticDir = service.directory() + "/static";
-    std::filesystem::create_directories(staticDir);
-    std::ofstream(staticDir + "/rank.json") << std::string(600, 'r');
-    httplib::Server anchor;
-    anchor.set_tcp_nodelay(true);
-    anchor.set_mount_point("/static", staticDir);
-    int anchorPort = anchor.bind_to_any_port("127.0.0.1");
-    std::thread anchorThread([&anchor] { anchor.listen_after_bind(); });
+StaticAnchors RunStaticAnchors(const std::string& directory, const std::string& json, int seconds) {
+    StaticAnchors anchors;
+    std::string root = directory + "/static";
+    std::filesystem::create_directories(root);
+    std::ofstream(root + "/rank.json") << json;
 
-    WrkResult ours =
-        RunWrk(service.baseURL() + "/webgame/rank.php", kConnections, seconds, scriptPath);
-    WrkResult static_ =
-        RunWrk("http://127.0.0.1:" + std::to_string(anchorPort) + "/static/rank.json", kConnections,
-               seconds, "");
-    anchor.stop();
-    anchorThread.join();
+    httplib::Server library;
+    library.set_tcp_nodelay(true);
+    library.set_mount_point("/", root);
+    int libraryPort = library.bind_to_any_port("127.0.0.1");
+    std::thread libraryThread([&library] { library.listen_after_bind(); });
+    anchors.library = RunWrk("http://127.0.0.1:" + std::to_string(libraryPort) + "/rank.json",
+                             kConnections, seconds, "");
+    library.stop();
+    libraryThread.join();
 
-    // For comparison only: the same file server with Nagle left on, as the library's build
-    // has it, to show what the stall looks like on this machine.
+    // The library's build leaves Nagle on: what a stalled reply looks like on this machine.
     httplib::Server nagle;
     nagle.set_tcp_nodelay(false);
-    nagle.set_mount_point("/static", staticDir);
+    nagle.set_mount_point("/", root);
     int naglePort = nagle.bind_to_any_port("127.0.0.1");
     std::thread nagleThread([&nagle] { nagle.listen_after_bind(); });
-    WrkResult withNagle =
-        RunWrk("http://127.0.0.1:" + std::to_string(naglePort) + "/static/rank.json", kConnections,
-               seconds < 5 ? seconds : 5, "");
+    anchors.nagle = RunWrk("http://127.0.0.1:" + std::to_string(naglePort) + "/rank.json",
+                           kConnections, seconds < 5 ? seconds : 5, "");
     nagle.stop();
     nagleThread.join();
 
-    // The same load on two servers sharing one PostgreSQL database.
-    PostgresLoadResult shared = RunPostgresLoad(kConnections, seconds, kMixScript);
+    std::string prefix = directory + "/nginx-static";
+    std::filesystem::create_directories(prefix);
+    NginxProcess server(prefix);
+    if (server.Start([&](int port) { return StaticFilesConfig(prefix, root, port); })) {
+        anchors.nginx = RunWrk("http://127.0.0.1:" + std::to_string(server.port()) + "/rank.json",
+                               kConnections, seconds, "");
+        anchors.nginxRan = anchors.nginx.ran;
+    }
+    return anchors;
+}
 
-    if (!ours.ran || !static_.ran) {
-        std::fprintf(stderr, "wrk did not run:\n%s\n%s\n", ours.report.c_str(),
-                     static_.report.c_str());
+}  // namespace
+
+int main(int argc, char** argv) {
+    int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+    if (seconds <= 0) seconds = 10;
+    int players = argc > 2 ? std::atoi(argv[2]) : 1000000;
+    if (players < 10000) players = 10000;
+    long files = RaiseOpenFileLimit();
+
+    char pattern[] = "/tmp/tesvo-bench-XXXXXX";
+    if (!mkdtemp(pattern)) return 1;
+    std::string directory = pattern;
+    struct Cleanup {
+        std::string path;
+        ~Cleanup() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } cleanup{directory};
+    if (!ServerTrustsProxies()) {
+        std::printf(
+            "note: this tesvo-server takes no --trusted-proxy; sign-ins come from one "
+            "address\n");
+    }
+
+    // 1. Cost at 10,000 players and at the full size.
+    ScaleLatency small, large;
+    double smallFill = 0, largeFill = 0;
+    std::string smallDb = directory + "/small.db", largeDb = directory + "/large.db";
+    if (!FilledSqlite(smallDb, 10000, smallFill) || !FilledSqlite(largeDb, players, largeFill)) {
+        std::fprintf(stderr, "could not make the filled databases\n");
         return 1;
     }
-    std::printf("%s\n%s\n", ours.report.c_str(), static_.report.c_str());
-    Print("ours (rank.php + value_set.php)", ours);
-    Print("anchor (static file)", static_);
-    if (withNagle.ran) Print("static file with Nagle on (comparison only)", withNagle);
-    if (shared.ran) {
-        Print("PostgreSQL, first of two servers", shared.first);
-        Print("PostgreSQL, second of two servers", shared.second);
-        std::printf("PostgreSQL, two servers together: %.0f req/s, %ld errors\n",
-                    shared.requestsPerSecond, shared.errors);
-    } else {
-        std::printf("PostgreSQL run skipped: %s\n", shared.whyNot.c_str());
+    {
+        BenchServer server(smallDb);
+        if (!server.Start()) return 1;
+        small = MeasureScaleLatency(server.port(), 10000, kLatencyCalls);
     }
-    bool stalled = ours.latencyP50Ms >= 40.0;
-    std::printf("Nagle stall: %s (p50 %.3f ms; a stalled reply waits about 40 ms)\n",
-                stalled ? "PRESENT" : "none", ours.latencyP50Ms);
-    bool failed = ours.errors != 0 || static_.errors != 0 || shared.errors != 0;
-    int status = (!failed && !stalled) ? 0 : 1;
+    BenchServer service(largeDb);
+    if (!service.Start()) {
+        std::fprintf(stderr, "tesvo-server did not start on the full database\n");
+        return 1;
+    }
+    large = MeasureScaleLatency(service.port(), players, kLatencyCalls);
+
+    // 2. The mixed load and its anchors.
+    std::vector<std::string> cookies = SignInPlayers(service.port(), players, 64);
+    std::string script = directory + "/mix.lua";
+    if (!WriteMixScript(script, cookies)) {
+        std::fprintf(stderr, "no player could sign in\n");
+        return 1;
+    }
+    std::string rankJson;
+    {
+        httplib::Client client("127.0.0.1", service.port());
+        auto reply = client.Get("/webgame/rank.php", {{"Cookie", cookies[0]}});
+        if (reply) rankJson = reply->body;
+    }
+    WrkResult ours = RunWrk(service.baseURL() + "/webgame/rank.php", kConnections, seconds, script);
+    StaticAnchors anchors = RunStaticAnchors(directory, rankJson, seconds);
+
+    // 3. One normal client while many idle connections are open.
+    WrkResult underIdle;
+    int idleOpen = 0;
+    {
+        IdleConnections idle;
+        idleOpen = idle.Open(service.port(), kIdleConnections, 50);
+        std::ofstream(directory + "/rank.lua")
+            << "wrk.headers[\"Cookie\"] = [==[" << cookies[0] << "]==]\n";
+        // Shorter than the service's request deadline, which closes the idle ones.
+        underIdle = RunWrk(service.baseURL() + "/webgame/rank.php", 1, seconds < 3 ? seconds : 3,
+                           directory + "/rank.lua");
+    }
+    service.Stop();
+
+    // 4. The deployment's shape on PostgreSQL.
+    ScaleResult scale = RunScale(directory, players, seconds);
+
+    std::printf("%s\n%s\n", ours.report.c_str(), anchors.nginx.report.c_str());
+    std::printf("filled: 10000 players in %.1f s, %d players in %.1f s (SQLite)\n", smallFill,
+                players, largeFill);
+    Print("sign-in", 10000, small.signIn);
+    Print("sign-in", players, large.signIn);
+    Print("ranking", 10000, small.ranking);
+    Print("ranking", players, large.ranking);
+    Print("friends", 10000, small.friends);
+    Print("friends", players, large.friends);
+    bool withinTwice = large.signIn.p50Ms <= 2 * small.signIn.p50Ms + 0.1 &&
+                       large.ranking.p50Ms <= 2 * small.ranking.p50Ms + 0.1 &&
+                       large.friends.p50Ms <= 2 * small.friends.p50Ms + 0.1;
+    std::printf(
+        "sign-in p99 at %d players: %.3f ms (target 20 ms: %s); every call within 2x "
+        "of its cost at 10000 (p50, 0.1 ms slack): %s\n",
+        players, large.signIn.p99Ms, large.signIn.p99Ms <= 20 ? "met" : "NOT met",
+        withinTwice ? "yes" : "NO");
+    Print("ours, mixed load with durable writes (rank.php + value_set.php)", ours);
+    Print("anchor: cpp-httplib static file", anchors.library);
+    if (anchors.nginxRan) {
+        Print("anchor: nginx static file", anchors.nginx);
+    } else {
+        std::printf("anchor: nginx static file did not run (is nginx installed?)\n");
+    }
+    if (anchors.nagle.ran) Print("static file with Nagle on (comparison only)", anchors.nagle);
+    std::printf("idle connections open: %d of %d (open-file limit %ld)\n", idleOpen,
+                kIdleConnections, files);
+    Print("one client while the idle connections are open (rank.php)", underIdle);
+    std::printf(
+        "p99 with %d idle connections: %.3f ms (target 5 ms: %s)\n", idleOpen,
+        underIdle.latencyP99Ms,
+        underIdle.ran && underIdle.errors == 0 && underIdle.latencyP99Ms <= 5 ? "met" : "NOT met");
+    if (scale.ran) {
+        std::printf("PostgreSQL filled with %d players in %.1f s\n", players, scale.fillSeconds);
+        const char* names[] = {"one server", "two servers", "three servers"};
+        for (int i = 0; i < 3; ++i) {
+            std::string who = std::string("behind nginx on PostgreSQL, ") + names[i];
+            Print(who.c_str(), scale.servers[i]);
+        }
+        if (!scale.comparable) {
+            std::printf("scale: fewer than 15 cores, nothing pinned; not comparable\n");
+        }
+    } else {
+        std::printf("scale run skipped: %s\n", scale.whyNot.c_str());
+    }
+
+    bool failed = ours.errors != 0 || anchors.library.errors != 0 ||
+                  small.signIn.failed + large.signIn.failed != 0 ||
+                  (scale.ran && (scale.servers[0].errors + scale.servers[1].errors +
+                                 scale.servers[2].errors) != 0);
     if (failed) std::printf("ERRORS during the load\n");
     std::printf("ratio server ours/static = %.3f (ours %.0f req/s, anchor %.0f req/s)\n",
-                ours.requestsPerSecond / static_.requestsPerSecond, ours.requestsPerSecond,
-                static_.requestsPerSecond);
-    return status;
+                ours.requestsPerSecond / anchors.library.requestsPerSecond, ours.requestsPerSecond,
+                anchors.library.requestsPerSecond);
+    if (scale.ran) {
+        std::printf(
+            "ratio scale three_servers/one_server = %.3f (ours %.0f req/s p99 %.3f ms, anchor "
+            "%.0f req/s p99 %.3f ms)%s\n",
+            scale.servers[2].requestsPerSecond / scale.servers[0].requestsPerSecond,
+            scale.servers[2].requestsPerSecond, scale.servers[2].latencyP99Ms,
+            scale.servers[0].requestsPerSecond, scale.servers[0].latencyP99Ms,
+            scale.comparable ? "" : " not comparable: fewer than 15 cores");
+    }
+    if (anchors.nginxRan) {
+        std::printf("ratio server ours/nginx_static = %.3f (ours %.0f req/s, anchor %.0f req/s)\n",
+                    ours.requestsPerSecond / anchors.nginx.requestsPerSecond,
+                    ours.requestsPerSecond, anchors.nginx.requestsPerSecond);
+    }
+    return failed ? 1 : 0;
 }

@@ -3,33 +3,36 @@
 #include <cstdlib>
 
 #include "app/Options.h"
+#include "tests/support/ScopedEnv.h"
 
 TEST(Options, DefaultsAndEveryOption) {
-    setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
-    Options o = DefaultOptions();
-    EXPECT_EQ(o.dataDir, "/tmp/xdg/tesvorika/");
-    EXPECT_FALSE(o.user.empty());
-    EXPECT_EQ(o.width, 854);
-    EXPECT_EQ(o.height, 480);
-    EXPECT_FALSE(o.verbose);
-    std::string error;
-    ASSERT_TRUE(ParseOptions(
-        {"--headless", "--server", "http://127.0.0.1:9", "--data-dir", "/tmp/d", "--user", "amy",
-         "--autoplay", "--frames", "40", "--screens", "s", "--size", "1280x720", "--verbose"},
-        o, error))
-        << error;
-    EXPECT_TRUE(o.headless);
-    EXPECT_TRUE(o.autoplay);
-    EXPECT_EQ(o.serverUrl, "http://127.0.0.1:9");
-    EXPECT_EQ(o.dataDir, "/tmp/d/");
-    EXPECT_EQ(o.user, "amy");
-    EXPECT_EQ(o.frames, 40u);
-    EXPECT_EQ(o.screensDir, "s");
-    EXPECT_EQ(o.width, 1280);
-    EXPECT_EQ(o.height, 720);
-    EXPECT_TRUE(o.verbose);
-    unsetenv("XDG_DATA_HOME");
-    setenv("HOME", "/home/x", 1);
+    const ScopedEnv home("HOME", "/home/x");
+    {
+        const ScopedEnv dataHome("XDG_DATA_HOME", "/tmp/xdg");
+        Options o = DefaultOptions();
+        EXPECT_EQ(o.dataDir, "/tmp/xdg/tesvorika/");
+        EXPECT_FALSE(o.user.empty());
+        EXPECT_EQ(o.width, 854);
+        EXPECT_EQ(o.height, 480);
+        EXPECT_FALSE(o.verbose);
+        std::string error;
+        ASSERT_TRUE(ParseOptions({"--headless", "--server", "http://127.0.0.1:9", "--data-dir",
+                                  "/tmp/d", "--user", "amy", "--autoplay", "--frames", "40",
+                                  "--screens", "s", "--size", "1280x720", "--verbose"},
+                                 o, error))
+            << error;
+        EXPECT_TRUE(o.headless);
+        EXPECT_TRUE(o.autoplay);
+        EXPECT_EQ(o.serverUrl, "http://127.0.0.1:9");
+        EXPECT_EQ(o.dataDir, "/tmp/d/");
+        EXPECT_EQ(o.user, "amy");
+        EXPECT_EQ(o.frames, 40u);
+        EXPECT_EQ(o.screensDir, "s");
+        EXPECT_EQ(o.width, 1280);
+        EXPECT_EQ(o.height, 720);
+        EXPECT_TRUE(o.verbose);
+    }
+    const ScopedEnv noDataHome("XDG_DATA_HOME", nullptr);
     EXPECT_EQ(DefaultOptions().dataDir, "/home/x/.local/share/tesvorika/");
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "engine/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -104,13 +105,14 @@ TEST_F(FileUtilsTest, WritablePathEndsInASeparatorAndIsCreated) {
 
 TEST_F(FileUtilsTest, ResourceRootComesFromTheEnvironmentWhenItHoldsData) {
     eng::FileUtils::destroyInstance();
-    ::setenv("TESVO_ROOT", root_.c_str(), 1);
-    EXPECT_EQ(files()->getResourceRoot(), root_);
+    {
+        const ScopedEnv root("TESVO_ROOT", root_.c_str());
+        EXPECT_EQ(files()->getResourceRoot(), root_);
+    }
     eng::FileUtils::destroyInstance();
     // A directory without Data/ is passed over for the next candidate (the source tree).
-    ::setenv("TESVO_ROOT", (root_ + "/Data").c_str(), 1);
+    const ScopedEnv data("TESVO_ROOT", (root_ + "/Data").c_str());
     EXPECT_NE(files()->getResourceRoot(), root_ + "/Data");
-    ::unsetenv("TESVO_ROOT");
 }
 
 }  // namespace

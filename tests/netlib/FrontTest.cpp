@@ -49,7 +49,7 @@ struct Front {
     ~Front() { xnNetwork::Destroy(); }
     // Connects to the server and returns the server's id for the connection.
     int Connect() {
-        net->Connect("localhost", server->Port());
+        if (!net->Connect("localhost", server->Port())) return -1;
         ConnectEvent e;
         if (!NextEvent(server.t, e) || !WaitFor([&] { return !net->IsDisconnected(); })) return -1;
         return e.id;

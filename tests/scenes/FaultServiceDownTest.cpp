@@ -186,18 +186,7 @@ protected:
         ASSERT_TRUE(service.SignIn(login));
     }
     // The player's record as the records file holds it now.
-    SaveData StoredRecord() const {
-        std::ifstream file(directory + "/" + PlayerDBase::kFileName, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
-                                std::istreambuf_iterator<char>());
-        SaveData record{};
-        for (size_t at = 0; at + kSaveDataSize <= bytes.size(); at += kSaveDataSize) {
-            std::memcpy(&record, bytes.data() + at, kSaveDataSize);
-            if (login == record.login) return record;
-        }
-        ADD_FAILURE() << "no stored record for " << login;
-        return SaveData{};
-    }
+    SaveData StoredRecord() const { return StoredRecordOf(login); }
     eng::Node* ItemAt(int menuTag, const eng::Vec2& position) const {
         eng::Node* menu = quiz() ? quiz()->getChildByTag(menuTag) : nullptr;
         if (!menu) return nullptr;

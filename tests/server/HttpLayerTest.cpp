@@ -227,6 +227,19 @@ TEST(HttpLayerTest, ConnectionsPerAddressAreCappedAndEachRefusalIsLoggedOncePerM
     EXPECT_GT(TimedPing(server.port()), 0) << "closed connections give their places back";
 }
 
+// Regression: connections still queued in the event loop when the server stopped gave their
+// place back into a count already destroyed (a double free at every stop under load).
+TEST(HttpLayerTest, StopsCleanlyWhileConnectionsAreOpen) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start());
+    RawConnection keptAlive(server.port());
+    keptAlive.Send(std::string("GET /webgame/ping HTTP/1.1\r\n") + kHost + "\r\n");
+    ASSERT_EQ(keptAlive.ReadStatus(), 200);
+    RawConnection halfSent(server.port());
+    halfSent.Send("GET /webgame/ping HTTP/1.1\r\n");
+    EXPECT_EQ(server.Stop(), 0) << server.errorOutput();
+}
+
 TEST(HttpLayerTest, APortInUseIsAnErrorAtStart) {
     ServerProcess first;
     ASSERT_TRUE(first.Start());

@@ -161,9 +161,9 @@ bool ServerProcess::Start() {
     return port_ > 0;
 }
 
-void ServerProcess::Stop() {
+int ServerProcess::Stop() {
     if (pid_ > 0) kill(pid_, SIGTERM);
-    Wait();
+    return Wait();
 }
 
 void ServerProcess::KillHard() {
@@ -171,10 +171,15 @@ void ServerProcess::KillHard() {
     Wait();
 }
 
-void ServerProcess::Wait() {
+int ServerProcess::Wait() {
+    int result = -1;
     if (pid_ > 0) {
         int status = 0;
-        waitpid(pid_, &status, 0);
+        if (waitpid(pid_, &status, 0) == pid_) {
+            if (WIFEXITED(status)) result = WEXITSTATUS(status);
+            if (WIFSIGNALED(status)) result = 128 + WTERMSIG(status);
+        }
     }
     pid_ = -1;
+    return result;
 }

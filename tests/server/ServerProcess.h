@@ -31,8 +31,9 @@ public:
 
     // Passed after the usual arguments by Start.
     std::vector<std::string> extraArguments;
-    // SIGTERM and wait; KillHard sends SIGKILL instead, as a crash would.
-    void Stop();
+    // SIGTERM and wait; the exit status, 128 + the signal when a signal ended it, or -1 when
+    // no server ran. KillHard sends SIGKILL instead, as a crash would.
+    int Stop();
     void KillHard();
 
     int port() const { return port_; }
@@ -47,7 +48,7 @@ public:
     double startMilliseconds() const { return startMilliseconds_; }
 
 private:
-    void Wait();
+    int Wait();
     pid_t Launch(const std::vector<std::string>& arguments, int stdoutFd);
 
     std::string directory_;

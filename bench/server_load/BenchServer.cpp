@@ -1,0 +1,92 @@
+#include "bench/server_load/BenchServer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const char kSettings[] = TESVO_SOURCE_DIR "/Data/settings.json";
+
+}  // namespace
+
+bool ServerTrustsProxies() {
+    static const bool trusts = [] {
+        std::string command = std::string("'") + TESVO_SERVER_PATH + "' --help 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) return false;
+        std::string text;
+        char buffer[1024];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+        pclose(pipe);
+        return text.find("--trusted-proxy") != std::string::npos;
+    }();
+    return trusts;
+}
+
+BenchServer::BenchServer(std::string database, std::string cores)
+    : database_(std::move(database)), cores_(std::move(cores)) {}
+
+BenchServer::~BenchServer() {
+    Stop();
+}
+
+bool BenchServer::Start() {
+    std::vector<std::string> args;
+    if (!cores_.empty()) args = {"taskset", "-c", cores_};
+    for (const char* a : {TESVO_SERVER_PATH, "--host", "127.0.0.1", "--port", "0", "--db"}) {
+        args.push_back(a);
+    }
+    args.push_back(database_);
+    args.push_back("--settings");
+    args.push_back(kSettings);
+    if (ServerTrustsProxies()) {
+        args.push_back("--trusted-proxy");
+        args.push_back("127.0.0.1");
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (pipe(out) != 0) return false;
+    pid_ = fork();
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        // The schema step's notices and the service's own log would bury the report.
+        const char* log = std::getenv("TESVO_BENCH_SERVER_LOG");
+        int quiet = open(log ? log : "/dev/null", O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    close(out[0]);
+    size_t colon = line.rfind(':');
+    if (line.rfind("listening on ", 0) != 0 || colon == std::string::npos) {
+        Stop();
+        return false;
+    }
+    port_ = std::atoi(line.c_str() + colon + 1);
+    return port_ > 0;
+}
+
+void BenchServer::Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// BenchServer: one tesvo-server run by the benchmark on a free loopback port, optionally
+// pinned to some cores (taskset) and trusting 127.0.0.1 as its proxy, so that the benchmark
+// can speak for many player addresses through the X-Real-IP header. Stopped when it goes.
+
+#include <sys/types.h>
+
+#include <string>
+
+class BenchServer {
+public:
+    // `cores` is a taskset CPU list ("5,6"), or empty for no pinning.
+    BenchServer(std::string database, std::string cores = std::string());
+    ~BenchServer();
+    BenchServer(const BenchServer&) = delete;
+    BenchServer& operator=(const BenchServer&) = delete;
+
+    // Starts and waits for the "listening on" line; false when the server did not come up.
+    bool Start();
+    void Stop();
+
+    int port() const { return port_; }
+    std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+private:
+    std::string database_, cores_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+// True when this tesvo-server build takes --trusted-proxy (and so honours X-Real-IP).
+bool ServerTrustsProxies();

@@ -1,0 +1,16 @@
+#pragma once
+// PlayerFill: fills a service database, already made by tesvo-server, with `players`
+// players directly in the server's own tables (one transaction, prepared inserts): logins
+// "p1" ... "pN", every one with the given password record and a score, and on SQLite also
+// friends (each player befriends the next `friendsEach / 2` ones, both ways) and a live
+// session each, as a busy service would hold. False with `error` on failure.
+
+#include <string>
+
+bool FillSqlitePlayers(const std::string& path, int players, int friendsEach,
+                       const std::string& passwordRecord, std::string& error);
+bool FillPostgresPlayers(const std::string& uri, int players, const std::string& passwordRecord,
+                         std::string& error);
+
+// The password record of `login`, read from the database; empty when none.
+std::string StoredPasswordRecord(const std::string& location, const std::string& login);

@@ -1,0 +1,38 @@
+// The deployment as an operator runs it: deploy/deploy_test.sh on a throw-away PostgreSQL
+// cluster, three servers and nginx, all on loopback. Skips (in one line) when nginx,
+// openssl or PostgreSQL is missing.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const int kSkipped = 77;
+
+TEST(DeploymentTest, ThreeServersBehindTlsServeTheGameAndSurviveTheLossOfOne) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Two whole visits of an instrumented game and three instrumented servers under load
+    // take minutes; the plain build runs it, and the service's own tests run instrumented.
+    GTEST_SKIP() << "deployment test skipped: a sanitizer build";
+#endif
+    std::string command = std::string("'" TESVO_SOURCE_DIR "/deploy/deploy_test.sh' '") +
+                          TESVO_GAME_PATH + "' '" + TESVO_SERVER_PATH + "' '" +
+                          TESVO_DEPLOY_LOAD_PATH +
+                          "' '" TESVO_SOURCE_DIR "/Data/settings.json' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    int status = pclose(pipe);
+    int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == kSkipped) GTEST_SKIP() << output.substr(0, output.find('\n'));
+    EXPECT_EQ(code, 0) << output;
+    std::printf("%s", output.c_str());
+}
+
+}  // namespace
