@@ -11,6 +11,7 @@ const char kSchemaLock[] = "SELECT pg_advisory_xact_lock(7310452193)";
 // Rank ties go to whoever reached the score first: a sequence orders them across servers.
 const char kSchema[] =
     "CREATE SEQUENCE IF NOT EXISTS score_order;"
+    "CREATE SEQUENCE IF NOT EXISTS session_order;"
     "CREATE TABLE IF NOT EXISTS accounts ("
     "  id BIGSERIAL PRIMARY KEY, login TEXT NOT NULL UNIQUE, name BYTEA NOT NULL,"
     "  password TEXT NOT NULL, avatar INTEGER NOT NULL DEFAULT 1, value BYTEA,"
@@ -20,8 +21,8 @@ const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS sessions ("
     "  token TEXT PRIMARY KEY,"
     "  account_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
-    "  expires BIGINT NOT NULL, made BIGSERIAL);"
-    "ALTER TABLE sessions ADD COLUMN IF NOT EXISTS made BIGSERIAL;"
+    "  expires BIGINT NOT NULL, made BIGINT DEFAULT nextval('session_order'));"
+    "ALTER TABLE sessions ADD COLUMN IF NOT EXISTS made BIGINT DEFAULT nextval('session_order');"
     "CREATE INDEX IF NOT EXISTS sessions_expires ON sessions(expires);"
     "CREATE INDEX IF NOT EXISTS sessions_account ON sessions(account_id, expires);"
     "CREATE TABLE IF NOT EXISTS friend_requests ("
@@ -119,7 +120,7 @@ StoreStatus PostgresStore::CreateSession(const std::string& tokenDigest, int64_t
             "   (SELECT token FROM sessions WHERE expires <= $4 LIMIT 100)),"
             " surplus AS (DELETE FROM sessions WHERE token IN"
             "   (SELECT token FROM sessions WHERE account_id = $2"
-        "    ORDER BY expires DESC, made DESC OFFSET $5))"
+            "    ORDER BY expires DESC, made DESC OFFSET $5))"
             " INSERT INTO sessions(token, account_id, expires) VALUES($1, $2, $3)",
             {PgParam::Text(tokenDigest), PgParam::Int(accountId), PgParam::Int(expires),
              PgParam::Int(expires - kSessionLifetimeSeconds), PgParam::Int(keepPerAccount - 1)});
@@ -220,27 +221,20 @@ StoreStatus PostgresStore::PendingRequests(int64_t toId, std::vector<std::string
 }
 
 StoreStatus PostgresStore::AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept) {
-    PgConnectionPool::Lease conn = pool_.Borrow();
-    if (!conn || !conn->Command("BEGIN").ok()) return StoreStatus::Failed;
-    StoreStatus status =
-        RowsStatus(conn->Run("DELETE FROM friend_requests WHERE from_id = $1 AND to_id = $2",
-                             {PgParam::Int(fromId), PgParam::Int(toId)}));
-    if (status == StoreStatus::Ok && accept) {
-        // Friendship runs both ways, and a crossed request from this side is answered too.
-        PgResult reverse =
-            conn->Run("DELETE FROM friend_requests WHERE from_id = $1 AND to_id = $2",
-                      {PgParam::Int(toId), PgParam::Int(fromId)});
-        PgResult link = conn->Run(
-            "INSERT INTO friendships(account_id, friend_id) VALUES($1, $2), ($2, $1)"
-            " ON CONFLICT DO NOTHING",
-            {PgParam::Int(toId), PgParam::Int(fromId)});
-        if (!reverse.ok() || !link.ok()) status = StoreStatus::Failed;
-    }
-    if (status == StoreStatus::Failed || !conn->Command("COMMIT").ok()) {
-        conn->Command("ROLLBACK");
-        return StoreStatus::Failed;
-    }
-    return status;
+    // One statement, so one round trip and atomic: the request goes; on acceptance so does a
+    // crossed request from this side, and the friendship is made both ways.
+    PgResult result = Run(
+        "WITH answered AS (DELETE FROM friend_requests WHERE from_id = $2 AND to_id = $1"
+        "   RETURNING 1),"
+        " crossed AS (DELETE FROM friend_requests WHERE from_id = $1 AND to_id = $2"
+        "   AND $3 AND EXISTS (SELECT 1 FROM answered)),"
+        " linked AS (INSERT INTO friendships(account_id, friend_id)"
+        "   SELECT pair.a, pair.b FROM (VALUES ($1::bigint, $2::bigint), ($2, $1)) AS pair(a, b)"
+        "   WHERE $3 AND EXISTS (SELECT 1 FROM answered) ON CONFLICT DO NOTHING)"
+        " SELECT count(*) FROM answered",
+        {PgParam::Int(toId), PgParam::Int(fromId), PgParam::Text(accept ? "true" : "false")});
+    if (!result.ok() || result.rows() != 1) return StoreStatus::Failed;
+    return result.Int(0, 0) > 0 ? StoreStatus::Ok : StoreStatus::NotFound;
 }
 
 StoreStatus PostgresStore::Friends(int64_t accountId, std::vector<FriendEntry>& out) {

@@ -89,7 +89,8 @@ private:
 
 // The write lock for one change: the service's writer connection inside BEGIN IMMEDIATE.
 // When another process holds the database's lock, the wait happens with the writer given
-// back, so that other requests fail fast as well rather than queue behind this one.
+// back, so that other requests fail fast as well rather than queue behind this one. Declared
+// before the queries that use it, so that they are reset while the lock is still held.
 class SqliteStore::WriteTransaction {
 public:
     explicit WriteTransaction(SqliteStore& store) : store_(store) {
@@ -108,28 +109,26 @@ public:
         }
     }
     ~WriteTransaction() {
-        if (lock_.owns_lock()) store_.writer_->Exec("ROLLBACK");
+        if (lock_.owns_lock() && !committed_) store_.writer_->Exec("ROLLBACK");
     }
     WriteTransaction(const WriteTransaction&) = delete;
     WriteTransaction& operator=(const WriteTransaction&) = delete;
 
     bool ok() const { return lock_.owns_lock(); }
     SqliteConnection& connection() { return *store_.writer_; }
-    // Commits unless `status` is Failed; the commit is on disk when it returns Ok.
+    // Commits unless `status` is Failed, and the commit is on disk when it returns; anything
+    // else is rolled back when this goes.
     StoreStatus Finish(StoreStatus status) {
-        if (!ok()) return StoreStatus::Failed;
-        if (status == StoreStatus::Failed || !store_.writer_->Exec("COMMIT")) {
-            store_.writer_->Exec("ROLLBACK");
-            lock_.unlock();
-            return StoreStatus::Failed;
-        }
-        lock_.unlock();
+        if (!ok() || status == StoreStatus::Failed) return StoreStatus::Failed;
+        if (!store_.writer_->Exec("COMMIT")) return StoreStatus::Failed;
+        committed_ = true;
         return status;
     }
 
 private:
     SqliteStore& store_;
     std::unique_lock<std::mutex> lock_;
+    bool committed_ = false;
 };
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string& error) {
@@ -166,7 +165,9 @@ bool SqliteStore::CreateSchema(std::string& error) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    // WAL with FULL sync: a commit is on disk before the request that made it is answered.
+    // FULL: each commit syncs the log before the request that made it is answered. (A group
+    // commit that synced once for several measured slower here: syncing an overwritten log
+    // page is cheap, the hand-over between threads is not.)
     if (!writer_->Exec("PRAGMA synchronous=FULL")) {
         error = writer_->lastError();
         return false;

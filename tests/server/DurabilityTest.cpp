@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -33,7 +35,7 @@ double MillisecondsSince(Clock::time_point start) {
 TEST(DurabilityTest, AKillUnderWriteLoadKeepsEveryAcknowledgedWrite) {
     ServerProcess server;
     ASSERT_TRUE(server.Start());
-    const int kWriters = 4;
+    const int kWriters = 8;
     std::vector<ServiceClient> players;
     for (int i = 0; i < kWriters; ++i) {
         players.emplace_back(server.port());
@@ -50,6 +52,7 @@ TEST(DurabilityTest, AKillUnderWriteLoadKeepsEveryAcknowledgedWrite) {
         });
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(server.Running()) << "the server ended under concurrent writes by itself";
     server.KillHard();
     for (std::thread& writer : writers) writer.join();
 
@@ -220,6 +223,123 @@ TEST(DurabilityTest, AHungPostgresServerFailsTheStartInTimeAndThePasswordNeverSh
     EXPECT_EQ(errors.find("s3cret-pw"), std::string::npos) << errors;
     EXPECT_NE(errors.find("cannot open postgresql://tesvo:***@"), std::string::npos) << errors;
     EXPECT_FALSE(shown) << "the password showed in the process list";
+}
+
+// A TCP relay to the database that the test can cut, as when the database host goes away.
+class CuttableRelay {
+public:
+    explicit CuttableRelay(int targetPort) : targetPort_(targetPort) {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = Loopback(0);
+        socklen_t length = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(listener_, 16) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return;
+        }
+        port_ = ntohs(address.sin_port);
+        acceptor_ = std::thread([this] { AcceptLoop(); });
+    }
+    ~CuttableRelay() {
+        Cut();
+        if (acceptor_.joinable()) acceptor_.join();
+        for (std::thread& pump : pumps_) pump.join();
+        for (int fd : open_) close(fd);
+    }
+    int port() const { return port_; }
+    // Closes every relayed connection and stops listening: new connections are refused.
+    void Cut() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (cut_) return;
+        cut_ = true;
+        shutdown(listener_, SHUT_RDWR);
+        for (int fd : open_) shutdown(fd, SHUT_RDWR);
+    }
+
+private:
+    static sockaddr_in Loopback(int port) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return address;
+    }
+    void AcceptLoop() {
+        for (;;) {
+            int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (client < 0 || cut_) {
+                if (client >= 0) close(client);
+                close(listener_);
+                return;
+            }
+            int upstream = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in target = Loopback(targetPort_);
+            if (connect(upstream, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) {
+                close(client);
+                close(upstream);
+                continue;
+            }
+            open_.push_back(client);
+            open_.push_back(upstream);
+            pumps_.emplace_back([client, upstream] { Pump(client, upstream); });
+        }
+    }
+    static void Pump(int a, int b) {
+        pollfd both[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+        char buffer[16384];
+        for (;;) {
+            if (poll(both, 2, -1) <= 0) break;
+            bool done = false;
+            for (int i = 0; i < 2 && !done; ++i) {
+                if (!both[i].revents) continue;
+                ssize_t n = recv(both[i].fd, buffer, sizeof buffer, 0);
+                done = n <= 0 ||
+                       send(both[1 - i].fd, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) != n;
+            }
+            if (done) break;
+        }
+        shutdown(a, SHUT_RDWR);
+        shutdown(b, SHUT_RDWR);
+    }
+
+    int targetPort_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::mutex mutex_;
+    bool cut_ = false;
+    std::vector<int> open_;  // closed with the relay's end
+    std::thread acceptor_;
+    std::vector<std::thread> pumps_;
+};
+
+// A proxy's health check sees at once when the database is gone.
+TEST(DurabilityTest, PingSaysWhenTheDatabaseStopsAnswering) {
+    ServerProcess owner;  // makes the database, and drops it at the end
+    const std::string& direct = owner.databasePath();
+    if (!IsPostgresLocation(direct)) GTEST_SKIP() << "a SQLite file does not go away";
+    size_t slash = direct.rfind('/');
+    size_t colon = direct.rfind(':', slash);
+    ASSERT_NE(colon, std::string::npos) << direct;
+    CuttableRelay relay(std::atoi(direct.c_str() + colon + 1));
+    ASSERT_GT(relay.port(), 0);
+    ServerProcess server(direct.substr(0, colon + 1) + std::to_string(relay.port()) +
+                         direct.substr(slash));
+    ASSERT_TRUE(server.Start());
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(20);
+    auto healthy = client.Get("/webgame/ping");
+    ASSERT_TRUE(healthy);
+    EXPECT_EQ(healthy->status, 200);
+
+    relay.Cut();
+    auto began = Clock::now();
+    auto gone = client.Get("/webgame/ping");
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->status, 503);
+    EXPECT_NE(gone->body.find("\"database\":false"), std::string::npos) << gone->body;
+    EXPECT_LT(MillisecondsSince(began), 7000.0);
+    server.Stop();
 }
 
 }  // namespace

@@ -90,6 +90,22 @@ TEST_F(LimitsTest, AnUntrustedPeerCannotChooseItsAddress) {
     }
 }
 
+// What a proxy in front of several servers relies on: the name each reports, and the client
+// address it passes on, trusted from the command line as from the settings.
+TEST_F(LimitsTest, TheCommandLineNamesTheInstanceAndTrustsAProxy) {
+    server.extraArguments = {"--instance", "east-1", "--trusted-proxy", "127.0.0.1"};
+    Start(R"({"registrations_per_address_per_minute": 1})");
+    httplib::Client client("127.0.0.1", server.port());
+    auto ping = client.Get("/webgame/ping");
+    ASSERT_TRUE(ping);
+    EXPECT_EQ(ping->body, R"({"database":true,"instance":"east-1"})");
+    for (const char* address : {"10.1.0.1", "10.1.0.2", "2001:db8::1"}) {
+        ServiceClient phone = Client();
+        phone.realIp = address;
+        EXPECT_EQ(phone.Register(std::string("p") + address), 0) << address;
+    }
+}
+
 TEST_F(LimitsTest, AnAccountKeepsItsNewestSessions) {
     Start(R"({"sessions_per_account": 3})");
     std::vector<ServiceClient> phones;

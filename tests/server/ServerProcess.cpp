@@ -86,6 +86,10 @@ pid_t ServerProcess::Launch(const std::vector<std::string>& arguments, int stdou
     return pid;
 }
 
+bool ServerProcess::Running() const {
+    return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0;
+}
+
 std::string ServerProcess::errorOutput() const {
     std::ifstream file(directory_ + "/stderr.log");
     std::stringstream text;

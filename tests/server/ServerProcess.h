@@ -36,6 +36,8 @@ public:
     void KillHard();
 
     int port() const { return port_; }
+    // True while the started server has not ended (crashed, say).
+    bool Running() const;
     pid_t pid() const { return pid_; }
     // What the server wrote to standard error so far.
     std::string errorOutput() const;

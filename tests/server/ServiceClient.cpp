@@ -76,6 +76,8 @@ int ServiceClient::Finish(bool ok, int status, const std::string& body,
 
 bool MakeFriends(ServiceClient& asker, const std::string& askerLogin, ServiceClient& answerer,
                  const std::string& answererLogin) {
-    return asker.Post("friends_add.php", {{"frdlogin", answererLogin}}) == 0 &&
-           answerer.Post("friends_action.php", {{"frdlogin", askerLogin}, {"action", "1"}}) == 0;
+    const std::vector<FormField> request = {{"frdlogin", answererLogin}};
+    const std::vector<FormField> answer = {{"frdlogin", askerLogin}, {"action", "1"}};
+    return asker.Post("friends_add.php", request) == 0 &&
+           answerer.Post("friends_action.php", answer) == 0;
 }
