@@ -8,7 +8,8 @@
 std::unique_ptr<GameStore> OpenGameStore(const std::string& location, std::string& error,
                                          const StoreSettings& settings) {
     if (IsPostgresLocation(location)) {
-        return PostgresStore::Open(location, error, settings.connections, settings.password);
+        return PostgresStore::Open(location, error, settings.connections, settings.password,
+                                   settings.waitMs);
     }
     return SqliteStore::Open(location, error);
 }

@@ -101,6 +101,7 @@ public:
 struct StoreSettings {
     std::string password;     // a PostgreSQL password given apart from the URI; may be empty
     size_t connections = 16;  // PostgreSQL connections at most
+    int waitMs = 10000;       // how long a PostgreSQL statement may take
 };
 
 // Opens the store named by `location` (a postgresql:// or postgres:// URI, else a SQLite file

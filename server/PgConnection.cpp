@@ -2,23 +2,30 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
 
-// Session settings every connection starts with: hex bytea output is what PgResult decodes,
-// and a statement that waits on a lock longer than the request timeout fails instead of
-// piling up workers.
-const char kSessionSetup[] = "SET bytea_output = hex; SET statement_timeout = 10000;";
-// The server ends a statement at 10 s; a server that does not even do that is given 2 s more.
-const int kStatementWaitMs = 12000;
+// A server that does not even end a statement at its statement_timeout is given this long
+// more before the connection is given up.
+const int kAnswerSlackMs = 2000;
 
-// Connection keywords the URI may override: a bounded connect, and TCP keep-alives so that a
-// database host that vanished is noticed.
-PGconn* Connect(const std::string& conninfo, const std::string& password) {
+// Session settings every connection starts with: hex bytea output is what PgResult decodes,
+// and a statement that waits on a lock longer than `waitMs` fails instead of piling up
+// requests.
+std::string SessionSetup(int waitMs) {
+    return "SET bytea_output = hex; SET statement_timeout = " + std::to_string(waitMs) + ";";
+}
+
+// Connection keywords the URI may override: a bounded connect (whole seconds, at least the 2
+// libpq takes), and TCP keep-alives so that a database host that vanished is noticed.
+PGconn* Connect(const std::string& conninfo, const std::string& password, int waitMs) {
+    std::string connectSeconds = std::to_string(std::max(2, std::min(5, waitMs / 1000)));
     std::vector<const char*> keys = {"connect_timeout",     "keepalives",       "keepalives_idle",
                                      "keepalives_interval", "keepalives_count", "dbname"};
-    std::vector<const char*> values = {"5", "1", "30", "10", "3", conninfo.c_str()};
+    std::vector<const char*> values = {connectSeconds.c_str(), "1", "30", "10", "3",
+                                       conninfo.c_str()};
     if (!password.empty()) {
         keys.push_back("password");
         values.push_back(password.c_str());
@@ -31,15 +38,16 @@ PGconn* Connect(const std::string& conninfo, const std::string& password) {
 }  // namespace
 
 std::unique_ptr<PgConnection> PgConnection::Open(const std::string& conninfo,
-                                                 const std::string& password, std::string& error) {
-    PGconn* conn = Connect(conninfo, password);
+                                                 const std::string& password, int waitMs,
+                                                 std::string& error) {
+    PGconn* conn = Connect(conninfo, password, waitMs);
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
         error = conn ? PQerrorMessage(conn) : "out of memory";
         PQfinish(conn);
         return nullptr;
     }
-    std::unique_ptr<PgConnection> connection(new PgConnection(conn, conninfo, password));
-    if (!connection->Command(kSessionSetup).ok()) {
+    std::unique_ptr<PgConnection> connection(new PgConnection(conn, conninfo, password, waitMs));
+    if (!connection->Command(SessionSetup(waitMs).c_str()).ok()) {
         error = PQerrorMessage(conn);
         return nullptr;
     }
@@ -51,7 +59,8 @@ PgConnection::~PgConnection() {
 }
 
 PGresult* PgConnection::Await() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStatementWaitMs);
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs_ + kAnswerSlackMs);
     while (PQisBusy(conn_)) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                         deadline - std::chrono::steady_clock::now())
@@ -82,7 +91,9 @@ PgResult PgConnection::Run(const char* sql, const std::vector<PgParam>& params) 
     // failed execution may have committed and is never repeated.
     if (!Prepare(sql, name) && !(Recover() && Prepare(sql, name))) return PgResult();
     PgResult result = Execute(name, params);
-    if (!result.ok()) Recover();
+    // A connection that timed out is made anew by its next use, not by this request, which
+    // has waited long enough.
+    if (!result.ok() && !broken_) Recover();
     return result;
 }
 
@@ -141,9 +152,9 @@ bool PgConnection::Recover() {
 bool PgConnection::Reset() {
     // A new connection rather than PQreset, so that the connect keywords apply again.
     PQfinish(conn_);
-    conn_ = Connect(conninfo_, password_);
+    conn_ = Connect(conninfo_, password_, waitMs_);
     broken_ = false;
     // Prepared statements die with the old connection.
     prepared_.clear();
-    return PQstatus(conn_) == CONNECTION_OK && Command(kSessionSetup).ok();
+    return PQstatus(conn_) == CONNECTION_OK && Command(SessionSetup(waitMs_).c_str()).ok();
 }

@@ -27,10 +27,12 @@ struct PgParam {
 
 class PgConnection {
 public:
-    // Connects to `conninfo` (a postgresql:// URI), with `password` when it is not empty;
-    // null and `error` on failure.
+    // Connects to `conninfo` (a postgresql:// URI), with `password` when it is not empty; a
+    // statement may take `waitMs` (then the server ends it, or, 2 s later, this side gives
+    // the connection up). Null and `error` on failure.
     static std::unique_ptr<PgConnection> Open(const std::string& conninfo,
-                                              const std::string& password, std::string& error);
+                                              const std::string& password, int waitMs,
+                                              std::string& error);
     ~PgConnection();
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
@@ -43,8 +45,11 @@ public:
     void EndOpenTransaction();
 
 private:
-    PgConnection(PGconn* conn, std::string conninfo, std::string password)
-        : conn_(conn), conninfo_(std::move(conninfo)), password_(std::move(password)) {}
+    PgConnection(PGconn* conn, std::string conninfo, std::string password, int waitMs)
+        : conn_(conn),
+          conninfo_(std::move(conninfo)),
+          password_(std::move(password)),
+          waitMs_(waitMs) {}
     // Waits for the results of the query just sent and returns the last; null on a time-out,
     // which also marks the connection broken.
     PGresult* Await();
@@ -60,6 +65,7 @@ private:
     PGconn* conn_;
     std::string conninfo_;
     std::string password_;
+    int waitMs_;
     bool broken_ = false;  // a statement timed out: the connection's state is unknown
     std::map<const char*, std::string> prepared_;  // SQL literal's address -> statement name
 };

@@ -2,16 +2,11 @@
 
 #include <chrono>
 
-namespace {
-
-// About as long as a statement may take, so a borrower gives up when the database hangs.
-const auto kBorrowWait = std::chrono::seconds(12);
-
-}  // namespace
-
-PgConnectionPool::PgConnectionPool(std::string conninfo, size_t capacity, std::string password)
+PgConnectionPool::PgConnectionPool(std::string conninfo, size_t capacity, std::string password,
+                                   int waitMs)
     : conninfo_(std::move(conninfo)),
       password_(std::move(password)),
+      waitMs_(waitMs),
       capacity_(capacity > 0 ? capacity : 1) {}
 
 PgConnectionPool::Lease::~Lease() {
@@ -22,7 +17,8 @@ PgConnectionPool::Lease::~Lease() {
 
 PgConnectionPool::Lease PgConnectionPool::Borrow() {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!returned_.wait_for(lock, kBorrowWait,
+    // About as long as a statement may take, so a borrower gives up when the database hangs.
+    if (!returned_.wait_for(lock, std::chrono::milliseconds(waitMs_ + 2000),
                             [this] { return !idle_.empty() || opened_ < capacity_; })) {
         lastError_ = "no database connection came free in time";
         return Lease(*this, nullptr);
@@ -36,7 +32,7 @@ PgConnectionPool::Lease PgConnectionPool::Borrow() {
     ++opened_;
     lock.unlock();
     std::string error;
-    std::unique_ptr<PgConnection> conn = PgConnection::Open(conninfo_, password_, error);
+    std::unique_ptr<PgConnection> conn = PgConnection::Open(conninfo_, password_, waitMs_, error);
     lock.lock();
     if (!conn) {
         --opened_;

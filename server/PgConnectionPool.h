@@ -14,8 +14,10 @@
 
 class PgConnectionPool {
 public:
-    // `password`, when not empty, is given to every connection apart from `conninfo`.
-    PgConnectionPool(std::string conninfo, size_t capacity, std::string password = std::string());
+    // `password`, when not empty, is given to every connection apart from `conninfo`;
+    // `waitMs` bounds each statement and each wait for a connection (see PgConnection).
+    PgConnectionPool(std::string conninfo, size_t capacity, std::string password = std::string(),
+                     int waitMs = 10000);
 
     // A borrowed connection, given back when the lease goes. Empty (get() is null) when a
     // new connection could not be opened or none was given back in time.
@@ -44,6 +46,7 @@ private:
 
     const std::string conninfo_;
     const std::string password_;
+    const int waitMs_;
     const size_t capacity_;
     std::mutex mutex_;
     std::condition_variable returned_;

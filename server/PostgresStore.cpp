@@ -49,9 +49,9 @@ StoreStatus RowsStatus(const PgResult& result) {
 }  // namespace
 
 std::unique_ptr<PostgresStore> PostgresStore::Open(const std::string& uri, std::string& error,
-                                                   size_t connections,
-                                                   const std::string& password) {
-    std::unique_ptr<PostgresStore> store(new PostgresStore(uri, connections, password));
+                                                   size_t connections, const std::string& password,
+                                                   int waitMs) {
+    std::unique_ptr<PostgresStore> store(new PostgresStore(uri, connections, password, waitMs));
     if (!store->CreateSchema(error)) return nullptr;
     return store;
 }

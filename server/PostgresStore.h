@@ -16,10 +16,11 @@ class PostgresStore : public GameStore {
 public:
     // Connects to `uri` (postgresql://user@host:port/database) and creates the schema when
     // it is missing; null and `error` on failure. `connections` caps the pool; `password`,
-    // when not empty, is used instead of one in the URI.
+    // when not empty, is used instead of one in the URI; `waitMs` bounds each statement.
     static std::unique_ptr<PostgresStore> Open(const std::string& uri, std::string& error,
                                                size_t connections = 16,
-                                               const std::string& password = std::string());
+                                               const std::string& password = std::string(),
+                                               int waitMs = 10000);
 
     StoreStatus Ping() override;
     StoreStatus CreateAccount(const std::string& login, const std::string& name,
@@ -45,8 +46,9 @@ public:
     StoreStatus DropMessagesUpTo(int64_t toId, int64_t lastId) override;
 
 private:
-    PostgresStore(const std::string& uri, size_t connections, const std::string& password)
-        : pool_(uri, connections, password) {}
+    PostgresStore(const std::string& uri, size_t connections, const std::string& password,
+                  int waitMs)
+        : pool_(uri, connections, password, waitMs) {}
     bool CreateSchema(std::string& error);
     // One statement on a borrowed connection; a failed result when none could be had.
     PgResult Run(const char* sql, const std::vector<PgParam>& params);

@@ -27,6 +27,7 @@ struct ServerOptions {
     std::vector<std::string> trustedProxies;
     int threads = 0;               // 0: one per core, at least 4
     int databaseConnections = 16;  // PostgreSQL pool size
+    int databaseWaitMs = 10000;    // limits.database_wait_ms: a PostgreSQL statement at most
     bool help = false;
 
     std::string signKey;

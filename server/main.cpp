@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
     }
     StoreSettings storeSettings;
     storeSettings.connections = static_cast<size_t>(options.databaseConnections);
+    storeSettings.waitMs = options.databaseWaitMs;
     if (!ReadDatabasePassword(options, storeSettings.password, error)) {
         std::fprintf(stderr, "tesvo-server: %s\n", error.c_str());
         return 2;

@@ -247,6 +247,9 @@ public:
         for (int fd : open_) close(fd);
     }
     int port() const { return port_; }
+    // Stops passing bytes on, both ways, without closing anything; Thaw goes on.
+    void Freeze() { frozen_ = true; }
+    void Thaw() { frozen_ = false; }
     // Closes every relayed connection and stops listening: new connections are refused.
     void Cut() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -282,14 +285,21 @@ private:
             }
             open_.push_back(client);
             open_.push_back(upstream);
-            pumps_.emplace_back([client, upstream] { Pump(client, upstream); });
+            pumps_.emplace_back([this, client, upstream] { Pump(client, upstream); });
         }
     }
-    static void Pump(int a, int b) {
+    void Pump(int a, int b) {
         pollfd both[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
         char buffer[16384];
         for (;;) {
-            if (poll(both, 2, -1) <= 0) break;
+            if (frozen_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (cut_) break;
+                continue;
+            }
+            int ready = poll(both, 2, 50);
+            if (ready < 0) break;
+            if (ready == 0) continue;
             bool done = false;
             for (int i = 0; i < 2 && !done; ++i) {
                 if (!both[i].revents) continue;
@@ -307,7 +317,8 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::mutex mutex_;
-    bool cut_ = false;
+    std::atomic<bool> cut_{false};
+    std::atomic<bool> frozen_{false};
     std::vector<int> open_;  // closed with the relay's end
     std::thread acceptor_;
     std::vector<std::thread> pumps_;
@@ -339,6 +350,41 @@ TEST(DurabilityTest, PingSaysWhenTheDatabaseStopsAnswering) {
     EXPECT_EQ(gone->status, 503);
     EXPECT_NE(gone->body.find("\"database\":false"), std::string::npos) << gone->body;
     EXPECT_LT(MillisecondsSince(began), 7000.0);
+    server.Stop();
+}
+
+// A database that accepts and then never answers holds a request up for the database wait,
+// not for ever, and the health check says so.
+TEST(DurabilityTest, ADatabaseThatStopsAnsweringFailsRequestsInTime) {
+    ServerProcess owner;
+    const std::string& direct = owner.databasePath();
+    if (!IsPostgresLocation(direct)) GTEST_SKIP() << "a SQLite file cannot hang";
+    size_t slash = direct.rfind('/');
+    size_t colon = direct.rfind(':', slash);
+    ASSERT_NE(colon, std::string::npos) << direct;
+    CuttableRelay relay(std::atoi(direct.c_str() + colon + 1));
+    ASSERT_GT(relay.port(), 0);
+    ServerProcess server(direct.substr(0, colon + 1) + std::to_string(relay.port()) +
+                         direct.substr(slash));
+    server.UseLimits(R"({"database_wait_ms": 1000})");
+    ASSERT_TRUE(server.Start());
+    ServiceClient alice(server.port());
+    ASSERT_EQ(alice.Register("alice"), 0);
+
+    relay.Freeze();
+    auto began = Clock::now();
+    EXPECT_NE(alice.Get("value_get.php"), 0);
+    EXPECT_LT(MillisecondsSince(began), 6000.0) << "a statement with no answer";
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(20);
+    began = Clock::now();
+    auto hung = client.Get("/webgame/ping");
+    ASSERT_TRUE(hung);
+    EXPECT_EQ(hung->status, 503);
+    EXPECT_LT(MillisecondsSince(began), 6000.0) << "a connection that never opens";
+
+    relay.Thaw();
+    EXPECT_EQ(alice.Get("value_get.php"), 0) << "the service recovers with the database";
     server.Stop();
 }
 
