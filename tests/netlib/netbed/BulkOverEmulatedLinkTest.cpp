@@ -17,7 +17,7 @@ namespace {
 
 const int kMessages = 20480;
 const int kMessageBytes = 1024;
-const int kRunLimitMs = 20000;
+const int kRunLimitMs = 12000;
 
 struct BulkResult {
     bool complete = false;
@@ -130,13 +130,19 @@ TEST(EmulatedLink, TwentyMegabytesWithReorderingAndLossArriveInOrderWithoutFlood
     netbed::LinkShape plain;
     plain.delayMs = 30;
     plain.lossPercent = 2;
-    const BulkResult steady = SendBulk(plain);
-    ASSERT_TRUE(steady.complete) << steady.error;
-
     netbed::LinkShape jittery = plain;
     jittery.jitterMs = 10;
-    const BulkResult reordered = SendBulk(jittery);
-    ASSERT_TRUE(reordered.complete) << reordered.error;
+    // Each shape twice, taking turns, and the faster of each pair: the hub and the filter run
+    // in user space, so a busy machine slows single runs unevenly.
+    BulkResult steady, reordered;
+    for (int pass = 0; pass < 2; ++pass) {
+        const BulkResult s = SendBulk(plain);
+        ASSERT_TRUE(s.complete) << s.error;
+        const BulkResult r = SendBulk(jittery);
+        ASSERT_TRUE(r.complete) << r.error;
+        if (pass == 0 || s.seconds < steady.seconds) steady = s;
+        if (pass == 0 || r.seconds < reordered.seconds) reordered = r;
+    }
 
     RecordProperty("seconds_without_reordering", std::to_string(steady.seconds));
     RecordProperty("seconds_with_reordering", std::to_string(reordered.seconds));
