@@ -63,8 +63,12 @@ int main(int argc, char** argv) {
     if (!xnNetwork::Create(chat::kKey[0], chat::kKey[1], chat::kKey[2], chat::kKey[3])) return 1;
     xnNetwork* net = xnNetwork::shareNetwork();
     net->SetProcessPacketFunc(chat::kCommand, chat::kSub, &OnChatLine, nullptr);
-    if (!net->Connect(argv[1], port) ||
-        !Await(
+    if (!net->Connect(argv[1], port)) {
+        std::fprintf(stderr, "chat_client: cannot connect to %s:%u\n", argv[1], port);
+        xnNetwork::Destroy();
+        return 1;
+    }
+    if (!Await(
             net, [&] { return !net->IsDisconnected() || net->CurrentSocket() == -1; }, 15000) ||
         net->IsDisconnected()) {
         std::fprintf(stderr, "chat_client: no connection to %s:%u\n", argv[1], port);
