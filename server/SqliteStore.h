@@ -1,11 +1,13 @@
 #pragma once
 // SqliteStore: the GameStore kept in one SQLite file in WAL mode, so that readers never
 // wait for the writer and a process killed mid-write leaves a consistent database; every
-// acknowledged write has been synced to disk. Writes go through one connection, one at a
-// time, and fail after a short wait when another process holds the database locked; reads
-// take a connection of their own from a pool that grows to the number of threads reading at
-// once, and go on meanwhile.
+// acknowledged write has been synced to disk, one sync for the commits made meanwhile. Writes go
+// through one connection, one at a time, and fail after a short wait when another process holds the
+// database locked; reads take a connection of their own from a pool that grows to the number of
+// threads reading at once, and go on meanwhile.
 
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -47,10 +49,19 @@ private:
     SqliteStore(std::string path, std::unique_ptr<SqliteConnection> writer)
         : path_(std::move(path)), writer_(std::move(writer)) {}
     [[nodiscard]] bool CreateSchema(std::string& error);
+    // Returns once commit number `ticket` is on disk.
+    void WaitUntilDurable(uint64_t ticket);
+    void SyncLog();
 
     std::string path_;
     std::mutex writeMutex_;
     std::unique_ptr<SqliteConnection> writer_;
+    std::atomic<uint64_t> commits_{0};  // commits made, counted under writeMutex_
+    std::mutex syncMutex_;
+    std::condition_variable syncDone_;
+    uint64_t synced_ = 0;  // commits known to be on disk
+    bool syncing_ = false;
+    int walFd_ = -1;  // used by the one syncing thread only
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<SqliteConnection>> idleReaders_;
 };

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,8 +16,12 @@ struct EchoServer {
     EchoServer() {
         int fds[2];
         if (pipe(fds) != 0) return;
+        const pid_t parent = getpid();
         pid = fork();
         if (pid == 0) {
+            // The server ends with the test even when the test dies without stopping it.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(127);
             dup2(fds[1], 1);
             close(fds[0]);
             execl(NETECHO_PATH, NETECHO_PATH, "0", static_cast<char*>(nullptr));

@@ -26,8 +26,8 @@
 #include <thread>
 #include <vector>
 
-#include "signing/RequestSigning.h"
 #include "server/ServerOptions.h"
+#include "signing/RequestSigning.h"
 
 namespace {
 

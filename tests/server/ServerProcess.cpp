@@ -1,6 +1,7 @@
 #include "tests/server/ServerProcess.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,8 +76,13 @@ pid_t ServerProcess::Launch(const std::vector<std::string>& arguments, int stdou
     for (std::string& argument : all) argv.push_back(argument.data());
     argv.push_back(nullptr);
     std::string errorPath = directory_ + "/stderr.log";
+    const pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
+        // A test that dies (a sanitizer abort, a crash) takes its server along: no orphan
+        // keeps running or holds the test's output open.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
         if (stdoutFd >= 0) dup2(stdoutFd, STDOUT_FILENO);
         int errorFd = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (errorFd >= 0) dup2(errorFd, STDERR_FILENO);

@@ -20,7 +20,6 @@ const Rgba kBlue = Hex(0x33a4f0);
 const Rgba kRed = Hex(0xf0524a);
 const Rgba kPale = Hex(0xfff3c8);
 const Rgba kMint = Hex(0xd8f6c8);
-const Rgba kBrown = kPanelText;
 const Rgba kSkyBlue = Hex(0x48b5ee);
 
 using Draw = std::function<void(Canvas&)>;

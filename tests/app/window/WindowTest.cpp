@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,8 +42,12 @@ bool WaitFor(const std::function<bool()>& condition, double seconds) {
 class GameProcess {
 public:
     GameProcess(const std::string& display, const std::vector<std::string>& args) {
+        const pid_t parent = getpid();
         pid_ = fork();
         if (pid_ == 0) {
+            // The game ends with the test even when the test dies without stopping it.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(127);
             setenv("DISPLAY", display.c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             freopen("/dev/null", "w", stdout);

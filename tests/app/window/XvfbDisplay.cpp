@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,9 +29,13 @@ bool XvfbDisplay::Start(int width, int height) {
     if (pipe(out) != 0) return false;
     std::string fd = std::to_string(out[1]);
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0) return false;
     if (pid_ == 0) {
+        // The display ends with the test even when the test dies without stopping it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
         close(out[0]);
         int devnull = open("/dev/null", O_WRONLY);
         if (devnull >= 0) {
