@@ -17,11 +17,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,6 +96,17 @@ private:
     CURL* curl_;
 };
 
+// The value of the first header `name` (any case) in a reply's header block, or empty.
+std::string HeaderValue(const std::string& headers, const std::string& name) {
+    std::string lower = headers;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    size_t at = lower.find("\n" + name + ":");
+    if (at == std::string::npos) return std::string();
+    at += name.size() + 2;
+    while (at < headers.size() && headers[at] == ' ') ++at;
+    return headers.substr(at, headers.find_first_of("\r\n", at) - at);
+}
+
 bool Succeeded(const std::string& reply) {
     return reply.find("\"code\":0") != std::string::npos;
 }
@@ -110,14 +121,12 @@ bool Register(const Arguments& a, const ServerOptions& keys, Worker& w) {
         {{"login", w.login}, {"password", keys.accountPassword}, {"name", w.login}}, keys.signKey);
     std::string headers;
     std::string reply = connection.Request("register.php", "", &form, &headers);
-    std::smatch match;
-    if (!Succeeded(reply) ||
-        !std::regex_search(headers, match,
-                           std::regex(R"(Set-Cookie:\s*([^;\r\n]+))", std::regex::icase))) {
+    std::string cookie = HeaderValue(headers, "set-cookie");
+    if (!Succeeded(reply) || cookie.empty()) {
         w.failure = "register: " + reply;
         return false;
     }
-    w.cookie = match[1];
+    w.cookie = cookie.substr(0, cookie.find(';'));
     return true;
 }
 
@@ -154,12 +163,12 @@ void Drive(const Arguments& a, const ServerOptions& keys, Worker& w, Clock::time
 long ReadBack(const Arguments& a, const Worker& w) {
     Connection connection(a);
     std::string reply = connection.Request("value_get.php", w.cookie, nullptr);
-    std::smatch match;
-    if (!Succeeded(reply) ||
-        !std::regex_search(reply, match, std::regex(R"("1_3_4_40_120_(\d+)_1_2_0_5000")"))) {
-        return reply.find("\"value\":null") != std::string::npos ? 0 : -1;
+    const std::string prefix = "\"1_3_4_40_120_";
+    size_t at = reply.find(prefix);
+    if (!Succeeded(reply) || at == std::string::npos) {
+        return Succeeded(reply) && reply.find("\"value\":null") != std::string::npos ? 0 : -1;
     }
-    return std::atol(match[1].str().c_str());
+    return std::atol(reply.c_str() + at + prefix.size());
 }
 
 bool Parse(int argc, char** argv, Arguments& a) {
