@@ -46,15 +46,21 @@ endfunction()
 # tesvo_test(NAME LABEL label SOURCES ... [DEPS ...])
 # One GoogleTest binary, its cases registered with CTest under the subsystem's label.
 function(tesvo_test name)
-  cmake_parse_arguments(A "" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "SERIAL" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
+  endif()
+  # SERIAL: the cases run with no other test beside them (timed runs that a busy machine
+  # would slow unevenly).
+  set(serial FALSE)
+  if(A_SERIAL)
+    set(serial TRUE)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE tesvo_common ${A_DEPS} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT}
+    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT} RUN_SERIAL ${serial}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
