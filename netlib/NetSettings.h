@@ -1,8 +1,9 @@
 // Shared constants of the packet network library: the cipher keys, the cipher's cycle constant,
 // the mask applied to data sequence numbers on the wire, and the connection timers. Both ends of
-// a connection must use the same keys, constant and mask. The values below are the defaults; a
-// program may replace them (netecho reads them from Data/settings.json) before it creates any
-// transport or cipher object, and must not change them while those run.
+// a connection must use the same keys, constant and mask. Those four are configuration, not
+// code: they start at zero (no secret, no masking) and a program sets its own before it creates
+// any transport or cipher object (netecho reads the game's from Data/settings.json), and must
+// not change them while those run. The timers and buffers below are the library's defaults.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,10 @@
 namespace tesvo::netlib {
 
 struct NetSettings {
-    uint32_t cipherKey[4] = {2654435761u, 2246822519u, 3266489917u, 668265263u};
-    uint32_t defaultKey[4] = {374761393u, 1103515245u, 2166136261u, 16777619u};
-    uint32_t cycleConstant = 2654435769u;
-    uint32_t sequenceMask = 1518500249u;
+    uint32_t cipherKey[4] = {0, 0, 0, 0};
+    uint32_t defaultKey[4] = {0, 0, 0, 0};
+    uint32_t cycleConstant = 0;
+    uint32_t sequenceMask = 0;
 
     // Connection timers, in milliseconds.
     uint32_t peerSilenceMs = 10000;  // silence after which a peer counts as timed out
