@@ -1,5 +1,7 @@
 #include "bench/server_load/BenchServer.h"
 
+#include <httplib.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,6 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include "signing/RequestSigning.h"
+#include "tests/server/ServerProcess.h"
 
 namespace {
 
@@ -89,4 +94,16 @@ void BenchServer::Stop() {
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
+}
+
+bool RegisterBenchPlayer(const std::string& database) {
+    BenchServer server(database);
+    if (!server.Start()) return false;
+    httplib::Client client("127.0.0.1", server.port());
+    auto reply = client.Post(
+        "/webgame/register.php",
+        SignedBody({{"login", "bench"}, {"password", TestAccountPassword()}, {"name", "bench"}},
+                   TestSignKey()),
+        "application/x-www-form-urlencoded");
+    return reply && reply->status == 200;
 }

@@ -29,5 +29,9 @@ private:
     int port_ = 0;
 };
 
+// Starts a server on `database` (making its schema) and registers the benchmark's own player,
+// "bench"; true when the service took it.
+bool RegisterBenchPlayer(const std::string& database);
+
 // True when this tesvo-server build takes --trusted-proxy (and so honours X-Real-IP).
 bool ServerTrustsProxies();

@@ -1,6 +1,5 @@
 #include "bench/server_load/ScaleRun.h"
 
-#include <httplib.h>
 #include <libpq-fe.h>
 #include <unistd.h>
 
@@ -15,8 +14,6 @@
 #include "bench/server_load/NginxProcess.h"
 #include "bench/server_load/PlayerFill.h"
 #include "bench/server_load/ScaleLatency.h"
-#include "signing/RequestSigning.h"
-#include "tests/server/ServerProcess.h"
 
 namespace {
 
@@ -34,18 +31,6 @@ std::string Pin(const char* cores) {
     return sysconf(_SC_NPROCESSORS_ONLN) >= 15 ? cores : "";
 }
 
-bool Registered(const std::string& database) {
-    BenchServer server(database);
-    if (!server.Start()) return false;
-    httplib::Client client("127.0.0.1", server.port());
-    auto reply = client.Post(
-        "/webgame/register.php",
-        SignedBody({{"login", "bench"}, {"password", TestAccountPassword()}, {"name", "bench"}},
-                   TestSignKey()),
-        "application/x-www-form-urlencoded");
-    return reply && reply->status == 200;
-}
-
 // A fresh database on the cluster; its URI, or empty.
 std::string NewDatabase(const std::string& adminUri) {
     PGconn* conn = PQconnectdb(adminUri.c_str());
@@ -59,7 +44,7 @@ std::string NewDatabase(const std::string& adminUri) {
 void Measure(ScaleResult& result, const std::string& directory, const std::string& database,
              int players, int seconds) {
     std::string fail;
-    if (!Registered(database)) {
+    if (!RegisterBenchPlayer(database)) {
         result.whyNot = "no server started on the cluster";
         return;
     }

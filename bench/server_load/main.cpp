@@ -29,8 +29,6 @@
 #include "bench/server_load/ScaleLatency.h"
 #include "bench/server_load/ScaleRun.h"
 #include "bench/server_load/WrkRun.h"
-#include "signing/RequestSigning.h"
-#include "tests/server/ServerProcess.h"
 
 namespace {
 
@@ -53,17 +51,7 @@ void Print(const char* call, int players, const CallLatency& c) {
 
 // Makes a SQLite database with the server's schema and the bench player, then fills it.
 bool FilledSqlite(const std::string& path, int players, double& seconds) {
-    {
-        BenchServer server(path);
-        if (!server.Start()) return false;
-        httplib::Client client("127.0.0.1", server.port());
-        auto reply = client.Post(
-            "/webgame/register.php",
-            SignedBody({{"login", "bench"}, {"password", TestAccountPassword()}, {"name", "bench"}},
-                       TestSignKey()),
-            "application/x-www-form-urlencoded");
-        if (!reply || reply->status != 200) return false;
-    }
+    if (!RegisterBenchPlayer(path)) return false;
     auto began = std::chrono::steady_clock::now();
     std::string error;
     bool filled = FillSqlitePlayers(path, players, 24, StoredPasswordRecord(path, "bench"), error);

@@ -18,23 +18,10 @@
 #include "engine/TestDriver.h"
 #include "host/DesktopHost.h"
 #include "host/HostDialogs.h"
+#include "tests/support/BackKeyLayer.h"
 #include "ui/AlertLayer.h"
 
 namespace {
-
-// A scene layer with a back key of its own, as the title and the lobby have.
-class BackCounter : public eng::Layer {
-public:
-    static BackCounter* create() {
-        auto* layer = new BackCounter();
-        layer->init();
-        layer->setKeypadEnabled(true);
-        layer->autorelease();
-        return layer;
-    }
-    void keyBackClicked() override { ++backs; }
-    int backs = 0;
-};
 
 class HostDialogsTest : public ::testing::Test {
 protected:
@@ -44,7 +31,7 @@ protected:
         isExitGame = false;
         driver = std::make_unique<eng::TestDriver>(854, 480);
         eng::Scene* scene = eng::Scene::create();
-        layer = BackCounter::create();
+        layer = BackKeyLayer::create();
         scene->addChild(layer);
         driver->runScene(scene);
         driver->step();
@@ -76,7 +63,7 @@ protected:
 
     std::unique_ptr<eng::TestDriver> driver;
     std::unique_ptr<host::DesktopHost> desktop;
-    BackCounter* layer = nullptr;
+    BackKeyLayer* layer = nullptr;
 };
 
 TEST_F(HostDialogsTest, TheExitQuestionIsDrawnInTheWindowAndEscapeCancelsItAlone) {

@@ -53,6 +53,14 @@ eng::Node* GameMainSceneFixture::MainMenuItem(int tag) const {
     return eng::TestDriver::findFrom(lobby, {GameMainScene::kTagMainMenu, tag});
 }
 
+eng::Node* GameMainSceneFixture::MusicSwitch() const {
+    for (eng::Node* item : lobby->mainMenu()->getChildren()) {
+        if (item->getChildByTag(GameMainScene::kTagSwitchPicture) && item->getTag() == -1)
+            return item;
+    }
+    return nullptr;
+}
+
 AlertLayer* GameMainSceneFixture::Dialog(int tag) const {
     return lobby ? lobby->getChildByTagAs<AlertLayer>(tag) : nullptr;
 }

@@ -28,6 +28,8 @@ protected:
     void Tap(const eng::Node* node);
     // The main menu's item with `tag` (tabs 11-15, info bar 9, head 10).
     eng::Node* MainMenuItem(int tag) const;
+    // The music switch: the untagged main-menu item that carries the "off" picture.
+    eng::Node* MusicSwitch() const;
     // The lobby's open dialog with `tag`, or null.
     AlertLayer* Dialog(int tag) const;
     // Presses OK (button 0) or Cancel (button 1) of the lobby's dialog with `tag`; false

@@ -147,12 +147,7 @@ TEST_F(GameMainSceneTest, TheMusicSwitchTurnsBothVolumesOffAndOn) {
     SetMusVol(0.8f);
     SetSfxVol(1.0f);
     ASSERT_NE(OpenLobby(), nullptr);
-    eng::Node* musicSwitch = nullptr;
-    for (eng::Node* item : lobby->mainMenu()->getChildren()) {
-        if (item->getChildByTag(Lobby::kTagSwitchPicture) && item->getTag() == -1) {
-            musicSwitch = item;
-        }
-    }
+    eng::Node* musicSwitch = MusicSwitch();
     ASSERT_NE(musicSwitch, nullptr);
     eng::Node* off = musicSwitch->getChildByTag(Lobby::kTagSwitchPicture);
     EXPECT_FLOAT_EQ(GetMusVol(), 0.7f);
@@ -173,12 +168,7 @@ TEST_F(GameMainSceneTest, TheMusicSwitchIsRememberedAtTheNextStart) {
     SetMusVol(0.8f);
     SetSfxVol(1.0f);
     ASSERT_NE(OpenLobby(), nullptr);
-    eng::Node* musicSwitch = nullptr;
-    for (eng::Node* item : lobby->mainMenu()->getChildren()) {
-        if (item->getChildByTag(Lobby::kTagSwitchPicture) && item->getTag() == -1) {
-            musicSwitch = item;
-        }
-    }
+    eng::Node* musicSwitch = MusicSwitch();
     ASSERT_NE(musicSwitch, nullptr);
     isMusicEnabled = true;
 

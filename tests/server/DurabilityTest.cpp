@@ -324,18 +324,28 @@ private:
     std::vector<std::thread> pumps_;
 };
 
+// The port of a postgresql://user@host:port/database location, or 0.
+int PortOf(const std::string& location) {
+    size_t colon = location.rfind(':', location.rfind('/'));
+    return colon == std::string::npos ? 0 : std::atoi(location.c_str() + colon + 1);
+}
+
+// The same location reached through `port`.
+std::string WithPort(const std::string& location, int port) {
+    size_t slash = location.rfind('/');
+    size_t colon = location.rfind(':', slash);
+    return location.substr(0, colon + 1) + std::to_string(port) + location.substr(slash);
+}
+
 // A proxy's health check sees at once when the database is gone.
 TEST(DurabilityTest, PingSaysWhenTheDatabaseStopsAnswering) {
     ServerProcess owner;  // makes the database, and drops it at the end
     const std::string& direct = owner.databasePath();
     if (!IsPostgresLocation(direct)) GTEST_SKIP() << "a SQLite file does not go away";
-    size_t slash = direct.rfind('/');
-    size_t colon = direct.rfind(':', slash);
-    ASSERT_NE(colon, std::string::npos) << direct;
-    CuttableRelay relay(std::atoi(direct.c_str() + colon + 1));
+    ASSERT_GT(PortOf(direct), 0) << direct;
+    CuttableRelay relay(PortOf(direct));
     ASSERT_GT(relay.port(), 0);
-    ServerProcess server(direct.substr(0, colon + 1) + std::to_string(relay.port()) +
-                         direct.substr(slash));
+    ServerProcess server(WithPort(direct, relay.port()));
     ASSERT_TRUE(server.Start());
     httplib::Client client("127.0.0.1", server.port());
     client.set_read_timeout(20);
@@ -359,13 +369,10 @@ TEST(DurabilityTest, ADatabaseThatStopsAnsweringFailsRequestsInTime) {
     ServerProcess owner;
     const std::string& direct = owner.databasePath();
     if (!IsPostgresLocation(direct)) GTEST_SKIP() << "a SQLite file cannot hang";
-    size_t slash = direct.rfind('/');
-    size_t colon = direct.rfind(':', slash);
-    ASSERT_NE(colon, std::string::npos) << direct;
-    CuttableRelay relay(std::atoi(direct.c_str() + colon + 1));
+    ASSERT_GT(PortOf(direct), 0) << direct;
+    CuttableRelay relay(PortOf(direct));
     ASSERT_GT(relay.port(), 0);
-    ServerProcess server(direct.substr(0, colon + 1) + std::to_string(relay.port()) +
-                         direct.substr(slash));
+    ServerProcess server(WithPort(direct, relay.port()));
     server.UseLimits(R"({"database_wait_ms": 1000})");
     ASSERT_TRUE(server.Start());
     ServiceClient alice(server.port());

@@ -5,24 +5,12 @@
 
 #include "engine/InputRouter.h"
 #include "engine/Layer.h"
+#include "tests/support/BackKeyLayer.h"
 #include "tests/ui/AlertTestHelpers.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/AlertLayer.h"
 
 namespace {
-
-class BackListener : public eng::Layer {
-public:
-    static BackListener* create() {
-        auto* layer = new BackListener();
-        layer->init();
-        layer->setKeypadEnabled(true);
-        layer->autorelease();
-        return layer;
-    }
-    void keyBackClicked() override { ++backs; }
-    int backs = 0;
-};
 
 class AlertKeysTest : public UiFixture {
 protected:
@@ -68,7 +56,7 @@ TEST_F(AlertKeysTest, EscapeCancelsWhereTheSceneHasNoBackKey) {
 }
 
 TEST_F(AlertKeysTest, ASceneWithItsOwnBackKeyKeepsItUnlessTheDialogTakesIt) {
-    BackListener* listener = BackListener::create();
+    BackKeyLayer* listener = BackKeyLayer::create();
     scene()->addChild(listener);
     AlertLayer* dialog = AlertLayer::create("q", 4, &delegate, ALERT_OK_CANCEL, 0);
     scene()->addChild(dialog, 1, 4);
