@@ -34,6 +34,7 @@
 #include "scenes/LoginScene.h"
 #include "scenes/MainScene.h"
 #include "tests/scenes/SceneFixture.h"
+#include "tests/support/ProcessState.h"
 #include "ui/AlertLayer.h"
 
 namespace {
@@ -148,12 +149,7 @@ protected:
     // Ends the run as quitting does: nothing of it stays in memory but the files.
     void QuitGame() {
         driver.reset();
-        PlayerInfo::Destroy();
-        PlayerDBase::Destroy();
-        QusDBase::Destroy();
-        GiftDataBase::Destroy();
-        FriendList::Destroy();
-        MsgList::Destroy();
+        DestroyGameData();
         loginSuccess = false;
         userID[0] = '\0';
         driver = std::make_unique<eng::TestDriver>(854, 480);

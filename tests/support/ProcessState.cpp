@@ -10,13 +10,17 @@
 #include "data/QusDBase.h"
 #include "engine/PlatformBridge.h"
 
-void ResetProcessState() {
+void DestroyGameData() {
     PlayerInfo::Destroy();
     PlayerDBase::Destroy();
     QusDBase::Destroy();
     GiftDataBase::Destroy();
     FriendList::Destroy();
     MsgList::Destroy();
+}
+
+void ResetProcessState() {
+    DestroyGameData();
 
     isMusicEnabled = true;
     loginSuccess = false;

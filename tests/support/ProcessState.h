@@ -5,3 +5,7 @@
 // earlier one left, even one that stopped at a failed assertion.
 
 void ResetProcessState();
+
+// Only the data singletons (profile, player files, question bank, gifts, friends, messages),
+// as quitting the game leaves them: nothing in memory, the files on disk.
+void DestroyGameData();
