@@ -110,13 +110,24 @@ TEST(DurabilityTest, ALockHeldFromOutsideFailsWritesFastWhileReadsGoOn) {
 int RunUnprivileged(const std::string& directory, const std::string& database,
                     std::string& errors) {
     std::string errorPath = directory + "/errors.log";
+    // The build and the source tree may sit in a folder only root may enter (a private
+    // temporary directory): the unprivileged server runs from copies in the test's folder.
+    const std::string server = directory + "/tesvo-server";
+    const std::string settings = directory + "/settings.json";
+    std::error_code copyError;
+    std::filesystem::copy_file(TESVO_SERVER_PATH, server,
+                               std::filesystem::copy_options::overwrite_existing, copyError);
+    std::filesystem::copy_file(TESVO_SOURCE_DIR "/Data/settings.json", settings,
+                               std::filesystem::copy_options::overwrite_existing, copyError);
+    chmod(server.c_str(), 0755);
+    chmod(settings.c_str(), 0644);
     pid_t pid = fork();
     if (pid == 0) {
         int errorFd = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         if (errorFd >= 0) dup2(errorFd, STDERR_FILENO);
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
-        execl(TESVO_SERVER_PATH, TESVO_SERVER_PATH, "--port", "0", "--db", database.c_str(),
-              "--settings", TESVO_SOURCE_DIR "/Data/settings.json", static_cast<char*>(nullptr));
+        execl(server.c_str(), server.c_str(), "--port", "0", "--db", database.c_str(), "--settings",
+              settings.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = -1;
