@@ -1,9 +1,10 @@
 #include "server/HttpServer.h"
 
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -105,8 +106,16 @@ public:
           trustedProxies(Canonical(std::move(proxies))),
           dispatch(std::move(onRequest)),
           refused(std::move(onRefusal)),
-          acceptor(context),
-          retryTimer(context) {}
+          contexts(MakeContexts(1)),
+          acceptor(*contexts.front()),
+          retryTimer(*contexts.front()) {}
+
+    // Each thread runs a context of its own: no scheduler lock shared by every thread.
+    static std::vector<std::unique_ptr<asio::io_context>> MakeContexts(int count) {
+        std::vector<std::unique_ptr<asio::io_context>> made;
+        for (int i = 0; i < count; ++i) made.push_back(std::make_unique<asio::io_context>(1));
+        return made;
+    }
 
     static std::vector<std::string> Canonical(std::vector<std::string> addresses) {
         for (std::string& address : addresses) {
@@ -125,10 +134,12 @@ public:
     const std::vector<std::string> trustedProxies;
     const Dispatch dispatch;
     const RefusalNotice refused;
-    // Before the context: connections still queued in it when the server stops give their
-    // slot back as the context is destroyed.
+    // Before the contexts: connections still queued in them when the server stops give their
+    // slot back as the contexts are destroyed.
     ConnectionCount connections;
-    asio::io_context context;
+    // The first also runs the acceptor; accepted connections go to each in turn.
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    size_t nextContext = 0;  // used only by the acceptor's handler
     tcp::acceptor acceptor;
     asio::steady_timer retryTimer;
 };
@@ -295,34 +306,35 @@ private:
 }  // namespace
 
 void HttpServer::Impl::Accept() {
-    acceptor.async_accept(
-        asio::make_strand(context), [this](beast::error_code ec, tcp::socket socket) {
-            if (ec == asio::error::operation_aborted) return;
-            if (ec) {
-                // Out of descriptors, most likely: wait for some to close rather than spin.
-                retryTimer.expires_after(std::chrono::milliseconds(50));
-                retryTimer.async_wait([this](beast::error_code) { Accept(); });
-                return;
+    asio::io_context& target = *contexts[nextContext];
+    nextContext = (nextContext + 1) % contexts.size();
+    acceptor.async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted) return;
+        if (ec) {
+            // Out of descriptors, most likely: wait for some to close rather than spin.
+            retryTimer.expires_after(std::chrono::milliseconds(50));
+            retryTimer.async_wait([this](beast::error_code) { Accept(); });
+            return;
+        }
+        beast::error_code peerError;
+        tcp::endpoint remote = socket.remote_endpoint(peerError);
+        if (!peerError) {
+            std::string peer = CanonicalAddress(remote.address().to_string());
+            const char* limit = nullptr;
+            std::unique_ptr<ConnectionCount::Slot> slot =
+                connections.Take(peer, limits.connections, limits.connectionsPerAddress,
+                                 !IsTrustedProxy(peer), limit);
+            if (slot) {
+                socket.set_option(tcp::no_delay(true), peerError);
+                std::make_shared<Connection>(*this, std::move(socket), peer, std::move(slot))
+                    ->Start();
+            } else {
+                refused(peer, limit);
+                socket.close(peerError);
             }
-            beast::error_code peerError;
-            tcp::endpoint remote = socket.remote_endpoint(peerError);
-            if (!peerError) {
-                std::string peer = CanonicalAddress(remote.address().to_string());
-                const char* limit = nullptr;
-                std::unique_ptr<ConnectionCount::Slot> slot =
-                    connections.Take(peer, limits.connections, limits.connectionsPerAddress,
-                                     !IsTrustedProxy(peer), limit);
-                if (slot) {
-                    socket.set_option(tcp::no_delay(true), peerError);
-                    std::make_shared<Connection>(*this, std::move(socket), peer, std::move(slot))
-                        ->Start();
-                } else {
-                    refused(peer, limit);
-                    socket.close(peerError);
-                }
-            }
-            Accept();
-        });
+        }
+        Accept();
+    });
 }
 
 HttpServer::HttpServer(HttpServerLimits limits, std::vector<std::string> trustedProxies,
@@ -337,7 +349,7 @@ bool HttpServer::Listen(const std::string& host, int port, std::string& error) {
     asio::ip::address address = asio::ip::make_address(host, ec);
     if (ec) {
         // A name rather than an address: take its first address.
-        tcp::resolver resolver(impl_->context);
+        tcp::resolver resolver(*impl_->contexts.front());
         auto results = resolver.resolve(host, std::to_string(port), ec);
         if (ec || results.empty()) {
             error = "cannot resolve " + host;
@@ -364,11 +376,22 @@ int HttpServer::port() const {
 }
 
 void HttpServer::Run(int threads) {
-    asio::signal_set stopSignals(impl_->context, SIGINT, SIGTERM);
-    stopSignals.async_wait([this](beast::error_code, int) { impl_->context.stop(); });
+    std::vector<std::unique_ptr<asio::io_context>>& contexts = impl_->contexts;
+    for (auto& context : Impl::MakeContexts(std::max(threads, 1) - 1)) {
+        contexts.push_back(std::move(context));
+    }
+    // A context without connections yet must not return from run().
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> busy;
+    for (auto& context : contexts) busy.push_back(asio::make_work_guard(*context));
+    asio::signal_set stopSignals(*contexts.front(), SIGINT, SIGTERM);
+    stopSignals.async_wait([&contexts](beast::error_code, int) {
+        for (auto& context : contexts) context->stop();
+    });
     impl_->Accept();
     std::vector<std::thread> workers;
-    for (int i = 1; i < threads; ++i) workers.emplace_back([this] { impl_->context.run(); });
-    impl_->context.run();
+    for (size_t i = 1; i < contexts.size(); ++i) {
+        workers.emplace_back([&context = *contexts[i]] { context.run(); });
+    }
+    contexts.front()->run();
     for (std::thread& worker : workers) worker.join();
 }

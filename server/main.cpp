@@ -2,6 +2,7 @@
 // with --port 0 it picks a free port. Either way it prints "listening on HOST:PORT" once it
 // accepts connections.
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -37,6 +38,15 @@ void BlankPasswordsInArguments(int argc, char** argv) {
             std::memset(argv[i] + span.first, '*', span.second);
         }
     }
+}
+
+// The cores this process may run on (taskset or a container may allow fewer than the
+// machine has): more I/O threads than that only take turns.
+int UsableCores() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
+    return static_cast<int>(std::thread::hardware_concurrency());
 }
 
 bool ReadDatabasePassword(const ServerOptions& options, std::string& password, std::string& error) {
@@ -118,7 +128,7 @@ int main(int argc, char** argv) {
     std::printf("listening on %s:%d\n", options.host.c_str(), server.port());
     std::fflush(stdout);
     int threads = options.threads;
-    if (threads == 0) threads = std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+    if (threads == 0) threads = std::max(4, UsableCores());
     server.Run(threads);
     return 0;
 }

@@ -7,20 +7,11 @@
 
 namespace {
 
-const char kMix[] = R"(
+// Counting the replies that are not {"code":0...}, shared by both loads.
+const char kRejectedCount[] = R"(
 rejected = 0
 local threads = {}
 function setup(thread) table.insert(threads, thread) end
-local n = 0
-function request()
-  n = n + 1
-  local cookie = COOKIES[math.floor(n / 2) % #COOKIES + 1]
-  if n % 2 == 0 then
-    return wrk.format("GET", "/webgame/rank.php", {["Cookie"] = cookie})
-  end
-  return wrk.format("POST", "/webgame/value_set.php",
-    {["Cookie"] = cookie, ["Content-Type"] = "application/x-www-form-urlencoded"}, BODY)
-end
 function response(status, headers, body)
   if not string.find(body, '"code":0', 1, true) then rejected = rejected + 1 end
 end
@@ -31,19 +22,49 @@ function done(summary, latency, requests)
 end
 )";
 
+const char kMix[] = R"(
+local n = 0
+function request()
+  n = n + 1
+  local cookie = COOKIES[math.floor(n / 2) % #COOKIES + 1]
+  if n % 2 == 0 then
+    return wrk.format("GET", "/webgame/rank.php", {["Cookie"] = cookie})
+  end
+  return wrk.format("POST", "/webgame/value_set.php",
+    {["Cookie"] = cookie, ["Content-Type"] = "application/x-www-form-urlencoded"}, BODY)
+end
+)";
+
+const char kRankOnly[] = R"(
+local n = 0
+function request()
+  n = n + 1
+  return wrk.format("GET", "/webgame/rank.php", {["Cookie"] = COOKIES[n % #COOKIES + 1]})
+end
+)";
+
 std::string LuaQuote(const std::string& text) {
     return "[==[" + text + "]==]";
 }
 
-}  // namespace
-
-bool WriteMixScript(const std::string& path, const std::vector<std::string>& cookies) {
+bool WriteScript(const std::string& path, const std::vector<std::string>& cookies,
+                 const char* load) {
     if (cookies.empty()) return false;
     std::ofstream file(path);
     file << "COOKIES = {";
     for (const std::string& cookie : cookies) file << LuaQuote(cookie) << ",";
     file << "}\nBODY = "
          << LuaQuote(SignedBody({{"value", "1_3_4_40_120_85_1_2_0_5000"}}, TestSignKey())) << "\n"
-         << kMix;
+         << kRejectedCount << load;
     return static_cast<bool>(file);
+}
+
+}  // namespace
+
+bool WriteMixScript(const std::string& path, const std::vector<std::string>& cookies) {
+    return WriteScript(path, cookies, kMix);
+}
+
+bool WriteRankScript(const std::string& path, const std::vector<std::string>& cookies) {
+    return WriteScript(path, cookies, kRankOnly);
 }

@@ -3,14 +3,17 @@
 //     1,000,000) players (24 friends and a live session each); sign-in, ranking and friend
 //     list latency for one player at each size.
 //  2. On the full database, wrk drives 32 connections for SECONDS (default 10) with the
+//     ranking alone (rank.php, the signed-in players' cookies rotating), and then with the
 //     mixed load (rank.php and value_set.php; every store acknowledged only once durable).
-//     Anchors under the same load: cpp-httplib's file server and Debian's nginx serving the
-//     same ranking JSON as a static file; also cpp-httplib with Nagle on, for comparison.
-//  3. The latency of a normal client while 10,000 idle connections are open.
+//     Anchors under the ranking's load: cpp-httplib's file server and Debian's nginx serving
+//     the very same ranking JSON as a static file; also cpp-httplib with Nagle on, for
+//     comparison.
+//  3. The latency of a normal client while 10,000 idle connections are open (taken by the
+//     server before the client starts).
 //  4. The deployment: one, two and three servers behind nginx (TLS) on PostgreSQL filled
 //     with PLAYERS players, the same mixed load through the front.
 // Every load must end without a single error. TESVO_BENCH_SERVER_LOG=FILE keeps the servers'
-// own messages (otherwise dropped).
+// own messages (otherwise dropped); TESVO_BENCH_SKIP_SCALE=1 skips step 4.
 
 #include <httplib.h>
 
@@ -63,7 +66,28 @@ bool FilledSqlite(const std::string& path, int players, double& seconds) {
 struct StaticAnchors {
     WrkResult library, nginx, nagle;
     bool nginxRan = false;
+    long nginxBytes = -1;  // the body nginx serves, to compare with the service's
 };
+
+// The body of GET `path` on 127.0.0.1:`port`, and its length (-1 without a reply).
+long BodyBytes(int port, const std::string& path, const httplib::Headers& headers,
+               std::string* body = nullptr) {
+    httplib::Client client("127.0.0.1", port);
+    auto reply = client.Get(path, headers);
+    if (!reply || reply->status != 200) return -1;
+    if (body) *body = reply->body;
+    return static_cast<long>(reply->body.size());
+}
+
+// Returns once the server has taken every connection queued before now: the listening
+// socket's queue is first in, first out, so a fresh connection's reply comes after them.
+bool WaitUntilTaken(int port) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(30);
+    client.set_read_timeout(30);
+    auto reply = client.Get("/webgame/ping");
+    return reply && reply->status == 200;
+}
 
 StaticAnchors RunStaticAnchors(const std::string& directory, const std::string& json, int seconds) {
     StaticAnchors anchors;
@@ -96,6 +120,7 @@ StaticAnchors RunStaticAnchors(const std::string& directory, const std::string& 
     std::filesystem::create_directories(prefix);
     NginxProcess server(prefix);
     if (server.Start([&](int port) { return StaticFilesConfig(prefix, root, port); })) {
+        anchors.nginxBytes = BodyBytes(server.port(), "/rank.json", {});
         anchors.nginx = RunWrk("http://127.0.0.1:" + std::to_string(server.port()) + "/rank.json",
                                kConnections, seconds, "");
         anchors.nginxRan = anchors.nginx.ran;
@@ -148,20 +173,20 @@ int main(int argc, char** argv) {
     }
     large = MeasureScaleLatency(service.port(), players, kLatencyCalls);
 
-    // 2. The mixed load and its anchors.
+    // 2. The ranking alone, its anchors, and the mixed load.
     std::vector<std::string> cookies = SignInPlayers(service.port(), players, 64);
-    std::string script = directory + "/mix.lua";
-    if (!WriteMixScript(script, cookies)) {
+    std::string mixScript = directory + "/mix.lua", rankScript = directory + "/rank-only.lua";
+    if (!WriteMixScript(mixScript, cookies) || !WriteRankScript(rankScript, cookies)) {
         std::fprintf(stderr, "no player could sign in\n");
         return 1;
     }
     std::string rankJson;
-    {
-        httplib::Client client("127.0.0.1", service.port());
-        auto reply = client.Get("/webgame/rank.php", {{"Cookie", cookies[0]}});
-        if (reply) rankJson = reply->body;
-    }
-    WrkResult ours = RunWrk(service.baseURL() + "/webgame/rank.php", kConnections, seconds, script);
+    long ourBytes =
+        BodyBytes(service.port(), "/webgame/rank.php", {{"Cookie", cookies[0]}}, &rankJson);
+    WrkResult ours =
+        RunWrk(service.baseURL() + "/webgame/rank.php", kConnections, seconds, rankScript);
+    WrkResult mixed =
+        RunWrk(service.baseURL() + "/webgame/rank.php", kConnections, seconds, mixScript);
     StaticAnchors anchors = RunStaticAnchors(directory, rankJson, seconds);
 
     // 3. One normal client while many idle connections are open.
@@ -170,6 +195,11 @@ int main(int argc, char** argv) {
     {
         IdleConnections idle;
         idleOpen = idle.Open(service.port(), kIdleConnections, 50);
+        // The situation measured is the connections being open, not the server still taking
+        // them from its queue (where the client's own connection would wait behind them).
+        if (!WaitUntilTaken(service.port())) {
+            std::fprintf(stderr, "the service did not take the idle connections\n");
+        }
         std::ofstream(directory + "/rank.lua")
             << "wrk.headers[\"Cookie\"] = [==[" << cookies[0] << "]==]\n";
         // Shorter than the service's request deadline, which closes the idle ones.
@@ -179,7 +209,13 @@ int main(int argc, char** argv) {
     service.Stop();
 
     // 4. The deployment's shape on PostgreSQL.
-    ScaleResult scale = RunScale(directory, players, seconds);
+    ScaleResult scale;
+    const char* skipScale = std::getenv("TESVO_BENCH_SKIP_SCALE");
+    if (skipScale && *skipScale && std::string(skipScale) != "0") {
+        scale.whyNot = "TESVO_BENCH_SKIP_SCALE is set";
+    } else {
+        scale = RunScale(directory, players, seconds);
+    }
 
     std::printf("%s\n%s\n", ours.report.c_str(), anchors.nginx.report.c_str());
     std::printf("filled: 10000 players in %.1f s, %d players in %.1f s (SQLite)\n", smallFill,
@@ -198,7 +234,11 @@ int main(int argc, char** argv) {
         "of its cost at 10000 (p50, 0.1 ms slack): %s\n",
         players, large.signIn.p99Ms, large.signIn.p99Ms <= 20 ? "met" : "NOT met",
         withinTwice ? "yes" : "NO");
-    Print("ours, mixed load with durable writes (rank.php + value_set.php)", ours);
+    Print("ours, ranking alone (rank.php, cookies rotating)", ours);
+    Print("ours, mixed load with durable writes (rank.php + value_set.php)", mixed);
+    bool sameBytes = ourBytes > 0 && ourBytes == anchors.nginxBytes;
+    std::printf("ranking reply body: ours %ld bytes, nginx's file %ld bytes (%s)\n", ourBytes,
+                anchors.nginxBytes, sameBytes ? "same" : "DIFFERENT");
     Print("anchor: cpp-httplib static file", anchors.library);
     if (anchors.nginxRan) {
         Print("anchor: nginx static file", anchors.nginx);
@@ -227,10 +267,11 @@ int main(int argc, char** argv) {
         std::printf("scale run skipped: %s\n", scale.whyNot.c_str());
     }
 
-    bool failed = ours.errors != 0 || anchors.library.errors != 0 ||
-                  small.signIn.failed + large.signIn.failed != 0 ||
-                  (scale.ran && (scale.servers[0].errors + scale.servers[1].errors +
-                                 scale.servers[2].errors) != 0);
+    bool failed =
+        ours.errors != 0 || mixed.errors != 0 || anchors.library.errors != 0 ||
+        (anchors.nginxRan && !sameBytes) || small.signIn.failed + large.signIn.failed != 0 ||
+        (scale.ran &&
+         (scale.servers[0].errors + scale.servers[1].errors + scale.servers[2].errors) != 0);
     if (failed) std::printf("ERRORS during the load\n");
     std::printf("ratio server ours/static = %.3f (ours %.0f req/s, anchor %.0f req/s)\n",
                 ours.requestsPerSecond / anchors.library.requestsPerSecond, ours.requestsPerSecond,
