@@ -3,14 +3,17 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -142,6 +145,9 @@ public:
     size_t nextContext = 0;  // used only by the acceptor's handler
     tcp::acceptor acceptor;
     asio::steady_timer retryTimer;
+    // After the contexts: requests still queued here hold connections of theirs.
+    MayWait mayWait;
+    std::unique_ptr<asio::thread_pool> aside;
 };
 
 namespace {
@@ -161,6 +167,7 @@ public:
           slot_(std::move(slot)) {}
 
     void Start() { ReadRequest(); }
+    beast::tcp_stream::executor_type executor() { return stream_.get_executor(); }
 
 private:
     const HttpServerLimits& limits() const { return server_.limits; }
@@ -253,19 +260,33 @@ private:
 
     void Serve() {
         Request& request = parser_->get();
-        HttpRequest in;
-        in.method = std::string(request.method_string());
-        std::string target(request.target());
-        in.path = target.substr(0, target.find('?'));
+        auto in = std::make_shared<HttpRequest>();
+        in->method = std::string(request.method_string());
+        beast::string_view target = request.target();
+        in->path = std::string(target.substr(0, target.find('?')));
+        in->headers.reserve(static_cast<size_t>(std::distance(request.begin(), request.end())));
         for (const auto& field : request) {
-            in.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+            in->headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
         }
-        in.body = std::move(request.body());
-        in.clientAddress =
-            ClientAddress(peer_, in.get_header_value("X-Real-IP"), server_.trustedProxies);
+        in->body = std::move(request.body());
+        in->clientAddress =
+            ClientAddress(peer_, in->get_header_value("X-Real-IP"), server_.trustedProxies);
+        if (server_.aside && server_.mayWait(*in)) {
+            // Nothing reads or writes this connection meanwhile: it waits for the reply.
+            return asio::post(*server_.aside, [self = shared_from_this(), in] {
+                auto out = std::make_shared<HttpReply>();
+                self->server_.dispatch(*in, *out);
+                asio::post(self->stream_.get_executor(),
+                           [self, out] { self->Send(std::move(*out)); });
+            });
+        }
         HttpReply out;
-        server_.dispatch(in, out);
+        server_.dispatch(*in, out);
+        Send(std::move(out));
+    }
 
+    void Send(HttpReply out) {
+        const Request& request = parser_->get();
         reply_ = {};
         reply_.result(static_cast<unsigned>(out.status));
         reply_.version(request.version());
@@ -326,8 +347,10 @@ void HttpServer::Impl::Accept() {
                                  !IsTrustedProxy(peer), limit);
             if (slot) {
                 socket.set_option(tcp::no_delay(true), peerError);
-                std::make_shared<Connection>(*this, std::move(socket), peer, std::move(slot))
-                    ->Start();
+                auto connection =
+                    std::make_shared<Connection>(*this, std::move(socket), peer, std::move(slot));
+                // Every step of a connection runs on the thread of its own context.
+                asio::post(connection->executor(), [connection] { connection->Start(); });
             } else {
                 refused(peer, limit);
                 socket.close(peerError);
@@ -375,6 +398,11 @@ int HttpServer::port() const {
     return impl_->acceptor.local_endpoint(ec).port();
 }
 
+void HttpServer::DispatchAside(MayWait mayWait, int threads) {
+    impl_->mayWait = std::move(mayWait);
+    impl_->aside = std::make_unique<asio::thread_pool>(static_cast<size_t>(std::max(threads, 1)));
+}
+
 void HttpServer::Run(int threads) {
     std::vector<std::unique_ptr<asio::io_context>>& contexts = impl_->contexts;
     for (auto& context : Impl::MakeContexts(std::max(threads, 1) - 1)) {
@@ -394,4 +422,9 @@ void HttpServer::Run(int threads) {
     }
     contexts.front()->run();
     for (std::thread& worker : workers) worker.join();
+    // Requests still being dispatched finish; those not begun are dropped with the pool.
+    if (impl_->aside) {
+        impl_->aside->stop();
+        impl_->aside->join();
+    }
 }

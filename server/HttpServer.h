@@ -3,8 +3,8 @@
 // idle clients hold a socket each and never a thread. It reads each request whole within a
 // deadline and within its header and body caps (whatever the transfer encoding), caps the
 // connections in total and per address, closes keep-alive connections left idle, and hands
-// every complete request to one dispatch function, which runs on an I/O thread and may
-// block briefly on the database.
+// every complete request to one dispatch function: on the I/O thread that read it, or on a
+// pool of its own for requests that may wait on the database.
 
 #include <functional>
 #include <memory>
@@ -27,6 +27,8 @@ struct HttpServerLimits {
 class HttpServer {
 public:
     using Dispatch = std::function<void(const HttpRequest&, HttpReply&)>;
+    // Whether dispatching a request may wait (for a lock or the disk's sync).
+    using MayWait = std::function<bool(const HttpRequest&)>;
     // Told about each connection refused by a cap: the peer's address and the cap's name.
     using RefusalNotice = std::function<void(const std::string& address, const char* limit)>;
 
@@ -40,7 +42,13 @@ public:
     // port sharing). False with `error` on failure.
     bool Listen(const std::string& host, int port, std::string& error);
     int port() const;
-    // Serves on `threads` threads (the caller's among them) until SIGINT or SIGTERM.
+    // Requests for which `mayWait` holds are dispatched on `threads` threads of their own and
+    // answered back on their connection's thread, so that a wait holds back none of the other
+    // connections served there. Before Run; without it every request is dispatched where it
+    // was read.
+    void DispatchAside(MayWait mayWait, int threads);
+    // Serves on `threads` threads (the caller's among them), each with connections of its
+    // own, until SIGINT or SIGTERM.
     void Run(int threads);
 
     class Impl;

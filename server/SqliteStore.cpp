@@ -43,6 +43,8 @@ const char kSchema[] =
 // lock someone outside holds, then fails, so that it never stalls the service.
 const int kOpenBusyMs = 10000;
 const auto kWriteLockWait = std::chrono::milliseconds(200);
+// As much of the file as SQLite maps (it caps the size itself).
+const char kReaderMapping[] = "PRAGMA mmap_size=2147418112";
 const auto kWriteLockRetry = std::chrono::milliseconds(2);
 // Expired sessions dropped per new session: always a short index range.
 const int kPurgeBatch = 100;
@@ -77,7 +79,12 @@ public:
             }
         }
         std::string error;
-        if (!connection_) connection_ = SqliteConnection::Open(store_.path_, true, 1000, error);
+        if (!connection_) {
+            connection_ = SqliteConnection::Open(store_.path_, true, 1000, error);
+            // Pages read straight from the mapped file: a lookup among millions of sessions
+            // or players is not a read call and a copy for each page outside the cache.
+            if (connection_) (void)connection_->Exec(kReaderMapping);
+        }
     }
     ~ReadLease() {
         if (!connection_) return;

@@ -33,6 +33,12 @@ void WebGameService::Dispatch(const HttpRequest& req, HttpReply& res) const {
     res.set_content(pathKnown ? "method not allowed" : "not found", "text/plain");
 }
 
+bool WebGameService::MayWait(const HttpRequest& req) {
+    if (req.method != "GET" && req.method != "HEAD") return true;
+    // Signing out ends the session; a chat fetch drops the messages the last one delivered.
+    return req.path == "/webgame/logout.php" || req.path == "/webgame/chat.php";
+}
+
 void WebGameService::Ping(HttpReply& res) {
     bool answers = store_.Ping() == StoreStatus::Ok;
     Json::Value body(Json::objectValue);

@@ -26,6 +26,9 @@ public:
     // Answers one request: the script registered for its method and path, 404 for an
     // unknown path, 405 for a method the path does not take.
     void Dispatch(const HttpRequest& req, HttpReply& res) const;
+    // Whether answering `req` may write to the store, and so wait for its lock or for the
+    // disk's sync; reads never wait for a writer.
+    static bool MayWait(const HttpRequest& req);
 
     GameStore& store() { return store_; }
     const std::string& accountPassword() const { return accountPassword_; }

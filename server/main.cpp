@@ -129,6 +129,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     int threads = options.threads;
     if (threads == 0) threads = std::max(4, UsableCores());
+    // Writes wait aside, reads where they arrive: together no more of them at once than the
+    // database has connections for, or a read would hold up its I/O thread waiting for one.
+    server.DispatchAside(WebGameService::MayWait,
+                         std::max(2, options.databaseConnections - threads));
     server.Run(threads);
     return 0;
 }

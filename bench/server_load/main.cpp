@@ -79,6 +79,10 @@ long BodyBytes(int port, const std::string& path, const httplib::Headers& header
     return static_cast<long>(reply->body.size());
 }
 
+double SecondsSince(std::chrono::steady_clock::time_point began) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+}
+
 // Returns once the server has taken every connection queued before now: the listening
 // socket's queue is first in, first out, so a fresh connection's reply comes after them.
 bool WaitUntilTaken(int port) {
@@ -192,14 +196,18 @@ int main(int argc, char** argv) {
     // 3. One normal client while many idle connections are open.
     WrkResult underIdle;
     int idleOpen = 0;
+    double idleOpenSeconds = 0, idleTakenSeconds = 0;
     {
         IdleConnections idle;
+        auto opening = std::chrono::steady_clock::now();
         idleOpen = idle.Open(service.port(), kIdleConnections, 50);
+        idleOpenSeconds = SecondsSince(opening);
         // The situation measured is the connections being open, not the server still taking
         // them from its queue (where the client's own connection would wait behind them).
         if (!WaitUntilTaken(service.port())) {
             std::fprintf(stderr, "the service did not take the idle connections\n");
         }
+        idleTakenSeconds = SecondsSince(opening);
         std::ofstream(directory + "/rank.lua")
             << "wrk.headers[\"Cookie\"] = [==[" << cookies[0] << "]==]\n";
         // Shorter than the service's request deadline, which closes the idle ones.
@@ -246,8 +254,10 @@ int main(int argc, char** argv) {
         std::printf("anchor: nginx static file did not run (is nginx installed?)\n");
     }
     if (anchors.nagle.ran) Print("static file with Nagle on (comparison only)", anchors.nagle);
-    std::printf("idle connections open: %d of %d (open-file limit %ld)\n", idleOpen,
-                kIdleConnections, files);
+    std::printf(
+        "idle connections open: %d of %d in %.2f s, all taken by the service after %.2f s "
+        "(open-file limit %ld)\n",
+        idleOpen, kIdleConnections, idleOpenSeconds, idleTakenSeconds, files);
     Print("one client while the idle connections are open (rank.php)", underIdle);
     std::printf(
         "p99 with %d idle connections: %.3f ms (target 5 ms: %s)\n", idleOpen,
