@@ -105,6 +105,46 @@ TEST(DurabilityTest, ALockHeldFromOutsideFailsWritesFastWhileReadsGoOn) {
     EXPECT_EQ(alice.Post("value_set.php", {{"value", "2"}}), 0);
 }
 
+// One I/O thread serves every connection here: writers waiting for the lock must wait off
+// it, or the read behind them would be answered only once one has given up.
+TEST(DurabilityTest, WritersWaitingForALockHoldUpNoReadOnTheirThread) {
+    ServerProcess server;
+    if (IsPostgresLocation(server.databasePath())) GTEST_SKIP() << "a SQLite file lock";
+    server.extraArguments = {"--threads", "1"};
+    ASSERT_TRUE(server.Start());
+    ServiceClient alice(server.port());
+    ASSERT_EQ(alice.Register("alice"), 0);
+
+    sqlite3* outsider = nullptr;
+    ASSERT_EQ(sqlite3_open(server.databasePath().c_str(), &outsider), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(outsider, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::atomic<int> waiting{0};
+    std::vector<std::thread> writers;
+    Clock::time_point firstWriterDone = Clock::time_point::max();
+    std::mutex doneMutex;
+    for (int i = 0; i < 4; ++i) {
+        writers.emplace_back([&] {
+            ServiceClient writer(server.port());
+            writer.cookie = alice.cookie;
+            ++waiting;
+            (void)writer.Post("value_set.php", {{"value", "1"}});
+            std::lock_guard<std::mutex> lock(doneMutex);
+            firstWriterDone = std::min(firstWriterDone, Clock::now());
+        });
+    }
+    // Time for their requests to reach the server, which holds each for a while.
+    while (waiting < 4) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(alice.Get("value_get.php"), 0);
+    Clock::time_point readDone = Clock::now();
+    for (std::thread& writer : writers) writer.join();
+    EXPECT_LT(readDone, firstWriterDone) << "the read waited for a writer";
+
+    sqlite3_exec(outsider, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(outsider);
+    EXPECT_EQ(alice.Post("value_set.php", {{"value", "2"}}), 0);
+}
+
 // Runs tesvo-server on `database` as a user without rights to it (root may write anything),
 // and returns its exit status and standard error, or -1 when it kept running.
 int RunUnprivileged(const std::string& directory, const std::string& database,
