@@ -3,6 +3,7 @@
 // (HttpServer) fills the request after it has read and checked it whole, and turns the reply
 // into the bytes on the wire; scripts never see the connection itself.
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,8 @@ struct HttpReply {
     int status = 200;
     std::string contentType = "application/json";
     std::string body;
+    // When set, the body instead: bytes shared with a cache, written as they are.
+    std::shared_ptr<const std::string> sharedBody;
     std::vector<std::pair<std::string, std::string>> headers;
 
     void set_header(const std::string& name, const std::string& value) {
@@ -30,6 +33,12 @@ struct HttpReply {
     }
     void set_content(std::string content, const char* type) {
         body = std::move(content);
+        sharedBody.reset();
+        contentType = type;
+    }
+    void set_shared_content(std::shared_ptr<const std::string> content, const char* type) {
+        sharedBody = std::move(content);
+        body.clear();
         contentType = type;
     }
 };

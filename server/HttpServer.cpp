@@ -154,6 +154,7 @@ namespace {
 
 using Request = http::request<http::string_body>;
 using Reply = http::response<http::string_body>;
+using SharedReply = http::response<http::buffer_body>;
 
 // One client connection: reads a request, answers it, and goes on while it is kept alive.
 class Connection : public std::enable_shared_from_this<Connection> {
@@ -287,27 +288,49 @@ private:
 
     void Send(HttpReply out) {
         const Request& request = parser_->get();
+        // A reply to HEAD says how long the body would be but carries none.
+        bool head = request.method() == http::verb::head;
+        if (out.sharedBody) {
+            // Written straight from the shared bytes, which the connection holds meanwhile.
+            sharedBody_ = std::move(out.sharedBody);
+            sharedReply_ = {};
+            StartReply(sharedReply_, out, request);
+            sharedReply_.keep_alive(request.keep_alive());
+            sharedReply_.content_length(sharedBody_->size());
+            sharedReply_.body().data = head ? nullptr : const_cast<char*>(sharedBody_->data());
+            sharedReply_.body().size = head ? 0 : sharedBody_->size();
+            sharedReply_.body().more = false;
+            return Write(sharedReply_);
+        }
         reply_ = {};
-        reply_.result(static_cast<unsigned>(out.status));
-        reply_.version(request.version());
-        reply_.set(http::field::content_type, out.contentType);
-        for (const auto& header : out.headers) reply_.insert(header.first, header.second);
+        StartReply(reply_, out, request);
         reply_.body() = std::move(out.body);
         reply_.keep_alive(request.keep_alive());
         reply_.prepare_payload();
-        // A reply to HEAD says how long the body would be but carries none.
-        if (request.method() == http::verb::head) reply_.body().clear();
-        Write();
+        if (head) reply_.body().clear();
+        Write(reply_);
     }
 
-    void Write() {
+    template <class Message>
+    static void StartReply(Message& message, const HttpReply& out, const Request& request) {
+        message.result(static_cast<unsigned>(out.status));
+        message.version(request.version());
+        message.set(http::field::content_type, out.contentType);
+        for (const auto& header : out.headers) message.insert(header.first, header.second);
+    }
+
+    template <class Message>
+    void Write(Message& message) {
         stream_.expires_after(std::chrono::milliseconds(limits().writeTimeoutMs));
-        http::async_write(stream_, reply_,
-                          [self = shared_from_this()](beast::error_code ec, size_t) {
-                              if (ec || !self->reply_.keep_alive()) return self->Close();
+        http::async_write(stream_, message,
+                          [self = shared_from_this(), &message](beast::error_code ec, size_t) {
+                              self->sharedBody_.reset();
+                              if (ec || !message.keep_alive()) return self->Close();
                               self->AwaitNextRequest();
                           });
     }
+
+    void Write() { Write(reply_); }
 
     void Close() {
         beast::error_code ignored;
@@ -320,6 +343,8 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     Reply reply_;
+    SharedReply sharedReply_;
+    std::shared_ptr<const std::string> sharedBody_;  // the bytes sharedReply_ points into
     std::string peer_;
     std::unique_ptr<ConnectionCount::Slot> slot_;
 };

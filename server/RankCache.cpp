@@ -6,7 +6,7 @@ const auto kLifetime = std::chrono::seconds(1);
 
 }  // namespace
 
-std::string RankCache::Get(const std::function<bool(std::string&)>& build) {
+std::shared_ptr<const std::string> RankCache::Get(const std::function<bool(std::string&)>& build) {
     unsigned generation;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -15,8 +15,10 @@ std::string RankCache::Get(const std::function<bool(std::string&)>& build) {
     }
     // Built outside the lock: a slow database holds back nobody who could be served.
     auto began = std::chrono::steady_clock::now();
-    std::string body;
-    if (!build(body)) return body;
+    std::string text;
+    bool keep = build(text);
+    auto body = std::make_shared<const std::string>(std::move(text));
+    if (!keep) return body;
     std::lock_guard<std::mutex> lock(mutex_);
     if (generation == generation_) {
         body_ = body;

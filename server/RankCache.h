@@ -5,18 +5,20 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
 class RankCache {
 public:
-    // The cached reply, or the one `build` makes now (and keeps when it returns true).
-    std::string Get(const std::function<bool(std::string&)>& build);
+    // The cached reply, or the one `build` makes now (and keeps when it returns true). The
+    // bytes are shared, never changed: a reply may be written from them after a rebuild.
+    std::shared_ptr<const std::string> Get(const std::function<bool(std::string&)>& build);
     void Invalidate();
 
 private:
     std::mutex mutex_;
-    std::string body_;
+    std::shared_ptr<const std::string> body_;
     std::chrono::steady_clock::time_point builtAt_{};
     bool valid_ = false;
     unsigned generation_ = 0;  // bumped by Invalidate, so a build that raced it is not kept

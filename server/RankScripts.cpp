@@ -57,9 +57,9 @@ void Ranking(WebGameService& service, const Request& req, Response& res) {
     Account player;
     if (!service.Authenticate(req, res, player)) return;
     GameStore& store = service.store();
-    res.set_content(service.rankCache().Get(
-                        [&store](std::string& reply) { return WriteRanking(store, reply); }),
-                    "application/json");
+    res.set_shared_content(service.rankCache().Get(
+                               [&store](std::string& reply) { return WriteRanking(store, reply); }),
+                           "application/json");
 }
 
 }  // namespace
