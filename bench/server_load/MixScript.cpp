@@ -39,7 +39,7 @@ const char kRankOnly[] = R"(
 local n = 0
 function request()
   n = n + 1
-  return wrk.format("GET", "/webgame/rank.php", {["Cookie"] = COOKIES[n % #COOKIES + 1]})
+  return wrk.format("GET", wrk.path, {["Cookie"] = COOKIES[n % #COOKIES + 1]})
 end
 )";
 

@@ -11,5 +11,6 @@
 // Writes the script for these session cookies to `path`; false when it could not.
 bool WriteMixScript(const std::string& path, const std::vector<std::string>& cookies);
 
-// The same for the ranking load alone.
+// The same for the ranking load alone: GET of the URL's own path, so that a static copy
+// of the ranking gets the very same requests (and its replies the same check).
 bool WriteRankScript(const std::string& path, const std::vector<std::string>& cookies);

@@ -93,7 +93,10 @@ bool WaitUntilTaken(int port) {
     return reply && reply->status == 200;
 }
 
-StaticAnchors RunStaticAnchors(const std::string& directory, const std::string& json, int seconds) {
+// The static copies get the ranking load's own script: the same requests, cookies and all,
+// and the same check of every reply, so that the client works as hard for them as for ours.
+StaticAnchors RunStaticAnchors(const std::string& directory, const std::string& json,
+                               const std::string& script, int seconds) {
     StaticAnchors anchors;
     std::string root = directory + "/static";
     std::filesystem::create_directories(root);
@@ -105,7 +108,7 @@ StaticAnchors RunStaticAnchors(const std::string& directory, const std::string& 
     int libraryPort = library.bind_to_any_port("127.0.0.1");
     std::thread libraryThread([&library] { library.listen_after_bind(); });
     anchors.library = RunWrk("http://127.0.0.1:" + std::to_string(libraryPort) + "/rank.json",
-                             kConnections, seconds, "");
+                             kConnections, seconds, script);
     library.stop();
     libraryThread.join();
 
@@ -126,7 +129,7 @@ StaticAnchors RunStaticAnchors(const std::string& directory, const std::string& 
     if (server.Start([&](int port) { return StaticFilesConfig(prefix, root, port); })) {
         anchors.nginxBytes = BodyBytes(server.port(), "/rank.json", {});
         anchors.nginx = RunWrk("http://127.0.0.1:" + std::to_string(server.port()) + "/rank.json",
-                               kConnections, seconds, "");
+                               kConnections, seconds, script);
         anchors.nginxRan = anchors.nginx.ran;
     }
     return anchors;
@@ -191,7 +194,7 @@ int main(int argc, char** argv) {
         RunWrk(service.baseURL() + "/webgame/rank.php", kConnections, seconds, rankScript);
     WrkResult mixed =
         RunWrk(service.baseURL() + "/webgame/rank.php", kConnections, seconds, mixScript);
-    StaticAnchors anchors = RunStaticAnchors(directory, rankJson, seconds);
+    StaticAnchors anchors = RunStaticAnchors(directory, rankJson, rankScript, seconds);
 
     // 3. One normal client while many idle connections are open.
     WrkResult underIdle;
