@@ -12,14 +12,18 @@ rejected = 0
 local threads = {}
 function setup(thread) table.insert(threads, thread) end
 local n = 0
+-- Built once: the load generator spends its time sending, not formatting.
+local requests = {}
+function init(args)
+  for _, cookie in ipairs(COOKIES) do
+    table.insert(requests, wrk.format("POST", "/webgame/value_set.php",
+      {["Cookie"] = cookie, ["Content-Type"] = "application/x-www-form-urlencoded"}, BODY))
+    table.insert(requests, wrk.format("GET", "/webgame/rank.php", {["Cookie"] = cookie}))
+  end
+end
 function request()
   n = n + 1
-  local cookie = COOKIES[math.floor(n / 2) % #COOKIES + 1]
-  if n % 2 == 0 then
-    return wrk.format("GET", "/webgame/rank.php", {["Cookie"] = cookie})
-  end
-  return wrk.format("POST", "/webgame/value_set.php",
-    {["Cookie"] = cookie, ["Content-Type"] = "application/x-www-form-urlencoded"}, BODY)
+  return requests[n % #requests + 1]
 end
 function response(status, headers, body)
   if not string.find(body, '"code":0', 1, true) then rejected = rejected + 1 end
