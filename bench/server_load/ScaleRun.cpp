@@ -29,6 +29,8 @@ const char kPostgresCores[] = "3-8";
 const char* const kServerCores[] = {"9", "10", "11"};
 const char kWrkCores[] = "12-14";
 const int kConnections = 64;
+// Players signed in and playing at once: enough that two requests rarely touch one account.
+const int kPlayingAtOnce = 1000;
 
 // Pinning needs the cores; on a smaller machine everything shares them.
 std::string Pin(const char* cores) {
@@ -88,7 +90,7 @@ void Measure(ScaleResult& result, const std::string& directory, const std::strin
             result.whyNot = "nginx did not start as the front";
             return;
         }
-        std::vector<std::string> cookies = SignInPlayers(servers[0]->port(), players, 64);
+        std::vector<std::string> cookies = SignInPlayers(servers[0]->port(), players, kPlayingAtOnce);
         std::string script = prefix + "/mix.lua";
         if (!WriteMixScript(script, cookies)) {
             result.whyNot = "no player could sign in";
