@@ -57,9 +57,14 @@ public:
     // stays the only one.
     SegmentBatch* ForFrame() {
         if (frames_++ == 0 || run_ || opened_) return run_;
+        Open();
+        return run_;
+    }
+    // Several frames are going out at once: the first joins them.
+    void Open() {
+        if (run_ || opened_) return;
         run_ = link_->BeginRun();
         opened_ = true;
-        return run_;
     }
 
 private:
@@ -98,6 +103,7 @@ void SocketChannel::ResetLocked() {
     anyAcked_ = false;
     latestAckedStamp_ = 0;
     spuriousAllowance_ = 0;
+    lastLossStamp_ = 0;
     congestion_.Reset();
     nextSend_ = 0;
     expected_ = 0;
@@ -124,9 +130,23 @@ void SocketChannel::Transmit(Packet* frame, uint32_t now, SegmentBatch* run) {
 }
 
 void SocketChannel::Pump(uint32_t now, LazyRun& run, int limit) {
-    for (int sent = 0; unsent_ > 0 && sent < limit; ++sent) {
+    // How many of the waiting frames the window takes now.
+    const size_t first = sent_.size() - size_t(unsent_);
+    uint64_t bytes = 0;
+    int fit = 0;
+    while (fit < unsent_ && fit < limit) {
+        const unsigned int size = sent_[first + size_t(fit)]->Size();
+        if (!congestion_.MayAdd(size, inFlightBytes_ + bytes, inFlightFrames_ + fit)) break;
+        bytes += size;
+        ++fit;
+    }
+    // Room for less than a datagram while more frames wait: the next acknowledgements make
+    // room for a full one. Sent now, each acknowledgement would let out a datagram of a frame
+    // or two, and the path would carry many times the datagrams for the same data.
+    if (fit < unsent_ && bytes < Congestion::kSegment && inFlightFrames_ > 0) return;
+    if (fit > 1) run.Open();
+    for (int sent = 0; sent < fit; ++sent) {
         Packet* frame = sent_[sent_.size() - size_t(unsent_)];
-        if (!congestion_.MayAdd(frame->Size(), inFlightBytes_, inFlightFrames_)) break;
         Transmit(frame, now, run.ForFrame());
         inFlightBytes_ += frame->Size();
         ++inFlightFrames_;
@@ -159,13 +179,16 @@ uint32_t SocketChannel::ReorderAllowance() const {
     // Jitter reorders frames as much as it spreads the round trip, so the allowance follows
     // the variation as a retransmission timeout would.
     // The first few samples say little about the spread: until then a whole round trip.
+    // Past a round trip, though, waiting costs more than a needless resend: on a short path
+    // the spread is mostly delay that hits every frame alike, and a gap held for many round
+    // trips holds up delivery and the window with it.
     const uint32_t srtt = congestion_.SmoothedRtt();
     const uint32_t spread =
         congestion_.RecentMaxRtt() > srtt ? congestion_.RecentMaxRtt() - srtt : 0;
     const uint32_t base =
         std::max({congestion_.MinRtt() / 4, 4 * congestion_.RttVariation(),
                   spread + kMinAllowanceMs, congestion_.RoundTripSettled() ? 0u : srtt});
-    return base + spuriousAllowance_;
+    return std::min(base, std::max(srtt, kMinAllowanceMs)) + spuriousAllowance_;
 }
 
 void SocketChannel::Resend(uint32_t now, bool closing) {
@@ -187,7 +210,7 @@ void SocketChannel::Resend(uint32_t now, bool closing) {
         for (int i = 0, n = Transmitted(); i < n; ++i) {
             Packet* frame = sent_[size_t(i)];
             if (now - RecordOf(frame).sentAt < minAge) continue;
-            if (!lost) congestion_.OnLoss(frame->Value(), NextUntransmitted());
+            if (!lost) NoteLoss(frame, RecordOf(frame).stamp);
             lost = true;
             Transmit(frame, now, run.ForFrame());
             bytes += frame->Size();
@@ -279,10 +302,18 @@ void SocketChannel::ResendLost(uint32_t now, LazyRun& run) {
             if (r.sends == 1) break;
             continue;
         }
-        congestion_.OnLoss(frame->Value(), NextUntransmitted());
+        NoteLoss(frame, r.stamp);
         Transmit(frame, now, run.ForFrame());
         bytes += frame->Size();
     }
+}
+
+void SocketChannel::NoteLoss(const Packet* frame, uint32_t stamp) {
+    // Frames sent one right after the other went out together and were lost together (one
+    // datagram, or the one datagram that acknowledged them all): one loss event.
+    const bool sameEvent = lastLossStamp_ != 0 && stamp == lastLossStamp_ + 1;
+    lastLossStamp_ = stamp;
+    congestion_.OnLoss(frame->Value(), NextUntransmitted(), frame->Size(), !sameEvent);
 }
 
 void SocketChannel::ResendRequested(uint32_t seq, uint32_t now) {
@@ -292,8 +323,9 @@ void SocketChannel::ResendRequested(uint32_t seq, uint32_t now) {
         Packet* frame = sent_[size_t(i)];
         // A request for a frame that went out less than a round trip (and the reordering
         // allowance) ago may have been made before that sending could arrive.
-        if (now - RecordOf(frame).sentAt >= congestion_.SmoothedRtt() + ReorderAllowance()) {
-            congestion_.OnLoss(seq, NextUntransmitted());
+        const SentRecord r = RecordOf(frame);
+        if (now - r.sentAt >= congestion_.SmoothedRtt() + ReorderAllowance()) {
+            NoteLoss(frame, r.stamp);
             Transmit(frame, now, nullptr);
         }
     }

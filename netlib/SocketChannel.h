@@ -13,12 +13,13 @@
 // Loss recovery. A frame counts as lost, and goes again at once, when a frame sent after it has
 // been acknowledged and it has itself waited longer than the smoothed round trip plus a
 // reordering allowance: a quarter of the shortest round trip or four times the round-trip
-// variation, whichever is more, widened whenever an acknowledgement shows that a resent frame
-// arrived twice. A frame overtaken by later ones is therefore not resent while it may still be
-// on its way. A resend request from the peer is answered unless the frame went out less than a
-// round trip and the allowance ago; the resend after a pong leaves out the same recent frames,
-// and stops after about 40 KB with a ping (the next pong continues). Congestion control:
-// detail/Congestion.h.
+// variation, whichever is more, but at most a round trip, widened whenever an acknowledgement
+// shows that a resent frame arrived twice. A frame overtaken by later ones is therefore not
+// resent while it may still be on its way. A resend request from the peer is answered unless
+// the frame went out less than a round trip and the allowance ago; the resend after a pong
+// leaves out the same recent frames, and stops after about 40 KB with a ping (the next pong
+// continues). The window lets waiting frames out a datagram's worth at a time. Congestion
+// control: detail/Congestion.h.
 #pragma once
 
 #include <atomic>
@@ -111,6 +112,8 @@ private:
     // Resends the frames that count as lost (see above), at most about 40 KB.
     void ResendLost(uint32_t now, tesvo::netlib::LazyRun& run);
     uint32_t ReorderAllowance() const;
+    // Tells the congestion control that frame, last sent as stamp, was lost.
+    void NoteLoss(const Packet* frame, uint32_t stamp);
     // The number of the first frame not sent yet.
     uint32_t NextUntransmitted() const;
     int FindSent(uint32_t seq) const;  // index in the send queue, or -1
@@ -136,6 +139,7 @@ private:
     bool anyAcked_ = false;
     uint32_t latestAckedStamp_ = 0;   // the last-sent frame that was acknowledged
     uint32_t spuriousAllowance_ = 0;  // ms added after resends that proved needless
+    uint32_t lastLossStamp_ = 0;      // the sending of the last frame found lost
     tesvo::netlib::Congestion congestion_;
     uint64_t statTransmissions_ = 0, statResent_ = 0, statDuplicates_ = 0;
     std::atomic<int> sendCount_{0};

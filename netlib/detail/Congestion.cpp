@@ -69,7 +69,12 @@ void Congestion::EndRound(uint32_t now) {
     queue_ = (3 * queue_ + standing + 2) / 4;
     roundMin_ = 0;
     roundStart_ = now;
-    roundAcked_ = roundLost_ = 0;
+    // The share lost says something only over enough data: on a short path a round carries a
+    // handful of datagrams, and one unlucky round would read as a link that drops.
+    if (roundAckedBytes_ >= kLossShareBytes) {
+        roundAckedBytes_ = roundLostBytes_ = 0;
+        roundLossEvents_ = 0;
+    }
     // A standing queue of twice the target: drain it.
     if (QueueDelay() >= 2 * QueueTarget()) {
         window_ = std::max<uint64_t>(window_ * 4 / 5, kMinWindow);
@@ -80,12 +85,12 @@ void Congestion::EndRound(uint32_t now) {
 bool Congestion::Congested() const {
     if (QueueDelay() >= QueueTarget()) return true;
     // A link that drops without queueing shows itself by losing more than noise would.
-    const uint32_t seen = roundAcked_ + roundLost_;
-    return roundLost_ >= kMinLossesForRate && roundLost_ * 100 > kNoiseLossPercent * seen;
+    return roundLossEvents_ >= kMinLossEventsForRate &&
+           roundLostBytes_ * 100 > kNoiseLossPercent * (roundAckedBytes_ + roundLostBytes_);
 }
 
 void Congestion::OnAcknowledged(uint32_t seq, uint32_t size) {
-    ++roundAcked_;
+    roundAckedBytes_ += size;
     if (reduced_ && Before(seq, recoveryEnd_)) return;  // still recovering from the cut
     // Not at all past the queue target; below it as in slow start until the first cut, then by
     // a quarter (about a quarter a round trip, which finds the room of a fast path quickly).
@@ -101,9 +106,17 @@ void Congestion::OnAcknowledged(uint32_t seq, uint32_t size) {
     window_ = std::min<uint64_t>(window_, kMaxWindow);
 }
 
-void Congestion::OnLoss(uint32_t seq, uint32_t nextSeq) {
+void Congestion::OnLoss(uint32_t seq, uint32_t nextSeq, uint32_t size, bool newEvent) {
     ++losses_;
-    ++roundLost_;
+    // One event weighs at most a datagram: a lost acknowledgement takes the frames of many
+    // datagrams with it, which all arrived.
+    if (newEvent) {
+        ++roundLossEvents_;
+        eventBytes_ = 0;
+    }
+    const uint32_t counted = std::min(size, kSegment - std::min(eventBytes_, kSegment));
+    eventBytes_ += counted;
+    roundLostBytes_ += counted;
     if (!Congested()) {
         ++noiseLosses_;
         return;
