@@ -108,13 +108,13 @@ void Congestion::OnAcknowledged(uint32_t seq, uint32_t size) {
 
 void Congestion::OnLoss(uint32_t seq, uint32_t nextSeq, uint32_t size, bool newEvent) {
     ++losses_;
-    // One event weighs at most a datagram: a lost acknowledgement takes the frames of many
-    // datagrams with it, which all arrived.
+    // One event weighs little: a lost acknowledgement takes the frames of many datagrams with
+    // it, which all arrived.
     if (newEvent) {
         ++roundLossEvents_;
         eventBytes_ = 0;
     }
-    const uint32_t counted = std::min(size, kSegment - std::min(eventBytes_, kSegment));
+    const uint32_t counted = std::min(size, kEventBytes - std::min(eventBytes_, kEventBytes));
     eventBytes_ += counted;
     roundLostBytes_ += counted;
     if (!Congested()) {

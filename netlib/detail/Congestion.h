@@ -23,11 +23,12 @@
 // in a round that lost more than kNoiseLossPercent of what it sent (a link that drops instead of
 // queueing): the bytes lost against the bytes acknowledged, over as many rounds as it takes to
 // acknowledge kLossShareBytes, where frames that went out together and were lost together (the
-// one datagram, or the one acknowledgement, that was lost) weigh at most a segment. Any other loss
-// is taken as noise on the path and leaves the window as it is, so random loss does not collapse
-// the rate. The window stays between kMinWindow and kMaxWindow bytes and below kMaxFramesInFlight
-// frames (the receiver holds 5000 before it drops). Frames count by their bytes, so a large frame
-// takes the room of many small ones; one frame may always be in flight, whatever its size.
+// one datagram, or the one acknowledgement, that was lost) weigh at most kEventBytes. Any other
+// loss is taken as noise on the path and leaves the window as it is, so random loss does not
+// collapse the rate. The window stays between kMinWindow and kMaxWindow bytes and below
+// kMaxFramesInFlight frames (the receiver holds 5000 before it drops). Frames count by their bytes,
+// so a large frame takes the room of many small ones; one frame may always be in flight, whatever
+// its size.
 //
 // Pacing comes from the acknowledgement clock: new frames go out only as acknowledgements make
 // room, at most kBurstFrames after one run of acknowledgements.
@@ -96,6 +97,9 @@ private:
     static constexpr uint32_t kMinLossEventsForRate = 4;
     // The loss share is taken over rounds that together acknowledged at least this much.
     static constexpr uint64_t kLossShareBytes = 64 * kSegment;
+    // What one loss event weighs at most: a lost acknowledgement covers up to a hundred
+    // frames, a queue that overflows drops a few datagrams in a row.
+    static constexpr uint32_t kEventBytes = 4 * kSegment;
 
     void EndRound(uint32_t now);
     // A queue stands, or this round lost more than noise would.
