@@ -17,6 +17,8 @@ const uint32_t kResendIntervalMs = 50;
 const unsigned int kResendBurstBytes = 0x9FFF;
 const size_t kDrainingResetThreshold = 50;
 const uint32_t kMinAllowanceMs = 2;
+// The peer holds acknowledgements back a little to batch them.
+const uint32_t kAckDelayMs = 5;
 
 bool Reached(uint32_t now, uint32_t when) {
     return int32_t(now - when) >= 0;
@@ -104,6 +106,7 @@ void SocketChannel::ResetLocked() {
     latestAckedStamp_ = 0;
     spuriousAllowance_ = 0;
     lastLossStamp_ = 0;
+    lossCheckArmed_ = false;
     congestion_.Reset();
     nextSend_ = 0;
     expected_ = 0;
@@ -166,6 +169,7 @@ void SocketChannel::Send(Packet* frame, uint32_t now, SegmentBatch* run) {
     ++unsent_;
     LazyRun lazy(link_, run);
     Pump(now, lazy, Congestion::kBurstFrames);
+    ArmLossCheck(now);
     nextResend_ = now + kResendAfterSendMs;
     lock_.Leave();
 }
@@ -283,13 +287,51 @@ void SocketChannel::Acknowledged(const uint32_t* seqs, int n, uint32_t now) {
         LazyRun run(link_, nullptr);
         ResendLost(now, run);
         Pump(now, run, Congestion::kBurstFrames);
+        ArmLossCheck(now);
     }
     lock_.Leave();
     for (int k = 0; k < released; ++k) link_->ReleaseSent(done[k]);
 }
 
-void SocketChannel::ResendLost(uint32_t now, LazyRun& run) {
+uint32_t SocketChannel::ProbeAge() const {
+    return 2 * congestion_.SmoothedRtt() + ReorderAllowance() + kAckDelayMs;
+}
+
+void SocketChannel::ArmLossCheck(uint32_t now) {
+    if (Transmitted() == 0) return;
+    // The front frame is the oldest in flight but for resent ones, which are younger.
+    const SentRecord r = RecordOf(sent_.front());
+    const bool overtaken = anyAcked_ && Before(r.stamp, latestAckedStamp_);
+    uint32_t due =
+        r.sentAt + (overtaken ? congestion_.SmoothedRtt() + ReorderAllowance() : ProbeAge());
+    if (!Before(now, due)) due = now + 1;
+    if (lossCheckArmed_ && !Before(due, lossCheckAt_)) return;
+    lossCheckArmed_ = true;
+    lossCheckAt_ = due;
+    link_->LossCheckDue(due);
+}
+
+void SocketChannel::CheckLost(uint32_t now) {
+    lock_.Enter();
+    if (lossCheckArmed_ && Before(now, lossCheckAt_)) {
+        lock_.Leave();
+        return;  // asked again for a later tick meanwhile: that check comes
+    }
+    lossCheckArmed_ = false;
+    {
+        LazyRun run(link_, nullptr);
+        ResendLost(now, run, true);
+    }
+    ArmLossCheck(now);
+    lock_.Leave();
+}
+
+void SocketChannel::ResendLost(uint32_t now, LazyRun& run, bool probe) {
     const uint32_t minAge = congestion_.SmoothedRtt() + ReorderAllowance();
+    const uint32_t probeAge = ProbeAge();
+    // Before the first round trip the pong's resend is the only one: nothing says how long an
+    // answer may take.
+    bool mayProbe = probe && congestion_.HasRoundTrip();
     unsigned int bytes = 0;
     for (int i = 0, n = Transmitted(); i < n && bytes <= kResendBurstBytes; ++i) {
         Packet* frame = sent_[size_t(i)];
@@ -299,6 +341,14 @@ void SocketChannel::ResendLost(uint32_t now, LazyRun& run) {
         const bool overtaken = Before(r.stamp, latestAckedStamp_);
         const bool waitedLong = now - r.sentAt >= minAge;
         if (!overtaken || !waitedLong) {
+            // Nothing after it was acknowledged for long: one frame goes again as a probe, not
+            // a loss (the window keeps). Its acknowledgement shows the others overtaken.
+            if (mayProbe && now - r.sentAt >= probeAge) {
+                mayProbe = false;
+                Transmit(frame, now, run.ForFrame());
+                bytes += frame->Size();
+                continue;
+            }
             if (r.sends == 1) break;
             continue;
         }
