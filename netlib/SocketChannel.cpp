@@ -105,7 +105,6 @@ void SocketChannel::ResetLocked() {
     anyAcked_ = false;
     latestAckedStamp_ = 0;
     spuriousAllowance_ = 0;
-    lastLossStamp_ = 0;
     lossCheckArmed_ = false;
     congestion_.Reset();
     nextSend_ = 0;
@@ -214,7 +213,7 @@ void SocketChannel::Resend(uint32_t now, bool closing) {
         for (int i = 0, n = Transmitted(); i < n; ++i) {
             Packet* frame = sent_[size_t(i)];
             if (now - RecordOf(frame).sentAt < minAge) continue;
-            if (!lost) NoteLoss(frame, RecordOf(frame).stamp);
+            if (!lost) congestion_.OnLoss(frame->Value(), NextUntransmitted());
             lost = true;
             Transmit(frame, now, run.ForFrame());
             bytes += frame->Size();
@@ -352,18 +351,10 @@ void SocketChannel::ResendLost(uint32_t now, LazyRun& run, bool probe) {
             if (r.sends == 1) break;
             continue;
         }
-        NoteLoss(frame, r.stamp);
+        congestion_.OnLoss(frame->Value(), NextUntransmitted());
         Transmit(frame, now, run.ForFrame());
         bytes += frame->Size();
     }
-}
-
-void SocketChannel::NoteLoss(const Packet* frame, uint32_t stamp) {
-    // Frames sent one right after the other went out together and were lost together (one
-    // datagram, or the one datagram that acknowledged them all): one loss event.
-    const bool sameEvent = lastLossStamp_ != 0 && stamp == lastLossStamp_ + 1;
-    lastLossStamp_ = stamp;
-    congestion_.OnLoss(frame->Value(), NextUntransmitted(), frame->Size(), !sameEvent);
 }
 
 void SocketChannel::ResendRequested(uint32_t seq, uint32_t now) {
@@ -375,7 +366,7 @@ void SocketChannel::ResendRequested(uint32_t seq, uint32_t now) {
         // allowance) ago may have been made before that sending could arrive.
         const SentRecord r = RecordOf(frame);
         if (now - r.sentAt >= congestion_.SmoothedRtt() + ReorderAllowance()) {
-            NoteLoss(frame, r.stamp);
+            congestion_.OnLoss(frame->Value(), NextUntransmitted());
             Transmit(frame, now, nullptr);
         }
     }

@@ -126,8 +126,6 @@ private:
     // Asks the link for a check when the oldest frame in flight falls due.
     void ArmLossCheck(uint32_t now);
     uint32_t ReorderAllowance() const;
-    // Tells the congestion control that frame, last sent as stamp, was lost.
-    void NoteLoss(const Packet* frame, uint32_t stamp);
     // The number of the first frame not sent yet.
     uint32_t NextUntransmitted() const;
     int FindSent(uint32_t seq) const;  // index in the send queue, or -1
@@ -153,7 +151,6 @@ private:
     bool anyAcked_ = false;
     uint32_t latestAckedStamp_ = 0;   // the last-sent frame that was acknowledged
     uint32_t spuriousAllowance_ = 0;  // ms added after resends that proved needless
-    uint32_t lastLossStamp_ = 0;      // the sending of the last frame found lost
     bool lossCheckArmed_ = false;
     uint32_t lossCheckAt_ = 0;
     tesvo::netlib::Congestion congestion_;

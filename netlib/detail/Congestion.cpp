@@ -69,12 +69,7 @@ void Congestion::EndRound(uint32_t now) {
     queue_ = (3 * queue_ + standing + 2) / 4;
     roundMin_ = 0;
     roundStart_ = now;
-    // The share lost says something only over enough data: on a short path a round carries a
-    // handful of datagrams, and one unlucky round would read as a link that drops.
-    if (roundAckedBytes_ >= kLossShareBytes) {
-        roundAckedBytes_ = roundLostBytes_ = 0;
-        roundLossEvents_ = 0;
-    }
+    roundAcked_ = roundLost_ = 0;
     // A standing queue of twice the target: drain it.
     if (QueueDelay() >= 2 * QueueTarget()) {
         window_ = std::max<uint64_t>(window_ * 4 / 5, kMinWindow);
@@ -85,12 +80,12 @@ void Congestion::EndRound(uint32_t now) {
 bool Congestion::Congested() const {
     if (QueueDelay() >= QueueTarget()) return true;
     // A link that drops without queueing shows itself by losing more than noise would.
-    return roundLossEvents_ >= kMinLossEventsForRate &&
-           roundLostBytes_ * 100 > kNoiseLossPercent * (roundAckedBytes_ + roundLostBytes_);
+    const uint32_t seen = roundAcked_ + roundLost_;
+    return roundLost_ >= kMinLossesForRate && roundLost_ * 100 > kNoiseLossPercent * seen;
 }
 
 void Congestion::OnAcknowledged(uint32_t seq, uint32_t size) {
-    roundAckedBytes_ += size;
+    ++roundAcked_;
     if (reduced_ && Before(seq, recoveryEnd_)) return;  // still recovering from the cut
     // Not at all past the queue target; below it as in slow start until the first cut, then by
     // a quarter (about a quarter a round trip, which finds the room of a fast path quickly).
@@ -106,17 +101,9 @@ void Congestion::OnAcknowledged(uint32_t seq, uint32_t size) {
     window_ = std::min<uint64_t>(window_, kMaxWindow);
 }
 
-void Congestion::OnLoss(uint32_t seq, uint32_t nextSeq, uint32_t size, bool newEvent) {
+void Congestion::OnLoss(uint32_t seq, uint32_t nextSeq) {
     ++losses_;
-    // One event weighs little: a lost acknowledgement takes the frames of many datagrams with
-    // it, which all arrived.
-    if (newEvent) {
-        ++roundLossEvents_;
-        eventBytes_ = 0;
-    }
-    const uint32_t counted = std::min(size, kEventBytes - std::min(eventBytes_, kEventBytes));
-    eventBytes_ += counted;
-    roundLostBytes_ += counted;
+    ++roundLost_;
     if (!Congested()) {
         ++noiseLosses_;
         return;

@@ -20,15 +20,12 @@
 // window by a fifth once per round, so that a bottleneck's buffer stays short. A loss while a
 // queue of at least the target stands is congestion and cuts the window to seven tenths, once per
 // window of data (losses among frames sent before the cut count as the same event). So does a loss
-// in a round that lost more than kNoiseLossPercent of what it sent (a link that drops instead of
-// queueing): the bytes lost against the bytes acknowledged, over as many rounds as it takes to
-// acknowledge kLossShareBytes, where frames that went out together and were lost together (the
-// one datagram, or the one acknowledgement, that was lost) weigh at most kEventBytes. Any other
-// loss is taken as noise on the path and leaves the window as it is, so random loss does not
-// collapse the rate. The window stays between kMinWindow and kMaxWindow bytes and below
-// kMaxFramesInFlight frames (the receiver holds 5000 before it drops). Frames count by their bytes,
-// so a large frame takes the room of many small ones; one frame may always be in flight, whatever
-// its size.
+// in a round that lost more than kNoiseLossPercent of its frames (a link that drops instead of
+// queueing). Any other loss is taken as noise on the path and leaves the window as it is, so random
+// loss does not collapse the rate. The window stays between kMinWindow and kMaxWindow bytes and
+// below kMaxFramesInFlight frames (the receiver holds 5000 before it drops). Frames count by their
+// bytes, so a large frame takes the room of many small ones; one frame may always be in
+// flight, whatever its size.
 //
 // Pacing comes from the acknowledgement clock: new frames go out only as acknowledgements make
 // room, at most kBurstFrames after one run of acknowledgements.
@@ -61,10 +58,8 @@ public:
     // The shortest and the longest round trip among the frames of one run of
     // acknowledgements that were sent only once (see above).
     void OnRoundTrips(uint32_t shortestMs, uint32_t longestMs, uint32_t now);
-    // A frame of size bytes sent before nextSeq was found lost; newEvent unless it went out
-    // together with the frame found lost just before it (one datagram lost, or the one that
-    // acknowledged them).
-    void OnLoss(uint32_t seq, uint32_t nextSeq, uint32_t size = kSegment, bool newEvent = true);
+    // A frame sent before nextSeq was found lost.
+    void OnLoss(uint32_t seq, uint32_t nextSeq);
     // The channel started numbering afresh.
     void Reset();
 
@@ -94,12 +89,7 @@ private:
     static constexpr uint32_t kSettledSamples = 8;
     static constexpr uint32_t kSettledRoundTrips = 3;
     static constexpr uint32_t kNoiseLossPercent = 10;
-    static constexpr uint32_t kMinLossEventsForRate = 4;
-    // The loss share is taken over rounds that together acknowledged at least this much.
-    static constexpr uint64_t kLossShareBytes = 64 * kSegment;
-    // What one loss event weighs at most: a lost acknowledgement covers up to a hundred
-    // frames, a queue that overflows drops a few datagrams in a row.
-    static constexpr uint32_t kEventBytes = 4 * kSegment;
+    static constexpr uint32_t kMinLossesForRate = 4;
 
     void EndRound(uint32_t now);
     // A queue stands, or this round lost more than noise would.
@@ -120,9 +110,7 @@ private:
     uint32_t lastRoundMin_ = 0;  // of the last complete round (0: none yet)
     uint32_t baseRtt_ = 0;       // the lowest of all rounds' minimums (0: none yet)
     uint32_t queue_ = 0;         // smoothed estimate of the standing queue
-    uint64_t roundAckedBytes_ = 0, roundLostBytes_ = 0;
-    uint32_t roundLossEvents_ = 0;
-    uint32_t eventBytes_ = 0;  // counted for the current loss event
+    uint32_t roundAcked_ = 0, roundLost_ = 0;
     uint32_t samples_ = 0;
     uint32_t firstSampleAt_ = 0;
     bool settled_ = false;

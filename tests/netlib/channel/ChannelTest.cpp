@@ -167,31 +167,6 @@ TEST(Channel, ALossCutsTheWindowOnlyWhenAQueueStandsAndOncePerWindow) {
     }
 }
 
-TEST(Channel, OneLostAcknowledgementOfManySmallFramesIsNoiseAndKeepsTheWindow) {
-    // Small frames, a steady 50 ms round trip with no queue. Then the one datagram that
-    // acknowledged twenty frames sent together is lost: they are resent, but that is one
-    // loss on the path, not a link that drops a fifth of what it carries.
-    Lone lone;
-    lone.Send(3000, 100);
-    std::set<uint32_t> lost;
-    auto round = [&] {
-        lone.link.now += 50;
-        std::vector<uint32_t> due;
-        for (const auto& d : lone.link.data)
-            if (!lost.count(d.seq) && d.at + 50 <= lone.link.now) due.push_back(d.seq);
-        lone.ch.Acknowledged(due.data(), int(due.size()), lone.link.now);
-    };
-    for (int i = 0; i < 12; ++i) round();
-    ASSERT_EQ(0u, lone.ch.Snapshot().losses);
-    for (uint32_t k = 1; k <= 20; ++k) lost.insert(lone.link.data.back().seq + k);
-    const uint64_t before = lone.ch.Snapshot().window;
-    for (int i = 0; i < 4 && lone.ch.Snapshot().losses == 0; ++i) round();
-    const SocketChannel::Figures f = lone.ch.Snapshot();
-    ASSERT_EQ(20u, f.losses);
-    EXPECT_EQ(20u, f.noiseLosses);
-    EXPECT_GE(f.window, before);
-}
-
 TEST(Channel, AFrameLargerThanTheWindowStillGoesOutAlone) {
     Lone lone;
     lone.Send(3, 30000);
