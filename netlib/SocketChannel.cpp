@@ -17,6 +17,8 @@ const uint32_t kResendIntervalMs = 50;
 const unsigned int kResendBurstBytes = 0x9FFF;
 const size_t kDrainingResetThreshold = 50;
 const uint32_t kMinAllowanceMs = 2;
+// The peer holds acknowledgements back a little to batch them.
+const uint32_t kAckDelayMs = 5;
 
 bool Reached(uint32_t now, uint32_t when) {
     return int32_t(now - when) >= 0;
@@ -57,9 +59,14 @@ public:
     // stays the only one.
     SegmentBatch* ForFrame() {
         if (frames_++ == 0 || run_ || opened_) return run_;
+        Open();
+        return run_;
+    }
+    // Several frames are going out at once: the first joins them.
+    void Open() {
+        if (run_ || opened_) return;
         run_ = link_->BeginRun();
         opened_ = true;
-        return run_;
     }
 
 private:
@@ -98,6 +105,7 @@ void SocketChannel::ResetLocked() {
     anyAcked_ = false;
     latestAckedStamp_ = 0;
     spuriousAllowance_ = 0;
+    lossCheckArmed_ = false;
     congestion_.Reset();
     nextSend_ = 0;
     expected_ = 0;
@@ -124,9 +132,23 @@ void SocketChannel::Transmit(Packet* frame, uint32_t now, SegmentBatch* run) {
 }
 
 void SocketChannel::Pump(uint32_t now, LazyRun& run, int limit) {
-    for (int sent = 0; unsent_ > 0 && sent < limit; ++sent) {
+    // How many of the waiting frames the window takes now.
+    const size_t first = sent_.size() - size_t(unsent_);
+    uint64_t bytes = 0;
+    int fit = 0;
+    while (fit < unsent_ && fit < limit) {
+        const unsigned int size = sent_[first + size_t(fit)]->Size();
+        if (!congestion_.MayAdd(size, inFlightBytes_ + bytes, inFlightFrames_ + fit)) break;
+        bytes += size;
+        ++fit;
+    }
+    // Room for less than a datagram while more frames wait: the next acknowledgements make
+    // room for a full one. Sent now, each acknowledgement would let out a datagram of a frame
+    // or two, and the path would carry many times the datagrams for the same data.
+    if (fit < unsent_ && bytes < Congestion::kSegment && inFlightFrames_ > 0) return;
+    if (fit > 1) run.Open();
+    for (int sent = 0; sent < fit; ++sent) {
         Packet* frame = sent_[sent_.size() - size_t(unsent_)];
-        if (!congestion_.MayAdd(frame->Size(), inFlightBytes_, inFlightFrames_)) break;
         Transmit(frame, now, run.ForFrame());
         inFlightBytes_ += frame->Size();
         ++inFlightFrames_;
@@ -146,6 +168,7 @@ void SocketChannel::Send(Packet* frame, uint32_t now, SegmentBatch* run) {
     ++unsent_;
     LazyRun lazy(link_, run);
     Pump(now, lazy, Congestion::kBurstFrames);
+    ArmLossCheck(now);
     nextResend_ = now + kResendAfterSendMs;
     lock_.Leave();
 }
@@ -159,13 +182,16 @@ uint32_t SocketChannel::ReorderAllowance() const {
     // Jitter reorders frames as much as it spreads the round trip, so the allowance follows
     // the variation as a retransmission timeout would.
     // The first few samples say little about the spread: until then a whole round trip.
+    // Past a round trip, though, waiting costs more than a needless resend: on a short path
+    // the spread is mostly delay that hits every frame alike, and a gap held for many round
+    // trips holds up delivery and the window with it.
     const uint32_t srtt = congestion_.SmoothedRtt();
     const uint32_t spread =
         congestion_.RecentMaxRtt() > srtt ? congestion_.RecentMaxRtt() - srtt : 0;
     const uint32_t base =
         std::max({congestion_.MinRtt() / 4, 4 * congestion_.RttVariation(),
                   spread + kMinAllowanceMs, congestion_.RoundTripSettled() ? 0u : srtt});
-    return base + spuriousAllowance_;
+    return std::min(base, std::max(srtt, kMinAllowanceMs)) + spuriousAllowance_;
 }
 
 void SocketChannel::Resend(uint32_t now, bool closing) {
@@ -260,13 +286,51 @@ void SocketChannel::Acknowledged(const uint32_t* seqs, int n, uint32_t now) {
         LazyRun run(link_, nullptr);
         ResendLost(now, run);
         Pump(now, run, Congestion::kBurstFrames);
+        ArmLossCheck(now);
     }
     lock_.Leave();
     for (int k = 0; k < released; ++k) link_->ReleaseSent(done[k]);
 }
 
-void SocketChannel::ResendLost(uint32_t now, LazyRun& run) {
+uint32_t SocketChannel::ProbeAge() const {
+    return 2 * congestion_.SmoothedRtt() + ReorderAllowance() + kAckDelayMs;
+}
+
+void SocketChannel::ArmLossCheck(uint32_t now) {
+    if (Transmitted() == 0) return;
+    // The front frame is the oldest in flight but for resent ones, which are younger.
+    const SentRecord r = RecordOf(sent_.front());
+    const bool overtaken = anyAcked_ && Before(r.stamp, latestAckedStamp_);
+    uint32_t due =
+        r.sentAt + (overtaken ? congestion_.SmoothedRtt() + ReorderAllowance() : ProbeAge());
+    if (!Before(now, due)) due = now + 1;
+    if (lossCheckArmed_ && !Before(due, lossCheckAt_)) return;
+    lossCheckArmed_ = true;
+    lossCheckAt_ = due;
+    link_->LossCheckDue(due);
+}
+
+void SocketChannel::CheckLost(uint32_t now) {
+    lock_.Enter();
+    if (lossCheckArmed_ && Before(now, lossCheckAt_)) {
+        lock_.Leave();
+        return;  // asked again for a later tick meanwhile: that check comes
+    }
+    lossCheckArmed_ = false;
+    {
+        LazyRun run(link_, nullptr);
+        ResendLost(now, run, true);
+    }
+    ArmLossCheck(now);
+    lock_.Leave();
+}
+
+void SocketChannel::ResendLost(uint32_t now, LazyRun& run, bool probe) {
     const uint32_t minAge = congestion_.SmoothedRtt() + ReorderAllowance();
+    const uint32_t probeAge = ProbeAge();
+    // Before the first round trip the pong's resend is the only one: nothing says how long an
+    // answer may take.
+    bool mayProbe = probe && congestion_.HasRoundTrip();
     unsigned int bytes = 0;
     for (int i = 0, n = Transmitted(); i < n && bytes <= kResendBurstBytes; ++i) {
         Packet* frame = sent_[size_t(i)];
@@ -276,6 +340,14 @@ void SocketChannel::ResendLost(uint32_t now, LazyRun& run) {
         const bool overtaken = Before(r.stamp, latestAckedStamp_);
         const bool waitedLong = now - r.sentAt >= minAge;
         if (!overtaken || !waitedLong) {
+            // Nothing after it was acknowledged for long: one frame goes again as a probe, not
+            // a loss (the window keeps). Its acknowledgement shows the others overtaken.
+            if (mayProbe && now - r.sentAt >= probeAge) {
+                mayProbe = false;
+                Transmit(frame, now, run.ForFrame());
+                bytes += frame->Size();
+                continue;
+            }
             if (r.sends == 1) break;
             continue;
         }
@@ -292,8 +364,9 @@ void SocketChannel::ResendRequested(uint32_t seq, uint32_t now) {
         Packet* frame = sent_[size_t(i)];
         // A request for a frame that went out less than a round trip (and the reordering
         // allowance) ago may have been made before that sending could arrive.
-        if (now - RecordOf(frame).sentAt >= congestion_.SmoothedRtt() + ReorderAllowance()) {
-            congestion_.OnLoss(seq, NextUntransmitted());
+        const SentRecord r = RecordOf(frame);
+        if (now - r.sentAt >= congestion_.SmoothedRtt() + ReorderAllowance()) {
+            congestion_.OnLoss(frame->Value(), NextUntransmitted());
             Transmit(frame, now, nullptr);
         }
     }

@@ -13,12 +13,18 @@
 // Loss recovery. A frame counts as lost, and goes again at once, when a frame sent after it has
 // been acknowledged and it has itself waited longer than the smoothed round trip plus a
 // reordering allowance: a quarter of the shortest round trip or four times the round-trip
-// variation, whichever is more, widened whenever an acknowledgement shows that a resent frame
-// arrived twice. A frame overtaken by later ones is therefore not resent while it may still be
-// on its way. A resend request from the peer is answered unless the frame went out less than a
-// round trip and the allowance ago; the resend after a pong leaves out the same recent frames,
-// and stops after about 40 KB with a ping (the next pong continues). Congestion control:
-// detail/Congestion.h.
+// variation, whichever is more, but at most a round trip, widened whenever an acknowledgement
+// shows that a resent frame arrived twice. A frame overtaken by later ones is therefore not
+// resent while it may still be on its way. A resend request from the peer is answered unless
+// the frame went out less than a round trip and the allowance ago; the resend after a pong
+// leaves out the same recent frames, and stops after about 40 KB with a ping (the next pong
+// continues). When nothing more is acknowledged (the last frames of a burst lost, or their
+// acknowledgement, or a resend), the channel does not wait for the peer's resend request or
+// the next pong: it asks its link for a check at the tick the oldest frame in flight falls
+// due, and then resends what is overtaken and old; when nothing is, the oldest frame that waited
+// two round trips and the allowance goes again alone, as a probe whose acknowledgement shows
+// the others overtaken. The window lets waiting frames out a datagram's worth
+// at a time. Congestion control: detail/Congestion.h.
 #pragma once
 
 #include <atomic>
@@ -63,6 +69,9 @@ public:
     void Acknowledged(const uint32_t* seqs, int n, uint32_t now);
     // The peer asks for seq again.
     void ResendRequested(uint32_t seq, uint32_t now);
+    // At the tick the channel asked its link for: resends the frames now taken for lost (see
+    // above), and asks for the next check while frames are in flight.
+    void CheckLost(uint32_t now);
 
     enum ReceiveResult { kDropped, kKept, kKeptExpected, kImplausible };
     // Receive thread: files a data frame by its sequence number and acknowledges it. On kKept
@@ -108,8 +117,14 @@ private:
     void Transmit(Packet* frame, uint32_t now, SegmentBatch* run);
     // Sends waiting frames while the window has room, at most limit of them.
     void Pump(uint32_t now, tesvo::netlib::LazyRun& run, int limit);
-    // Resends the frames that count as lost (see above), at most about 40 KB.
-    void ResendLost(uint32_t now, tesvo::netlib::LazyRun& run);
+    // Resends the frames that count as lost (see above), at most about 40 KB; with probe also
+    // those that waited past ProbeAge.
+    void ResendLost(uint32_t now, tesvo::netlib::LazyRun& run, bool probe = false);
+    // How long a frame may go without acknowledgement, when nothing later was acknowledged
+    // either, before it is taken for lost.
+    uint32_t ProbeAge() const;
+    // Asks the link for a check when the oldest frame in flight falls due.
+    void ArmLossCheck(uint32_t now);
     uint32_t ReorderAllowance() const;
     // The number of the first frame not sent yet.
     uint32_t NextUntransmitted() const;
@@ -136,6 +151,8 @@ private:
     bool anyAcked_ = false;
     uint32_t latestAckedStamp_ = 0;   // the last-sent frame that was acknowledged
     uint32_t spuriousAllowance_ = 0;  // ms added after resends that proved needless
+    bool lossCheckArmed_ = false;
+    uint32_t lossCheckAt_ = 0;
     tesvo::netlib::Congestion congestion_;
     uint64_t statTransmissions_ = 0, statResent_ = 0, statDuplicates_ = 0;
     std::atomic<int> sendCount_{0};

@@ -59,6 +59,13 @@ void xnUDP_Client::EndRun(SegmentBatch* run) {
     delete run;
 }
 
+void xnUDP_Client::LossCheckDue(uint32_t when) {
+    // The channel asks again only for an earlier tick, which the main thread may be sleeping
+    // past: the message wakes it.
+    lossCheckAt = when;
+    owner_->PostLossCheck(id);
+}
+
 void xnUDP_Client::ReleaseSent(Packet* frame) {
     owner_->SendPool()->Release(frame);
 }

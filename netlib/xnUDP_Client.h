@@ -68,6 +68,8 @@ public:
     std::atomic<bool> deliverPending{false};
     // The main thread was asked to flush the command batch soon.
     std::atomic<bool> flushScheduled{false};
+    // The tick the channel last asked for a loss check at.
+    std::atomic<uint32_t> lossCheckAt{0};
 
 private:
     // The channel's way out: data frames to this peer through the owner's socket, commands
@@ -80,6 +82,7 @@ private:
         SendCmd(kind, argument, value, now);
     }
     void FlushCommands() override { FlushCmd(); }
+    void LossCheckDue(uint32_t when) override;
     void ReleaseSent(Packet* frame) override;
     void ReleaseReceived(UDP_Packet* block) override;
 

@@ -73,6 +73,7 @@ public:
         kMsgRemove = 3029,
         kMsgDisconnect = 3030,
         kMsgFlushSoon = 3031,  // main thread: flush the connection's command batch in 5 ms
+        kMsgLossCheck = 3032,  // main thread: check the connection's channel when it asked
     };
 
     // threads: the wanted send/receive thread pairs (the processor count is used when larger;
@@ -129,6 +130,7 @@ public:
     xnBufferPool* RecvPool() { return recvPool_; }
     void QueueEvent(int status, const xnUDP_Client* client);
     void PostDeliver(int id);
+    void PostLossCheck(int id);
 
 private:
     struct Worker {
@@ -174,6 +176,9 @@ private:
     void RemoveClient(int id);
     // The batches that the receive threads left waiting, flushed a few milliseconds later.
     void FlushSoon(int id, uint32_t now);
+    void AddLossCheck(int id);
+    // Runs the loss checks that fell due; the ticks until the next one.
+    uint32_t LossChecksDue(uint32_t now);
     // Flushes the due ones; the ticks until the next is due (or a large value).
     uint32_t FlushDue(uint32_t now);
 
@@ -211,6 +216,7 @@ private:
     DeliveryListener listener_ = nullptr;
     void* listenerUser_ = nullptr;
     std::vector<std::pair<uint32_t, int>> flushSoon_;  // (due tick, id), main thread only
+    std::vector<int> lossChecks_;                      // ids, main thread only
     uint32_t pingTime_ = 0;
     uint32_t flushTime_ = 0;
 

@@ -180,6 +180,10 @@ void xnUDP_Socket::PostDeliver(int id) {
     Post(main_, kMsgDeliver, uint32_t(id));
 }
 
+void xnUDP_Socket::PostLossCheck(int id) {
+    Post(main_, kMsgLossCheck, uint32_t(id));
+}
+
 int xnUDP_Socket::QueueInfo(int* ids, int* sendCounts, int* recvCounts, int n) {
     int count = 0;
     clients_->Lock();

@@ -45,6 +45,7 @@ bool xnUDP_Socket::MainProc(void* user, MSG* msg) {
     if (msg->message == kMsgDeliver) self->DeliverData(int(msg->wParam));
     if (msg->message == kMsgRemove) self->RemoveClient(int(msg->wParam));
     if (msg->message == kMsgFlushSoon) self->FlushSoon(int(msg->wParam), xnGetTickCount());
+    if (msg->message == kMsgLossCheck) self->AddLossCheck(int(msg->wParam));
     return true;
 }
 
@@ -100,6 +101,8 @@ void xnUDP_Socket::RunTimers() {
     int32_t wait = toPing < toFlush ? toPing : toFlush;
     const uint32_t toSoon = FlushDue(now);
     if (int32_t(toSoon) < wait) wait = int32_t(toSoon);
+    const uint32_t toCheck = LossChecksDue(now);
+    if (int32_t(toCheck) < wait) wait = int32_t(toCheck);
     if (wait > 0) main_.thread->WaitForMessage(uint32_t(wait));
 }
 
@@ -196,6 +199,30 @@ uint32_t xnUDP_Socket::FlushDue(uint32_t now) {
         }
     }
     flushSoon_.resize(kept);
+    return next;
+}
+
+void xnUDP_Socket::AddLossCheck(int id) {
+    if (std::find(lossChecks_.begin(), lossChecks_.end(), id) == lossChecks_.end())
+        lossChecks_.push_back(id);
+}
+
+uint32_t xnUDP_Socket::LossChecksDue(uint32_t now) {
+    uint32_t next = 0x7FFFFFFF;
+    size_t kept = 0;
+    for (size_t i = 0; i < lossChecks_.size(); ++i) {
+        const int id = lossChecks_[i];
+        auto* c = static_cast<xnUDP_Client*>(clients_->Find(id));
+        if (!c) continue;
+        const int32_t left = int32_t(c->lossCheckAt.load() - now);
+        if (left > 0) {
+            next = std::min(next, uint32_t(left));
+            lossChecks_[kept++] = id;
+            continue;
+        }
+        c->Channel().CheckLost(now);
+    }
+    lossChecks_.resize(kept);
     return next;
 }
 

@@ -22,24 +22,34 @@ function done(summary, latency, requests)
 end
 )";
 
+// Built once: the load generator spends its time sending, not formatting.
 const char kMix[] = R"(
 local n = 0
+local requests = {}
+function init(args)
+  for _, cookie in ipairs(COOKIES) do
+    table.insert(requests, wrk.format("POST", "/webgame/value_set.php",
+      {["Cookie"] = cookie, ["Content-Type"] = "application/x-www-form-urlencoded"}, BODY))
+    table.insert(requests, wrk.format("GET", "/webgame/rank.php", {["Cookie"] = cookie}))
+  end
+end
 function request()
   n = n + 1
-  local cookie = COOKIES[math.floor(n / 2) % #COOKIES + 1]
-  if n % 2 == 0 then
-    return wrk.format("GET", "/webgame/rank.php", {["Cookie"] = cookie})
-  end
-  return wrk.format("POST", "/webgame/value_set.php",
-    {["Cookie"] = cookie, ["Content-Type"] = "application/x-www-form-urlencoded"}, BODY)
+  return requests[n % #requests + 1]
 end
 )";
 
 const char kRankOnly[] = R"(
 local n = 0
+local requests = {}
+function init(args)
+  for _, cookie in ipairs(COOKIES) do
+    table.insert(requests, wrk.format("GET", wrk.path, {["Cookie"] = cookie}))
+  end
+end
 function request()
   n = n + 1
-  return wrk.format("GET", wrk.path, {["Cookie"] = COOKIES[n % #COOKIES + 1]})
+  return requests[n % #requests + 1]
 end
 )";
 

@@ -19,12 +19,18 @@ namespace {
 
 const char kClusterScript[] = TESVO_SOURCE_DIR "/tests/server/postgres_cluster.sh";
 
-// Cores of their own on a machine of at least 12: nginx, PostgreSQL, three servers, wrk.
-const char kNginxCores[] = "0,1";
-const char kPostgresCores[] = "2-5";
-const char* const kServerCores[] = {"6,7", "8,9", "10,11"};
+// Cores of their own on a machine of at least 15. The servers are what the deployment
+// multiplies, so each has one core and is the part that runs out; the front and the database
+// are shared by all three and get what three servers' load needs: a request costs the
+// database about as much as it costs a server, and nginx about half that.
+const char kNginxCores[] = "0-2";
+const int kNginxWorkers = 3;
+const char kPostgresCores[] = "3-8";
+const char* const kServerCores[] = {"9", "10", "11"};
 const char kWrkCores[] = "12-14";
 const int kConnections = 64;
+// Players signed in and playing at once: enough that two requests rarely touch one account.
+const int kPlayingAtOnce = 1000;
 
 // Pinning needs the cores; on a smaller machine everything shares them.
 std::string Pin(const char* cores) {
@@ -79,12 +85,12 @@ void Measure(ScaleResult& result, const std::string& directory, const std::strin
         std::system(("mkdir -p '" + prefix + "'").c_str());
         NginxProcess front(prefix, Pin(kNginxCores));
         if (!front.Start([&](int port) {
-                return FrontConfig(prefix, port, certificate, key, upstreams, 2);
+                return FrontConfig(prefix, port, certificate, key, upstreams, kNginxWorkers);
             })) {
             result.whyNot = "nginx did not start as the front";
             return;
         }
-        std::vector<std::string> cookies = SignInPlayers(servers[0]->port(), players, 64);
+        std::vector<std::string> cookies = SignInPlayers(servers[0]->port(), players, kPlayingAtOnce);
         std::string script = prefix + "/mix.lua";
         if (!WriteMixScript(script, cookies)) {
             result.whyNot = "no player could sign in";
@@ -105,7 +111,9 @@ ScaleResult RunScale(const std::string& directory, int players, int seconds) {
     result.comparable = sysconf(_SC_NPROCESSORS_ONLN) >= 15;
     std::string state = directory + "/pg";
     std::string pin = Pin(kPostgresCores);
-    std::string start = (pin.empty() ? std::string() : "taskset -c " + pin + " ") + kClusterScript +
+    // Room in the database's own cache for a million players, their sessions and indexes.
+    std::string start = std::string("TESVO_PG_SETTINGS='-c shared_buffers=1GB' ") +
+                        (pin.empty() ? std::string() : "taskset -c " + pin + " ") + kClusterScript +
                         " start '" + state + "' >/dev/null";
     if (std::system(start.c_str()) != 0) {
         result.whyNot = "the cluster script failed";

@@ -32,6 +32,11 @@ public:
     virtual void SendCommand(uint8_t kind, uint8_t argument, uint32_t value, bool now) = 0;
     virtual void FlushCommands() = 0;
 
+    // The channel wants CheckLost called at tick when (or soon after): frames it sent may be
+    // lost while nothing else is coming that would show it. A later call may ask for an earlier
+    // tick; one call at the earliest asked for is enough.
+    virtual void LossCheckDue(uint32_t when) = 0;
+
     // Frames the channel no longer needs go back where they came from.
     virtual void ReleaseSent(Packet* frame) = 0;
     virtual void ReleaseReceived(UDP_Packet* block) = 0;

@@ -58,6 +58,15 @@ void Congestion::OnRoundTrips(uint32_t shortestMs, uint32_t longestMs, uint32_t 
     }
     recentMax_ = std::max(recentMax_, sample);
     roundMin_ = roundMin_ ? std::min(roundMin_, shortest) : shortest;
+    ++roundSamples_;
+    // Slow start doubles the window every round, so a queue that waits for the round's end to
+    // show grows to several times the path's capacity. Once enough samples of this round all
+    // came late by more than an eighth of the base (4 to 16 ms) and twice the variation (jitter
+    // spreads the samples), the queue has begun: slow start ends now.
+    const uint32_t late = std::max(
+        2 * rttvar_, std::min(kSlowStartLateMaxMs, std::max(kSlowStartLateMinMs, minRtt_ / 8)));
+    if (window_ < threshold_ && roundSamples_ >= kSlowStartSamples && roundMin_ >= minRtt_ + late)
+        threshold_ = window_;
     if (now - roundStart_ >= srtt_) EndRound(now);
 }
 
@@ -68,6 +77,7 @@ void Congestion::EndRound(uint32_t now) {
     const uint32_t standing = lastRoundMin_ - baseRtt_;
     queue_ = (3 * queue_ + standing + 2) / 4;
     roundMin_ = 0;
+    roundSamples_ = 0;
     roundStart_ = now;
     roundAcked_ = roundLost_ = 0;
     // A standing queue of twice the target: drain it.

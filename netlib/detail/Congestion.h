@@ -16,16 +16,18 @@
 // kInitialWindow bytes it grows by the acknowledged bytes (slow start) up to the threshold that
 // the first cut sets, then by a quarter of them, and only while the queue is shorter than the
 // target: the base round trip, but at least kMinQueueTargetMs and at most kQueueTargetMs. One
-// round with half the target ends slow start; a queue of twice the target shrinks the
-// window by a fifth once per round, so that a bottleneck's buffer stays short. A loss while a
-// queue of at least the target stands is congestion and cuts the window to seven tenths, once per
-// window of data (losses among frames sent before the cut count as the same event). So does a loss
-// in a round that lost more than kNoiseLossPercent of its frames (a link that drops instead of
-// queueing). Any other loss is taken as noise on the path and leaves the window as it is, so random
-// loss does not collapse the rate. The window stays between kMinWindow and kMaxWindow bytes and
-// below kMaxFramesInFlight frames (the receiver holds 5000 before it drops). Frames count by their
-// bytes, so a large frame takes the room of many small ones; one frame may always be in
-// flight, whatever its size.
+// round with half the target ends slow start, and so do kSlowStartSamples samples of the current
+// round that all came an eighth of the shortest round trip (at least 4, at most 16 ms) and twice
+// the variation late, so that a bottleneck's queue stays short when slow start ends; a queue of
+// twice the target shrinks the window by a fifth once per round, so that a bottleneck's buffer
+// stays short. A loss while a queue of at least the target stands is congestion and cuts the window
+// to seven tenths, once per window of data (losses among frames sent before the cut count as the
+// same event). So does a loss in a round that lost more than kNoiseLossPercent of its frames (a
+// link that drops instead of queueing). Any other loss is taken as noise on the path and leaves the
+// window as it is, so random loss does not collapse the rate. The window stays between kMinWindow
+// and kMaxWindow bytes and below kMaxFramesInFlight frames (the receiver holds 5000 before it
+// drops). Frames count by their bytes, so a large frame takes the room of many small ones; one
+// frame may always be in flight, whatever its size.
 //
 // Pacing comes from the acknowledgement clock: new frames go out only as acknowledgements make
 // room, at most kBurstFrames after one run of acknowledgements.
@@ -90,6 +92,9 @@ private:
     static constexpr uint32_t kSettledRoundTrips = 3;
     static constexpr uint32_t kNoiseLossPercent = 10;
     static constexpr uint32_t kMinLossesForRate = 4;
+    static constexpr uint32_t kSlowStartSamples = 8;
+    static constexpr uint32_t kSlowStartLateMinMs = 4;
+    static constexpr uint32_t kSlowStartLateMaxMs = 16;
 
     void EndRound(uint32_t now);
     // A queue stands, or this round lost more than noise would.
@@ -107,6 +112,7 @@ private:
     uint32_t lastFade_ = 0;
     uint32_t roundStart_ = 0;
     uint32_t roundMin_ = 0;      // shortest sample of the current round (0: none yet)
+    uint32_t roundSamples_ = 0;  // of the current round
     uint32_t lastRoundMin_ = 0;  // of the last complete round (0: none yet)
     uint32_t baseRtt_ = 0;       // the lowest of all rounds' minimums (0: none yet)
     uint32_t queue_ = 0;         // smoothed estimate of the standing queue

@@ -4,7 +4,8 @@
 #   postgres_cluster.sh stop STATE_DIR    stops the cluster and removes its files
 # The data lives in a fresh temporary directory; STATE_DIR/cluster names it. When no
 # PostgreSQL server is installed, or it will not start, `start` says so in one line, writes
-# no uri, and still succeeds: the tests that need it then skip.
+# no uri, and still succeeds: the tests that need it then skip. TESVO_PG_SETTINGS adds
+# server settings ("-c shared_buffers=1GB").
 set -uo pipefail
 
 verb="${1:-}"
@@ -60,7 +61,7 @@ case "$verb" in
     for attempt in 1 2 3 4 5; do
       port=$(( 20000 + (RANDOM * 32768 + RANDOM) % 40000 ))
       if as_owner "$bin/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 30 \
-          -o "-p $port -c listen_addresses=127.0.0.1 -k $cluster -c max_connections=400 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+          -o "-p $port -c listen_addresses=127.0.0.1 -k $cluster -c max_connections=400 -c fsync=off -c synchronous_commit=off -c full_page_writes=off ${TESVO_PG_SETTINGS:-}" \
           start >/dev/null 2>&1; then
         echo "postgresql://tesvo@127.0.0.1:$port/postgres" >"$state/uri"
         echo "PostgreSQL test cluster on 127.0.0.1:$port ($cluster)"

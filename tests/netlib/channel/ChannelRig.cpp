@@ -88,6 +88,10 @@ void Rig::Run(uint32_t ms, uint32_t ackFlushMs, uint32_t pongMs) {
         Step();
         if (ackFlushMs && linkA.now % ackFlushMs == 0) linkB.FlushCommands();
         if (pongMs && linkA.now % pongMs == 0) a.Resend(linkA.now);
+        if (linkA.checkDue && int32_t(linkA.now - linkA.checkAt) >= 0) {
+            linkA.checkDue = false;
+            a.CheckLost(linkA.now);
+        }
     }
 }
 

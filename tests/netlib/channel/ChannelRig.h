@@ -36,6 +36,10 @@ public:
     void EndRun(SegmentBatch*) override {}
     void SendCommand(uint8_t kind, uint8_t argument, uint32_t value, bool now) override;
     void FlushCommands() override;
+    void LossCheckDue(uint32_t when) override {
+        checkDue = true;
+        checkAt = when;
+    }
     void ReleaseSent(Packet* frame) override;
     void ReleaseReceived(UDP_Packet* block) override;
 
@@ -45,6 +49,8 @@ public:
     std::vector<Command> batch;                               // commands waiting for the next flush
     std::function<void(const std::vector<uint8_t>&)> onData;  // a data frame on its way
     std::function<void(const Command&)> onCommand;            // a command on its way
+    bool checkDue = false;  // the channel asked for CheckLost at checkAt
+    uint32_t checkAt = 0;
     int liveSent = 0;  // frames handed to the channel and not released
     int liveReceived = 0;
 

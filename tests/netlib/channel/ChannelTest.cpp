@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -91,6 +92,34 @@ TEST(Channel, LossIsRepairedWithExactlyTheNeededResends) {
         EXPECT_EQ(sent, rig.delivered) << c.name;
         EXPECT_EQ(int(c.lost.size()), Resent(rig.linkA)) << c.name;
         EXPECT_EQ(0, rig.a.SendQueueSize()) << c.name;
+    }
+}
+
+TEST(Channel, LostLastFramesAreRepairedWithinRoundTripsWithoutPongOrRequest) {
+    // The last frames of a burst are lost, or the resend of one of them: nothing later is
+    // acknowledged and the receiver sees no gap to ask for, and no pong comes. The channel's
+    // own check finds them in a few round trips, with one probe and no needless resend.
+    struct Case {
+        const char* name;
+        std::function<bool(uint32_t, int)> drop;
+        int resends;
+    };
+    const Case cases[] = {
+        {"the last five", [](uint32_t seq, int earlier) { return earlier == 0 && seq >= 45; }, 5},
+        {"the last one twice", [](uint32_t seq, int earlier) { return seq == 49 && earlier < 2; },
+         2},
+    };
+    for (const Case& c : cases) {
+        Rig rig(10, 10);
+        rig.drop = c.drop;
+        const std::vector<std::string> sent = Numbered(50);
+        for (int round = 0; round < 2; ++round) {  // a first burst makes the round trip known
+            for (int i = 0; i < 25; ++i) rig.Send(sent[size_t(round * 25 + i)]);
+            rig.Run(round == 0 ? 100 : 1, 10, 0);
+        }
+        rig.Run(400, 10, 0);
+        EXPECT_EQ(sent, rig.delivered) << c.name;
+        EXPECT_EQ(c.resends, Resent(rig.linkA)) << c.name;
     }
 }
 

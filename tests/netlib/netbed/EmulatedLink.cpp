@@ -48,13 +48,17 @@ bool EmulatedLink::Run(const std::string& command) {
 }
 
 EmulatedLink::EmulatedLink(const LinkShape& shape) {
-    tag_ = "tvnet" + std::to_string(getpid());
-    char dir[] = "/tmp/tvnetXXXXXX";
-    if (!mkdtemp(dir)) {
+    // Several people may run the test bed on one machine at once: each can choose a prefix of
+    // their own for what it creates.
+    const char* prefix = getenv("TESVO_NETBED_PREFIX");
+    if (!prefix || !*prefix) prefix = "tvnet";
+    tag_ = prefix + std::to_string(getpid());
+    std::string dir = std::string("/tmp/") + prefix + "XXXXXX";
+    if (!mkdtemp(dir.data())) {
         error_ = "no temporary folder";
         return;
     }
-    dir_ = dir;
+    dir_ = dir.c_str();
     const std::string a = Namespace(0), b = Namespace(1);
     const std::string inA = "ip netns exec " + a + " ", inB = "ip netns exec " + b + " ";
     bool ok = Run("ip netns add " + a) && Run("ip netns add " + b);

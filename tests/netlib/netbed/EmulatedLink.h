@@ -3,7 +3,8 @@
 // jitter, on its way to the other; nftables drops a share of the UDP datagrams arriving on
 // either side. Frames delayed by different amounts overtake each other, so jitter reorders.
 // Needs root, ip, vde_switch, wirefilter and nft; everything made is removed again by the
-// destructor, also after a failed test. Namespaces are named "tvnet<pid><letter>".
+// destructor, also after a failed test. Namespaces are named "tvnet<pid><letter>"
+// (TESVO_NETBED_PREFIX in the environment replaces "tvnet").
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 #include "LossyRelay.h"
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/udp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,6 +12,13 @@
 #include <deque>
 #include <random>
 #include <vector>
+
+#ifndef UDP_SEGMENT
+#define UDP_SEGMENT 103
+#endif
+#ifndef UDP_GRO
+#define UDP_GRO 104
+#endif
 
 namespace {
 
@@ -22,6 +31,11 @@ int OpenLoopback(uint16_t& port) {
     memset(&a, 0, sizeof(a));
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Runs of datagrams arrive as one block and leave as one call, as the endpoints' do: a
+    // relay that moved one datagram per call would cap a stream of small datagrams far below
+    // what loopback carries, and measure itself instead of the endpoints.
+    const int on = 1;
+    setsockopt(fd, IPPROTO_UDP, UDP_GRO, &on, sizeof(on));
     // An unbound socket reports port 0, which the test then fails on.
     if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) std::perror("bind");
     socklen_t len = sizeof(a);
@@ -33,25 +47,61 @@ int OpenLoopback(uint16_t& port) {
 const unsigned int kBatch = 64;
 const size_t kSlotBytes = 65536;
 
-// Datagrams waiting to go out in one direction, sent together after each batch received.
+const size_t kMaxSegments = 64;
+const size_t kMaxSegmentedBytes = 65000;
+
+bool SameAddress(const sockaddr_in& a, const sockaddr_in& b) {
+    return a.sin_port == b.sin_port && a.sin_addr.s_addr == b.sin_addr.s_addr;
+}
+
+// Datagrams waiting to go out in one direction, sent together after each batch received. A run
+// of equal-sized datagrams to one address goes out in one message that the system cuts back
+// into its datagrams.
 struct Outbox {
     int out;
     std::vector<mmsghdr> messages;
     std::vector<iovec> io;
     std::vector<sockaddr_in> to;
     std::deque<std::vector<uint8_t>> copies;  // released held datagrams, kept until sent
-
+    std::vector<char> controls;
     void Add(const uint8_t* bytes, size_t n, const sockaddr_in& where) {
         io.push_back({const_cast<uint8_t*>(bytes), n});
         to.push_back(where);
     }
     void Flush() {
-        messages.assign(io.size(), mmsghdr{});
+        static const size_t kControl = CMSG_SPACE(sizeof(uint16_t));
+        messages.clear();
+        std::vector<std::pair<size_t, size_t>> runs;  // first datagram, count
         for (size_t i = 0; i < io.size(); ++i) {
-            messages[i].msg_hdr.msg_name = &to[i];
-            messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
-            messages[i].msg_hdr.msg_iov = &io[i];
-            messages[i].msg_hdr.msg_iovlen = 1;
+            if (!runs.empty()) {
+                auto& run = runs.back();
+                const size_t size = io[run.first].iov_len;
+                if (run.second < kMaxSegments && io[i].iov_len == size &&
+                    (run.second + 1) * size <= kMaxSegmentedBytes &&
+                    SameAddress(to[i], to[run.first])) {
+                    ++run.second;
+                    continue;
+                }
+            }
+            runs.push_back({i, 1});
+        }
+        messages.assign(runs.size(), mmsghdr{});
+        controls.assign(runs.size() * kControl, 0);
+        for (size_t k = 0; k < runs.size(); ++k) {
+            msghdr& h = messages[k].msg_hdr;
+            h.msg_name = &to[runs[k].first];
+            h.msg_namelen = sizeof(sockaddr_in);
+            h.msg_iov = &io[runs[k].first];
+            h.msg_iovlen = runs[k].second;
+            if (runs[k].second < 2) continue;
+            h.msg_control = &controls[k * kControl];
+            h.msg_controllen = kControl;
+            cmsghdr* c = CMSG_FIRSTHDR(&h);
+            c->cmsg_level = IPPROTO_UDP;
+            c->cmsg_type = UDP_SEGMENT;
+            c->cmsg_len = CMSG_LEN(sizeof(uint16_t));
+            const uint16_t segment = uint16_t(io[runs[k].first].iov_len);
+            memcpy(CMSG_DATA(c), &segment, sizeof(segment));
         }
         for (size_t done = 0; done < messages.size();) {
             const int sent = sendmmsg(out, &messages[done], unsigned(messages.size() - done), 0);
@@ -101,7 +151,7 @@ LossyRelay::~LossyRelay() {
 void LossyRelay::Run() {
     std::mt19937 random(faults_.seed);
     std::uniform_real_distribution<double> chance(0.0, 1.0);
-    Outbox toTargetBox{back_, {}, {}, {}, {}}, toClientBox{front_, {}, {}, {}, {}};
+    Outbox toTargetBox{back_, {}, {}, {}, {}, {}}, toClientBox{front_, {}, {}, {}, {}, {}};
     Direction toTarget{&toTargetBox, {}, true, {}}, toClient{&toClientBox, {}, false, {}};
     toTarget.to.sin_family = AF_INET;
     toTarget.to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -112,6 +162,7 @@ void LossyRelay::Run() {
     mmsghdr messages[kBatch];
     iovec io[kBatch];
     sockaddr_in senders[kBatch];
+    alignas(cmsghdr) char control[kBatch][64];
     pollfd fds[2] = {{front_, POLLIN, 0}, {back_, POLLIN, 0}};
     while (!stop_) {
         if (poll(fds, 2, 2) <= 0) {
@@ -131,32 +182,46 @@ void LossyRelay::Run() {
                 messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
                 messages[i].msg_hdr.msg_iov = &io[i];
                 messages[i].msg_hdr.msg_iovlen = 1;
+                messages[i].msg_hdr.msg_control = control[i];
+                messages[i].msg_hdr.msg_controllen = sizeof(control[i]);
             }
             const int got = recvmmsg(fds[side].fd, messages, kBatch, MSG_DONTWAIT, nullptr);
             Direction& dir = side == 0 ? toTarget : toClient;
             for (int i = 0; i < got; ++i) {
-                const uint8_t* datagram = &buffer[size_t(i) * kSlotBytes];
-                const size_t n = messages[i].msg_len;
-                if (n == 0) continue;
+                const size_t total = messages[i].msg_len;
+                if (total == 0) continue;
                 if (side == 0) {
                     toClient.to = senders[i];
                     toClient.known = true;
                 }
-                const double roll = chance(random);
-                if (roll < faults_.drop) {
-                    ++dropped_;
-                } else if (roll < faults_.drop + faults_.duplicate) {
-                    ++duplicated_;
-                    dir.Send(datagram, n);
-                    dir.Send(datagram, n);
-                    dir.ReleaseHeld();
-                } else if (roll < faults_.drop + faults_.duplicate + faults_.reorder &&
-                           dir.held.empty()) {
-                    ++reordered_;
-                    dir.held.assign(datagram, datagram + n);
-                } else {
-                    dir.Send(datagram, n);
-                    dir.ReleaseHeld();
+                size_t segment = total;
+                msghdr& h = messages[i].msg_hdr;
+                for (cmsghdr* c = CMSG_FIRSTHDR(&h); c; c = CMSG_NXTHDR(&h, c)) {
+                    if (c->cmsg_level != IPPROTO_UDP || c->cmsg_type != UDP_GRO) continue;
+                    int size = 0;
+                    memcpy(&size, CMSG_DATA(c), sizeof(size));
+                    if (size > 0) segment = size_t(size);
+                }
+                // Each datagram of a coalesced block meets its own fate.
+                for (size_t offset = 0; offset < total; offset += segment) {
+                    const uint8_t* datagram = &buffer[size_t(i) * kSlotBytes] + offset;
+                    const size_t n = total - offset < segment ? total - offset : segment;
+                    const double roll = chance(random);
+                    if (roll < faults_.drop) {
+                        ++dropped_;
+                    } else if (roll < faults_.drop + faults_.duplicate) {
+                        ++duplicated_;
+                        dir.Send(datagram, n);
+                        dir.Send(datagram, n);
+                        dir.ReleaseHeld();
+                    } else if (roll < faults_.drop + faults_.duplicate + faults_.reorder &&
+                               dir.held.empty()) {
+                        ++reordered_;
+                        dir.held.assign(datagram, datagram + n);
+                    } else {
+                        dir.Send(datagram, n);
+                        dir.ReleaseHeld();
+                    }
                 }
             }
             dir.box->Flush();
