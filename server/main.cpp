@@ -40,6 +40,9 @@ void BlankPasswordsInArguments(int argc, char** argv) {
     }
 }
 
+// Requests that may write to a SQLite file, served at once.
+const int kSqliteWriters = 32;
+
 // The cores this process may run on (taskset or a container may allow fewer than the
 // machine has): more I/O threads than that only take turns.
 int UsableCores() {
@@ -129,10 +132,14 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     int threads = options.threads;
     if (threads == 0) threads = std::max(4, UsableCores());
-    // Writes wait aside, reads where they arrive: together no more of them at once than the
-    // database has connections for, or a read would hold up its I/O thread waiting for one.
-    server.DispatchAside(WebGameService::MayWait,
-                         std::max(2, options.databaseConnections - threads));
+    // Writes wait aside, reads where they arrive. On PostgreSQL together no more of them at
+    // once than the pool has connections for, or a read would hold up its I/O thread waiting
+    // for one. A SQLite file has no pool: its writers wait together for one group commit, so
+    // the more of them wait at once, the more writes one sync acknowledges.
+    const int writers = IsPostgresLocation(options.database)
+                            ? std::max(2, options.databaseConnections - threads)
+                            : kSqliteWriters;
+    server.DispatchAside(WebGameService::MayWait, writers);
     server.Run(threads);
     return 0;
 }
