@@ -88,7 +88,8 @@ std::string ServerUsage() {
            "  --instance NAME         name /webgame/ping reports (default HOST:PORT)\n"
            "  --trusted-proxy ADDR    a proxy whose X-Real-IP header names the client\n"
            "                          (repeatable; adds to server.trusted_proxies)\n"
-           "  --threads N             I/O threads (default one per usable core, at least 4)\n"
+           "  --threads N             I/O threads (default: on SQLite one per usable core, on\n"
+           "                          PostgreSQL one per pooled connection; at least 4)\n"
            "  --help                  print this and exit\n"
            "Limits live in the settings file under server.limits (see the README).\n";
 }

@@ -130,16 +130,19 @@ int main(int argc, char** argv) {
 
     std::printf("listening on %s:%d\n", options.host.c_str(), server.port());
     std::fflush(stdout);
+    // On SQLite the I/O threads follow the cores, and requests that may write wait aside for
+    // the file's lock or the disk's sync, so that no read on their thread waits with them; the
+    // writers share one group commit, so the more of them wait at once, the more writes one
+    // sync acknowledges. On PostgreSQL every request, read or write, waits on the database
+    // for about as long: each I/O thread answers its requests itself, as many threads as the
+    // pool has connections, so that none waits for a connection and the database is kept busy
+    // even on one core.
+    const bool postgres = IsPostgresLocation(options.database);
     int threads = options.threads;
-    if (threads == 0) threads = std::max(4, UsableCores());
-    // Writes wait aside, reads where they arrive. On PostgreSQL together no more of them at
-    // once than the pool has connections for, or a read would hold up its I/O thread waiting
-    // for one. A SQLite file has no pool: its writers wait together for one group commit, so
-    // the more of them wait at once, the more writes one sync acknowledges.
-    const int writers = IsPostgresLocation(options.database)
-                            ? std::max(2, options.databaseConnections - threads)
-                            : kSqliteWriters;
-    server.DispatchAside(WebGameService::MayWait, writers);
+    if (threads == 0) {
+        threads = std::max(4, postgres ? options.databaseConnections : UsableCores());
+    }
+    if (!postgres) server.DispatchAside(WebGameService::MayWait, kSqliteWriters);
     server.Run(threads);
     return 0;
 }
