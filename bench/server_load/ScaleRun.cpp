@@ -90,7 +90,8 @@ void Measure(ScaleResult& result, const std::string& directory, const std::strin
             result.whyNot = "nginx did not start as the front";
             return;
         }
-        std::vector<std::string> cookies = SignInPlayers(servers[0]->port(), players, kPlayingAtOnce);
+        std::vector<std::string> cookies =
+            SignInPlayers(servers[0]->port(), players, kPlayingAtOnce);
         std::string script = prefix + "/mix.lua";
         if (!WriteMixScript(script, cookies)) {
             result.whyNot = "no player could sign in";
