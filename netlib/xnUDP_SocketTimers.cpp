@@ -210,8 +210,8 @@ void xnUDP_Socket::AddLossCheck(int id) {
 uint32_t xnUDP_Socket::LossChecksDue(uint32_t now) {
     uint32_t next = 0x7FFFFFFF;
     size_t kept = 0;
-    for (size_t i = 0; i < lossChecks_.size(); ++i) {
-        const int id = lossChecks_[i];
+    // Compacts in place: `kept` never passes the entry being read.
+    for (const int id : lossChecks_) {
         auto* c = static_cast<xnUDP_Client*>(clients_->Find(id));
         if (!c) continue;
         const int32_t left = int32_t(c->lossCheckAt.load() - now);

@@ -113,8 +113,8 @@ TEST(Channel, LostLastFramesAreRepairedWithinRoundTripsWithoutPongOrRequest) {
         Rig rig(10, 10);
         rig.drop = c.drop;
         const std::vector<std::string> sent = Numbered(50);
-        for (int round = 0; round < 2; ++round) {  // a first burst makes the round trip known
-            for (int i = 0; i < 25; ++i) rig.Send(sent[size_t(round * 25 + i)]);
+        for (size_t round = 0; round < 2; ++round) {  // a first burst makes the round trip known
+            for (size_t i = 0; i < 25; ++i) rig.Send(sent[round * 25 + i]);
             rig.Run(round == 0 ? 100 : 1, 10, 0);
         }
         rig.Run(400, 10, 0);
