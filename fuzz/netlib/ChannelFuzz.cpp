@@ -27,6 +27,10 @@ public:
     void EndRun(SegmentBatch*) override {}
     void SendCommand(uint8_t, uint8_t, uint32_t, bool) override {}
     void FlushCommands() override {}
+    void LossCheckDue(uint32_t when) override {
+        checkDue = true;
+        checkAt = when;
+    }
     void ReleaseSent(Packet* frame) override { Give(frame); }
     void ReleaseReceived(UDP_Packet* block) override { Give(block); }
 
@@ -40,6 +44,9 @@ public:
         free(p);
     }
     size_t Live() const { return live_.size(); }
+
+    bool checkDue = false;  // the channel asked for a loss check at `checkAt`
+    uint32_t checkAt = 0;
 
 private:
     uint8_t wire_[frame::kMaxDatagram];
@@ -109,6 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 default:
                     channel.Snapshot();
                     break;
+            }
+            // The transport runs a loss check the channel asked for once its time has come.
+            if (link.checkDue && int32_t(now - link.checkAt) >= 0) {
+                link.checkDue = false;
+                channel.CheckLost(now);
             }
             if (channel.SendQueueSize() < 0 || channel.RecvQueueSize() < 0) abort();
         }
