@@ -137,10 +137,12 @@ void TlsTestServer::Serve() {
         setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         SSL* ssl = SSL_new(static_cast<SSL_CTX*>(context_));
         SSL_set_fd(ssl, connection);
-        if (SSL_accept(ssl) == 1 && ReadRequest(ssl) &&
-            SSL_write(ssl, answer.data(), static_cast<int>(answer.size())) > 0) {
+        if (SSL_accept(ssl) == 1 && ReadRequest(ssl)) {
+            // Counted before the answer goes out: a client holding its reply sees it counted.
             ++answered_;
-            SSL_shutdown(ssl);
+            if (SSL_write(ssl, answer.data(), static_cast<int>(answer.size())) > 0) {
+                SSL_shutdown(ssl);
+            }
         }
         SSL_free(ssl);
         ERR_clear_error();

@@ -21,7 +21,8 @@ public:
     bool ok() const { return listener_ >= 0; }
     int port() const { return port_; }
     const std::string& certificatePath() const { return certificatePath_; }
-    // The number of requests read and answered over a completed handshake.
+    // The number of requests read over a completed handshake, counted before each answer is
+    // sent.
     int answered() const { return answered_; }
 
 private:
