@@ -22,15 +22,14 @@ function done(summary, latency, requests)
 end
 )";
 
-// Built once: the load generator spends its time sending, not formatting.
-const char kMix[] = R"(
+// Each load names the requests of one player; they are built once for every player, so
+// that the load generator spends its time sending, not formatting, and sent in turn.
+const char kRequestCycle[] = R"(
 local n = 0
 local requests = {}
 function init(args)
   for _, cookie in ipairs(COOKIES) do
-    table.insert(requests, wrk.format("POST", "/webgame/value_set.php",
-      {["Cookie"] = cookie, ["Content-Type"] = "application/x-www-form-urlencoded"}, BODY))
-    table.insert(requests, wrk.format("GET", "/webgame/rank.php", {["Cookie"] = cookie}))
+    for _, r in ipairs(player_requests(cookie)) do table.insert(requests, r) end
   end
 end
 function request()
@@ -39,17 +38,19 @@ function request()
 end
 )";
 
-const char kRankOnly[] = R"(
-local n = 0
-local requests = {}
-function init(args)
-  for _, cookie in ipairs(COOKIES) do
-    table.insert(requests, wrk.format("GET", wrk.path, {["Cookie"] = cookie}))
-  end
+const char kMix[] = R"(
+function player_requests(cookie)
+  return {
+    wrk.format("POST", "/webgame/value_set.php",
+      {["Cookie"] = cookie, ["Content-Type"] = "application/x-www-form-urlencoded"}, BODY),
+    wrk.format("GET", "/webgame/rank.php", {["Cookie"] = cookie}),
+  }
 end
-function request()
-  n = n + 1
-  return requests[n % #requests + 1]
+)";
+
+const char kRankOnly[] = R"(
+function player_requests(cookie)
+  return {wrk.format("GET", wrk.path, {["Cookie"] = cookie})}
 end
 )";
 
@@ -65,7 +66,7 @@ bool WriteScript(const std::string& path, const std::vector<std::string>& cookie
     for (const std::string& cookie : cookies) file << LuaQuote(cookie) << ",";
     file << "}\nBODY = "
          << LuaQuote(SignedBody({{"value", "1_3_4_40_120_85_1_2_0_5000"}}, TestSignKey())) << "\n"
-         << kRejectedCount << load;
+         << kRejectedCount << load << kRequestCycle;
     return static_cast<bool>(file);
 }
 

@@ -28,6 +28,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Another program's connection holding the file's write lock; null when it could not.
+sqlite3* HoldWriteLock(const std::string& path) {
+    sqlite3* outsider = nullptr;
+    if (sqlite3_open(path.c_str(), &outsider) == SQLITE_OK &&
+        sqlite3_exec(outsider, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        return outsider;
+    }
+    sqlite3_close(outsider);
+    return nullptr;
+}
+
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -75,9 +86,8 @@ TEST(DurabilityTest, ALockHeldFromOutsideFailsWritesFastWhileReadsGoOn) {
     ServiceClient alice(server.port());
     ASSERT_EQ(alice.Register("alice"), 0);
 
-    sqlite3* outsider = nullptr;
-    ASSERT_EQ(sqlite3_open(server.databasePath().c_str(), &outsider), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(outsider, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3* outsider = HoldWriteLock(server.databasePath());
+    ASSERT_NE(outsider, nullptr);
     std::vector<std::thread> writers;
     std::atomic<int> refused{0};
     auto began = Clock::now();
@@ -115,9 +125,8 @@ TEST(DurabilityTest, WritersWaitingForALockHoldUpNoReadOnTheirThread) {
     ServiceClient alice(server.port());
     ASSERT_EQ(alice.Register("alice"), 0);
 
-    sqlite3* outsider = nullptr;
-    ASSERT_EQ(sqlite3_open(server.databasePath().c_str(), &outsider), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(outsider, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3* outsider = HoldWriteLock(server.databasePath());
+    ASSERT_NE(outsider, nullptr);
     std::atomic<int> waiting{0};
     std::vector<std::thread> writers;
     Clock::time_point firstWriterDone = Clock::time_point::max();
