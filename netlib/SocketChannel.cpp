@@ -137,7 +137,9 @@ void SocketChannel::Pump(uint32_t now, LazyRun& run, int limit) {
     uint64_t bytes = 0;
     int fit = 0;
     while (fit < unsent_ && fit < limit) {
-        const unsigned int size = sent_[first + size_t(fit)]->Size();
+        const Packet* frame = sent_[first + size_t(fit)];
+        if (!WithinReceiverReach(frame->Value())) break;
+        const unsigned int size = frame->Size();
         if (!congestion_.MayAdd(size, inFlightBytes_ + bytes, inFlightFrames_ + fit)) break;
         bytes += size;
         ++fit;
@@ -171,6 +173,12 @@ void SocketChannel::Send(Packet* frame, uint32_t now, SegmentBatch* run) {
     ArmLossCheck(now);
     nextResend_ = now + kResendAfterSendMs;
     lock_.Leave();
+}
+
+bool SocketChannel::WithinReceiverReach(uint32_t seq) const {
+    // The oldest frame not acknowledged is still missing at the peer, or its acknowledgement is,
+    // so the peer holds nothing numbered below it and, past a gap there, everything sent since.
+    return seq - sent_.front()->Value() < kMaxAhead;
 }
 
 uint32_t SocketChannel::NextUntransmitted() const {

@@ -25,6 +25,13 @@
 // two round trips and the allowance goes again alone, as a probe whose acknowledgement shows
 // the others overtaken. The window lets waiting frames out a datagram's worth
 // at a time. Congestion control: detail/Congestion.h.
+//
+// Receiver's reach. Behind a gap the receiver holds at most kMaxHeldFrames frames and drops
+// what comes beyond, unacknowledged. Acknowledged frames leave the window, so while a lost
+// frame (or its lost resend) keeps a gap open the window alone would let the sender run on
+// past what the receiver holds; everything it dropped would then go again, each arriving
+// frame but the missing one dropped anew. So no frame goes out kMaxAhead or more numbers past
+// the oldest frame not acknowledged.
 #pragma once
 
 #include <atomic>
@@ -109,6 +116,11 @@ public:
 private:
     // Farther from the expected number than this, a sequence number cannot be genuine.
     static constexpr uint32_t kPlausibleDistance = 1u << 20;
+    // Frames the receiver holds past a gap before it drops what arrives beyond.
+    static constexpr size_t kMaxHeldFrames = 5000;
+    // How far past the oldest unacknowledged frame the sender numbers its sendings: what the
+    // receiver holds behind a gap, less room for frames resent meanwhile.
+    static constexpr uint32_t kMaxAhead = 4000;
     // A missing number is asked for again at most this often.
     static constexpr uint32_t kResendRequestGapMs = 100;
 
@@ -126,6 +138,9 @@ private:
     // Asks the link for a check when the oldest frame in flight falls due.
     void ArmLossCheck(uint32_t now);
     uint32_t ReorderAllowance() const;
+    // Whether a frame numbered seq may go out: the receiver can hold it, whatever it is still
+    // missing.
+    bool WithinReceiverReach(uint32_t seq) const;
     // The number of the first frame not sent yet.
     uint32_t NextUntransmitted() const;
     int FindSent(uint32_t seq) const;  // index in the send queue, or -1

@@ -11,7 +11,6 @@ namespace tesvo::netlib {
 
 namespace {
 
-const size_t kMaxHeldFrames = 5000;
 const int kMaxResendRequests = 202;
 
 bool Reached(uint32_t now, uint32_t when) {

@@ -25,9 +25,9 @@
 // same event). So does a loss in a round that lost more than kNoiseLossPercent of its frames (a
 // link that drops instead of queueing). Any other loss is taken as noise on the path and leaves the
 // window as it is, so random loss does not collapse the rate. The window stays between kMinWindow
-// and kMaxWindow bytes and below kMaxFramesInFlight frames (the receiver holds 5000 before it
-// drops). Frames count by their bytes, so a large frame takes the room of many small ones; one
-// frame may always be in flight, whatever its size.
+// and kMaxWindow bytes and below kMaxFramesInFlight frames; the channel besides keeps what it
+// sends within the receiver's reach (SocketChannel.h). Frames count by their bytes, so a large
+// frame takes the room of many small ones; one frame may always be in flight, whatever its size.
 //
 // Pacing comes from the acknowledgement clock: new frames go out only as acknowledgements make
 // room, at most kBurstFrames after one run of acknowledgements.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -134,6 +135,24 @@ TEST(Channel, LossOfResentFramesIsRepairedToo) {
     EXPECT_EQ(0, rig.a.SendQueueSize());
     EXPECT_EQ(0, rig.linkA.liveSent);
     EXPECT_EQ(0, rig.linkB.liveReceived);
+}
+
+TEST(Channel, ALongGapAtTheReceiverHoldsTheSenderWithinWhatTheReceiverKeeps) {
+    // The first frame is lost on its first eight sendings, for longer than the window takes to
+    // carry more than the receiver holds behind a gap: what went beyond would be dropped there
+    // and sent again. The sender waits instead, and only the lost frame goes again.
+    Rig rig(20, 40);
+    rig.drop = [](uint32_t seq, int earlier) { return seq == 0 && earlier < 8; };
+    const std::vector<std::string> sent = Numbered(9000);
+    for (const std::string& p : sent) rig.Send(p);
+    int mostHeld = 0;
+    for (int i = 0; i < 400; ++i) {
+        rig.Run(50);
+        mostHeld = std::max(mostHeld, rig.b.RecvQueueSize());
+    }
+    EXPECT_EQ(sent, rig.delivered);
+    EXPECT_EQ(8, Resent(rig.linkA));
+    EXPECT_LE(mostHeld, 4000);
 }
 
 TEST(Channel, WindowLimitsWhatIsInFlightAndGrowsWithAcknowledgements) {
