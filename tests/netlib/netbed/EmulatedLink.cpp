@@ -72,7 +72,12 @@ EmulatedLink::EmulatedLink(const LinkShape& shape) {
                    dir_ + "/hub.pid");
     std::string filter =
         "wirefilter -v " + dir_ + "/hub:tap://tvb -d " + std::to_string(shape.delayMs);
-    if (shape.jitterMs) filter += "+" + std::to_string(shape.jitterMs);
+    // Without -N the filter keeps frames in order: a frame drawn a short delay waits for the
+    // one before it, so at any rate above a few hundred frames a second nearly every frame
+    // arrives as late as the longest recent draw (37 to 39 ms for 30 + 10) and nothing is
+    // reordered. The delay then grows with the rate, as a queue does, which is not the link
+    // meant here. With -N each frame keeps its own draw and frames overtake each other.
+    if (shape.jitterMs) filter += "+" + std::to_string(shape.jitterMs) + " -N";
     if (shape.bytesPerSecond) filter += " -b " + std::to_string(shape.bytesPerSecond);
     // The filter reads commands from its standard input, which must stay open.
     ok = ok && Run(inB + "setsid -f sh -c 'echo $$ >" + dir_ + "/filter.pid; sleep infinity | " +

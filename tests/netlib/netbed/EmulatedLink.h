@@ -1,7 +1,8 @@
 // Two network namespaces joined by an emulated link: a tap device in each, a hub
-// (vde_switch) on one side and a wire filter (wirefilter) that delays every frame, with
-// jitter, on its way to the other; nftables drops a share of the UDP datagrams arriving on
-// either side. Frames delayed by different amounts overtake each other, so jitter reorders.
+// (vde_switch) on one side and a wire filter (wirefilter) between the hub and the other tap
+// that delays every frame, both ways, by a delay of its own drawn evenly from delayMs ±
+// jitterMs; nftables drops a share of the UDP datagrams arriving on either side. Frames
+// delayed by different amounts overtake each other, so jitter reorders.
 // Needs root, ip, vde_switch, wirefilter and nft; everything made is removed again by the
 // destructor, also after a failed test. Namespaces are named "tvnet<pid><letter>"
 // (TESVO_NETBED_PREFIX in the environment replaces "tvnet").
