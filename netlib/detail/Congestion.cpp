@@ -61,17 +61,29 @@ void Congestion::OnRoundTrips(uint32_t shortestMs, uint32_t longestMs, uint32_t 
     ++roundSamples_;
     // Slow start doubles the window every round, so a queue that waits for the round's end to
     // show grows to several times the path's capacity. Once enough samples of this round all
-    // came late by more than an eighth of the base (4 to 16 ms) and twice the variation (jitter
-    // spreads the samples), the queue has begun: slow start ends now.
-    const uint32_t late = std::max(
-        2 * rttvar_, std::min(kSlowStartLateMaxMs, std::max(kSlowStartLateMinMs, minRtt_ / 8)));
-    if (window_ < threshold_ && roundSamples_ >= kSlowStartSamples && roundMin_ >= minRtt_ + late)
-        threshold_ = window_;
+    // came late by more than an eighth of the base (4 to 16 ms) and twice the variation, the
+    // queue has begun, if the last round did the same: slow start ends now. Each is judged
+    // against the minimum of the round before, taken over about as many samples: against the
+    // lowest sample of all, jitter alone would make a round late. And jitter makes one round late
+    // now and then, but a queue that slow start builds grows round after round.
+    if (window_ < threshold_ && lastRoundMin_ && lastRoundSamples_ >= kSlowStartSamples &&
+        roundSamples_ >= kSlowStartSamples) {
+        const uint32_t late = std::max(
+            2 * rttvar_,
+            std::min(kSlowStartLateMaxMs, std::max(kSlowStartLateMinMs, lastRoundMin_ / 8)));
+        if (roundMin_ >= lastRoundMin_ + late) {
+            roundLate_ = true;
+            if (lastRoundLate_) threshold_ = window_;
+        }
+    }
     if (now - roundStart_ >= srtt_) EndRound(now);
 }
 
 void Congestion::EndRound(uint32_t now) {
     lastRoundMin_ = roundMin_;
+    lastRoundSamples_ = roundSamples_;
+    lastRoundLate_ = roundLate_;
+    roundLate_ = false;
     baseRtt_ = baseRtt_ ? std::min(baseRtt_, roundMin_) : roundMin_;
     // Smoothed over rounds, so that one round's unlucky minimum is not taken for a queue.
     const uint32_t standing = lastRoundMin_ - baseRtt_;
@@ -79,6 +91,7 @@ void Congestion::EndRound(uint32_t now) {
     roundMin_ = 0;
     roundSamples_ = 0;
     roundStart_ = now;
+    lastRoundSeen_ = roundAcked_ + roundLost_;
     roundAcked_ = roundLost_ = 0;
     // A standing queue of twice the target: drain it.
     if (QueueDelay() >= 2 * QueueTarget()) {
@@ -90,7 +103,10 @@ void Congestion::EndRound(uint32_t now) {
 bool Congestion::Congested() const {
     if (QueueDelay() >= QueueTarget()) return true;
     // A link that drops without queueing shows itself by losing more than noise would.
-    const uint32_t seen = roundAcked_ + roundLost_;
+    // Early in a round its own count says little: a few frames lost among the first
+    // acknowledged would read as a high rate. The last whole round sets the scale until this
+    // one has seen more.
+    const uint32_t seen = std::max(roundAcked_ + roundLost_, lastRoundSeen_);
     return roundLost_ >= kMinLossesForRate && roundLost_ * 100 > kNoiseLossPercent * seen;
 }
 

@@ -16,18 +16,20 @@
 // kInitialWindow bytes it grows by the acknowledged bytes (slow start) up to the threshold that
 // the first cut sets, then by a quarter of them, and only while the queue is shorter than the
 // target: the base round trip, but at least kMinQueueTargetMs and at most kQueueTargetMs. One
-// round with half the target ends slow start, and so do kSlowStartSamples samples of the current
-// round that all came an eighth of the shortest round trip (at least 4, at most 16 ms) and twice
-// the variation late, so that a bottleneck's queue stays short when slow start ends; a queue of
+// round with half the target ends slow start, and so do two rounds in a row whose first
+// kSlowStartSamples samples all came later than the round before's shortest by an eighth of it
+// (at least 4, at most 16 ms) and twice the variation, so that a bottleneck's queue stays short
+// when slow start ends (one late round alone is jitter as often as not); a queue of
 // twice the target shrinks the window by a fifth once per round, so that a bottleneck's buffer
 // stays short. A loss while a queue of at least the target stands is congestion and cuts the window
 // to seven tenths, once per window of data (losses among frames sent before the cut count as the
 // same event). So does a loss in a round that lost more than kNoiseLossPercent of its frames (a
-// link that drops instead of queueing). Any other loss is taken as noise on the path and leaves the
-// window as it is, so random loss does not collapse the rate. The window stays between kMinWindow
-// and kMaxWindow bytes and below kMaxFramesInFlight frames; the channel besides keeps what it
-// sends within the receiver's reach (SocketChannel.h). Frames count by their bytes, so a large
-// frame takes the room of many small ones; one frame may always be in flight, whatever its size.
+// link that drops instead of queueing; early in a round, of the frames the last round saw). Any
+// other loss is taken as noise on the path and leaves the window as it is, so random loss does not
+// collapse the rate. The window stays between kMinWindow and kMaxWindow bytes and below
+// kMaxFramesInFlight frames; the channel besides keeps what it sends within the receiver's reach
+// (SocketChannel.h). Frames count by their bytes, so a large frame takes the room of many small
+// ones; one frame may always be in flight, whatever its size.
 //
 // Pacing comes from the acknowledgement clock: new frames go out only as acknowledgements make
 // room, at most kBurstFrames after one run of acknowledgements.
@@ -114,9 +116,13 @@ private:
     uint32_t roundMin_ = 0;      // shortest sample of the current round (0: none yet)
     uint32_t roundSamples_ = 0;  // of the current round
     uint32_t lastRoundMin_ = 0;  // of the last complete round (0: none yet)
-    uint32_t baseRtt_ = 0;       // the lowest of all rounds' minimums (0: none yet)
-    uint32_t queue_ = 0;         // smoothed estimate of the standing queue
+    uint32_t lastRoundSamples_ = 0;
+    bool roundLate_ = false;  // this round's samples came late against the last round's
+    bool lastRoundLate_ = false;
+    uint32_t baseRtt_ = 0;  // the lowest of all rounds' minimums (0: none yet)
+    uint32_t queue_ = 0;    // smoothed estimate of the standing queue
     uint32_t roundAcked_ = 0, roundLost_ = 0;
+    uint32_t lastRoundSeen_ = 0;  // frames acknowledged or lost in the last complete round
     uint32_t samples_ = 0;
     uint32_t firstSampleAt_ = 0;
     bool settled_ = false;

@@ -1,0 +1,79 @@
+// The congestion control alone, fed round trips and losses by hand on a fake clock.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "netlib/detail/Congestion.h"
+
+using tesvo::netlib::Congestion;
+
+namespace {
+
+// Acknowledgement runs as a path delivers them: every run acknowledges 8 frames of 1000 bytes
+// and brings its shortest and longest round trip.
+struct Feed {
+    explicit Feed(uint32_t seed = 7) : rand(seed) {}
+    Congestion c;
+    uint32_t now = 0;
+    uint32_t seq = 0;
+    uint32_t rand;
+
+    uint32_t Draw(uint32_t range) {
+        rand = rand * 1103515245u + 12345u;
+        return (rand >> 16) % (range + 1);
+    }
+    void Run(uint32_t shortest, uint32_t longest, int frames = 8) {
+        for (int i = 0; i < frames; ++i) c.OnAcknowledged(seq++, 1000);
+        c.OnRoundTrips(shortest, longest, now);
+    }
+    // 60 ms in 10 runs over a base round trip of 40 ms: jitter adds up to `jitter` ms to each
+    // run's shortest sample (and up to 15 more to its longest), queue to all of them.
+    void Round(uint32_t jitter, uint32_t queue = 0) {
+        for (int i = 0; i < 10; ++i) {
+            now += 6;
+            const uint32_t shortest = 40 + queue + Draw(jitter);
+            Run(shortest, shortest + Draw(15));
+        }
+    }
+};
+
+}  // namespace
+
+TEST(Congestion, JitterAloneDoesNotEndSlowStartAGrowingQueueDoes) {
+    // Each run's shortest round trip lies anywhere in 40 to 65 ms: a round's minimum mostly
+    // near 42, now and then past 48, the lowest sample of all at 40.
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        Feed jittery(seed);
+        for (int round = 0; round < 15; ++round) jittery.Round(25);
+        EXPECT_EQ(Congestion::kMaxWindow, jittery.c.Threshold())
+            << "slow start ended, seed " << seed;
+    }
+
+    // The same jitter over a queue that grows by 10 ms a round, as slow start builds one.
+    Feed queueing;
+    for (int round = 0; round < 4; ++round) queueing.Round(25);
+    for (uint32_t queue = 10; queue <= 40 && queueing.c.Threshold() == Congestion::kMaxWindow;
+         queue += 10)
+        queueing.Round(25, queue);
+    EXPECT_LT(queueing.c.Threshold(), Congestion::kMaxWindow);
+}
+
+TEST(Congestion, ALossRateIsJudgedOnAWholeRoundNotOnItsFirstAcknowledgements) {
+    // A steady 40 ms round trip, a run of 8 frames every 5 ms: rounds of 64 frames. Just as a
+    // new round begins, four frames are found lost at once (an acknowledgement batch lost,
+    // say): 4 of 64, noise.
+    Feed f;
+    for (int run = 0; run < 81; ++run) {  // the 81st ends a round
+        f.now += 5;
+        f.Run(40, 40);
+    }
+    const uint64_t before = f.c.Window();
+    for (uint32_t i = 0; i < 4; ++i) f.c.OnLoss(f.seq + i, f.seq + 100);
+    EXPECT_EQ(4u, f.c.Losses());
+    EXPECT_EQ(4u, f.c.NoiseLosses());
+    EXPECT_EQ(before, f.c.Window());
+
+    // A round that goes on to lose a quarter of that loses more than noise would.
+    for (uint32_t i = 4; i < 16; ++i) f.c.OnLoss(f.seq + i, f.seq + 100);
+    EXPECT_LT(f.c.Window(), before);
+}
