@@ -27,6 +27,10 @@ uint32_t Congestion::QueueDelay() const {
 }
 
 void Congestion::OnRoundTrips(uint32_t shortestMs, uint32_t longestMs, uint32_t now) {
+    // Frames per acknowledgement run, smoothed, in eighths.
+    const uint32_t run = std::min<uint32_t>(runAcked_, 1000);
+    ackRun8_ = ackRun8_ ? (7 * ackRun8_ + 8 * run) / 8 : 8 * run;
+    runAcked_ = 0;
     // A zero sample (same tick) still counts as a sample of one millisecond.
     const uint32_t shortest = std::max<uint32_t>(1, std::min<uint32_t>(shortestMs, 60000));
     const uint32_t sample = std::max(shortest, std::min<uint32_t>(longestMs, 60000));
@@ -107,11 +111,16 @@ bool Congestion::Congested() const {
     // acknowledged would read as a high rate. The last whole round sets the scale until this
     // one has seen more.
     const uint32_t seen = std::max(roundAcked_ + roundLost_, lastRoundSeen_);
-    return roundLost_ >= kMinLossesForRate && roundLost_ * 100 > kNoiseLossPercent * seen;
+    // One lost batch of acknowledgements shows as a whole run of frames lost at once, so a rate
+    // counts only past what two lost batches in one round would explain.
+    const uint32_t batches = 2 * ackRun8_ / 8;
+    return roundLost_ >= std::max(kMinLossesForRate, batches + 1) &&
+           roundLost_ * 100 > kNoiseLossPercent * seen;
 }
 
 void Congestion::OnAcknowledged(uint32_t seq, uint32_t size) {
     ++roundAcked_;
+    ++runAcked_;
     if (reduced_ && Before(seq, recoveryEnd_)) return;  // still recovering from the cut
     // Not at all past the queue target; below it as in slow start until the first cut, then by
     // a quarter (about a quarter a round trip, which finds the room of a fast path quickly).

@@ -24,12 +24,13 @@
 // stays short. A loss while a queue of at least the target stands is congestion and cuts the window
 // to seven tenths, once per window of data (losses among frames sent before the cut count as the
 // same event). So does a loss in a round that lost more than kNoiseLossPercent of its frames (a
-// link that drops instead of queueing; early in a round, of the frames the last round saw). Any
-// other loss is taken as noise on the path and leaves the window as it is, so random loss does not
-// collapse the rate. The window stays between kMinWindow and kMaxWindow bytes and below
-// kMaxFramesInFlight frames; the channel besides keeps what it sends within the receiver's reach
-// (SocketChannel.h). Frames count by their bytes, so a large frame takes the room of many small
-// ones; one frame may always be in flight, whatever its size.
+// link that drops instead of queueing; early in a round, of the frames the last round saw) and
+// more than two runs of acknowledgements hold (a lost batch of acknowledgements looks like a run
+// of lost frames). Any other loss is taken as noise on the path and leaves the window as it is,
+// so random loss does not collapse the rate. The window stays between kMinWindow and kMaxWindow
+// bytes and below kMaxFramesInFlight frames; the channel besides keeps what it sends within the
+// receiver's reach (SocketChannel.h). Frames count by their bytes, so a large frame takes the
+// room of many small ones; one frame may always be in flight, whatever its size.
 //
 // Pacing comes from the acknowledgement clock: new frames go out only as acknowledgements make
 // room, at most kBurstFrames after one run of acknowledgements.
@@ -123,6 +124,8 @@ private:
     uint32_t queue_ = 0;    // smoothed estimate of the standing queue
     uint32_t roundAcked_ = 0, roundLost_ = 0;
     uint32_t lastRoundSeen_ = 0;  // frames acknowledged or lost in the last complete round
+    uint32_t runAcked_ = 0;       // frames acknowledged since the last run's round trips
+    uint32_t ackRun8_ = 0;        // frames per acknowledgement run, smoothed, in eighths
     uint32_t samples_ = 0;
     uint32_t firstSampleAt_ = 0;
     bool settled_ = false;

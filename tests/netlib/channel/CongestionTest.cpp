@@ -58,22 +58,27 @@ TEST(Congestion, JitterAloneDoesNotEndSlowStartAGrowingQueueDoes) {
     EXPECT_LT(queueing.c.Threshold(), Congestion::kMaxWindow);
 }
 
-TEST(Congestion, ALossRateIsJudgedOnAWholeRoundNotOnItsFirstAcknowledgements) {
-    // A steady 40 ms round trip, a run of 8 frames every 5 ms: rounds of 64 frames. Just as a
-    // new round begins, four frames are found lost at once (an acknowledgement batch lost,
-    // say): 4 of 64, noise.
+TEST(Congestion, ALossRateIsJudgedOnAWholeRoundAndPastWhatLostAcknowledgementsExplain) {
+    // A steady 40 ms round trip, a run of 8 acknowledgements every 5 ms: rounds of 64 frames.
     Feed f;
     for (int run = 0; run < 81; ++run) {  // the 81st ends a round
         f.now += 5;
         f.Run(40, 40);
     }
     const uint64_t before = f.c.Window();
-    for (uint32_t i = 0; i < 4; ++i) f.c.OnLoss(f.seq + i, f.seq + 100);
-    EXPECT_EQ(4u, f.c.Losses());
+    auto lose = [&f](uint32_t from, uint32_t to) {
+        for (uint32_t i = from; i < to; ++i) f.c.OnLoss(f.seq + i, f.seq + 100);
+    };
+    // Just as the new round begins four frames are found lost: 4 of 64, not of 4.
+    lose(0, 4);
     EXPECT_EQ(4u, f.c.NoiseLosses());
     EXPECT_EQ(before, f.c.Window());
-
-    // A round that goes on to lose a quarter of that loses more than noise would.
-    for (uint32_t i = 4; i < 16; ++i) f.c.OnLoss(f.seq + i, f.seq + 100);
+    // Eight in all, one run's worth: what one lost batch of acknowledgements looks like.
+    lose(4, 8);
+    EXPECT_EQ(8u, f.c.NoiseLosses());
+    EXPECT_EQ(before, f.c.Window());
+    // Twenty, more than two runs hold: the link drops frames.
+    lose(8, 20);
+    EXPECT_EQ(20u, f.c.Losses());
     EXPECT_LT(f.c.Window(), before);
 }
