@@ -118,8 +118,8 @@ private:
     static constexpr uint32_t kPlausibleDistance = 1u << 20;
     // Frames the receiver holds past a gap before it drops what arrives beyond.
     static constexpr size_t kMaxHeldFrames = 5000;
-    // How far past the oldest unacknowledged frame the sender numbers its sendings: what the
-    // receiver holds behind a gap, less room for frames resent meanwhile.
+    // How far past the oldest unacknowledged frame the sender numbers its sendings: within what
+    // the receiver holds behind a gap, with room to spare (as many as may be in flight).
     static constexpr uint32_t kMaxAhead = 4000;
     // A missing number is asked for again at most this often.
     static constexpr uint32_t kResendRequestGapMs = 100;
