@@ -13,6 +13,8 @@ class Mailbox {
 public:
     // True when the mailbox was empty, so that the caller is the one to post the message.
     bool Put(void* item);
+    // Puts every item (oldest first) under one lock; the same answer as Put.
+    bool PutAll(const std::vector<void*>& items);
     // Takes item back out (it was not handed over yet); false when it already was.
     bool TakeBack(void* item);
     // Moves every waiting item to out (emptied first), oldest first.
