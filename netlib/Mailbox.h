@@ -9,7 +9,8 @@
 
 namespace tesvo::netlib {
 
-class Mailbox {
+// Aligned to a cache line: mailboxes are made one after another, and each is busy on other cores.
+class alignas(64) Mailbox {
 public:
     // True when the mailbox was empty, so that the caller is the one to post the message.
     bool Put(void* item);

@@ -35,7 +35,7 @@
 #include "netlib/UDP_Packet.h"
 #include "netlib/detail/ChannelLink.h"
 #include "netlib/detail/Congestion.h"
-#include "util/xnCritical.h"
+#include "netlib/detail/BriefLock.h"
 
 class xnDeque;
 
@@ -145,7 +145,7 @@ private:
 
     tesvo::netlib::ChannelLink* link_;
     uint8_t number_;
-    mutable xnCritical lock_;  // guards everything below
+    mutable tesvo::netlib::BriefLock lock_;  // guards everything below
     uint32_t nextSend_ = 0;
     uint32_t transmissions_ = 0;  // stamps every sending of a frame
     uint32_t expected_ = 0;

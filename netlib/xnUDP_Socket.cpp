@@ -219,14 +219,22 @@ bool xnUDP_Socket::AddClient(xnUDP_Client* client) {
         ++statAddedByPeer_;
     } else if (ok) {
         clients_->Delete(id);
+        ForgetLastSent(client);
         ok = false;
     }
     addLock_.Leave();
     return ok;
 }
 
+void xnUDP_Socket::ForgetLastSent(const xnUDP_Client* client) {
+    // Out of the id map, out of the application side's memory too: no send reaches it.
+    std::lock_guard<std::mutex> hold(sendSideLock_);
+    if (lastSentTo_ == client) lastSentTo_ = nullptr;
+}
+
 bool xnUDP_Socket::MoveToRemoved(xnUDP_Client* client) {
     if (clients_->Delete(client->id) != client) return false;
+    ForgetLastSent(client);
     clientsByPeer_->Lock();
     auto& byPeer = *clientsByPeer_->GetMap();
     auto found = byPeer.find(client->PeerKey());

@@ -136,15 +136,16 @@ public:
     void PostLossCheck(int id);
 
 private:
-    struct Worker {
+    // On cache lines of its own: each worker's fields are written by other threads than its neighbours'.
+    struct alignas(64) Worker {
         xnUDP_Socket* owner;
         xnThread* thread;
         Mailbox* mailbox;         // send and receive threads: frames for the next pass
         std::vector<void*> pass;  // the frames of the pass at hand
         SegmentBatch* batch;      // send threads: the frames of one pass, sent together
         // Receive threads: the frames the socket's thread gathered for the worker from one run
-        // of datagrams (used by the socket's thread only).
-        std::vector<void*> arrived;
+        // of datagrams (used by the socket's thread only, so on a line of its own).
+        alignas(64) std::vector<void*> arrived;
     };
 
     xnUDP_Socket() = default;
@@ -200,6 +201,8 @@ private:
     // Takes the client out of both maps into the removed map; false when it was not in the id
     // map any more.
     bool MoveToRemoved(xnUDP_Client* client);
+    // Called whenever a client leaves the id map (not while holding the map's lock).
+    void ForgetLastSent(const xnUDP_Client* client);
     void FreeClients();
 
     int threadCount_ = 1;
@@ -219,16 +222,19 @@ private:
     xnBufferPool* eventPool_ = nullptr;
     // The socket's thread takes receive blocks in runs, and gathers the frames of one run of
     // datagrams per worker.
-    PoolStash* arrivalBlocks_ = nullptr;
+    alignas(64) PoolStash* arrivalBlocks_ = nullptr;
     std::vector<Worker*> gathered_;
     // The application side takes received data from a batch moved out of received_ at once,
-    // and gives the blocks back in runs; it takes send blocks in runs. Under takeLock_ and
-    // sendBlocksLock_, which no transport thread takes.
-    std::mutex takeLock_;
+    // and gives the blocks back in runs (under takeLock_). It takes send blocks in runs and
+    // keeps the client it sent to last, forgotten when that client leaves the id map (under
+    // sendSideLock_). Transport threads take neither lock, but MoveToRemoved takes the second.
+    alignas(64) std::mutex takeLock_;
     std::deque<void*> taking_;
     PoolStash* takenBlocks_ = nullptr;
-    std::mutex sendBlocksLock_;
+    alignas(64) std::mutex sendSideLock_;
     PoolStash* sendBlocks_ = nullptr;
+    int lastSentId_ = -1;
+    xnUDP_Client* lastSentTo_ = nullptr;
     // The last disconnect request from each peer that had no open connection here (ticks).
     std::mutex goodbyeLock_;
     std::map<uint64_t, uint32_t> goodbyes_;

@@ -56,18 +56,25 @@ int xnUDP_Socket::ConnectTo(const char* host, uint16_t port, uint32_t timeoutMs)
 int xnUDP_Socket::SendData(int id, const void* data, int n, int channel) {
     if (!data || n <= 0 || n > kMaxPayload) return -1;
     Packet* frame;
+    xnUDP_Client* client;
     {
-        std::lock_guard<std::mutex> hold(sendBlocksLock_);
+        std::lock_guard<std::mutex> hold(sendSideLock_);
         frame = static_cast<Packet*>(sendBlocks_->Take(n + 12));
+        if (!frame) return -1;
+        // Most sends go to the connection of the one before: its client is looked up once.
+        if (id != lastSentId_ || !lastSentTo_) {
+            lastSentTo_ = static_cast<xnUDP_Client*>(clients_->Find(id));
+            lastSentId_ = id;
+        }
+        client = lastSentTo_;
     }
-    if (!frame) return -1;
     frame->length = uint16_t(n + 4);
     frame->type = frame::TypeByte(frame::kData, uint8_t(channel & 0x0F));
     frame->link = frame::kNoLink;
     // The connection id rides in the sequence field until the send thread numbers the frame.
     frame->SetValue(uint32_t(id));
     memcpy(frame->contents + 4, data, size_t(n));
-    auto* client = static_cast<xnUDP_Client*>(clients_->Find(id));
+    // A client that left the id map meanwhile stays allocated for seconds.
     if (!client || client->state == xnUDP_Client::kDisconnected) {
         sendPool_->Release(frame);
         return -1;
