@@ -33,9 +33,9 @@
 
 #include "netlib/Packet.h"
 #include "netlib/UDP_Packet.h"
+#include "netlib/detail/BriefLock.h"
 #include "netlib/detail/ChannelLink.h"
 #include "netlib/detail/Congestion.h"
-#include "netlib/detail/BriefLock.h"
 
 class xnDeque;
 
@@ -78,9 +78,9 @@ public:
     // ahead or behind (the peer masks with another mask); dropped without acknowledgement.
     ReceiveResult Receive(UDP_Packet* block, uint32_t now);
 
-    // Receive or main thread: moves up to limit in-order frames to out (the connection id written into each
-    // sender record) and, at most every 100 ms, asks for the missing ones. True when frames in
-    // order are left over.
+    // Receive or main thread: moves up to limit in-order frames to out (the connection id written
+    // into each sender record) and, at most every 100 ms, asks for the missing ones. True when
+    // frames in order are left over.
     bool Deliver(int id, xnDeque* out, int limit, uint32_t now);
 
     int SendQueueSize() const { return sendCount_.load(std::memory_order_relaxed); }

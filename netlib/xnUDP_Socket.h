@@ -136,7 +136,8 @@ public:
     void PostLossCheck(int id);
 
 private:
-    // On cache lines of its own: each worker's fields are written by other threads than its neighbours'.
+    // On cache lines of its own: each worker's fields are written by other threads than its
+    // neighbours'.
     struct alignas(64) Worker {
         xnUDP_Socket* owner;
         xnThread* thread;

@@ -89,8 +89,7 @@ bool xnUDP_Socket::RecvProc(void* user, MSG* msg) {
         // one is handled.
         if (i + 2 < w->pass.size()) __builtin_prefetch(w->pass[i + 2]);
         bool kept = false;
-        xnUDP_Client* c =
-            w->owner->HandleFrame(static_cast<UDP_Packet*>(w->pass[i]), kept, began);
+        xnUDP_Client* c = w->owner->HandleFrame(static_cast<UDP_Packet*>(w->pass[i]), kept, began);
         if (!c) continue;
         if (count == 0 || touched[count - 1] != c) {
             if (count < 8) {
