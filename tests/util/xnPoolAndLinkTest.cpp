@@ -44,12 +44,11 @@ TEST(BufferPool, RunsTakePoolBlocksFirstAndGiveBackEachWhereItCameFrom) {
     ASSERT_TRUE(pool.AllocateMany(16, run, 6));  // four pooled, two from malloc
     EXPECT_EQ(pool.FreeBlocks(), 0);
     for (void* p : run) ASSERT_NE(p, nullptr);
-    run[5] = nullptr;  // null entries are passed over
-    void* plain = run[4];
-    run[4] = nullptr;
+    void* plain[2] = {run[4], run[5]};
+    run[4] = run[5] = nullptr;  // null entries are passed over
     pool.ReleaseMany(run, 6);
     EXPECT_EQ(pool.FreeBlocks(), 4);
-    pool.Release(plain);
+    pool.ReleaseMany(plain, 2);
     EXPECT_EQ(pool.FreeBlocks(), 4);  // freed, not pooled
     void* large[2] = {};
     ASSERT_TRUE(pool.AllocateMany(64, large, 2));  // beyond a block: malloc only
