@@ -105,7 +105,8 @@ bool xnUDP_Socket::RecvProc(void* user, MSG* msg) {
     const uint32_t now = xnGetTickCount();
     for (int i = 0; i < count; ++i) {
         // Delivered here, once a pass, rather than by the main thread: a hand-off fewer for
-        // every frame.
+        // every frame. A frame beyond a gap counts too: delivery asks for the missing ones (at
+        // most every 100 ms) without waiting for the next timer pass.
         if (filed[i]) w->owner->DeliverData(touched[i]->id);
         if (touched[i]->FlushCmdIfDue(now) && !touched[i]->flushScheduled.exchange(true) &&
             !Post(w->owner->main_, kMsgFlushSoon, uint32_t(touched[i]->id)))

@@ -57,8 +57,8 @@ bool xnUDP_Socket::SendProc(void* user, MSG* msg) {
     xnUDP_Socket* self = w->owner;
     if (msg->message == kMsgSend) {
         w->mailbox->TakeAll(w->pass);
-        // A pass mostly holds frames of one connection: its client is looked up once, and its
-        // frames go to the channel in runs.
+        // A pass mostly holds frames of one connection: they go to its channel in runs, each
+        // under one lock and with one look-up of the client.
         const uint32_t now = xnGetTickCount();
         Packet* run[kSendRunFrames];
         int count = 0, id = -1;
