@@ -154,10 +154,11 @@ void CUDPSocket::RecvData() {
     if (fd_ < 0 || poll(p, 2, -1) <= 0 || p[1].revents != 0) return;
     if (proxy_.active) {
         RecvThroughProxy();
-        return;
+    } else {
+        while (reader_->ReadBatch(fd_, &CUDPSocket::OnDirectDatagram, this)) {
+        }
     }
-    while (reader_->ReadBatch(fd_, &CUDPSocket::OnDirectDatagram, this)) {
-    }
+    if (onBatchEnd_) onBatchEnd_(this, user_);
 }
 
 void CUDPSocket::OnDirectDatagram(void* self, const sockaddr_in& from, uint8_t* bytes, size_t n) {

@@ -28,6 +28,10 @@ typedef void (*UDPDatagramCallback)(CUDPSocket* socket, const PeerInfo& from, ui
 // Called on the receive thread for a datagram of n bytes that failed the frame check.
 typedef void (*UDPRejectCallback)(CUDPSocket* socket, const PeerInfo& from, size_t n, void* user);
 
+// Called on the receive thread once the datagrams waiting on the socket have all gone to the
+// datagram callback, so that it can hand them on together.
+typedef void (*UDPBatchEndCallback)(CUDPSocket* socket, void* user);
+
 class CUDPSocket {
 public:
     // Creates the receive thread without starting it; extra is handed to the thread.
@@ -64,6 +68,7 @@ public:
 
     // Set before Start; null for none.
     void SetRejectCallback(UDPRejectCallback callback) { onReject_ = callback; }
+    void SetBatchEndCallback(UDPBatchEndCallback callback) { onBatchEnd_ = callback; }
 
     ProxyInfo& Proxy() { return proxy_; }
     uint16_t Port() const { return port_; }
@@ -77,6 +82,7 @@ private:
 
     UDPDatagramCallback callback_;
     UDPRejectCallback onReject_ = nullptr;
+    UDPBatchEndCallback onBatchEnd_ = nullptr;
     void* user_;
     ProxyInfo proxy_;
     int fd_ = -1;

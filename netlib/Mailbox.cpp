@@ -10,6 +10,13 @@ bool Mailbox::Put(void* item) {
     return items_.size() == 1;
 }
 
+bool Mailbox::PutAll(const std::vector<void*>& items) {
+    std::lock_guard<std::mutex> hold(lock_);
+    const bool wasEmpty = items_.empty();
+    items_.insert(items_.end(), items.begin(), items.end());
+    return wasEmpty && !items.empty();
+}
+
 bool Mailbox::TakeBack(void* item) {
     std::lock_guard<std::mutex> hold(lock_);
     auto found = std::find(items_.rbegin(), items_.rend(), item);

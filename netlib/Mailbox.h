@@ -9,10 +9,13 @@
 
 namespace tesvo::netlib {
 
-class Mailbox {
+// Aligned to a cache line: mailboxes are made one after another, and each is busy on other cores.
+class alignas(64) Mailbox {
 public:
     // True when the mailbox was empty, so that the caller is the one to post the message.
     bool Put(void* item);
+    // Puts every item (oldest first) under one lock; the same answer as Put.
+    bool PutAll(const std::vector<void*>& items);
     // Takes item back out (it was not handed over yet); false when it already was.
     bool TakeBack(void* item);
     // Moves every waiting item to out (emptied first), oldest first.

@@ -26,8 +26,11 @@ uint8_t* SegmentBatch::Reserve(const PeerInfo& peer, size_t size) {
     return at;
 }
 
-void SegmentBatch::MakeRoom(const PeerInfo& peer, size_t size) {
-    if (count_ > 0 && !Joins(peer, size)) Flush();
+void SegmentBatch::MakeRoom(const PeerInfo& peer, size_t size, size_t frames) {
+    if (count_ == 0) return;
+    if (!Joins(peer, size) || count_ + frames > kMaxSegments ||
+        used_ + size * frames > kMaxSegmentedBytes)
+        Flush();
 }
 
 bool SegmentBatch::Flush() {

@@ -22,9 +22,9 @@ public:
     // Room for a frame of size bytes to peer, valid until the next call. Null when size is 0
     // or beyond what one call can carry.
     uint8_t* Reserve(const PeerInfo& peer, size_t size);
-    // Sends what was gathered first when a frame of size bytes to peer could not join, so that
-    // the next Reserve for it does not send (the caller may hold a lock then).
-    void MakeRoom(const PeerInfo& peer, size_t size);
+    // Sends what was gathered first when frames (of size bytes each) to peer could not all
+    // join, so that the next Reserves for them do not send (the caller may hold a lock then).
+    void MakeRoom(const PeerInfo& peer, size_t size, size_t frames = 1);
     // Sends what was gathered; false when something did not go out.
     bool Flush();
 

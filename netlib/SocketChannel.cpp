@@ -28,23 +28,6 @@ bool Before(uint32_t a, uint32_t b) {
     return int32_t(a - b) < 0;
 }
 
-// What the channel notes about a sent frame, kept just past its end tag.
-struct SentRecord {
-    uint32_t stamp;   // order of its last sending among all sendings of the channel
-    uint32_t sentAt;  // tick of its last sending
-    uint32_t sends;   // 0 while it waits for room in the window
-};
-static_assert(sizeof(SentRecord) == SocketChannel::kTrailerBytes, "trailer holds the record");
-
-SentRecord RecordOf(const Packet* frame) {
-    SentRecord r;
-    memcpy(&r, reinterpret_cast<const uint8_t*>(frame) + frame->Size(), sizeof(r));
-    return r;
-}
-void SetRecord(Packet* frame, const SentRecord& r) {
-    memcpy(reinterpret_cast<uint8_t*>(frame) + frame->Size(), &r, sizeof(r));
-}
-
 }  // namespace
 
 // Opens a run through the link the first time a frame needs one, unless the caller brought
@@ -93,7 +76,7 @@ void SocketChannel::Reset() {
 }
 
 void SocketChannel::ResetLocked() {
-    for (Packet* p : sent_) link_->ReleaseSent(p);
+    for (const Sent& e : sent_) link_->ReleaseSent(e.frame);
     for (UDP_Packet* p : held_) link_->ReleaseReceived(p);
     sent_.clear();
     held_.clear();
@@ -112,22 +95,19 @@ void SocketChannel::ResetLocked() {
     wrapped_ = false;
 }
 
-void SocketChannel::Transmit(Packet* frame, uint32_t now, SegmentBatch* run) {
+void SocketChannel::Transmit(Sent& entry, uint32_t now, SegmentBatch* run) {
     // The stored frame keeps its plain number, and another thread may resend it meanwhile, so
     // the masked form goes out from a copy.
-    const unsigned int size = frame->Size();
-    if (size > frame::kMaxDatagram) return;
-    SentRecord r = RecordOf(frame);
-    r.stamp = ++transmissions_;
-    r.sentAt = now;
-    if (r.sends++ > 0) ++statResent_;
-    SetRecord(frame, r);
+    if (entry.size > frame::kMaxDatagram) return;
+    entry.stamp = ++transmissions_;
+    entry.sentAt = now;
+    if (entry.sends++ > 0) ++statResent_;
     ++statTransmissions_;
-    uint8_t* wire = link_->WireSpace(run, size);
+    uint8_t* wire = link_->WireSpace(run, entry.size);
     if (!wire) return;
-    memcpy(wire, frame, size);
+    memcpy(wire, entry.frame, entry.size);
     Packet* copy = reinterpret_cast<Packet*>(wire);
-    copy->SetValue(frame->Value() ^ NetConfig().sequenceMask);
+    copy->SetValue(entry.seq ^ NetConfig().sequenceMask);
     link_->SendWire(run, copy);
 }
 
@@ -137,9 +117,9 @@ void SocketChannel::Pump(uint32_t now, LazyRun& run, int limit) {
     uint64_t bytes = 0;
     int fit = 0;
     while (fit < unsent_ && fit < limit) {
-        const Packet* frame = sent_[first + size_t(fit)];
-        if (!WithinReceiverReach(frame->Value())) break;
-        const unsigned int size = frame->Size();
+        const Sent& entry = sent_[first + size_t(fit)];
+        if (!WithinReceiverReach(entry.seq)) break;
+        const unsigned int size = entry.size;
         if (!congestion_.MayAdd(size, inFlightBytes_ + bytes, inFlightFrames_ + fit)) break;
         bytes += size;
         ++fit;
@@ -150,26 +130,34 @@ void SocketChannel::Pump(uint32_t now, LazyRun& run, int limit) {
     if (fit < unsent_ && bytes < Congestion::kSegment && inFlightFrames_ > 0) return;
     if (fit > 1) run.Open();
     for (int sent = 0; sent < fit; ++sent) {
-        Packet* frame = sent_[sent_.size() - size_t(unsent_)];
-        Transmit(frame, now, run.ForFrame());
-        inFlightBytes_ += frame->Size();
+        Sent& entry = sent_[sent_.size() - size_t(unsent_)];
+        Transmit(entry, now, run.ForFrame());
+        inFlightBytes_ += entry.size;
         ++inFlightFrames_;
         --unsent_;
     }
 }
 
 void SocketChannel::Send(Packet* frame, uint32_t now, SegmentBatch* run) {
+    Send(&frame, 1, now, run);
+}
+
+void SocketChannel::Send(Packet* const* frames, int n, uint32_t now, SegmentBatch* run) {
+    if (n <= 0) return;
     lock_.Enter();
-    frame->type = frame::TypeByte(frame::kData, number_);
-    frame->SetValue(nextSend_);
-    if (nextSend_ == 0xFFFFFFFFu) wrapped_ = true;
-    ++nextSend_;
-    SetRecord(frame, SentRecord{0, now, 0});
-    sent_.push_back(frame);
+    for (int i = 0; i < n; ++i) {
+        Packet* frame = frames[i];
+        frame->type = frame::TypeByte(frame::kData, number_);
+        frame->SetValue(nextSend_);
+        if (nextSend_ == 0xFFFFFFFFu) wrapped_ = true;
+        ++nextSend_;
+        sent_.push_back(Sent{frame, frame->Value(), frame->Size(), 0, now, 0});
+    }
     sendCount_ = int(sent_.size());
-    ++unsent_;
+    unsent_ += n;
     LazyRun lazy(link_, run);
-    Pump(now, lazy, Congestion::kBurstFrames);
+    // As many as n calls with a frame each would let out.
+    Pump(now, lazy, Congestion::kBurstFrames * n);
     ArmLossCheck(now);
     nextResend_ = now + kResendAfterSendMs;
     lock_.Leave();
@@ -178,12 +166,12 @@ void SocketChannel::Send(Packet* frame, uint32_t now, SegmentBatch* run) {
 bool SocketChannel::WithinReceiverReach(uint32_t seq) const {
     // The oldest frame not acknowledged is still missing at the peer, or its acknowledgement is,
     // so the peer holds nothing numbered below it and, past a gap there, everything sent since.
-    return seq - sent_.front()->Value() < kMaxAhead;
+    return seq - sent_.front().seq < kMaxAhead;
 }
 
 uint32_t SocketChannel::NextUntransmitted() const {
     // Frames are numbered when handed over, but a window's worth ends with the last one sent.
-    return unsent_ > 0 ? sent_[sent_.size() - size_t(unsent_)]->Value() : nextSend_;
+    return unsent_ > 0 ? sent_[sent_.size() - size_t(unsent_)].seq : nextSend_;
 }
 
 uint32_t SocketChannel::ReorderAllowance() const {
@@ -219,12 +207,12 @@ void SocketChannel::Resend(uint32_t now, bool closing) {
     {
         LazyRun run(link_, nullptr);
         for (int i = 0, n = Transmitted(); i < n; ++i) {
-            Packet* frame = sent_[size_t(i)];
-            if (now - RecordOf(frame).sentAt < minAge) continue;
-            if (!lost) congestion_.OnLoss(frame->Value(), NextUntransmitted());
+            Sent& entry = sent_[size_t(i)];
+            if (now - entry.sentAt < minAge) continue;
+            if (!lost) congestion_.OnLoss(entry.seq, NextUntransmitted());
             lost = true;
-            Transmit(frame, now, run.ForFrame());
-            bytes += frame->Size();
+            Transmit(entry, now, run.ForFrame());
+            bytes += entry.size;
             if (bytes > kResendBurstBytes) {
                 cut = true;
                 break;
@@ -240,14 +228,14 @@ int SocketChannel::FindSent(uint32_t seq) const {
     if (wrapped_) {
         // Numbers restart at 0 somewhere in the queue, so it is not sorted any more.
         for (size_t i = 0; i < sent_.size(); ++i)
-            if (sent_[i]->Value() == seq) return int(i);
+            if (sent_[i].seq == seq) return int(i);
         return -1;
     }
     // Acknowledgements mostly come in sending order.
-    if (!sent_.empty() && sent_.front()->Value() == seq) return 0;
+    if (!sent_.empty() && sent_.front().seq == seq) return 0;
     auto at = std::lower_bound(sent_.begin(), sent_.end(), seq,
-                               [](const Packet* p, uint32_t s) { return p->Value() < s; });
-    if (at == sent_.end() || (*at)->Value() != seq) return -1;
+                               [](const Sent& e, uint32_t s) { return e.seq < s; });
+    if (at == sent_.end() || at->seq != seq) return -1;
     return int(at - sent_.begin());
 }
 
@@ -269,9 +257,8 @@ void SocketChannel::Acknowledged(const uint32_t* seqs, int n, uint32_t now) {
             }
             continue;
         }
-        Packet* frame = sent_[size_t(i)];
-        const SentRecord r = RecordOf(frame);
-        congestion_.OnAcknowledged(frame->Value(), frame->Size());
+        const Sent r = sent_[size_t(i)];
+        congestion_.OnAcknowledged(r.seq, r.size);
         if (r.sends == 1) {
             const int64_t rtt = int64_t(uint32_t(now - r.sentAt));
             longest = std::max(longest, rtt);
@@ -279,14 +266,14 @@ void SocketChannel::Acknowledged(const uint32_t* seqs, int n, uint32_t now) {
         }
         if (!anyAcked_ || Before(latestAckedStamp_, r.stamp)) latestAckedStamp_ = r.stamp;
         anyAcked_ = true;
-        inFlightBytes_ -= frame->Size();
+        inFlightBytes_ -= r.size;
         --inFlightFrames_;
         sent_.erase(sent_.begin() + i);
         if (released < int(frame::kBatchMaxRecords))
-            done[released++] = frame;
+            done[released++] = r.frame;
         else
-            link_->ReleaseSent(frame);
-        if (wrapped_ && (sent_.empty() || sent_.front()->Value() == 0)) wrapped_ = false;
+            link_->ReleaseSent(r.frame);
+        if (wrapped_ && (sent_.empty() || sent_.front().seq == 0)) wrapped_ = false;
     }
     sendCount_ = int(sent_.size());
     if (longest >= 0) congestion_.OnRoundTrips(uint32_t(shortest), uint32_t(longest), now);
@@ -307,7 +294,7 @@ uint32_t SocketChannel::ProbeAge() const {
 void SocketChannel::ArmLossCheck(uint32_t now) {
     if (Transmitted() == 0) return;
     // The front frame is the oldest in flight but for resent ones, which are younger.
-    const SentRecord r = RecordOf(sent_.front());
+    const Sent& r = sent_.front();
     const bool overtaken = anyAcked_ && Before(r.stamp, latestAckedStamp_);
     uint32_t due =
         r.sentAt + (overtaken ? congestion_.SmoothedRtt() + ReorderAllowance() : ProbeAge());
@@ -341,8 +328,7 @@ void SocketChannel::ResendLost(uint32_t now, LazyRun& run, bool probe) {
     bool mayProbe = probe && congestion_.HasRoundTrip();
     unsigned int bytes = 0;
     for (int i = 0, n = Transmitted(); i < n && bytes <= kResendBurstBytes; ++i) {
-        Packet* frame = sent_[size_t(i)];
-        const SentRecord r = RecordOf(frame);
+        Sent& r = sent_[size_t(i)];
         // Frames sent only once lie in sending order, so the first one that is too recent or
         // not yet overtaken ends the search; resent ones are scattered and are skipped.
         const bool overtaken = Before(r.stamp, latestAckedStamp_);
@@ -352,16 +338,16 @@ void SocketChannel::ResendLost(uint32_t now, LazyRun& run, bool probe) {
             // a loss (the window keeps). Its acknowledgement shows the others overtaken.
             if (mayProbe && now - r.sentAt >= probeAge) {
                 mayProbe = false;
-                Transmit(frame, now, run.ForFrame());
-                bytes += frame->Size();
+                Transmit(r, now, run.ForFrame());
+                bytes += r.size;
                 continue;
             }
             if (r.sends == 1) break;
             continue;
         }
-        congestion_.OnLoss(frame->Value(), NextUntransmitted());
-        Transmit(frame, now, run.ForFrame());
-        bytes += frame->Size();
+        congestion_.OnLoss(r.seq, NextUntransmitted());
+        Transmit(r, now, run.ForFrame());
+        bytes += r.size;
     }
 }
 
@@ -369,13 +355,12 @@ void SocketChannel::ResendRequested(uint32_t seq, uint32_t now) {
     lock_.Enter();
     const int i = FindSent(seq);
     if (i >= 0 && i < Transmitted()) {
-        Packet* frame = sent_[size_t(i)];
+        Sent& r = sent_[size_t(i)];
         // A request for a frame that went out less than a round trip (and the reordering
         // allowance) ago may have been made before that sending could arrive.
-        const SentRecord r = RecordOf(frame);
         if (now - r.sentAt >= congestion_.SmoothedRtt() + ReorderAllowance()) {
-            congestion_.OnLoss(frame->Value(), NextUntransmitted());
-            Transmit(frame, now, nullptr);
+            congestion_.OnLoss(r.seq, NextUntransmitted());
+            Transmit(r, now, nullptr);
         }
     }
     lock_.Leave();

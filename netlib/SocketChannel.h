@@ -40,9 +40,9 @@
 
 #include "netlib/Packet.h"
 #include "netlib/UDP_Packet.h"
+#include "netlib/detail/BriefLock.h"
 #include "netlib/detail/ChannelLink.h"
 #include "netlib/detail/Congestion.h"
-#include "util/xnCritical.h"
 
 class xnDeque;
 
@@ -59,14 +59,12 @@ public:
     // Empties both queues (their blocks go back through the link) and starts numbering from 0.
     void Reset();
 
-    // Bytes a frame handed to Send must have room for past its end tag (the channel's record
-    // of its sending).
-    static constexpr unsigned int kTrailerBytes = 12;
-
     // Send thread: numbers the frame and keeps it; it goes out at once (or joins run) when the
     // congestion window has room, otherwise as acknowledgements make room. The channel owns
     // the frame.
     void Send(Packet* frame, uint32_t now, SegmentBatch* run = nullptr);
+    // The same for n frames in their order, under one lock.
+    void Send(Packet* const* frames, int n, uint32_t now, SegmentBatch* run = nullptr);
     // After a pong: sends again the frames that waited too long (see above). With closing (the
     // connection is closing) and more than 50 frames waiting, the channel is reset instead.
     void Resend(uint32_t now, bool closing = false);
@@ -87,9 +85,9 @@ public:
     // ahead or behind (the peer masks with another mask); dropped without acknowledgement.
     ReceiveResult Receive(UDP_Packet* block, uint32_t now);
 
-    // Main thread: moves up to limit in-order frames to out (the connection id written into each
-    // sender record) and, at most every 100 ms, asks for the missing ones. True when frames in
-    // order are left over.
+    // Receive or main thread: moves up to limit in-order frames to out (the connection id written
+    // into each sender record) and, at most every 100 ms, asks for the missing ones. True when
+    // frames in order are left over.
     bool Deliver(int id, xnDeque* out, int limit, uint32_t now);
 
     int SendQueueSize() const { return sendCount_.load(std::memory_order_relaxed); }
@@ -124,9 +122,20 @@ private:
     // A missing number is asked for again at most this often.
     static constexpr uint32_t kResendRequestGapMs = 100;
 
+    // A frame sent or waiting to go, with what the channel notes about it: acknowledging it
+    // needs no look at the frame, which another thread wrote.
+    struct Sent {
+        Packet* frame;
+        uint32_t seq;     // the plain sequence number
+        uint32_t size;    // L + 8 bytes
+        uint32_t stamp;   // order of its last sending among all sendings of the channel
+        uint32_t sentAt;  // tick of its last sending
+        uint32_t sends;   // 0 while it waits for room in the window
+    };
+
     void ResetLocked();
     // The frame goes out (again) at once, or joins run.
-    void Transmit(Packet* frame, uint32_t now, SegmentBatch* run);
+    void Transmit(Sent& entry, uint32_t now, SegmentBatch* run);
     // Sends waiting frames while the window has room, at most limit of them.
     void Pump(uint32_t now, tesvo::netlib::LazyRun& run, int limit);
     // Resends the frames that count as lost (see above), at most about 40 KB; with probe also
@@ -151,14 +160,14 @@ private:
 
     tesvo::netlib::ChannelLink* link_;
     uint8_t number_;
-    mutable xnCritical lock_;  // guards everything below
+    mutable tesvo::netlib::BriefLock lock_;  // guards everything below
     uint32_t nextSend_ = 0;
     uint32_t transmissions_ = 0;  // stamps every sending of a frame
     uint32_t expected_ = 0;
     bool wrapped_ = false;
     uint32_t nextResendRequest_;
     uint32_t nextResend_;
-    std::deque<Packet*> sent_;
+    std::deque<Sent> sent_;
     std::deque<UDP_Packet*> held_;
     int unsent_ = 0;  // the last unsent_ frames of sent_ have not gone out yet
     uint64_t inFlightBytes_ = 0;

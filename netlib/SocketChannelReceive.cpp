@@ -79,14 +79,14 @@ bool SocketChannel::Deliver(int id, xnDeque* out, int limit, uint32_t now) {
         AskForMissing(expected_);
         nextResendRequest_ = now + kResendRequestGapMs;
     }
-    lock_.Leave();
-    // Only the main thread delivers, so the frames keep their order when they join the
-    // received data after the channel is free again for the receive thread.
+    // The receive thread and the main thread both deliver: the frames join the received data
+    // before the channel is free, so that they keep their order.
     if (!moved.empty()) {
         out->Lock();
         out->GetDeque()->insert(out->GetDeque()->end(), moved.begin(), moved.end());
         out->Unlock();
     }
+    lock_.Leave();
     return more;
 }
 

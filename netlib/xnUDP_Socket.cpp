@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "netlib/Mailbox.h"
+#include "netlib/PoolStash.h"
 #include "netlib/SegmentBatch.h"
 #include "netlib/xnUDP_Client.h"
 #include "util/xnBufferPool.h"
@@ -24,6 +25,8 @@ namespace tesvo::netlib {
 namespace {
 
 const int kBlockSize = 512;
+// Blocks taken from a pool or given back to it at once.
+const int kBlockRun = 64;
 const uint32_t kPingIntervalMs = 500;
 const uint32_t kFlushIntervalMs = 100;
 const uint32_t kSendThreadStopMs = 5000;
@@ -49,6 +52,9 @@ bool xnUDP_Socket::Setup(int threads, bool serverMode, unsigned int extra) {
     recvPool_ = new xnBufferPool(kBlockSize, n * (serverMode ? 10000 : 500));
     sendPool_ = new xnBufferPool(kBlockSize, n * (serverMode ? 10000 : 500));
     eventPool_ = new xnBufferPool(kBlockSize, serverMode ? 5000 : 100);
+    arrivalBlocks_ = new PoolStash(recvPool_, kBlockRun);
+    takenBlocks_ = new PoolStash(recvPool_, kBlockRun);
+    sendBlocks_ = new PoolStash(sendPool_, kBlockRun);
     clients_ = xnMap::Create();
     clientsByPeer_ = xnMap64::Create();
     removed_ = xnMap::Create();
@@ -57,6 +63,7 @@ bool xnUDP_Socket::Setup(int threads, bool serverMode, unsigned int extra) {
     if (!clients_ || !clientsByPeer_ || !removed_ || !events_ || !received_) return false;
     socket_ = new CUDPSocket(&xnUDP_Socket::OnDatagram, this, extra);
     socket_->SetRejectCallback(&xnUDP_Socket::OnRejected);
+    socket_->SetBatchEndCallback(&xnUDP_Socket::OnDatagramsEnd);
     main_.owner = this;
     // The threads wait for work instead of polling, and end without a signal.
     xnThread::Options waiting;
@@ -131,6 +138,8 @@ void xnUDP_Socket::Free() {
     if (received_) {
         while (void* p = received_->Pop_Front()) recvPool_->Release(p);
     }
+    for (void* p : taking_) recvPool_->Release(p);
+    taking_.clear();
     senders.insert(senders.end(), receivers.begin(), receivers.end());
     senders.push_back(main_.thread);
     StopAll(senders, 0, true);
@@ -140,11 +149,16 @@ void xnUDP_Socket::Free() {
             xnBufferPool* pool = w == &send_[i] ? sendPool_ : recvPool_;
             w->mailbox->TakeAll(w->pass);
             for (void* p : w->pass) pool->Release(p);
+            for (void* p : w->arrived) pool->Release(p);
             delete w->mailbox;
         }
         delete send_[i].batch;
     }
     delete socket_;
+    // The socket's thread has ended: its blocks, and the application side's, go back.
+    delete arrivalBlocks_;
+    delete takenBlocks_;
+    delete sendBlocks_;
     for (auto* q : {events_, received_})
         if (q) q->Free();
     if (clients_) clients_->Free();
@@ -205,14 +219,22 @@ bool xnUDP_Socket::AddClient(xnUDP_Client* client) {
         ++statAddedByPeer_;
     } else if (ok) {
         clients_->Delete(id);
+        ForgetLastSent(client);
         ok = false;
     }
     addLock_.Leave();
     return ok;
 }
 
+void xnUDP_Socket::ForgetLastSent(const xnUDP_Client* client) {
+    // Out of the id map, out of the application side's memory too: no send reaches it.
+    std::lock_guard<std::mutex> hold(sendSideLock_);
+    if (lastSentTo_ == client) lastSentTo_ = nullptr;
+}
+
 bool xnUDP_Socket::MoveToRemoved(xnUDP_Client* client) {
     if (clients_->Delete(client->id) != client) return false;
+    ForgetLastSent(client);
     clientsByPeer_->Lock();
     auto& byPeer = *clientsByPeer_->GetMap();
     auto found = byPeer.find(client->PeerKey());

@@ -1,7 +1,8 @@
 // The UDP transport: one bound port serving any number of peers (xnUDP_Client), each with an
 // ordered, acknowledged data channel. Threads: the socket's receive thread hands every frame to
 // a receive thread chosen by the sender's port; sends go through a send thread chosen by the
-// connection id; a main thread delivers data, keeps the timers and removes connections.
+// connection id; the receive thread delivers the data it filed once per pass of frames; a main
+// thread keeps the timers, delivers what is left over and removes connections.
 //
 // The application side (NETWORKAPI wraps one of these) may call every public operation from
 // any thread. Connection events and received data wait in queues until taken.
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -31,6 +33,7 @@ namespace tesvo::netlib {
 class xnUDP_Client;
 
 class Mailbox;
+class PoolStash;
 class SegmentBatch;
 
 // CONNECTSTATUS values.
@@ -100,7 +103,7 @@ public:
     // Sends 10 hole-punch frames, 1 ms apart.
     void HolePunch(const char* host, uint16_t port);
 
-    // Called on the main thread whenever received data joined the queue for TakeData, so that
+    // Called on a transport thread whenever received data joined the queue for TakeData, so that
     // a reader can wait instead of polling; null for none. Once this returns, the previous
     // listener is not called any more.
     typedef void (*DeliveryListener)(void* user);
@@ -133,12 +136,17 @@ public:
     void PostLossCheck(int id);
 
 private:
-    struct Worker {
+    // On cache lines of its own: each worker's fields are written by other threads than its
+    // neighbours'.
+    struct alignas(64) Worker {
         xnUDP_Socket* owner;
         xnThread* thread;
         Mailbox* mailbox;         // send and receive threads: frames for the next pass
         std::vector<void*> pass;  // the frames of the pass at hand
         SegmentBatch* batch;      // send threads: the frames of one pass, sent together
+        // Receive threads: the frames the socket's thread gathered for the worker from one run
+        // of datagrams (used by the socket's thread only, so on a line of its own).
+        alignas(64) std::vector<void*> arrived;
     };
 
     xnUDP_Socket() = default;
@@ -152,6 +160,9 @@ private:
     static void OnDatagram(CUDPSocket* socket, const PeerInfo& from, uint8_t* frame,
                            unsigned int size, void* user);
     static void OnRejected(CUDPSocket* socket, const PeerInfo& from, size_t n, void* user);
+    // Hands every worker the frames gathered for it.
+    static void OnDatagramsEnd(CUDPSocket* socket, void* user);
+    void HandOver(Worker& worker);
     // Logs the first sign of mismatched settings from the client's peer.
     static void ReportMisconfigured(xnUDP_Client* client, const char* what);
     static bool MainProc(void* user, MSG* msg);
@@ -159,14 +170,15 @@ private:
     static bool RecvProc(void* user, MSG* msg);
 
     // Receive threads (xnUDP_SocketReceive.cpp).
-    // Handles one frame; the client it came from (null: none), for the flush after the pass.
-    xnUDP_Client* HandleFrame(UDP_Packet* block);
+    // Handles one frame; the client it came from (null: none), for the delivery and the flush
+    // after the pass. kept: the client's channel filed the frame. now: the tick of the pass.
+    xnUDP_Client* HandleFrame(UDP_Packet* block, bool& kept, uint32_t now);
     void HandleBadLink(xnUDP_Client* client);
     xnUDP_Client* CreateClient(const PeerInfo& peer);
 
-    // Send threads (xnUDP_SocketTimers.cpp): numbers and sends a frame for client (null: gone)
-    // or gives it back to the pool.
-    void SendQueued(Packet* frame, xnUDP_Client* client, SegmentBatch* batch);
+    // Send threads (xnUDP_SocketTimers.cpp): numbers and sends n frames of connection id, or
+    // gives them back to the pool when it is gone or closing.
+    void SendQueued(Packet* const* frames, int n, int id, SegmentBatch* batch, uint32_t now);
 
     // Main thread (xnUDP_SocketTimers.cpp).
     void RunTimers();
@@ -190,6 +202,8 @@ private:
     // Takes the client out of both maps into the removed map; false when it was not in the id
     // map any more.
     bool MoveToRemoved(xnUDP_Client* client);
+    // Called whenever a client leaves the id map (not while holding the map's lock).
+    void ForgetLastSent(const xnUDP_Client* client);
     void FreeClients();
 
     int threadCount_ = 1;
@@ -207,6 +221,21 @@ private:
     xnBufferPool* recvPool_ = nullptr;
     xnBufferPool* sendPool_ = nullptr;
     xnBufferPool* eventPool_ = nullptr;
+    // The socket's thread takes receive blocks in runs, and gathers the frames of one run of
+    // datagrams per worker.
+    alignas(64) PoolStash* arrivalBlocks_ = nullptr;
+    std::vector<Worker*> gathered_;
+    // The application side takes received data from a batch moved out of received_ at once,
+    // and gives the blocks back in runs (under takeLock_). It takes send blocks in runs and
+    // keeps the client it sent to last, forgotten when that client leaves the id map (under
+    // sendSideLock_). Transport threads take neither lock, but MoveToRemoved takes the second.
+    alignas(64) std::mutex takeLock_;
+    std::deque<void*> taking_;
+    PoolStash* takenBlocks_ = nullptr;
+    alignas(64) std::mutex sendSideLock_;
+    PoolStash* sendBlocks_ = nullptr;
+    int lastSentId_ = -1;
+    xnUDP_Client* lastSentTo_ = nullptr;
     // The last disconnect request from each peer that had no open connection here (ticks).
     std::mutex goodbyeLock_;
     std::map<uint64_t, uint32_t> goodbyes_;

@@ -2,6 +2,7 @@
 // taking events and received data.
 #include <cstring>
 
+#include "netlib/PoolStash.h"
 #include "netlib/xnUDP_Client.h"
 #include "netlib/xnUDP_Socket.h"
 #include "util/xnBufferPool.h"
@@ -54,16 +55,26 @@ int xnUDP_Socket::ConnectTo(const char* host, uint16_t port, uint32_t timeoutMs)
 
 int xnUDP_Socket::SendData(int id, const void* data, int n, int channel) {
     if (!data || n <= 0 || n > kMaxPayload) return -1;
-    Packet* frame =
-        static_cast<Packet*>(sendPool_->Allocate(n + 12 + SocketChannel::kTrailerBytes));
-    if (!frame) return -1;
+    Packet* frame;
+    xnUDP_Client* client;
+    {
+        std::lock_guard<std::mutex> hold(sendSideLock_);
+        frame = static_cast<Packet*>(sendBlocks_->Take(n + 12));
+        if (!frame) return -1;
+        // Most sends go to the connection of the one before: its client is looked up once.
+        if (id != lastSentId_ || !lastSentTo_) {
+            lastSentTo_ = static_cast<xnUDP_Client*>(clients_->Find(id));
+            lastSentId_ = id;
+        }
+        client = lastSentTo_;
+    }
     frame->length = uint16_t(n + 4);
     frame->type = frame::TypeByte(frame::kData, uint8_t(channel & 0x0F));
     frame->link = frame::kNoLink;
     // The connection id rides in the sequence field until the send thread numbers the frame.
     frame->SetValue(uint32_t(id));
     memcpy(frame->contents + 4, data, size_t(n));
-    auto* client = static_cast<xnUDP_Client*>(clients_->Find(id));
+    // A client that left the id map meanwhile stays allocated for seconds.
     if (!client || client->state == xnUDP_Client::kDisconnected) {
         sendPool_->Release(frame);
         return -1;
@@ -142,23 +153,22 @@ bool xnUDP_Socket::TakeEvent(ConnectEvent& event) {
 }
 
 int xnUDP_Socket::TakeData(int& id, void* buffer, int size) {
-    received_->Lock();
-    auto& q = *received_->GetDeque();
-    if (q.empty()) {
+    std::lock_guard<std::mutex> hold(takeLock_);
+    if (taking_.empty()) {
+        // Everything delivered so far moves over at once: the delivering threads meet the
+        // application side once a batch, not once a payload.
+        received_->Lock();
+        received_->GetDeque()->swap(taking_);
         received_->Unlock();
-        return -1;
     }
-    auto* block = static_cast<UDP_Packet*>(q.front());
+    if (taking_.empty()) return -1;
+    auto* block = static_cast<UDP_Packet*>(taking_.front());
     const int n = int(block->packet.length) - 4;
-    if (!buffer || n > size) {
-        received_->Unlock();
-        return -2;
-    }
-    q.pop_front();
-    received_->Unlock();
+    if (!buffer || n > size) return -2;
+    taking_.pop_front();
     id = block->ConnectionId();
     if (n > 0) memcpy(buffer, block->packet.contents + 4, size_t(n));
-    recvPool_->Release(block);
+    takenBlocks_->Give(block);
     return n;
 }
 
@@ -169,6 +179,8 @@ void xnUDP_Socket::SetDeliveryListener(DeliveryListener listener, void* user) {
 }
 
 int xnUDP_Socket::WaitingSize() {
+    std::lock_guard<std::mutex> hold(takeLock_);
+    if (!taking_.empty()) return int(static_cast<UDP_Packet*>(taking_.front())->packet.length) - 4;
     received_->Lock();
     auto& q = *received_->GetDeque();
     const int n = q.empty() ? -1 : int(static_cast<UDP_Packet*>(q.front())->packet.length) - 4;

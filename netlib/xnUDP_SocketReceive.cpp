@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "netlib/Mailbox.h"
+#include "netlib/PoolStash.h"
 #include "netlib/detail/NetLog.h"
 #include "netlib/xnUDP_Client.h"
 #include "netlib/xnUDP_Socket.h"
@@ -20,6 +21,7 @@ namespace tesvo::netlib {
 namespace {
 
 const int kMaxBadLinks = 200;
+const size_t kHandOverFrames = 256;
 
 }  // namespace
 
@@ -28,13 +30,32 @@ void xnUDP_Socket::OnDatagram(CUDPSocket*, const PeerInfo& from, uint8_t* bytes,
     auto* self = static_cast<xnUDP_Socket*>(user);
     const Packet* frame = reinterpret_cast<const Packet*>(bytes);
     auto* block =
-        static_cast<UDP_Packet*>(self->recvPool_->Allocate(UDP_Packet::AllocSize(frame->length)));
+        static_cast<UDP_Packet*>(self->arrivalBlocks_->Take(UDP_Packet::AllocSize(frame->length)));
     if (!block) return;
     block->peer = from;
     memcpy(&block->packet, frame, size);
     // One peer's frames always go to the same thread, so they are handled in arrival order.
     Worker& w = self->recv_[from.port % unsigned(self->threadCount_)];
-    if (!PostItem(w, kMsgFrame, block)) self->recvPool_->Release(block);
+    if (w.arrived.empty()) self->gathered_.push_back(&w);
+    w.arrived.push_back(block);
+    // A long run of datagrams is handed on in parts, so that the worker can start on it.
+    if (w.arrived.size() >= kHandOverFrames) self->HandOver(w);
+}
+
+void xnUDP_Socket::OnDatagramsEnd(CUDPSocket*, void* user) {
+    auto* self = static_cast<xnUDP_Socket*>(user);
+    for (Worker* w : self->gathered_) self->HandOver(*w);
+    self->gathered_.clear();
+}
+
+void xnUDP_Socket::HandOver(Worker& w) {
+    if (w.arrived.empty()) return;
+    // Whoever fills an empty mailbox posts the message; when the worker has stopped, the
+    // frames that no pass took along go back.
+    if (w.mailbox->PutAll(w.arrived) && !w.thread->SendMessage(kMsgFrame, 0, 0))
+        for (void* block : w.arrived)
+            if (w.mailbox->TakeBack(block)) recvPool_->Release(block);
+    w.arrived.clear();
 }
 
 void xnUDP_Socket::OnRejected(CUDPSocket*, const PeerInfo& from, size_t, void* user) {
@@ -57,19 +78,40 @@ bool xnUDP_Socket::RecvProc(void* user, MSG* msg) {
     Worker* w = static_cast<Worker*>(user);
     if (!msg || msg->message != kMsgFrame) return true;
     w->mailbox->TakeAll(w->pass);
-    // The clients of the pass, mostly one: their acknowledgements go out after it.
-    // Beyond eight, the acknowledgements of a pass wait for the timer.
+    // The clients of the pass, mostly one: their data is delivered and their acknowledgements
+    // go out after it. Beyond eight, the main thread delivers and the timer flushes.
     xnUDP_Client* touched[8];
+    bool filed[8];
     int count = 0;
-    for (void* block : w->pass) {
-        xnUDP_Client* c = w->owner->HandleFrame(static_cast<UDP_Packet*>(block));
-        if (c && (count == 0 || touched[count - 1] != c) && count < 8) touched[count++] = c;
+    const uint32_t began = xnGetTickCount();
+    for (size_t i = 0; i < w->pass.size(); ++i) {
+        // The frames were written on the socket's thread: the next ones are fetched while this
+        // one is handled.
+        if (i + 2 < w->pass.size()) __builtin_prefetch(w->pass[i + 2]);
+        bool kept = false;
+        xnUDP_Client* c = w->owner->HandleFrame(static_cast<UDP_Packet*>(w->pass[i]), kept, began);
+        if (!c) continue;
+        if (count == 0 || touched[count - 1] != c) {
+            if (count < 8) {
+                touched[count] = c;
+                filed[count++] = kept;
+            } else if (kept && !c->deliverPending.exchange(true)) {
+                w->owner->PostDeliver(c->id);
+            }
+        } else {
+            filed[count - 1] = filed[count - 1] || kept;
+        }
     }
     const uint32_t now = xnGetTickCount();
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        // Delivered here, once a pass, rather than by the main thread: a hand-off fewer for
+        // every frame. A frame beyond a gap counts too: delivery asks for the missing ones (at
+        // most every 100 ms) without waiting for the next timer pass.
+        if (filed[i]) w->owner->DeliverData(touched[i]->id);
         if (touched[i]->FlushCmdIfDue(now) && !touched[i]->flushScheduled.exchange(true) &&
             !Post(w->owner->main_, kMsgFlushSoon, uint32_t(touched[i]->id)))
             touched[i]->flushScheduled = false;
+    }
     return true;
 }
 
@@ -86,12 +128,12 @@ void xnUDP_Socket::HandleBadLink(xnUDP_Client* client) {
         QueueEvent(kConnectionBadLink, client);
 }
 
-xnUDP_Client* xnUDP_Socket::HandleFrame(UDP_Packet* block) {
+xnUDP_Client* xnUDP_Socket::HandleFrame(UDP_Packet* block, bool& kept, uint32_t now) {
     Packet& frame = block->packet;
     const uint8_t type = frame.type;
     const uint8_t kind = frame::KindOf(type);
     auto* client = static_cast<xnUDP_Client*>(clientsByPeer_->Find(block->peer.Key()));
-    bool kept = false;
+    kept = false;
     const bool hasValue = frame.length >= frame::kCommandContents;
 
     if (type > 0xAF || kind == frame::kHolePunch) {
@@ -116,18 +158,14 @@ xnUDP_Client* xnUDP_Socket::HandleFrame(UDP_Packet* block) {
             HandleBadLink(client);
         } else if (kind == frame::kData) {
             if (hasValue) {
-                client->lastReceiveTime = xnGetTickCount();
-                const SocketChannel::ReceiveResult r =
-                    client->Channel().Receive(block, xnGetTickCount());
+                client->lastReceiveTime = now;
+                const SocketChannel::ReceiveResult r = client->Channel().Receive(block, now);
                 kept = r == SocketChannel::kKept || r == SocketChannel::kKeptExpected;
                 if (r == SocketChannel::kImplausible) {
                     ++client->badSequences;
                     ++statBadSequences_;
                     ReportMisconfigured(client, "data numbered beyond reason (another mask)");
                 }
-                // A frame beyond a gap goes to delivery as well, which asks for the missing ones
-                // (at most every 100 ms) without waiting for the next timer pass.
-                if (kept && !client->deliverPending.exchange(true)) PostDeliver(client->id);
             }
         } else if (frame.length >= 1) {
             const unsigned int count = frame.contents[0];

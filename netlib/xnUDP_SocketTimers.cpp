@@ -22,6 +22,8 @@ const uint32_t kPingIntervalMs = 500;
 const uint32_t kFlushIntervalMs = 100;
 const uint32_t kForgetRemovedMs = 5000;
 const int kDeliverPerMessage = 999;
+// Frames handed to a channel under one lock.
+const int kSendRunFrames = 64;
 const int kDrainLow = 1, kDrainHigh = 299;
 // Acknowledgements a receive pass left waiting go out this much later at the latest.
 const uint32_t kFlushSoonMs = 2;
@@ -55,18 +57,24 @@ bool xnUDP_Socket::SendProc(void* user, MSG* msg) {
     xnUDP_Socket* self = w->owner;
     if (msg->message == kMsgSend) {
         w->mailbox->TakeAll(w->pass);
-        // A pass mostly holds frames of one connection, which is looked up once; a client
-        // removed meanwhile stays allocated for seconds.
-        int id = -1;
-        xnUDP_Client* client = nullptr;
-        for (void* p : w->pass) {
-            auto* frame = static_cast<Packet*>(p);
-            if (int(frame->Value()) != id) {
-                id = int(frame->Value());
-                client = static_cast<xnUDP_Client*>(self->clients_->Find(id));
+        // A pass mostly holds frames of one connection: they go to its channel in runs, each
+        // under one lock and with one look-up of the client.
+        const uint32_t now = xnGetTickCount();
+        Packet* run[kSendRunFrames];
+        int count = 0, id = -1;
+        for (size_t i = 0; i < w->pass.size(); ++i) {
+            auto* frame = static_cast<Packet*>(w->pass[i]);
+            // The frames were written on the application's thread: the next ones are fetched
+            // while this one is handled.
+            if (i + 2 < w->pass.size()) __builtin_prefetch(w->pass[i + 2]);
+            if (count == kSendRunFrames || (count > 0 && int(frame->Value()) != id)) {
+                self->SendQueued(run, count, id, w->batch, now);
+                count = 0;
             }
-            self->SendQueued(frame, client, w->batch);
+            id = int(frame->Value());
+            run[count++] = frame;
         }
+        if (count > 0) self->SendQueued(run, count, id, w->batch, now);
         w->batch->Flush();
     } else if (msg->message == kMsgDisconnect) {
         if (auto* client = static_cast<xnUDP_Client*>(self->clients_->Find(int(msg->wParam))))
@@ -75,14 +83,17 @@ bool xnUDP_Socket::SendProc(void* user, MSG* msg) {
     return true;
 }
 
-void xnUDP_Socket::SendQueued(Packet* frame, xnUDP_Client* client, SegmentBatch* batch) {
+void xnUDP_Socket::SendQueued(Packet* const* frames, int n, int id, SegmentBatch* batch,
+                              uint32_t now) {
+    // A client removed meanwhile stays allocated for seconds.
+    auto* client = static_cast<xnUDP_Client*>(clients_->Find(id));
     if (!client || client->state == xnUDP_Client::kDisconnected) {
-        sendPool_->Release(frame);
+        for (int i = 0; i < n; ++i) sendPool_->Release(frames[i]);
         return;
     }
-    frame->link = client->link;
-    batch->MakeRoom(client->Peer(), frame->Size());
-    client->Channel().Send(frame, xnGetTickCount(), batch);
+    for (int i = 0; i < n; ++i) frames[i]->link = client->link;
+    batch->MakeRoom(client->Peer(), frames[0]->Size(), size_t(n));
+    client->Channel().Send(frames, n, now, batch);
 }
 
 void xnUDP_Socket::RunTimers() {

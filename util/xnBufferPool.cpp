@@ -38,6 +38,40 @@ void xnBufferPool::Release(void* p) {
     }
 }
 
+bool xnBufferPool::AllocateMany(int size, void** out, int n) {
+    if (size <= 0 || n <= 0 || !out) return false;
+    int taken = 0;
+    if (size <= blockSize && storage && freeBlocks) {
+        freeBlocks->Lock();
+        auto& free = *freeBlocks->GetDeque();
+        for (; taken < n && !free.empty(); ++taken) {
+            out[taken] = free.back();
+            free.pop_back();
+        }
+        freeBlocks->Unlock();
+    }
+    for (int i = taken; i < n; ++i) {
+        out[i] = std::malloc(size_t(size));
+        if (out[i]) continue;
+        ReleaseMany(out, i);
+        return false;
+    }
+    return true;
+}
+
+void xnBufferPool::ReleaseMany(void* const* blocks, int n) {
+    if (!blocks || n <= 0) return;
+    if (freeBlocks) freeBlocks->Lock();
+    for (int i = 0; i < n; ++i) {
+        if (!blocks[i]) continue;
+        if (Owns(blocks[i]) && freeBlocks)
+            freeBlocks->GetDeque()->push_back(blocks[i]);
+        else
+            std::free(blocks[i]);
+    }
+    if (freeBlocks) freeBlocks->Unlock();
+}
+
 int xnBufferPool::FreeBlocks() const {
     return freeBlocks ? freeBlocks->Count() : 0;
 }

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <string>
 
 #include "util/xnDeque.h"
 #include "util/xnStopPoint.h"
@@ -41,6 +42,17 @@ void InstallStopHandler() {
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGUSR1, &action, nullptr);
+}
+
+// The system's name of the thread, seen in top and in profiles: the thread's own name without
+// the words every worker's name carries, cut to the 15 characters the system keeps.
+void NameForSystem(const char* name) {
+    if (!name || !*name) return;
+    std::string shown(name);
+    const std::string common = "ThreadProcess";
+    const size_t at = shown.find(common);
+    if (at != std::string::npos) shown.erase(at, common.size());
+    pthread_setname_np(pthread_self(), shown.substr(0, 15).c_str());
 }
 
 void BlockStopSignal() {
@@ -103,6 +115,7 @@ void* xnThread::Procedure(void* self) {
 
 void xnThread::Run() {
     threadId.store(pthread_self(), std::memory_order_release);
+    NameForSystem(name);
     if (!options.withoutStopSignal) InstallStopHandler();
     {
         std::unique_lock<std::mutex> hold(wakeLock);

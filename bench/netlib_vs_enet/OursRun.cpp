@@ -2,8 +2,10 @@
 // in the same process, runs the same code through xnUDP_Socket (NETWORKAPI allows only one
 // per process).
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "Workload.h"
@@ -20,6 +22,29 @@ namespace {
 // stops a slice early when this many frames wait for acknowledgement: the receiver drops frames
 // that arrive while more than 5000 wait behind a gap.
 const int kWindow = 4000;
+
+// The receiving application waits for the transport to say that data arrived, as ENet's waits
+// in its service call for a datagram, instead of sleeping a fixed time.
+class Arrivals {
+public:
+    static void OnDelivery(void* self) {
+        auto* a = static_cast<Arrivals*>(self);
+        std::lock_guard<std::mutex> hold(a->lock_);
+        a->arrived_ = true;
+        a->wake_.notify_one();
+    }
+    // Waits at most a millisecond for a delivery since the last wait.
+    void Wait() {
+        std::unique_lock<std::mutex> hold(lock_);
+        wake_.wait_for(hold, std::chrono::milliseconds(1), [this] { return arrived_; });
+        arrived_ = false;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable wake_;
+    bool arrived_ = false;
+};
 
 }  // namespace
 
@@ -40,6 +65,8 @@ double RunOurs(const Workload& w) {
         relay = std::make_unique<LossyRelay>(port, f);
         port = relay->Port();
     }
+    Arrivals arrivals;
+    receiver->SetDeliveryListener(&Arrivals::OnDelivery, &arrivals);
     const int id = NETWORKAPI::Connect("127.0.0.1", port, 0, 5000);
     double seconds = -1;
     if (id >= 0) {
@@ -65,7 +92,7 @@ double RunOurs(const Workload& w) {
                 ++received;
                 ++got;
             }
-            if (!got && (sent >= w.count || sent - received >= kWindow)) xnSleep(1);
+            if (!got && (sent >= w.count || sent - received >= kWindow)) arrivals.Wait();
         }
         if (received == w.count && inOrder) seconds = elapsed();
         if (!inOrder) fprintf(stderr, "ours: messages out of order\n");
@@ -73,6 +100,7 @@ double RunOurs(const Workload& w) {
     NETWORKAPI::Shutdown();
     NETWORKAPI::SetServer(false);
     relay.reset();
+    receiver->SetDeliveryListener(nullptr, nullptr);
     receiver->Free();
     return seconds;
 }

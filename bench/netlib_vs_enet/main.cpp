@@ -23,8 +23,10 @@ int MessageIndex(const uint8_t* message, int size) {
 }
 
 int main(int argc, char** argv) {
-    // An optional argument runs just that workload (0-3), for profiling one case.
+    // An optional argument runs just that workload (0-3), for profiling one case; a second one,
+    // "ours" or "enet", runs just that side of it.
     const int only = argc > 1 ? atoi(argv[1]) : -1;
+    const std::string side = argc > 2 ? argv[2] : "";
     const Workload workloads[] = {
         {"200000 x 100 B", 200000, 100, 0.0},
         {"50 MB in 1000 B", 50000, 1000, 0.0},
@@ -36,8 +38,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 4; ++i) {
         if (only >= 0 && i != only) continue;
         const Workload& w = workloads[i];
-        const double ours = RunOurs(w);
-        const double enet = RunEnet(w);
+        const double ours = side == "enet" ? 1 : RunOurs(w);
+        const double enet = side == "ours" ? 1 : RunEnet(w);
         if (ours < 0 || enet < 0) complete = false;
         oursTotal += ours;
         enetTotal += enet;

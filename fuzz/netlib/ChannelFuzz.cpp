@@ -75,8 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             switch (op & 7) {
                 case 0: {
                     const size_t n = 1 + (at < end ? *at++ : 0) * 8;
-                    auto* frame =
-                        static_cast<Packet*>(link.Take(n + 12 + SocketChannel::kTrailerBytes));
+                    auto* frame = static_cast<Packet*>(link.Take(n + 12));
                     frame->length = uint16_t(n + 4);
                     channel.Send(frame, now);
                     break;

@@ -260,6 +260,24 @@ TEST(Transport, DisconnectClosesBothEnds) {
     EXPECT_EQ(-1, b->SendData(ba, "x", 1, 0));
 }
 
+TEST(Transport, ASendAfterTheConnectionWasFreedIsRefused) {
+    // The sending side keeps the client it sent to last: that memory must not outlive the
+    // client (AddressSanitizer sees it if it does).
+    Transport a, b;
+    const int ab = a->ConnectTo("127.0.0.1", b->Port(), 3000);
+    ASSERT_GT(ab, 0);
+    ConnectEvent e;
+    ASSERT_TRUE(NextEvent(b.t, e));
+    const int ba = e.id;
+    EXPECT_GE(b->SendData(ba, "x", 1, 0), 0);
+    a->Disconnect(ab);
+    ASSERT_TRUE(NextEvent(b.t, e));
+    EXPECT_EQ(kConnectionClosed, e.status);
+    // Removed clients are freed five seconds later.
+    EXPECT_TRUE(WaitFor([&] { return b->Statistics().freedRemoved > 0; }, 8000));
+    EXPECT_EQ(-1, b->SendData(ba, "x", 1, 0));
+}
+
 TEST(Transport, HolePunchSendsTenEmptyFramesThatArriveAsNothing) {
     Transport a;
     RawPeer peer;

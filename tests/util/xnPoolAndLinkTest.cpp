@@ -38,6 +38,27 @@ TEST(BufferPool, HandsOutLastReleasedFirstThenFallsBackToMalloc) {
     pool.Release(nullptr);
 }
 
+TEST(BufferPool, RunsTakePoolBlocksFirstAndGiveBackEachWhereItCameFrom) {
+    xnBufferPool pool(16, 4);
+    void* run[6] = {};
+    ASSERT_TRUE(pool.AllocateMany(16, run, 6));  // four pooled, two from malloc
+    EXPECT_EQ(pool.FreeBlocks(), 0);
+    for (void* p : run) ASSERT_NE(p, nullptr);
+    void* plain[2] = {run[4], run[5]};
+    run[4] = run[5] = nullptr;  // null entries are passed over
+    pool.ReleaseMany(run, 6);
+    EXPECT_EQ(pool.FreeBlocks(), 4);
+    pool.ReleaseMany(plain, 2);
+    EXPECT_EQ(pool.FreeBlocks(), 4);  // freed, not pooled
+    void* large[2] = {};
+    ASSERT_TRUE(pool.AllocateMany(64, large, 2));  // beyond a block: malloc only
+    EXPECT_EQ(pool.FreeBlocks(), 4);
+    pool.ReleaseMany(large, 2);
+    EXPECT_EQ(pool.FreeBlocks(), 4);
+    EXPECT_FALSE(pool.AllocateMany(0, large, 2));
+    EXPECT_FALSE(pool.AllocateMany(16, nullptr, 2));
+}
+
 TEST(BufferPool, ThreadsShareItSafely) {
     xnBufferPool pool(32, 64);
     std::vector<std::thread> threads;

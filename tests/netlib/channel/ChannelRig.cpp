@@ -50,7 +50,7 @@ void RecordingLink::ReleaseReceived(UDP_Packet* block) {
 
 Packet* NewDataFrame(const std::string& payload) {
     const size_t n = payload.size();
-    auto* frame = static_cast<Packet*>(calloc(1, n + 12 + SocketChannel::kTrailerBytes));
+    auto* frame = static_cast<Packet*>(calloc(1, n + 12));
     frame->length = uint16_t(n + 4);
     std::copy(payload.begin(), payload.end(), frame->contents + 4);
     return frame;
