@@ -66,18 +66,20 @@ void Congestion::OnRoundTrips(uint32_t shortestMs, uint32_t longestMs, uint32_t 
     // Slow start doubles the window every round, so a queue that waits for the round's end to
     // show grows to several times the path's capacity. Once enough samples of this round all
     // came late by more than an eighth of the base (4 to 16 ms) and twice the variation, the
-    // queue has begun, if the last round did the same: slow start ends now. Each is judged
-    // against the minimum of the round before, taken over about as many samples: against the
-    // lowest sample of all, jitter alone would make a round late. And jitter makes one round late
-    // now and then, but a queue that slow start builds grows round after round.
+    // queue has begun: slow start ends now. Each is judged against the minimum of the round
+    // before, taken over about as many samples: against the lowest sample of all, jitter alone
+    // would make a round late. Where the variation sets the lateness (a jittered path), the last
+    // round must have come late as well: jitter makes one round late now and then, but a queue
+    // that slow start builds grows round after round. On a steady path that would let the queue
+    // grow another round, to twice the length.
     if (window_ < threshold_ && lastRoundMin_ && lastRoundSamples_ >= kSlowStartSamples &&
         roundSamples_ >= kSlowStartSamples) {
-        const uint32_t late = std::max(
-            2 * rttvar_,
-            std::min(kSlowStartLateMaxMs, std::max(kSlowStartLateMinMs, lastRoundMin_ / 8)));
+        const uint32_t base =
+            std::min(kSlowStartLateMaxMs, std::max(kSlowStartLateMinMs, lastRoundMin_ / 8));
+        const uint32_t late = std::max(2 * rttvar_, base);
         if (roundMin_ >= lastRoundMin_ + late) {
             roundLate_ = true;
-            if (lastRoundLate_) threshold_ = window_;
+            if (lastRoundLate_ || 2 * rttvar_ <= base) threshold_ = window_;
         }
     }
     if (now - roundStart_ >= srtt_) EndRound(now);

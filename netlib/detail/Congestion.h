@@ -16,10 +16,11 @@
 // kInitialWindow bytes it grows by the acknowledged bytes (slow start) up to the threshold that
 // the first cut sets, then by a quarter of them, and only while the queue is shorter than the
 // target: the base round trip, but at least kMinQueueTargetMs and at most kQueueTargetMs. One
-// round with half the target ends slow start, and so do two rounds in a row whose first
-// kSlowStartSamples samples all came later than the round before's shortest by an eighth of it
-// (at least 4, at most 16 ms) and twice the variation, so that a bottleneck's queue stays short
-// when slow start ends (one late round alone is jitter as often as not); a queue of
+// round with half the target ends slow start, and so does a round whose first kSlowStartSamples
+// samples all came later than the round before's shortest by an eighth of it (at least 4, at
+// most 16 ms) and twice the variation, so that a bottleneck's queue stays short when slow start
+// ends; where twice the variation is the larger (a jittered path), two such rounds in a row (one
+// late round alone is jitter as often as not); a queue of
 // twice the target shrinks the window by a fifth once per round, so that a bottleneck's buffer
 // stays short. A loss while a queue of at least the target stands is congestion and cuts the window
 // to seven tenths, once per window of data (losses among frames sent before the cut count as the
