@@ -17,6 +17,12 @@ const uint32_t kChannelRenewMs = 1000;
 const unsigned int kEarlyFlushRecords = 16;
 const uint32_t kEarlyFlushMs = 2;
 
+// Reads each field, so that the writes other threads made to them come before what follows.
+template <typename... Atomics>
+void SeeLastWrite(const Atomics&... fields) {
+    (static_cast<void>(fields.load(std::memory_order_acquire)), ...);
+}
+
 }  // namespace
 
 xnUDP_Client::xnUDP_Client(xnUDP_Socket* owner, const PeerInfo& peer)
@@ -27,7 +33,17 @@ xnUDP_Client::xnUDP_Client(xnUDP_Socket* owner, const PeerInfo& peer)
     batch_[0] = 0;
 }
 
-xnUDP_Client::~xnUDP_Client() = default;
+xnUDP_Client::~xnUDP_Client() {
+    // A removed client is freed seconds after the last thread that held it let go, but nothing
+    // else orders that thread's last writes before the freeing: the thread that frees reads
+    // what the others write, and takes the command batch's lock once (the channel takes its
+    // own as it empties).
+    SeeLastWrite(state, link, badLinkCount, badFrames, badSequences, misconfigurationLogged,
+                 lastReceiveTime, lastConnectTime, disconnectTime, closing, deliverPending,
+                 flushScheduled, lossCheckAt);
+    cmdLock_.Enter();
+    cmdLock_.Leave();
+}
 
 void xnUDP_Client::SendFrame(Packet* frame) {
     frame->link = link;
