@@ -66,23 +66,27 @@ void Congestion::OnRoundTrips(uint32_t shortestMs, uint32_t longestMs, uint32_t 
     // Slow start doubles the window every round, so a queue that waits for the round's end to
     // show grows to several times the path's capacity. Once enough samples of this round all
     // came late by more than an eighth of the base (4 to 16 ms) and twice the variation, the
-    // queue has begun: slow start ends now. Each is judged against the minimum of the round
-    // before, taken over about as many samples: against the lowest sample of all, jitter alone
-    // would make a round late. Where the variation sets the lateness (a jittered path), the last
-    // round must have come late as well: jitter makes one round late now and then, but a queue
-    // that slow start builds grows round after round. On a steady path that would let the queue
-    // grow another round, to twice the length.
-    if (window_ < threshold_ && lastRoundMin_ && lastRoundSamples_ >= kSlowStartSamples &&
-        roundSamples_ >= kSlowStartSamples) {
-        const uint32_t base =
-            std::min(kSlowStartLateMaxMs, std::max(kSlowStartLateMinMs, lastRoundMin_ / 8));
-        const uint32_t late = std::max(2 * rttvar_, base);
-        if (roundMin_ >= lastRoundMin_ + late) {
+    // queue has begun: slow start ends now. On a steady path (the variation below that eighth)
+    // late means late against the shortest round trip seen. On a jittered path the shortest
+    // sample of all is a lucky one, so a round is judged against the minimum of the round
+    // before, taken over about as many samples, and the last round must have come late as
+    // well: jitter makes one round late now and then, but a queue that slow start builds grows
+    // round after round.
+    if (window_ < threshold_ && roundSamples_ >= kSlowStartSamples) {
+        const uint32_t eighth = LateBy(minRtt_);
+        if (2 * rttvar_ <= eighth) {
+            if (roundMin_ >= minRtt_ + eighth) threshold_ = window_;
+        } else if (lastRoundMin_ && lastRoundSamples_ >= kSlowStartSamples &&
+                   roundMin_ >= lastRoundMin_ + std::max(2 * rttvar_, LateBy(lastRoundMin_))) {
             roundLate_ = true;
-            if (lastRoundLate_ || 2 * rttvar_ <= base) threshold_ = window_;
+            if (lastRoundLate_) threshold_ = window_;
         }
     }
     if (now - roundStart_ >= srtt_) EndRound(now);
+}
+
+uint32_t Congestion::LateBy(uint32_t roundTrip) {
+    return std::min(kSlowStartLateMaxMs, std::max(kSlowStartLateMinMs, roundTrip / 8));
 }
 
 void Congestion::EndRound(uint32_t now) {

@@ -17,10 +17,11 @@
 // the first cut sets, then by a quarter of them, and only while the queue is shorter than the
 // target: the base round trip, but at least kMinQueueTargetMs and at most kQueueTargetMs. One
 // round with half the target ends slow start, and so does a round whose first kSlowStartSamples
-// samples all came later than the round before's shortest by an eighth of it (at least 4, at
-// most 16 ms) and twice the variation, so that a bottleneck's queue stays short when slow start
-// ends; where twice the variation is the larger (a jittered path), two such rounds in a row (one
-// late round alone is jitter as often as not); a queue of
+// samples all came later than the shortest round trip by an eighth of it (at least 4, at most
+// 16 ms), so that a bottleneck's queue stays short when slow start ends. Where twice the
+// variation is more than that eighth (a jittered path, whose shortest sample is a lucky one),
+// it takes two such rounds in a row, each late against the round before's shortest by the
+// eighth and twice the variation (one late round alone is jitter as often as not); a queue of
 // twice the target shrinks the window by a fifth once per round, so that a bottleneck's buffer
 // stays short. A loss while a queue of at least the target stands is congestion and cuts the window
 // to seven tenths, once per window of data (losses among frames sent before the cut count as the
@@ -101,6 +102,9 @@ private:
     static constexpr uint32_t kSlowStartLateMaxMs = 16;
 
     void EndRound(uint32_t now);
+    // How late the samples of a round must come to show a queue beginning: an eighth of the
+    // round trip, within kSlowStartLateMinMs and kSlowStartLateMaxMs.
+    static uint32_t LateBy(uint32_t roundTrip);
     // A queue stands, or this round lost more than noise would.
     bool Congested() const;
 
