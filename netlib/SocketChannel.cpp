@@ -16,7 +16,9 @@ const uint32_t kResendAfterSendMs = 10;
 const uint32_t kResendIntervalMs = 50;
 const unsigned int kResendBurstBytes = 0x9FFF;
 const size_t kDrainingResetThreshold = 50;
-const uint32_t kMinAllowanceMs = 2;
+// The clock counts milliseconds: on a path shorter than one the allowance is one tick, and
+// resends that prove needless widen it.
+const uint32_t kMinAllowanceMs = 1;
 // The peer holds acknowledgements back a little to batch them.
 const uint32_t kAckDelayMs = 5;
 
