@@ -12,7 +12,6 @@
 #include "netlib/NETWORKAPI.h"
 #include "netlib/xnUDP_Socket.h"
 #include "support/LossyRelay.h"
-#include "util/xnTime.h"
 
 using namespace tesvo::netlib;
 

@@ -241,13 +241,24 @@ TEST(Transport, FramesWithAWrongLinkByteCloseTheConnectionAfterTwoHundred) {
     EXPECT_EQ(c.id, e.id);
 }
 
-TEST(Transport, DisconnectClosesBothEnds) {
-    Transport a, b;
-    const int ab = a->ConnectTo("127.0.0.1", b->Port(), 3000);
+namespace {
+
+// a connects to b: the connection's id at a (ab) and at b (ba).
+void Connect(Transport& a, Transport& b, int& ab, int& ba) {
+    ab = a->ConnectTo("127.0.0.1", b->Port(), 3000);
     ASSERT_GT(ab, 0);
     ConnectEvent e;
     ASSERT_TRUE(NextEvent(b.t, e));
-    const int ba = e.id;
+    ba = e.id;
+}
+
+}  // namespace
+
+TEST(Transport, DisconnectClosesBothEnds) {
+    Transport a, b;
+    int ab, ba;
+    ASSERT_NO_FATAL_FAILURE(Connect(a, b, ab, ba));
+    ConnectEvent e;
     a->Disconnect(ab);
     // Closing starts at once: no more data is taken for the connection.
     EXPECT_TRUE(WaitFor([&] { return a->SendData(ab, "x", 1, 0) == -1; }));
@@ -264,12 +275,10 @@ TEST(Transport, ASendAfterTheConnectionWasFreedIsRefused) {
     // The sending side keeps the client it sent to last: that memory must not outlive the
     // client (AddressSanitizer sees it if it does).
     Transport a, b;
-    const int ab = a->ConnectTo("127.0.0.1", b->Port(), 3000);
-    ASSERT_GT(ab, 0);
-    ConnectEvent e;
-    ASSERT_TRUE(NextEvent(b.t, e));
-    const int ba = e.id;
+    int ab, ba;
+    ASSERT_NO_FATAL_FAILURE(Connect(a, b, ab, ba));
     EXPECT_GE(b->SendData(ba, "x", 1, 0), 0);
+    ConnectEvent e;
     a->Disconnect(ab);
     ASSERT_TRUE(NextEvent(b.t, e));
     EXPECT_EQ(kConnectionClosed, e.status);
