@@ -13,27 +13,21 @@ namespace {
 
 const int32_t kStoredMax = sizeof(http_res::buffer) - 1;
 
-}  // namespace
-
-size_t write_data(void* data, size_t size, size_t count, void* res) {
+size_t write_batch_data(void* data, size_t size, size_t count, void* res) {
     size_t bytes = size * count;
-    http_res* target = static_cast<http_res*>(res);
-    if (data == nullptr || target == nullptr) return bytes;
-    if (target->length < 0 || target->length >= kStoredMax) return bytes;
-    size_t room = static_cast<size_t>(kStoredMax - target->length);
-    size_t stored = bytes < room ? bytes : room;
-    std::memcpy(target->buffer + target->length, data, stored);
-    target->length += static_cast<int32_t>(stored);
+    http_batch_res* target = static_cast<http_batch_res*>(res);
+    if (data == nullptr || target == nullptr || target->body.size() >= target->limit) return bytes;
+    size_t room = target->limit - target->body.size();
+    target->body.append(static_cast<const char*>(data), bytes < room ? bytes : room);
     return bytes;
 }
 
-const char* CookieFilePath() {
-    static std::string path;
-    path = eng::FileUtils::getInstance()->getWritablePath() + "cookie_login.txt";
-    return path.c_str();
-}
+// A body callback as write_data is one.
+using BodyWriter = size_t (*)(void* data, size_t size, size_t count, void* target);
 
-bool post_URL(const char* url, const char* fields, http_res* res, bool sendCookies) {
+// One transfer with every call's options; `write` receives the body into `target`.
+bool Transfer(const char* url, const char* fields, BodyWriter write, void* target,
+              bool sendCookies) {
     std::string cookieFile = CookieFilePath();
     std::string pendingJar = cookieFile + ".new";
     CURL* curl = curl_easy_init();
@@ -43,8 +37,8 @@ bool post_URL(const char* url, const char* fields, http_res* res, bool sendCooki
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, fields);
     }
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_data);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, res);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, target);
     if (sendCookies) {
         curl_easy_setopt(curl, CURLOPT_COOKIEFILE, cookieFile.c_str());
     } else {
@@ -71,4 +65,33 @@ bool post_URL(const char* url, const char* fields, http_res* res, bool sendCooki
         }
     }
     return result == CURLE_OK;
+}
+
+}  // namespace
+
+size_t write_data(void* data, size_t size, size_t count, void* res) {
+    size_t bytes = size * count;
+    http_res* target = static_cast<http_res*>(res);
+    if (data == nullptr || target == nullptr) return bytes;
+    if (target->length < 0 || target->length >= kStoredMax) return bytes;
+    size_t room = static_cast<size_t>(kStoredMax - target->length);
+    size_t stored = bytes < room ? bytes : room;
+    std::memcpy(target->buffer + target->length, data, stored);
+    target->length += static_cast<int32_t>(stored);
+    return bytes;
+}
+
+const char* CookieFilePath() {
+    static std::string path;
+    path = eng::FileUtils::getInstance()->getWritablePath() + "cookie_login.txt";
+    return path.c_str();
+}
+
+bool post_URL(const char* url, const char* fields, http_res* res, bool sendCookies) {
+    return Transfer(url, fields, write_data, res, sendCookies);
+}
+
+bool post_URL_batch(const char* url, const char* fields, http_batch_res* res) {
+    if (res != nullptr) res->body.clear();
+    return Transfer(url, fields, write_batch_data, res, true);
 }
