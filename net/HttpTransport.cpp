@@ -26,12 +26,16 @@ size_t write_batch_data(void* data, size_t size, size_t count, void* res) {
 using BodyWriter = size_t (*)(void* data, size_t size, size_t count, void* target);
 
 // One transfer with every call's options; `write` receives the body into `target`.
+// `sendBodyAtOnce`: a long body goes out without first asking whether the service wants it
+// ("Expect: 100-continue"), which would cost a round trip a batch.
 bool Transfer(const char* url, const char* fields, BodyWriter write, void* target,
-              bool sendCookies) {
+              bool sendCookies, bool sendBodyAtOnce = false) {
     std::string cookieFile = CookieFilePath();
     std::string pendingJar = cookieFile + ".new";
     CURL* curl = curl_easy_init();
     if (curl == nullptr) return false;
+    curl_slist* headers = sendBodyAtOnce ? curl_slist_append(nullptr, "Expect:") : nullptr;
+    if (headers != nullptr) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_URL, url);
     if (fields != nullptr) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -57,6 +61,7 @@ bool Transfer(const char* url, const char* fields, BodyWriter write, void* targe
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
     CURLcode result = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
     if (!sendCookies) {
         if (result != CURLE_OK) {
             std::remove(pendingJar.c_str());
@@ -93,5 +98,5 @@ bool post_URL(const char* url, const char* fields, http_res* res, bool sendCooki
 
 bool post_URL_batch(const char* url, const char* fields, http_batch_res* res) {
     if (res != nullptr) res->body.clear();
-    return Transfer(url, fields, write_batch_data, res, true);
+    return Transfer(url, fields, write_batch_data, res, true, true);
 }
