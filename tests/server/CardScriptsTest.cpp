@@ -87,8 +87,8 @@ TEST_F(CardScriptsTest, TheChosenBookIsKeptPerPlayer) {
     EXPECT_TRUE(reply["book"].isNull()) << "nothing chosen yet";
     EXPECT_EQ(alice.Post("book_set.php", {{"book", "band1"}}), 0);
     EXPECT_EQ(alice.Post("book_set.php", {{"book", "band3"}}), 0);
-    for (const char* bad : {"", "Band1", "band-1", "band 1", "null'; --",
-                            std::string(33, 'a').c_str()}) {
+    const std::string bads[] = {"", "Band1", "band-1", "band 1", "null'; --", std::string(33, 'a')};
+    for (const std::string& bad : bads) {
         EXPECT_EQ(alice.Post("book_set.php", {{"book", bad}}), kInvalidValue) << bad;
     }
     ASSERT_EQ(alice.Get("book_get.php", &reply), 0);
@@ -102,8 +102,9 @@ TEST_F(CardScriptsTest, TheChosenBookIsKeptPerPlayer) {
 TEST_F(CardScriptsTest, StoredCardsComeBackPageByPageAfterTheCursor) {
     ServiceClient alice = SignedIn("alice");
     ServiceClient bob = SignedIn("bob");
-    const std::string exact = "band1 7 0.1234567890123456 9.999999999999998 1767312000 "
-                              "1766275200 12 3 2 3 1765929600\n";
+    const std::string exact =
+        "band1 7 0.1234567890123456 9.999999999999998 1767312000 "
+        "1766275200 12 3 2 3 1765929600\n";
     const std::string tiny = "classic 0 1e-05 1.5e+00 0 1 1 0 0 1 0\n";
     ASSERT_EQ(Store(alice, Cards("band1", 100, 200, 1000)), 0);
     ASSERT_EQ(Store(alice, Cards("band1", 300, 200, 1000)), 0);
@@ -240,10 +241,12 @@ TEST_F(CardScriptsTest, BatchBodiesHaveACapOfTheirOwn) {
     ServiceClient alice = SignedIn("alice");
     std::string widest;
     for (int word = 0; word < 200; ++word) {
-        std::string stability = "1.2345678901234567890123456789e0";
-        widest += std::string(32, 'w') + " " + std::to_string(2147483647 - word) + " " +
-                  stability + " " + stability + " 253402300799 253402300799 2147483647 " +
-                  "2147483647 2147483647 3 253402300799\n";
+        const char* stability = " 1.2345678901234567890123456789e0";
+        widest += std::string(32, 'w');
+        widest += " " + std::to_string(2147483647 - word);
+        widest += stability;
+        widest += stability;
+        widest += " 253402300799 253402300799 2147483647 2147483647 2147483647 3 253402300799\n";
     }
     ASSERT_LE(widest.size(), 200u * 192u);
     EXPECT_EQ(Store(alice, widest), 0);
@@ -259,9 +262,9 @@ TEST_F(CardScriptsTest, BatchBodiesHaveACapOfTheirOwn) {
 TEST_F(CardScriptsTest, APlayerHoldsAtMostFiftyThousandCards) {
     ServiceClient alice = SignedIn("alice");
     for (int batch = 0; batch < 250; ++batch) {
-        ASSERT_EQ(Store(alice, Cards("band" + std::to_string(batch / 25), batch % 25 * 200, 200,
-                                     1000)),
-                  0)
+        ASSERT_EQ(
+            Store(alice, Cards("band" + std::to_string(batch / 25), batch % 25 * 200, 200, 1000)),
+            0)
             << batch;
     }
     EXPECT_EQ(Store(alice, Card("band1", 0, 2000) + Card("band99", 0, 1000)), kTooMany);
