@@ -44,6 +44,17 @@ if ! grep -qxF "$filter" .clang-tidy; then
   exit 1
 fi
 
+log "README's Layout table against cmake/Layers.txt"
+mapfile -t listed < <("$ROOT/tools/layers.sh" --folders | while read -r f; do [ -d "$f" ] && echo "$f"; done)
+mapfile -t rows < <(sed -n '/^## Layout/,/^## [^L]/p' README.md | sed -nE 's/^\| `([a-z]+)\/.*/\1/p' |
+  while read -r f; do [[ " ${listed[*]} " == *" $f "* ]] && echo "$f"; done)
+if [ "${listed[*]}" != "${rows[*]}" ]; then
+  log "README's Layout table must have a row for each folder, in the order of cmake/Layers.txt:"
+  log "  list:   ${listed[*]}"
+  log "  README: ${rows[*]}"
+  exit 1
+fi
+
 [ -f "$BUILD/compile_commands.json" ] || { log "no $BUILD/compile_commands.json"; exit 2; }
 # Each translation unit once (benchmarks and fuzz targets recompile some test sources).
 mapfile -t units < <(python3 - "$BUILD/compile_commands.json" "$ROOT" <<'PY'
