@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/server/ServerProcess.h"
@@ -276,6 +280,73 @@ TEST_F(CardScriptsTest, APlayerHoldsAtMostFiftyThousandCards) {
     EXPECT_EQ(first.cards, Cards("band0", 0, 200, 1000));
     ServiceClient bob = SignedIn("bob");
     EXPECT_EQ(Store(bob, Card("band1", 0, 1000)), 0);
+}
+
+// "BOOK WORD" -> LAST_REVIEW of each card in `lines`, later lines overwriting earlier ones.
+void ReadReviews(const std::string& lines, std::map<std::string, std::string>& latest) {
+    std::istringstream in(lines);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string book, word, stability, difficulty, due, review;
+        fields >> book >> word >> stability >> difficulty >> due >> review;
+        latest[book + " " + word] = review;
+    }
+}
+
+// One player's batches stored from many connections at once, while a reader pages through
+// the changes: every batch lands, the later review of each card stays, and a reader that
+// goes on from its cursor misses none of them (change numbers commit in order).
+TEST_F(CardScriptsTest, ConcurrentBatchesOfOnePlayerReachAReaderThatFollowsTheCursor) {
+    ServiceClient alice = SignedIn("alice");
+    const int kWriters = 6, kRounds = 8, kWordsEach = 50;
+    std::atomic<int> failures{0};
+    std::atomic<bool> writing{true};
+    std::map<std::string, std::string> followed;
+    std::thread reader([&] {
+        ServiceClient client(server.port());
+        client.cookie = alice.cookie;
+        int64_t cursor = 0;
+        for (bool last = false; !last;) {
+            last = !writing;  // one more pass once the writers are done
+            for (bool more = true; more;) {
+                Page page = Fetch(client, cursor);
+                if (page.code != 0) {
+                    ++failures;
+                    return;
+                }
+                ReadReviews(page.cards, followed);
+                cursor = page.cursor;
+                more = page.more;
+            }
+        }
+    });
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            ServiceClient client(server.port());
+            client.cookie = alice.cookie;
+            for (int round = 0; round < kRounds; ++round) {
+                // Its own words of band1, and band2's words shared with the next writer.
+                std::string batch = Cards("band1", w * kWordsEach, kWordsEach, 1000 + round) +
+                                    Cards("band2", (w + round % 2) % kWriters * kWordsEach,
+                                          kWordsEach, 1000 + round * kWriters + w);
+                if (Store(client, batch) != 0) ++failures;
+            }
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    writing = false;
+    reader.join();
+    EXPECT_EQ(failures, 0);
+    int64_t cursor = 0;
+    std::map<std::string, std::string> stored;
+    ReadReviews(FetchAll(alice, cursor), stored);
+    ASSERT_EQ(stored.size(), static_cast<size_t>(2 * kWriters * kWordsEach));
+    EXPECT_EQ(stored["band1 0"], std::to_string(1000 + kRounds - 1));
+    // Word 0 of band2: writer 0 in its even rounds, the last writer in its odd ones.
+    EXPECT_EQ(stored["band2 0"], std::to_string(1000 + (kRounds - 1) * kWriters + kWriters - 1));
+    EXPECT_EQ(followed, stored) << "the reader following the cursor missed a change";
 }
 
 }  // namespace
