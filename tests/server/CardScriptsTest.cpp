@@ -288,9 +288,11 @@ void ReadReviews(const std::string& lines, std::map<std::string, std::string>& l
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
-        std::string book, word, stability, difficulty, due, review;
-        fields >> book >> word >> stability >> difficulty >> due >> review;
-        latest[book + " " + word] = review;
+        std::string card, word, stability, difficulty, due, review;
+        fields >> card >> word >> stability >> difficulty >> due >> review;
+        card += ' ';
+        card += word;
+        latest[card] = review;
     }
 }
 
