@@ -59,6 +59,16 @@ TEST(RoundComposer, NewWordsSkipCardsAddedOutOfOrder) {
     AddCard(deck, 3, kNow + kDay);
     AddCard(deck, 0, kNow + kDay);
     EXPECT_EQ(ComposeRound(deck, "band1", 100, kNow, 3), (Words{2, 4, 5}));
+
+    // Holes far apart, across the blocks of the bitmap, and words only past its end.
+    Deck holes;
+    for (uint32_t word = 0; word < 200; ++word)
+        if (word != 70 && word != 130) AddCard(holes, word, kNow + kDay);
+    EXPECT_EQ(ComposeRound(holes, "band1", 1000, kNow, 5, 4), (Words{70, 130, 200, 201}));
+    AddCard(holes, 5000000, kNow + kDay);
+    AddCard(holes, 5000001, kNow + kDay);
+    EXPECT_EQ(holes.Book("band1")->NextWithoutCard(4999990), 4999990u);
+    EXPECT_EQ(holes.Book("band1")->NextWithoutCard(5000000), 5000002u);
 }
 
 TEST(RoundComposer, MistakeRoundsTakeTheMostRecentMistakes) {
