@@ -62,9 +62,7 @@ std::vector<uint32_t> ComposeRound(const Deck& deck, const std::string& book, ui
 
 std::vector<uint32_t> ComposeMistakeRound(const Deck& deck, const std::string& book, int64_t now,
                                           size_t count) {
-    std::vector<uint32_t> words = deck.Mistakes(book, now);
-    if (words.size() > count) words.resize(count);
-    return words;
+    return deck.Mistakes(book, now, Deck::kDefaultMistakeWindow, count);
 }
 
 }  // namespace learning
