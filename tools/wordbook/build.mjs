@@ -12,7 +12,7 @@ import { loadCedict } from './lib/cedict.mjs';
 import { loadJieba } from './lib/jieba.mjs';
 import { loadWordnet } from './lib/wordnet.mjs';
 import { isInflectedForm, loadHeadwords } from './lib/headwords.mjs';
-import { chooseMeaning } from './lib/meaning.mjs';
+import { chooseMeaning, loadPreferred } from './lib/meaning.mjs';
 import { chooseDistractors } from './lib/distractors.mjs';
 import { speakIpa } from './lib/ipa.mjs';
 import { seededRandom } from './lib/random.mjs';
@@ -41,12 +41,13 @@ async function main() {
   const jieba = loadJieba(modules);
   const headwords = loadHeadwords(modules);
   const wordnet = loadWordnet(modules);
+  const preferred = loadPreferred(path.join(here, 'preferred.txt'));
 
   // Every quiz-worthy word with a good meaning, most common first; then the inflected forms of
   // words also there are left out, and the books take the first words that remain.
   const meanings = new Map();
   for (const entry of headwords) {
-    const meaning = chooseMeaning(entry.word, cedict, jieba, wordnet);
+    const meaning = chooseMeaning(entry.word, cedict, jieba, wordnet, preferred);
     if (meaning) meanings.set(entry.word, { ...entry, ...meaning });
   }
   const accepted = [...meanings.values()]

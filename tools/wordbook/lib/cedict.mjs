@@ -6,6 +6,8 @@
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
+import { OWN_PLURALS } from './headwords.mjs';
+
 // Senses that are no meaning a learner should be taught as the common one.
 const SKIP_SENSE = /^(variant of|old variant of|archaic variant of|see |see also |abbr\. |abbr\b|surname |used in |CL:|erhua variant|Japanese variant|\(old\)|\(archaic\)|\(literary\)|\(classical\)|\(dialect\)|\(Tw\)|\(Cantonese\)|\(slang\)|\(vulgar\)|\(obsolete\)|\(onom\.\)|\(Internet slang\)|\(loanword\)|\(euphemism\)|\(derog\.\)|\(coll\.\)|\(old\))/i;
 const TAGGED_SENSE = /^\(/;
@@ -107,7 +109,7 @@ export async function loadCedict(modules) {
         };
         add(gloss.text, {});
         // "details" for "detail": a plural gloss also stands for its singular.
-        if (/^[a-z]+s$/.test(gloss.text) && !gloss.text.endsWith('ss')) {
+        if (/^[a-z]+s$/.test(gloss.text) && !gloss.text.endsWith('ss') && !OWN_PLURALS.has(gloss.text)) {
           add(gloss.text.slice(0, -1), { pluralGloss: true, english: gloss.text });
           if (gloss.text.endsWith('es')) add(gloss.text.slice(0, -2), { pluralGloss: true, english: gloss.text });
         }

@@ -55,9 +55,9 @@ killer teacher lover
 `.split(/\s+/).filter(Boolean));
 
 // Plurals that are words of their own.
-const OWN_PLURALS = new Set(`
+export const OWN_PLURALS = new Set(`
 news clothes lens physics mathematics economics politics pants jeans scissors goods
-glasses thanks series species
+glasses thanks series species means goods manners savings
 `.split(/\s+/).filter(Boolean));
 
 export function loadHeadwords(modules) {

@@ -1,3 +1,5 @@
+import fs from 'node:fs';
+
 // The right answer for a headword: among the CC-CEDICT entries that give the headword as an
 // English gloss, the Chinese word a learner expects, which is mostly the most common one
 // (jieba's counts), preferring an entry's first sense and a sense that is the headword alone.
@@ -21,7 +23,8 @@ const POS_OF_JIEBA_TAG = [
 const GRAMMAR_CHARACTERS = new Set([...'于与着把已其之将所以而为得地的了被在对从因同除和及或且则乃亦也就都还又再才便即等个些这那此该各每某使令给让向往至自由当']);
 
 // A headword whose best meaning scores less has no meaning a learner would expect.
-export const LEAST_SCORE = Number(process.env.WORDBOOK_LEAST_SCORE || 3.0);
+export const LEAST_SCORE = 3.0;
+const SINGLE_PENALTY = 0.5;
 
 // How well a candidate fits as the common meaning: jieba's count of the Chinese word, less
 // for a sense far down its list, for a polysemous single character and for bound, tagged or
@@ -39,6 +42,7 @@ export function scoreCandidate(candidate, jieba, sense = { pos: null, synonyms: 
   if (length === 1 && position > 0) score -= 0.05 * Math.min(candidate.glossCount, 30);
   if (length === 1 && GRAMMAR_CHARACTERS.has(candidate.simplified)) score -= position > 0 ? 2.0 : 1.0;
   if (length > 4) score -= 1.0;
+  if (length === 1) score -= SINGLE_PENALTY;
   if (candidate.alternativeCount === 1) score += 0.2;
   if (candidate.bound) score -= 1.0;
   if (candidate.tagged) score -= 0.8;
@@ -66,6 +70,18 @@ export function senseOf(word, wordnet) {
   return { pos, synonyms: pos ? wordnet.firstSynonyms(word, pos) : [] };
 }
 
+function preferredMeaning(word, chinese, cedict, jieba, sense) {
+  if (chinese === null) return null;
+  const candidate = (cedict.byEnglish.get(word) || []).find((c) => c.simplified === chinese);
+  if (!candidate) throw new Error(`preferred.txt: ${chinese} is no CC-CEDICT meaning of "${word}"`);
+  const ranked = [{ candidate, score: 0 }];
+  return {
+    answer: chinese,
+    pos: sense.pos || partsOfSpeech(candidate, jieba)[0],
+    meanings: everyMeaningOf(word, ranked, cedict),
+  };
+}
+
 // Every Chinese word CC-CEDICT gives the headword as, the ranked ones first.
 function everyMeaningOf(word, ranked, cedict) {
   const list = ranked.map((r) => r.candidate.simplified);
@@ -74,8 +90,21 @@ function everyMeaningOf(word, ranked, cedict) {
 }
 
 // Returns { answer, pos, meanings } or null when the headword has no meaning good enough.
-export function chooseMeaning(word, cedict, jieba, wordnet) {
+// The hand-checked choices of preferred.txt: word -> Chinese word, or null to leave it out.
+export function loadPreferred(file) {
+  const preferred = new Map();
+  for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
+    const t = line.trim();
+    if (!t || t.startsWith('#')) continue;
+    const [word, chinese] = t.split(/\s+/);
+    preferred.set(word, chinese === '-' ? null : chinese);
+  }
+  return preferred;
+}
+
+export function chooseMeaning(word, cedict, jieba, wordnet, preferred = new Map()) {
   const sense = senseOf(word, wordnet);
+  if (preferred.has(word)) return preferredMeaning(word, preferred.get(word), cedict, jieba, sense);
   // A meaning jieba hardly counted is rare or bookish, and a single character needs many
   // counts to be more than part of longer words: neither makes a good quiz answer.
   const candidates = (cedict.byEnglish.get(word) || []).filter((c) => {
