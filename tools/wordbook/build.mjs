@@ -68,7 +68,7 @@ async function main() {
     const meanings = [];
     words.forEach((w, i) => {
       const random = seededRandom(`${id}:${w.word}`);
-      const wrong = chooseDistractors(w, words, cedict, random);
+      const wrong = chooseDistractors(w, words, cedict, random, wordnet);
       const answer = Math.floor(random() * 4);
       const choices = [...wrong];
       choices.splice(answer, 0, w.answer);

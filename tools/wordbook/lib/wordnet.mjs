@@ -69,6 +69,16 @@ export function loadWordnet(modules) {
       const entry = index.get(word);
       return entry ? Object.values(entry).reduce((sum, e) => sum + e.tagged, 0) : 0;
     },
+    // The other words of every sense of `word`, in any part of speech.
+    allSynonyms(word) {
+      const entry = index.get(word);
+      const out = new Set();
+      if (!entry) return out;
+      for (const [pos, e] of Object.entries(entry)) {
+        for (const offset of e.offsets) for (const w of synonymsAt(pos, offset)) if (w !== word) out.add(w);
+      }
+      return out;
+    },
     // The other words of the commonest sense of `word` as `pos`.
     firstSynonyms(word, pos) {
       const e = index.get(word)?.[pos];
