@@ -50,6 +50,7 @@ export function loadWordnet(modules) {
 
   return {
     has: (word) => index.has(word),
+    isVerb: (word) => Boolean(index.get(word)?.v),
     // The part of speech seen most often in the tagged corpus (then the one with most senses),
     // or null when WordNet does not know the word.
     commonestPos(word) {
