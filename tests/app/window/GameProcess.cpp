@@ -21,7 +21,7 @@ bool WaitFor(const std::function<bool()>& condition, double seconds) {
 }
 
 ChildProgram::ChildProgram(const std::string& display, const std::string& program,
-                           const std::vector<std::string>& args) {
+                           const std::vector<std::string>& args, const ChildSetup& setup) {
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
@@ -29,8 +29,10 @@ ChildProgram::ChildProgram(const std::string& display, const std::string& progra
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
         setenv("DISPLAY", display.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
+        setenv("SDL_AUDIODRIVER", setup.audioDriver.c_str(), 1);
+        const std::string errorLog = setup.errorLog.empty() ? "/dev/null" : setup.errorLog;
+        if (!freopen("/dev/null", "w", stdout) || !freopen(errorLog.c_str(), "w", stderr))
+            _exit(127);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -63,5 +65,6 @@ bool ChildProgram::Ended(int& status) {
     return pid_ <= 0;
 }
 
-GameProcess::GameProcess(const std::string& display, const std::vector<std::string>& args)
-    : ChildProgram(display, TESVORIKA_EXE, args) {}
+GameProcess::GameProcess(const std::string& display, const std::vector<std::string>& args,
+                         const ChildSetup& setup)
+    : ChildProgram(display, TESVORIKA_EXE, args, setup) {}

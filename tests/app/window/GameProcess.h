@@ -11,11 +11,19 @@
 // Polls until the condition holds or the time is up (generous: the machine may be busy).
 bool WaitFor(const std::function<bool()>& condition, double seconds);
 
+// How a child program runs: its audio driver (SDL_AUDIODRIVER) and where its standard error
+// goes (nowhere when empty).
+struct ChildSetup {
+    std::string audioDriver = "dummy";
+    std::string errorLog;
+};
+
 class ChildProgram {
 public:
-    // Runs `program` (found on the PATH) with `args` and DISPLAY set; its output is dropped.
+    // Runs `program` (found on the PATH) with `args` and DISPLAY set; its standard output is
+    // dropped.
     ChildProgram(const std::string& display, const std::string& program,
-                 const std::vector<std::string>& args);
+                 const std::vector<std::string>& args, const ChildSetup& setup = {});
     ~ChildProgram();
     ChildProgram(const ChildProgram&) = delete;
     ChildProgram& operator=(const ChildProgram&) = delete;
@@ -29,8 +37,9 @@ private:
     int status_ = -1;
 };
 
-// The game itself (TESVORIKA_EXE), without a sound device.
+// The game itself (TESVORIKA_EXE), by default without a sound device.
 class GameProcess : public ChildProgram {
 public:
-    GameProcess(const std::string& display, const std::vector<std::string>& args);
+    GameProcess(const std::string& display, const std::vector<std::string>& args,
+                const ChildSetup& setup = {});
 };

@@ -119,8 +119,8 @@ bool XWindowProbe::windowManagerRunning() const {
     int format = 0;
     unsigned long items = 0, left = 0;
     unsigned char* data = nullptr;
-    bool running = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW,
-                                      &type, &format, &items, &left, &data) == Success &&
+    bool running = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
+                                      &format, &items, &left, &data) == Success &&
                    data && items == 1;
     if (data) XFree(data);
     return running;
