@@ -42,7 +42,8 @@ const char* const kTabOff[5] = {"OFF_Button_01.png", "OFF_Button_02.png", "OFF_B
 const char* const kTabOn[5] = {"ON_Button_01.png", "ON_Button_02.png", "ON_Button_03.png",
                                "ON_Button_04.png", "ON_Button_05.png"};
 const int kPanelTags[] = {GameMainScene::kTagShop, GameMainScene::kTagMall, GameMainScene::kTagMap,
-                          GameMainScene::kTagFriendPanel, GameMainScene::kTagTeamPanel};
+                          GameMainScene::kTagFriendPanel, GameMainScene::kTagTeamPanel,
+                          GameMainScene::kTagBookPanel, GameMainScene::kTagMistakesPanel};
 
 // A long name would run under the head picture at the bar's left end: it is shrunk to fit
 // between the head and the bar's right end, about its centre.
@@ -208,6 +209,7 @@ void GameMainScene::LoadMainMenu() {
     menu->addChild(bar, 0, kTagInfoBar);
 
     menu->addChild(CreateHeadButton(), 0, kTagHead);
+    AddBookButton(menu);
     CheckApproveFd();
 }
 
@@ -236,7 +238,7 @@ void GameMainScene::SetButtonOn(int button) {
         return;
     }
     if (button < kTagFirstTab || button > kTagLastTab) return;
-    for (int panel : kPanelTags) removeChildByTag(panel, true);
+    RemovePanels();
     switch (button) {
         case 11:
             LoadMapMenu();
@@ -254,6 +256,10 @@ void GameMainScene::SetButtonOn(int button) {
             LoadShopMenu();
             break;
     }
+}
+
+void GameMainScene::RemovePanels() {
+    for (int panel : kPanelTags) removeChildByTag(panel, true);
 }
 
 void GameMainScene::menuCallbackBtnPress(eng::Ref* sender) {

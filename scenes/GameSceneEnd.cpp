@@ -18,6 +18,7 @@
 #include "scenes/RankViewSource.h"
 #include "scenes/SceneFactory.h"
 #include "ui/TableViewPro.h"
+#include "ui/TextFit.h"
 #include "ui/Widgets.h"
 
 using eng::Vec2;
@@ -76,6 +77,18 @@ eng::Node* GameScene::LoadEndTotals(eng::Node* background) {
     }
     totals->setPosition(win.width / 2, win.height / 2);
     background->addChild(totals);
+    // A book game adds one line: its new and reviewed words, and the book's mastered words.
+    if (bookGame) {
+        eng::Label* words = eng::Label::create(BookResultLine(), kFont, 30);
+        ShrinkToFit(words, win.width - 200);
+        const eng::Size wordsSize = words->getContentSize();
+        if (eng::RenderTexture* outline = CreateStroke(words, 2, look::kBlack)) {
+            outline->setPosition(wordsSize.width / 2, wordsSize.height / 2);
+            words->addChild(outline, -1);
+        }
+        words->setPosition(win.width / 2, win.height / 2 - size.height / 2 - 28);
+        background->addChild(words, 0, kTagBookResultLine);
+    }
     return totals;
 }
 
