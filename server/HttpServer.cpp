@@ -172,6 +172,14 @@ public:
 
 private:
     const HttpServerLimits& limits() const { return server_.limits; }
+    size_t BufferBytes(size_t bodyBytes) const {
+        return limits().headerBytes + bodyBytes + kBufferSlack;
+    }
+    bool TakesBatch(beast::string_view target) const {
+        beast::string_view path = target.substr(0, target.find('?'));
+        const std::vector<std::string>& paths = limits().batchPaths;
+        return std::find(paths.begin(), paths.end(), path) != paths.end();
+    }
 
     // Between requests a connection may sit idle for a while; the deadline for the request
     // itself starts with its first byte.
@@ -190,6 +198,9 @@ private:
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(limits().headerBytes));
         parser_->body_limit(limits().bodyBytes);
+        // Back to the usual cap after a batch; the batch's memory goes with it.
+        buffer_.max_size(std::max(BufferBytes(limits().bodyBytes), buffer_.size()));
+        if (buffer_.capacity() > BufferBytes(limits().bodyBytes)) buffer_.shrink_to_fit();
         stream_.expires_after(std::chrono::milliseconds(limits().requestDeadlineMs));
         http::async_read_header(
             stream_, buffer_, *parser_,
@@ -200,6 +211,10 @@ private:
         if (ec) return Refuse(ec);
         const Request& request = parser_->get();
         if (request.method() == http::verb::unknown) return Answer(501, "unknown method");
+        if (TakesBatch(request.target())) {
+            parser_->body_limit(limits().batchBodyBytes);
+            buffer_.max_size(BufferBytes(limits().batchBodyBytes));
+        }
         if (beast::iequals(request[http::field::expect], "100-continue")) {
             // The client waits for this before it sends the body.
             auto proceed = std::make_shared<http::response<http::empty_body>>(
