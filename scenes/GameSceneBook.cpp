@@ -60,7 +60,7 @@ void GameScene::ShowWordSounds(eng::Node* panel, eng::Label* word) {
     if (!panel || !word || !currentQuestion) return;
     word->setFontSize(kBookWordSize);
     word->setScale(1);
-    word->setPositionY(kBookWordY);
+    word->setPosition(word->getPosition().x, kBookWordY);
     ShrinkToFit(word, questionRoom);
 
     const uint32_t index = bookRound[static_cast<size_t>(questionIndex)];
