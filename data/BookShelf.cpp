@@ -21,8 +21,8 @@ bool IsBookId(const std::string& id) {
 
 }  // namespace
 
-bool BookShelf::Create() {
-    if (!instance) instance = new BookShelf(kManifest);
+bool BookShelf::Create(const std::string& manifest) {
+    if (!instance) instance = new BookShelf(manifest);
     return true;
 }
 

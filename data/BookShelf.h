@@ -42,8 +42,9 @@ public:
         std::vector<WordInfo> info;  // by word index; may be shorter than the bank
     };
 
-    // Reads the manifest and every book; true also when the shelf already exists.
-    static bool Create();
+    // Reads the manifest (a resource name or a full path) and every book; true also when the
+    // shelf already exists.
+    static bool Create(const std::string& manifest = kManifest);
     static BookShelf* share();
     static void Destroy();
 

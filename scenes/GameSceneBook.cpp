@@ -20,12 +20,14 @@ using namespace quiz;
 
 namespace {
 
-// In a book game the word moves up on its panel to make room for its sounds beneath.
-constexpr float kBookWordY = 80;
-constexpr float kBookWordSize = 38;
-constexpr float kSoundsY = 46;
-constexpr float kSoundsSize = 20;
-constexpr float kSoundsHeight = 24;
+// In a book game the word and its sounds share the panel's text field (panel y 48 … 88): the
+// word in its upper part, the sounds beneath.
+constexpr float kBookWordY = 75;
+constexpr float kBookWordSize = 30;
+constexpr float kBookWordHeight = 28;
+constexpr float kSoundsY = 56;
+constexpr float kSoundsSize = 18;
+constexpr float kSoundsHeight = 17;
 // The sounds are in a font that has the IPA letters.
 const char* const kSoundsFont = "IPA";
 
@@ -61,7 +63,7 @@ void GameScene::ShowWordSounds(eng::Node* panel, eng::Label* word) {
     word->setFontSize(kBookWordSize);
     word->setScale(1);
     word->setPosition(word->getPosition().x, kBookWordY);
-    ShrinkToFit(word, questionRoom);
+    ShrinkToFit(word, questionRoom, kBookWordHeight);
 
     const uint32_t index = bookRound[static_cast<size_t>(questionIndex)];
     const BookShelf::WordInfo* info = BookShelf::share()->Info(bookId, index);

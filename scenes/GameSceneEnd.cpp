@@ -58,7 +58,7 @@ void GameScene::LoadEndMenu(bool lost) {
 
     SaveData& player = Player();
     if (score > player.highScore) {
-        player.level = std::max(int32_t{player.level}, int32_t{levelIndex + 1});
+        if (!mistakeGame) player.level = std::max(int32_t{player.level}, int32_t{levelIndex + 1});
         player.highScore = score;
         StoreRecord();
         SubmitScore(score);
