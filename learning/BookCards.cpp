@@ -1,5 +1,6 @@
 #include "learning/BookCards.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace learning {
@@ -20,15 +21,32 @@ size_t BookCards::Add(uint32_t word, const CardRecord& record) {
     records_.push_back(record);
     dues_.push_back(record.card.due);
     slots_.emplace(word, static_cast<uint32_t>(slot));
-    while (firstWithoutCard_ < std::numeric_limits<uint32_t>::max() &&
-           slots_.count(firstWithoutCard_) != 0)
-        ++firstWithoutCard_;
+    if (word < kBitmapWords) {
+        const size_t block = word / 64;
+        if (present_.size() <= block) present_.resize(block + 1, 0);
+        present_[block] |= uint64_t{1} << (word % 64);
+    }
     return slot;
 }
 
 void BookCards::Replace(size_t slot, const CardRecord& record) {
     records_[slot] = record;
     dues_[slot] = record.card.due;
+}
+
+uint32_t BookCards::NextWithoutCard(uint32_t from) const {
+    uint64_t word = from;
+    // Within the bitmap: the first clear bit at or after `from`.
+    for (size_t block = word / 64; block < present_.size(); ++block) {
+        uint64_t free = ~present_[block];
+        if (block == word / 64) free &= ~uint64_t{0} << (word % 64);
+        if (free != 0) return static_cast<uint32_t>(block * 64 + __builtin_ctzll(free));
+    }
+    word = std::max<uint64_t>(word, present_.size() * 64);
+    // Beyond it: one lookup a word (books this large do not exist; the loop only stays right).
+    const uint64_t last = std::numeric_limits<uint32_t>::max();
+    while (word < last && slots_.count(static_cast<uint32_t>(word)) != 0) ++word;
+    return static_cast<uint32_t>(word);
 }
 
 }  // namespace learning

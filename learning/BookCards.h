@@ -1,7 +1,8 @@
 #pragma once
 // BookCards: the cards of one player in one book, by word index. Owned by a Deck. Cards sit
 // in one array in the order they were added, with their due times in a parallel array so
-// that finding the due words scans a few hundred kilobytes even for 50,000 cards.
+// that finding the due words scans a few hundred kilobytes even for 50,000 cards; a bitmap of
+// the words that have a card finds the next new word by skipping 64 words at a time.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,8 +27,8 @@ public:
     uint32_t WordAt(size_t slot) const { return words_[slot]; }
     const CardRecord& RecordAt(size_t slot) const { return records_[slot]; }
     const std::vector<int64_t>& Dues() const { return dues_; }
-    // Every word below this one has a card: where the search for new words starts.
-    uint32_t FirstWithoutCard() const { return firstWithoutCard_; }
+    // The first word at or after `from` that has no card (UINT32_MAX when none has).
+    uint32_t NextWithoutCard(uint32_t from) const;
 
     static constexpr size_t npos = static_cast<size_t>(-1);
 
@@ -36,7 +37,9 @@ private:
     std::vector<CardRecord> records_;
     std::vector<int64_t> dues_;
     std::unordered_map<uint32_t, uint32_t> slots_;
-    uint32_t firstWithoutCard_ = 0;
+    // Bit w: word w has a card, for words below kBitmapWords (larger ones only in slots_).
+    std::vector<uint64_t> present_;
+    static constexpr uint32_t kBitmapWords = 1u << 22;
 };
 
 }  // namespace learning

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -186,7 +187,8 @@ BookProgress Deck::Progress(const std::string& book) const {
     return progress;
 }
 
-std::vector<uint32_t> Deck::Mistakes(const std::string& book, int64_t now, int64_t window) const {
+std::vector<uint32_t> Deck::Mistakes(const std::string& book, int64_t now, int64_t window,
+                                     size_t limit) const {
     std::vector<std::pair<int64_t, uint32_t>> wrong;
     const BookCards* cards = Book(book);
     if (cards) {
@@ -196,12 +198,15 @@ std::vector<uint32_t> Deck::Mistakes(const std::string& book, int64_t now, int64
                 wrong.emplace_back(when, cards->WordAt(slot));
         }
     }
-    std::sort(wrong.begin(), wrong.end(), [](const auto& a, const auto& b) {
+    const auto recentFirst = [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;
-    });
+    };
+    const size_t kept = std::min(limit, wrong.size());
+    std::partial_sort(wrong.begin(), wrong.begin() + static_cast<std::ptrdiff_t>(kept), wrong.end(),
+                      recentFirst);
     std::vector<uint32_t> words;
-    words.reserve(wrong.size());
-    for (const auto& entry : wrong) words.push_back(entry.second);
+    words.reserve(kept);
+    for (size_t i = 0; i < kept; ++i) words.push_back(wrong[i].second);
     return words;
 }
 

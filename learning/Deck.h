@@ -57,9 +57,10 @@ public:
 
     BookProgress Progress(const std::string& book) const;
     // Words whose last wrong answer lies within `window` before `now` (inclusive), most
-    // recent first.
+    // recent first (ties by word); at most `limit` of them.
     std::vector<uint32_t> Mistakes(const std::string& book, int64_t now,
-                                   int64_t window = kDefaultMistakeWindow) const;
+                                   int64_t window = kDefaultMistakeWindow,
+                                   size_t limit = static_cast<size_t>(-1)) const;
     // Cards first reviewed in [dayStart, dayEnd), over every book.
     int NewWordsOn(int64_t dayStart, int64_t dayEnd) const;
 

@@ -51,20 +51,18 @@ std::vector<uint32_t> ComposeRound(const Deck& deck, const std::string& book, ui
     }
     size_t newWords = newLeftToday > 0 ? static_cast<size_t>(newLeftToday) : 0;
     newWords = std::min(newWords, count - words.size());
-    uint32_t word = cards ? cards->FirstWithoutCard() : 0;
-    for (; newWords > 0 && word < bookSize; ++word) {
-        if (cards && cards->Find(word)) continue;
+    uint32_t word = 0;
+    for (; newWords > 0; --newWords, ++word) {
+        if (cards) word = cards->NextWithoutCard(word);
+        if (word >= bookSize) break;
         words.push_back(word);
-        --newWords;
     }
     return words;
 }
 
 std::vector<uint32_t> ComposeMistakeRound(const Deck& deck, const std::string& book, int64_t now,
                                           size_t count) {
-    std::vector<uint32_t> words = deck.Mistakes(book, now);
-    if (words.size() > count) words.resize(count);
-    return words;
+    return deck.Mistakes(book, now, Deck::kDefaultMistakeWindow, count);
 }
 
 }  // namespace learning
