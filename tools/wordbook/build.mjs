@@ -10,8 +10,9 @@ import { fileURLToPath } from 'node:url';
 
 import { loadCedict } from './lib/cedict.mjs';
 import { loadJieba } from './lib/jieba.mjs';
+import { loadWordnet } from './lib/wordnet.mjs';
 import { isInflectedForm, loadHeadwords } from './lib/headwords.mjs';
-import { chooseMeaning } from './lib/meaning.mjs';
+import { chooseMeaning, loadPreferred } from './lib/meaning.mjs';
 import { chooseDistractors } from './lib/distractors.mjs';
 import { speakIpa } from './lib/ipa.mjs';
 import { seededRandom } from './lib/random.mjs';
@@ -39,16 +40,18 @@ async function main() {
   const cedict = await loadCedict(modules);
   const jieba = loadJieba(modules);
   const headwords = loadHeadwords(modules);
+  const wordnet = loadWordnet(modules);
+  const preferred = loadPreferred(path.join(here, 'preferred.txt'));
 
   // Every quiz-worthy word with a good meaning, most common first; then the inflected forms of
   // words also there are left out, and the books take the first words that remain.
   const meanings = new Map();
   for (const entry of headwords) {
-    const meaning = chooseMeaning(entry.word, cedict, jieba);
+    const meaning = chooseMeaning(entry.word, cedict, jieba, wordnet, preferred);
     if (meaning) meanings.set(entry.word, { ...entry, ...meaning });
   }
   const accepted = [...meanings.values()]
-    .filter((w) => !isInflectedForm(w.word, meanings))
+    .filter((w) => !isInflectedForm(w.word, meanings, wordnet))
     .slice(0, BOOK_COUNT * BOOK_SIZE);
   if (accepted.length < BOOK_COUNT * BOOK_SIZE) {
     throw new Error(`only ${accepted.length} headwords qualify`);
@@ -65,7 +68,7 @@ async function main() {
     const meanings = [];
     words.forEach((w, i) => {
       const random = seededRandom(`${id}:${w.word}`);
-      const wrong = chooseDistractors(w, words, cedict, random);
+      const wrong = chooseDistractors(w, words, cedict, random, wordnet);
       const answer = Math.floor(random() * 4);
       const choices = [...wrong];
       choices.splice(answer, 0, w.answer);

@@ -6,6 +6,8 @@
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
+import { OWN_PLURALS } from './headwords.mjs';
+
 // Senses that are no meaning a learner should be taught as the common one.
 const SKIP_SENSE = /^(variant of|old variant of|archaic variant of|see |see also |abbr\. |abbr\b|surname |used in |CL:|erhua variant|Japanese variant|\(old\)|\(archaic\)|\(literary\)|\(classical\)|\(dialect\)|\(Tw\)|\(Cantonese\)|\(slang\)|\(vulgar\)|\(obsolete\)|\(onom\.\)|\(Internet slang\)|\(loanword\)|\(euphemism\)|\(derog\.\)|\(coll\.\)|\(old\))/i;
 const TAGGED_SENSE = /^\(/;
@@ -87,9 +89,12 @@ export async function loadCedict(modules) {
         let order = teachOrder.get(simplified);
         if (!order) teachOrder.set(simplified, (order = []));
         if (!order.includes(gloss.text)) order.push(gloss.text);
-        let list = byEnglish.get(gloss.text);
-        if (!list) byEnglish.set(gloss.text, (list = []));
-        list.push({
+        const add = (english, extra) => {
+          let list = byEnglish.get(english);
+          if (!list) byEnglish.set(english, (list = []));
+          list.push({ ...candidate, ...extra });
+        };
+        const candidate = {
           simplified,
           pinyin,
           entryIndex,
@@ -101,17 +106,31 @@ export async function loadCedict(modules) {
           noun: gloss.noun,
           tagged: tagged && !bound,
           bound,
-        });
+        };
+        add(gloss.text, {});
+        // "details" for "detail": a plural gloss also stands for its singular.
+        if (/^[a-z]+s$/.test(gloss.text) && !gloss.text.endsWith('ss') && !OWN_PLURALS.has(gloss.text)) {
+          add(gloss.text.slice(0, -1), { pluralGloss: true, english: gloss.text });
+          if (gloss.text.endsWith('es')) add(gloss.text.slice(0, -2), { pluralGloss: true, english: gloss.text });
+        }
       });
       if (!skipped) ++senseIndex;
     });
   });
+  // The reading of each Chinese word with the most senses: its main one.
+  const mainEntry = new Map();
+  entries.forEach((entry, entryIndex) => {
+    const senses = typeof entry[3] === 'string' ? 1 : entry[3].length;
+    const main = mainEntry.get(entry[1]);
+    if (!main || senses > main.senses) mainEntry.set(entry[1], { entryIndex, senses });
+  });
   for (const [english, list] of byEnglish) {
     for (const candidate of list) {
+      candidate.mainEntry = mainEntry.get(candidate.simplified).entryIndex === candidate.entryIndex;
       const order = teachOrder.get(candidate.simplified);
       candidate.senseCount = sensesSoFar.get(candidate.simplified);
       candidate.glossCount = order.length;
-      candidate.glossPosition = order.indexOf(english);
+      candidate.glossPosition = order.indexOf(candidate.english || english);
     }
   }
   return { byEnglish, glossesOf, everyMeaning };

@@ -1,6 +1,6 @@
 // Three wrong choices for a question: meanings of other words of the same book, of the same
 // part of speech where there are enough, none of which a reader could take for a meaning of
-// the question's word.
+// the question's word (by CC-CEDICT's glosses, shared characters, or WordNet's synonyms).
 const HAN = /[\u3400-\u4dbf\u4e00-\u9fff]/gu;
 
 function shuffled(list, random) {
@@ -18,8 +18,11 @@ function sharesCharacter(a, b) {
 }
 
 // Whether `other`'s answer is safe as a wrong choice for `word`.
-export function isSafeDistractor(word, other, cedict) {
+export function isSafeDistractor(word, other, cedict, wordnet) {
   const wrong = other.answer;
+  // Two English words that WordNet puts in one sense mean the same there.
+  if (wordnet && (wordnet.allSynonyms(word.word).has(other.word) ||
+      wordnet.allSynonyms(other.word).has(word.word))) return false;
   if (wrong === word.answer || word.meanings.includes(wrong)) return false;
   if (sharesCharacter(wrong, word.answer)) return false;
   const wrongGlosses = cedict.glossesOf.get(wrong) || new Set();
@@ -31,14 +34,14 @@ export function isSafeDistractor(word, other, cedict) {
   return true;
 }
 
-export function chooseDistractors(word, bookWords, cedict, random) {
+export function chooseDistractors(word, bookWords, cedict, random, wordnet) {
   const others = bookWords.filter((w) => w.word !== word.word);
   const samePos = shuffled(others.filter((w) => w.pos === word.pos), random);
   const rest = shuffled(others.filter((w) => w.pos !== word.pos), random);
   const chosen = [];
   for (const other of [...samePos, ...rest]) {
     if (chosen.length === 3) break;
-    if (!isSafeDistractor(word, other, cedict)) continue;
+    if (!isSafeDistractor(word, other, cedict, wordnet)) continue;
     if (chosen.some((c) => c.answer === other.answer || sharesCharacter(c.answer, other.answer))) continue;
     chosen.push(other);
   }

@@ -14,7 +14,7 @@ don didn doesn isn wasn aren weren won wouldn couldn shouldn haven hasn hadn ain
 gonna wanna gotta yeah yep nope oh uh um hmm huh wow ah whoa mm ok okay hey ha aw eh ooh oops
 am is are was were been being does did done has had having will would shall could might
 just also either neither nor whether so such per via upon unto whom whose thee thou thy ye
-o er mr mrs ms dr st etc vs my your his her its our their him yours mine ours theirs hers
+o er mr mrs ms dr st etc vs off away out up down over my your his her its our their him yours mine ours theirs hers
 `.split(/\s+/).filter(Boolean));
 
 const PROFANITY = new Set(`
@@ -55,9 +55,9 @@ killer teacher lover
 `.split(/\s+/).filter(Boolean));
 
 // Plurals that are words of their own.
-const OWN_PLURALS = new Set(`
+export const OWN_PLURALS = new Set(`
 news clothes lens physics mathematics economics politics pants jeans scissors goods
-glasses thanks series species
+glasses thanks series species means goods manners savings
 `.split(/\s+/).filter(Boolean));
 
 export function loadHeadwords(modules) {
@@ -116,14 +116,14 @@ function lemmasOf(word) {
 }
 
 // Whether `word` is an inflected form of another word of `meanings` (word -> its meaning):
-// a plural or third person form whenever its lemma is there, a past or -ing form when its
-// lemma is a verb, a comparative when both are adjectives.
-export function isInflectedForm(word, meanings) {
+// a plural or third person form whenever its lemma is there; a past, -ing or comparative form
+// when its lemma is there and WordNet's tagged corpus hardly knows the form as a word of its
+// own ("tracked", "used"; not "building").
+export function isInflectedForm(word, meanings, wordnet) {
   const { plural, past, comparative } = lemmasOf(word);
   const lemma = (w) => w !== word && meanings.has(w);
   if (plural.some(lemma)) return true;
   if (OWN_FORMS.has(word)) return false;
-  if (past.some((w) => lemma(w) && meanings.get(w).pos === 'v')) return true;
-  return meanings.get(word).pos === 'adj' &&
-    comparative.some((w) => lemma(w) && meanings.get(w).pos === 'adj');
+  const ownWord = wordnet.taggedCount(word) >= 5;
+  return [...past, ...comparative].some((w) => lemma(w) && !ownWord);
 }
