@@ -197,7 +197,11 @@ private:
     void ReadRequest() {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(limits().headerBytes));
-        parser_->body_limit(limits().bodyBytes);
+        // The parser weighs a stated length as soon as the header ends, before OnHeader
+        // knows the path: it is given the larger cap, and OnHeader applies the path's.
+        parser_->body_limit(limits().batchPaths.empty()
+                                ? limits().bodyBytes
+                                : std::max(limits().bodyBytes, limits().batchBodyBytes));
         // Back to the usual cap after a batch; the batch's memory goes with it.
         buffer_.max_size(std::max(BufferBytes(limits().bodyBytes), buffer_.size()));
         if (buffer_.capacity() > BufferBytes(limits().bodyBytes)) buffer_.shrink_to_fit();
@@ -211,10 +215,12 @@ private:
         if (ec) return Refuse(ec);
         const Request& request = parser_->get();
         if (request.method() == http::verb::unknown) return Answer(501, "unknown method");
-        if (TakesBatch(request.target())) {
-            parser_->body_limit(limits().batchBodyBytes);
-            buffer_.max_size(BufferBytes(limits().batchBodyBytes));
-        }
+        bool batch = TakesBatch(request.target());
+        size_t bodyCap = batch ? limits().batchBodyBytes : limits().bodyBytes;
+        boost::optional<std::uint64_t> stated = parser_->content_length();
+        if (stated && *stated > bodyCap) return Refuse(http::error::body_limit);
+        parser_->body_limit(bodyCap);  // what chunks may still bring
+        if (batch) buffer_.max_size(BufferBytes(limits().batchBodyBytes));
         if (beast::iequals(request[http::field::expect], "100-continue")) {
             // The client waits for this before it sends the body.
             auto proceed = std::make_shared<http::response<http::empty_body>>(
