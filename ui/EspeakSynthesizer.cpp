@@ -18,9 +18,11 @@ constexpr int kMarginMs = 5;
 // A little slower than espeak's 175 words a minute: the listener is learning the word.
 constexpr int kWordsPerMinute = 150;
 
-// espeak-ng's one engine and who uses it; guarded by EngineMutex().
+// espeak-ng's one engine; guarded by EngineMutex(). Once it has started it runs until the
+// process ends: this espeak-ng hangs when it is shut down and started again from another
+// thread, and each speaker has a thread of its own.
 struct Engine {
-    int users = 0;
+    bool running = false;
     std::string dataPath;
     std::string voice;
     std::vector<int16_t>* target = nullptr;  // where the callback puts samples
@@ -87,42 +89,36 @@ void TrimSilence(eng::PcmBuffer& pcm) {
 EspeakSynthesizer::EspeakSynthesizer(std::string dataPath, std::string voice)
     : dataPath_(std::move(dataPath)), voice_(std::move(voice)) {}
 
-EspeakSynthesizer::~EspeakSynthesizer() {
-    if (!open_) return;
-    std::lock_guard<std::mutex> lock(EngineMutex());
-    Engine& engine = TheEngine();
-    if (--engine.users == 0) espeak_ng_Terminate();
-}
-
 bool EspeakSynthesizer::Open(std::string& whyNot) {
     if (open_) return true;
     std::lock_guard<std::mutex> lock(EngineMutex());
     Engine& engine = TheEngine();
-    if (engine.users > 0) {
+    if (engine.running) {
         if (engine.dataPath != dataPath_ || engine.voice != voice_) {
-            whyNot = "espeak-ng is already in use with voice " + engine.voice;
+            whyNot = "espeak-ng already speaks with other voice data";
             return false;
         }
-    } else {
-        espeak_ng_InitializePath(dataPath_.empty() ? nullptr : dataPath_.c_str());
-        espeak_ng_ERROR_CONTEXT context = nullptr;
-        espeak_ng_STATUS status = espeak_ng_Initialize(&context);
-        espeak_ng_ClearErrorContext(&context);
-        if (status == ENS_OK)
-            status = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
-        if (status == ENS_OK) status = espeak_ng_SetVoiceByName(voice_.c_str());
-        if (status != ENS_OK) {
-            whyNot = (dataPath_.empty() ? std::string("system voice data") : dataPath_) + ": " +
-                     StatusMessage(status);
-            espeak_ng_Terminate();
-            return false;
-        }
-        espeak_SetSynthCallback(CollectSamples);
-        espeak_ng_SetParameter(espeakRATE, kWordsPerMinute, 0);
-        engine.dataPath = dataPath_;
-        engine.voice = voice_;
+        open_ = true;
+        return true;
     }
-    ++engine.users;
+    espeak_ng_InitializePath(dataPath_.empty() ? nullptr : dataPath_.c_str());
+    espeak_ng_ERROR_CONTEXT context = nullptr;
+    espeak_ng_STATUS status = espeak_ng_Initialize(&context);
+    espeak_ng_ClearErrorContext(&context);
+    if (status == ENS_OK)
+        status = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
+    if (status == ENS_OK) status = espeak_ng_SetVoiceByName(voice_.c_str());
+    if (status != ENS_OK) {
+        // A failed start leaves nothing running, so a later one may try again.
+        whyNot = (dataPath_.empty() ? std::string("the system's voice data") : dataPath_) + ": " +
+                 StatusMessage(status);
+        return false;
+    }
+    espeak_SetSynthCallback(CollectSamples);
+    espeak_ng_SetParameter(espeakRATE, kWordsPerMinute, 0);
+    engine.running = true;
+    engine.dataPath = dataPath_;
+    engine.voice = voice_;
     open_ = true;
     return true;
 }

@@ -3,8 +3,8 @@
 // synchronous mode, samples collected by a callback) at espeak's own rate (22,050 Hz).
 //
 // espeak-ng keeps one engine per process, so every EspeakSynthesizer shares it: the first
-// Open initialises it, the last one destroyed shuts it down, and each call holds a
-// process-wide lock. Synthesizers open at the same time must use the same data path and voice.
+// Open that succeeds starts it for the rest of the process, and each call holds a
+// process-wide lock. Later synthesizers must ask for the same data path and voice.
 
 #include <string>
 
@@ -18,7 +18,6 @@ public:
     // `dataPath`: the folder of espeak's voice data; empty for the system's (or the
     // ESPEAK_DATA_PATH environment variable's).
     explicit EspeakSynthesizer(std::string dataPath = std::string(), std::string voice = "en-us");
-    ~EspeakSynthesizer() override;
     EspeakSynthesizer(const EspeakSynthesizer&) = delete;
     EspeakSynthesizer& operator=(const EspeakSynthesizer&) = delete;
 
