@@ -5,7 +5,6 @@
 #include <sstream>
 #include <vector>
 
-#include "data/BookShelf.h"
 #include "data/WholeFileWrite.h"
 #include "engine/FileUtils.h"
 
@@ -31,19 +30,27 @@ Json::Value ReadChoices() {
 
 }  // namespace
 
-std::string LoadChosenBook(const std::string& login) {
+BookChoice LoadChosenBook(const std::string& login) {
+    BookChoice choice;
     const Json::Value root = ReadChoices();
     const Json::Value& players = root["players"];
-    if (!players.isObject()) return BookShelf::kClassicId;
-    const Json::Value& book = players[login];
-    return book.isString() && !book.asString().empty() ? book.asString() : BookShelf::kClassicId;
+    if (!players.isObject()) return choice;
+    const Json::Value& entry = players[login];
+    if (!entry.isObject() || !entry["book"].isString() || entry["book"].asString().empty())
+        return choice;
+    choice.book = entry["book"].asString();
+    choice.unsent = entry["unsent"].isBool() && entry["unsent"].asBool();
+    return choice;
 }
 
-bool StoreChosenBook(const std::string& login, const std::string& book) {
+bool StoreChosenBook(const std::string& login, const BookChoice& choice) {
     Json::Value root = ReadChoices();
     if (!root.isObject()) root = Json::Value(Json::objectValue);
     if (!root["players"].isObject()) root["players"] = Json::Value(Json::objectValue);
-    root["players"][login] = book;
+    Json::Value entry(Json::objectValue);
+    entry["book"] = choice.book;
+    entry["unsent"] = choice.unsent;
+    root["players"][login] = entry;
     const std::string text = Json::writeString(Json::StreamWriterBuilder(), root) + "\n";
     return WriteWholeFile(ChoicePath(), text.data(), text.size());
 }

@@ -5,6 +5,8 @@
 
 #include "data/BookChoice.h"
 #include "data/CardFile.h"
+#include "net/BookChoiceCalls.h"
+#include "net/CardSync.h"
 #include "engine/ResourceSettings.h"
 #include "learning/Grade.h"
 #include "learning/RoundComposer.h"
@@ -54,16 +56,40 @@ WordStudy::WordStudy() : newWordsPerDay_(ReadNewWordsPerDay()) {}
 
 void WordStudy::SignIn(const std::string& login, int64_t now) {
     login_ = login;
-    chosen_ = LoadChosenBook(login);
     CardFileLoad load = LoadCardFile(login, now);
     deck_ = std::move(load.deck);
     setAside_ = load.setAside;
     mistakeRound = false;
+    // Other devices' reviews come in (and a card file started afresh fills again); what this
+    // one reviewed offline goes out.
+    if (CardSync::AfterSignIn(deck_)) (void)SaveCards();
+    SyncChoice();
+}
+
+void WordStudy::SyncChoice() {
+    BookChoice choice = LoadChosenBook(login_);
+    chosen_ = choice.book;
+    if (choice.unsent) {
+        // Chosen here while the service could not be reached: this choice is the newer one.
+        if (!SetChosenBook(choice.book)) return;
+        choice.unsent = false;
+        (void)StoreChosenBook(login_, choice);
+        return;
+    }
+    std::string remote;
+    if (!GetChosenBook(remote) || remote.empty() || remote == chosen_) return;
+    chosen_ = remote;
+    (void)StoreChosenBook(login_, BookChoice{remote, false});
 }
 
 bool WordStudy::Choose(const std::string& book) {
     chosen_ = book;
-    return StoreChosenBook(login_, book);
+    const bool sent = SetChosenBook(book);
+    return StoreChosenBook(login_, BookChoice{book, !sent});
+}
+
+void WordStudy::FlushCards() {
+    if (CardSync::Flush(deck_)) (void)SaveCards();
 }
 
 const BookShelf::Book* WordStudy::ActiveBook() const {

@@ -21,14 +21,16 @@ public:
     static WordStudy* share();
     static void Destroy();
 
-    // The player of `login` signed in: loads their chosen book and card file. `now` dates a
-    // card file set aside.
+    // The player of `login` signed in: loads their card file (`now` dates one set aside), takes
+    // in the service's changed cards and sends the unsent ones, and settles the chosen book
+    // with the service's (a choice made here offline is sent, else the service's wins).
     void SignIn(const std::string& login, int64_t now);
     const std::string& Login() const { return login_; }
 
     // "classic" or a book id of the shelf.
     const std::string& ChosenBook() const { return chosen_; }
-    // Keeps `book` as the player's choice (book.json); false when it could not be stored.
+    // Keeps `book` as the player's choice (book.json, and on the service when it answers);
+    // false when it could not be stored here.
     bool Choose(const std::string& book);
     // The book a game started now plays, or null for the classic bank.
     const BookShelf::Book* ActiveBook() const;
@@ -54,6 +56,8 @@ public:
     bool RecordAnswer(uint32_t word, bool right, double secondsUsed, double countdownSeconds,
                       int64_t now);
     bool SaveCards() const;
+    // Sends the reviews the service has not acknowledged (after each book game).
+    void FlushCards();
 
     // The next game is a round of the player's mistakes (set by the lobby's 错题本 panel,
     // cleared when the quiz starts).
@@ -61,6 +65,7 @@ public:
 
 private:
     WordStudy();
+    void SyncChoice();
 
     std::string login_;
     std::string chosen_ = BookShelf::kClassicId;

@@ -4,6 +4,7 @@
 
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
+#include "data/WordStudy.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
@@ -56,6 +57,8 @@ void GameScene::LoadEndMenu(bool lost) {
                                MENU_HANDLER(GameScene::menuCallbackBacktoMain),
                                Vec2(win.width - 80, 40)));
 
+    // The game's reviews go to the service now that the game is over.
+    if (bookGame) WordStudy::share()->FlushCards();
     SaveData& player = Player();
     if (score > player.highScore) {
         if (!mistakeGame) player.level = std::max(int32_t{player.level}, int32_t{levelIndex + 1});

@@ -94,13 +94,15 @@ TEST_F(BookShelfTest, WithoutAManifestTheShelfIsEmpty) {
 }
 
 TEST_F(BookShelfTest, TheChosenBookIsKeptPerPlayerAndABadFileMeansClassic) {
-    EXPECT_EQ(LoadChosenBook("ann"), BookShelf::kClassicId);
-    ASSERT_TRUE(StoreChosenBook("ann", "band2"));
-    ASSERT_TRUE(StoreChosenBook("bob", "band1"));
-    EXPECT_EQ(LoadChosenBook("ann"), "band2");
-    EXPECT_EQ(LoadChosenBook("bob"), "band1");
+    EXPECT_EQ(LoadChosenBook("ann").book, BookShelf::kClassicId);
+    ASSERT_TRUE(StoreChosenBook("ann", BookChoice{"band2", true}));
+    ASSERT_TRUE(StoreChosenBook("bob", BookChoice{"band1", false}));
+    EXPECT_EQ(LoadChosenBook("ann").book, "band2");
+    EXPECT_TRUE(LoadChosenBook("ann").unsent);
+    EXPECT_EQ(LoadChosenBook("bob").book, "band1");
+    EXPECT_FALSE(LoadChosenBook("bob").unsent);
     DataTestDir::Write(dir_.Writable("book.json"), "{\"players\": [");
-    EXPECT_EQ(LoadChosenBook("ann"), BookShelf::kClassicId);
+    EXPECT_EQ(LoadChosenBook("ann").book, BookShelf::kClassicId);
 }
 
 TEST_F(BookShelfTest, ACardFileThatDoesNotParseIsSetAsideAndAFreshDeckStarts) {

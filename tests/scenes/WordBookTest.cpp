@@ -109,6 +109,20 @@ TEST_F(WordBookTest, ThePanelListsTheBooksWithProgressAndTheChoiceIsKeptAcrossAR
     EXPECT_NE(study().Deck().Find(kBook, 0), nullptr) << "the review was saved in the card file";
     ASSERT_NE(OpenLobby(), nullptr);
     EXPECT_EQ(driver->runningScene()->automation()->reading("book"), kBook);
+
+    // No book.json and a card file that does not parse: the bad file is set aside, and the
+    // service's copies of the choice and the cards fill in at the sign-in.
+    study().FlushCards();
+    std::filesystem::remove(directory + "/book.json");
+    std::ofstream(CardFilePath(login), std::ios::trunc) << "tesvo-cards 1\nband1 0 ?\n";
+    WordStudy::Destroy();
+    WordStudy::Create();
+    study().SignIn(login, Now());
+    EXPECT_FALSE(study().SetAsideFile().empty());
+    EXPECT_TRUE(std::filesystem::exists(study().SetAsideFile()));
+    EXPECT_EQ(study().ChosenBook(), kBook);
+    EXPECT_NE(study().Deck().Find(kBook, 0), nullptr);
+    EXPECT_NE(LoadCardFile(login, Now()).deck.Find(kBook, 0), nullptr) << "and saved again";
 }
 
 TEST_F(WordBookTest, ABookGameRunsFromTheMapToItsResultsLineAndSavesItsReviews) {
