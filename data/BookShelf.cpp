@@ -1,5 +1,6 @@
 #include "data/BookShelf.h"
 
+#include <map>
 #include <string>
 
 #include "data/ResourceTable.h"
@@ -92,13 +93,29 @@ void BookShelf::LoadBook(Book& book, const std::string& file, const std::string&
         // A missing side table only costs the sounds line; the questions still play.
         if (LoadResourceTable(kBooksFolder + extra, side)) {
             book.info.resize(book.words);
-            for (int row = 0; row < side.GetRowCount(); ++row) {
-                const uint32_t word = CellToUnsigned(side.FindValue(row, "index_Id"));
-                if (word >= book.words) continue;
-                WordInfo& info = book.info[word];
-                info.ipa = side.FindValue(row, "ipa");
-                info.pos = side.FindValue(row, "pos");
-                info.rank = CellToUnsigned(side.FindValue(row, "rank"));
+            // Columns found once by name, cells read in place: the table is as long as the
+            // book, so this is half the load of a book.
+            const std::map<std::string, int>& columns = side.GetColumnNames();
+            auto column = [&columns](const char* name) {
+                auto it = columns.find(name);
+                return it == columns.end() ? -1 : it->second;
+            };
+            const int word = column("index_Id"), ipa = column("ipa"), pos = column("pos"),
+                      rank = column("rank");
+            auto cell = [](const xnCSV_DATA* row, int at) -> const std::string* {
+                return at >= 0 && static_cast<size_t>(at) < row->cells.size() ? &row->cells[at]
+                                                                                : nullptr;
+            };
+            for (int at = 0; at < side.GetRowCount(); ++at) {
+                const xnCSV_DATA* row = side.FindValue(at);
+                const std::string* number = row ? cell(row, word) : nullptr;
+                if (!number) continue;
+                const uint32_t index = CellToUnsigned(*number);
+                if (index >= book.words) continue;
+                WordInfo& info = book.info[index];
+                if (const std::string* text = cell(row, ipa)) info.ipa = *text;
+                if (const std::string* text = cell(row, pos)) info.pos = *text;
+                if (const std::string* text = cell(row, rank)) info.rank = CellToUnsigned(*text);
             }
         }
     }
