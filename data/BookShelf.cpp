@@ -104,7 +104,7 @@ void BookShelf::LoadBook(Book& book, const std::string& file, const std::string&
                       rank = column("rank");
             auto cell = [](const xnCSV_DATA* row, int at) -> const std::string* {
                 return at >= 0 && static_cast<size_t>(at) < row->cells.size() ? &row->cells[at]
-                                                                                : nullptr;
+                                                                              : nullptr;
             };
             for (int at = 0; at < side.GetRowCount(); ++at) {
                 const xnCSV_DATA* row = side.FindValue(at);

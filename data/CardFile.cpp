@@ -44,7 +44,7 @@ CardFileLoad LoadCardFile(const std::string& login, int64_t now) {
     if (std::rename(path.c_str(), aside.c_str()) == 0) {
         load.setAside = aside;
         eng::LogWarning("cards: %s did not parse; kept as %s, a fresh deck starts", path.c_str(),
-                 aside.c_str());
+                        aside.c_str());
     }
     return load;
 }

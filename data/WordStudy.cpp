@@ -5,11 +5,11 @@
 
 #include "data/BookChoice.h"
 #include "data/CardFile.h"
-#include "net/BookChoiceCalls.h"
-#include "net/CardSync.h"
 #include "engine/ResourceSettings.h"
 #include "learning/Grade.h"
 #include "learning/RoundComposer.h"
+#include "net/BookChoiceCalls.h"
+#include "net/CardSync.h"
 #include "settings/SettingsFile.h"
 
 namespace {
@@ -124,8 +124,8 @@ std::vector<uint32_t> WordStudy::Mistakes(int64_t now) const {
     return words;
 }
 
-bool WordStudy::RecordAnswer(uint32_t word, bool right, double secondsUsed,
-                             double countdownSeconds, int64_t now) {
+bool WordStudy::RecordAnswer(uint32_t word, bool right, double secondsUsed, double countdownSeconds,
+                             int64_t now) {
     const BookShelf::Book* book = ActiveBook();
     if (!book) return false;
     const bool isNew = deck_.Find(book->id, word) == nullptr;

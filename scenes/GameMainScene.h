@@ -15,8 +15,8 @@
 // avatar, music), GameMainSceneDuties.cpp (per-frame duties, keys, dialog answers),
 // GameMainSceneMap.cpp (mission map, starting a mission, stamina), GameMainSceneFriends.cpp
 // (friend and cheer panels, requests, chat), GameMainSceneShop.cpp (item mall, coin shop,
-// purchase watch), GameMainSceneBooks.cpp (the 词书 and 错题本 panels); the tables' data source is FriendListViewSource
-// (GameMainSceneFriendSource.h).
+// purchase watch), GameMainSceneBooks.cpp (the 词书 and 错题本 panels); the tables' data
+// source is FriendListViewSource (GameMainSceneFriendSource.h).
 
 #include <ctime>
 #include <functional>

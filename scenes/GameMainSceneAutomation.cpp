@@ -18,9 +18,12 @@ const automation::TagNames kDialogs = {
 };
 
 const automation::TagNames kPanels = {
-    {GameMainScene::kTagMap, "map"},         {GameMainScene::kTagFriendPanel, "friends"},
-    {GameMainScene::kTagTeamPanel, "cheer"}, {GameMainScene::kTagMall, "mall"},
-    {GameMainScene::kTagShop, "shop"},       {GameMainScene::kTagBookPanel, "books"},
+    {GameMainScene::kTagMap, "map"},
+    {GameMainScene::kTagFriendPanel, "friends"},
+    {GameMainScene::kTagTeamPanel, "cheer"},
+    {GameMainScene::kTagMall, "mall"},
+    {GameMainScene::kTagShop, "shop"},
+    {GameMainScene::kTagBookPanel, "books"},
     {GameMainScene::kTagMistakesPanel, "mistakes"},
 };
 

@@ -49,8 +49,8 @@ int64_t NowSeconds() {
 }
 
 // A pill button with a text on it.
-eng::MenuItemLabel* PillButton(const std::string& text, float width, float height,
-                               eng::Ref* target, eng::MenuHandler handler, float fontSize) {
+eng::MenuItemLabel* PillButton(const std::string& text, float width, float height, eng::Ref* target,
+                               eng::MenuHandler handler, float fontSize) {
     eng::Scale9Sprite* pill = eng::Scale9Sprite::create("FD_Box.png");
     pill->setPreferredSize(eng::Size(width, height));
     eng::Label* caption = eng::Label::create(text, lobby::kFont, fontSize);
@@ -129,8 +129,8 @@ void GameMainScene::AddBookButton(eng::Menu* menu) {
         if (eng::Node* coins = bar->getChildByTag(kTagCoinsLabel)) {
             // Room for a count of six digits, which the label grows to.
             const float countRoom = 40;
-            left = bar->getPositionX() - bar->getContentSize().width / 2 +
-                   coins->getPositionX() + countRoom;
+            left = bar->getPositionX() - bar->getContentSize().width / 2 + coins->getPositionX() +
+                   countRoom;
         }
     }
     float right = win.width;
@@ -143,9 +143,8 @@ void GameMainScene::AddBookButton(eng::Menu* menu) {
     }
     const float room = right - left - 2 * kTopBarGap;
     const float width = std::max(40.0f, std::min(kBookButtonWidth, room));
-    eng::MenuItemLabel* button =
-        PillButton("词书", width, kBookButtonHeight, this,
-                   MENU_HANDLER(GameMainScene::menuCallbackBooks), 22);
+    eng::MenuItemLabel* button = PillButton("词书", width, kBookButtonHeight, this,
+                                            MENU_HANDLER(GameMainScene::menuCallbackBooks), 22);
     button->setPosition(eng::Vec2((left + right) / 2, win.height - 45));
     menu->addChild(button, 0, kTagBookButton);
 }
@@ -160,8 +159,9 @@ void GameMainScene::menuCallbackBooks(eng::Ref*) {
 
 void GameMainScene::AddPageArrows(eng::Node* panel, eng::Node* picture, int pages) {
     if (pages <= 1) return;
-    const eng::Vec2 origin = picture->getPosition() - eng::Vec2(picture->getContentSize().width / 2,
-                                                                picture->getContentSize().height / 2);
+    const eng::Vec2 origin =
+        picture->getPosition() -
+        eng::Vec2(picture->getContentSize().width / 2, picture->getContentSize().height / 2);
     const float y = origin.y + picture->getContentSize().height - 27;
     const struct {
         const char* picture;
@@ -178,8 +178,8 @@ void GameMainScene::AddPageArrows(eng::Node* panel, eng::Node* picture, int page
         button->setEnabled(next >= 0 && next < pages);
         panel->addChild(button);
     }
-    eng::Label* page = eng::Label::create(lobby::Format("%d/%d", panelPage + 1, pages),
-                                          lobby::kFont, 20);
+    eng::Label* page =
+        eng::Label::create(lobby::Format("%d/%d", panelPage + 1, pages), lobby::kFont, 20);
     page->setColor(kTitleColour);
     page->setPosition(eng::Vec2(380, picture->getContentSize().height - 27));
     picture->addChild(page);
@@ -200,15 +200,17 @@ void GameMainScene::LoadBookMenu() {
     panel->setPosition(eng::Vec2(0, 0));
     addChild(panel, 0, kTagBookPanel);
     eng::MenuItemImage* picture = PanelPicture(panel, "词书");
-    const eng::Vec2 origin = picture->getPosition() - eng::Vec2(picture->getContentSize().width / 2,
-                                                                picture->getContentSize().height / 2);
+    const eng::Vec2 origin =
+        picture->getPosition() -
+        eng::Vec2(picture->getContentSize().width / 2, picture->getContentSize().height / 2);
 
     const std::vector<std::string> ids = PanelBooks();
     const int pages = static_cast<int>((ids.size() + kBooksPerPage - 1) / kBooksPerPage);
     panelPage = std::max(0, std::min(panelPage, pages - 1));
     AddPageArrows(panel, picture, pages);
     for (int slot = 0; slot < kBooksPerPage; ++slot) {
-        const size_t index = static_cast<size_t>(panelPage * kBooksPerPage + slot);
+        const size_t index =
+            static_cast<size_t>(panelPage) * kBooksPerPage + static_cast<size_t>(slot);
         if (index >= ids.size()) break;
         const std::string& id = ids[index];
         eng::Sprite* pill = eng::Sprite::create("FD_Box.png");
@@ -216,7 +218,8 @@ void GameMainScene::LoadBookMenu() {
         const BookShelf* shelf = BookShelf::share();
         const BookShelf::Book* book = shelf ? shelf->Find(id) : nullptr;
         const bool available = id == BookShelf::kClassicId || (book && book->available);
-        eng::Sprite* mark = eng::Sprite::create(IsChosen(id) ? "Mark_Sun.png" : "Mark_Sun_Back.png");
+        eng::Sprite* mark =
+            eng::Sprite::create(IsChosen(id) ? "Mark_Sun.png" : "Mark_Sun_Back.png");
         mark->setPosition(eng::Vec2(box.height / 2 + 2, box.height / 2));
         pill->addChild(mark);
         const float textX = box.height + 8, textWidth = box.width - textX - 16;
@@ -224,8 +227,8 @@ void GameMainScene::LoadBookMenu() {
                 textWidth);
         AddLine(pill, ProgressLine(id), 18, available ? kDetailColour : kUnavailableColour, textX,
                 26, textWidth);
-        eng::MenuItemLabel* entry =
-            eng::MenuItemLabel::create(pill, this, MENU_HANDLER(GameMainScene::menuCallbackChooseBook));
+        eng::MenuItemLabel* entry = eng::MenuItemLabel::create(
+            pill, this, MENU_HANDLER(GameMainScene::menuCallbackChooseBook));
         entry->setPressedColor(look::kGrey);
         entry->setDisabledColor(look::kWhite);
         entry->setScale(kBookScale);
@@ -237,8 +240,8 @@ void GameMainScene::LoadBookMenu() {
 
     // The chosen book's mistakes, when a book (not the classic bank) is chosen.
     if (Study() && Study()->ActiveBook()) {
-        eng::MenuItemLabel* mistakes =
-            PillButton("错题本", 110, 40, this, MENU_HANDLER(GameMainScene::menuCallbackMistakes), 22);
+        eng::MenuItemLabel* mistakes = PillButton(
+            "错题本", 110, 40, this, MENU_HANDLER(GameMainScene::menuCallbackMistakes), 22);
         mistakes->setPosition(origin + eng::Vec2(670, picture->getContentSize().height - 27));
         panel->addChild(mistakes);
     }
@@ -265,10 +268,12 @@ void GameMainScene::LoadMistakesMenu() {
     panel->setPosition(eng::Vec2(0, 0));
     addChild(panel, 0, kTagMistakesPanel);
     eng::MenuItemImage* picture = PanelPicture(panel, "错题本");
-    const eng::Vec2 origin = picture->getPosition() - eng::Vec2(picture->getContentSize().width / 2,
-                                                                picture->getContentSize().height / 2);
+    const eng::Vec2 origin =
+        picture->getPosition() -
+        eng::Vec2(picture->getContentSize().width / 2, picture->getContentSize().height / 2);
     const BookShelf::Book* book = Study() ? Study()->ActiveBook() : nullptr;
-    const std::vector<uint32_t> words = Study() ? Study()->Mistakes(NowSeconds()) : std::vector<uint32_t>();
+    const std::vector<uint32_t> words =
+        Study() ? Study()->Mistakes(NowSeconds()) : std::vector<uint32_t>();
     if (words.empty()) {
         eng::Label* none = eng::Label::create("最近30天没有答错的词。", lobby::kFont, 24);
         none->setColor(kDetailColour);
@@ -281,7 +286,8 @@ void GameMainScene::LoadMistakesMenu() {
     panelPage = std::max(0, std::min(panelPage, pages - 1));
     AddPageArrows(panel, picture, pages);
     for (int slot = 0; slot < kMistakesPerPage; ++slot) {
-        const size_t index = static_cast<size_t>(panelPage * kMistakesPerPage + slot);
+        const size_t index =
+            static_cast<size_t>(panelPage) * kMistakesPerPage + static_cast<size_t>(slot);
         if (index >= words.size()) break;
         const QusData* question = book->bank->GetQus(static_cast<int>(words[index]));
         if (!question) continue;

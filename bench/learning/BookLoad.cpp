@@ -2,6 +2,7 @@
 // them) against loading the classic bank, per question: the five committed books are joined
 // into one in a throw-away resource folder, and both are read 200 times side by side.
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -9,7 +10,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "bench/learning/Figures.h"
 #include "data/BookShelf.h"
@@ -41,7 +41,8 @@ void AppendShifted(const std::string& path, uint32_t offset, std::ostream& out, 
 double MicrosEach(const std::function<void()>& load) {
     const auto start = std::chrono::steady_clock::now();
     for (int round = 0; round < kRounds; ++round) load();
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double, std::micro> spent =
+        std::chrono::steady_clock::now() - start;
     return spent.count() / kRounds;
 }
 

@@ -37,26 +37,28 @@ TEST_F(BookShelfTest, GoodBooksLoadWithTheirSoundsAndBadOnesAreListedUnavailable
     std::filesystem::create_directories(std::filesystem::path(data).parent_path() / "books");
     dir_.WriteResource("data_new.csv", std::string(kBankHeader) + "0,2,cat,狗,鸟,猫,鱼\n");
     dir_.WriteResource("books/good.csv", kTwoWords);
-    dir_.WriteResource("books/good_words.csv", std::string(kSideHeader) + "0,kˈæt,n,900\n1,ɹˈʌn,v,80\n");
+    dir_.WriteResource("books/good_words.csv",
+                       std::string(kSideHeader) + "0,kˈæt,n,900\n1,ɹˈʌn,v,80\n");
     dir_.WriteResource("books/short.csv", kTwoWords);
-    dir_.WriteResource("books/gap.csv", std::string(kBankHeader) + "0,1,cat,狗,猫,鸟,鱼\n2,0,run,跑,吃,睡,看\n");
+    dir_.WriteResource("books/gap.csv",
+                       std::string(kBankHeader) + "0,1,cat,狗,猫,鸟,鱼\n2,0,run,跑,吃,睡,看\n");
     dir_.WriteResource("books/empty.csv", "");
-    dir_.WriteResource("books/manifest.csv",
-                       std::string(kManifestHeader) +
-                           "good,好书,2,good.csv,good_words.csv,s,l\n"
-                           "short,少词,3,short.csv,,s,l\n"
-                           "gap,跳号,2,gap.csv,,s,l\n"
-                           "empty,空书,2,empty.csv,,s,l\n"
-                           "missing,缺书,2,nothere.csv,,s,l\n"
-                           "escape,外逃,2,../data_new.csv,,s,l\n"
-                           "classic,冒名,1,good.csv,,s,l\n");
+    dir_.WriteResource("books/manifest.csv", std::string(kManifestHeader) +
+                                                 "good,好书,2,good.csv,good_words.csv,s,l\n"
+                                                 "short,少词,3,short.csv,,s,l\n"
+                                                 "gap,跳号,2,gap.csv,,s,l\n"
+                                                 "empty,空书,2,empty.csv,,s,l\n"
+                                                 "missing,缺书,2,nothere.csv,,s,l\n"
+                                                 "escape,外逃,2,../data_new.csv,,s,l\n"
+                                                 "classic,冒名,1,good.csv,,s,l\n");
     ASSERT_TRUE(BookShelf::Create());
     const BookShelf& shelf = *BookShelf::share();
 
     // The manifest's order; "classic" is the built-in bank's id and not taken from it.
     std::vector<std::string> ids;
     for (const auto& book : shelf.Books()) ids.push_back(book->id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"good", "short", "gap", "empty", "missing", "escape"}));
+    EXPECT_EQ(ids,
+              (std::vector<std::string>{"good", "short", "gap", "empty", "missing", "escape"}));
 
     const BookShelf::Book* good = shelf.Available("good");
     ASSERT_NE(good, nullptr);
@@ -71,8 +73,10 @@ TEST_F(BookShelfTest, GoodBooksLoadWithTheirSoundsAndBadOnesAreListedUnavailable
     const struct {
         const char* id;
         const char* reason;
-    } bad[] = {{"short", "词数与目录不符"},   {"gap", "题目编号不连续"},
-               {"empty", "文件缺失或为空"},   {"missing", "文件缺失或为空"},
+    } bad[] = {{"short", "词数与目录不符"},
+               {"gap", "题目编号不连续"},
+               {"empty", "文件缺失或为空"},
+               {"missing", "文件缺失或为空"},
                {"escape", "文件名不合规"}};
     for (const auto& book : bad) {
         SCOPED_TRACE(book.id);

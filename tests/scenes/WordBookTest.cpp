@@ -81,9 +81,8 @@ TEST_F(WordBookTest, ThePanelListsTheBooksWithProgressAndTheChoiceIsKeptAcrossAR
     EXPECT_EQ(Screen(), "lobby-map");
     Press("books");
     EXPECT_EQ(Screen(), "lobby-books");
-    const std::vector<std::string> texts =
-        eng::TestText::allLabelTexts(RunningLayer<GameMainScene>()->getChildByTag(
-            GameMainScene::kTagBookPanel));
+    const std::vector<std::string> texts = eng::TestText::allLabelTexts(
+        RunningLayer<GameMainScene>()->getChildByTag(GameMainScene::kTagBookPanel));
     auto shows = [&](const std::string& text) {
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     };
