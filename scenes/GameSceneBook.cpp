@@ -22,12 +22,12 @@ namespace {
 
 // In a book game the word and its sounds share the panel's text field (panel y 48 … 88): the
 // word in its upper part, the sounds beneath.
-constexpr float kBookWordY = 75;
+constexpr float kBookWordY = 77;
 constexpr float kBookWordSize = 30;
-constexpr float kBookWordHeight = 28;
-constexpr float kSoundsY = 56;
-constexpr float kSoundsSize = 18;
-constexpr float kSoundsHeight = 17;
+constexpr float kBookWordHeight = 26;
+constexpr float kSoundsY = 57;
+constexpr float kSoundsSize = 20;
+constexpr float kSoundsHeight = 22;
 // The sounds are in a font that has the IPA letters.
 const char* const kSoundsFont = "IPA";
 
