@@ -111,7 +111,7 @@ export async function loadCedict(modules) {
         // "details" for "detail": a plural gloss also stands for its singular.
         if (/^[a-z]+s$/.test(gloss.text) && !gloss.text.endsWith('ss') && !OWN_PLURALS.has(gloss.text)) {
           add(gloss.text.slice(0, -1), { pluralGloss: true, english: gloss.text });
-          if (gloss.text.endsWith('es')) add(gloss.text.slice(0, -2), { pluralGloss: true, english: gloss.text });
+          if (/(s|x|z|ch|sh)es$/.test(gloss.text)) add(gloss.text.slice(0, -2), { pluralGloss: true, english: gloss.text });
         }
       });
       if (!skipped) ++senseIndex;

@@ -22,15 +22,22 @@ export function isSafeDistractor(word, other, cedict, wordnet) {
   const wrong = other.answer;
   // Two English words that WordNet puts in one sense mean the same there.
   if (wordnet && (wordnet.allSynonyms(word.word).has(other.word) ||
-      wordnet.allSynonyms(other.word).has(word.word))) return false;
+      wordnet.allSynonyms(other.word).has(word.word) || wordnet.sameCluster(word.word, other.word))) {
+    return false;
+  }
   if (wrong === word.answer || word.meanings.includes(wrong)) return false;
   if (sharesCharacter(wrong, word.answer)) return false;
   const wrongGlosses = cedict.glossesOf.get(wrong) || new Set();
   const rightGlosses = cedict.glossesOf.get(word.answer) || new Set();
   // The wrong choice means the question's word, or the right answer means the other word.
   if (wrongGlosses.has(word.word) || rightGlosses.has(other.word)) return false;
-  // Two Chinese words sharing an English gloss are near synonyms.
-  for (const gloss of wrongGlosses) if (rightGlosses.has(gloss)) return false;
+  // Two Chinese words sharing an English gloss are near synonyms; so is a wrong choice with a
+  // gloss that WordNet puts beside the question's word ("meticulous" for "thorough").
+  const near = wordnet ? wordnet.allSynonyms(word.word) : new Set();
+  for (const gloss of wrongGlosses) {
+    if (rightGlosses.has(gloss) || near.has(gloss)) return false;
+    if (wordnet && word.pos === 'adj' && wordnet.sameCluster(word.word, gloss)) return false;
+  }
   return true;
 }
 

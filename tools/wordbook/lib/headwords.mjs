@@ -42,7 +42,7 @@ wore worn tore torn swore sworn threw thrown grew grown flew flown drew drawn bl
 begun drank drunk sang sung swam swum rang rung ran sat hung built burnt learnt dealt shot lit
 fed fled bled bent lent hid hidden bit bitten shook shaken forgave forgiven risen arose became
 overcame withdrew mistook mistaken children men women feet teeth mice geese dug swung spun struck
-stuck sank sunk heard meant lit shrank slid stung wept swept crept knelt leapt dreamt spat laid lay hurt cost
+stuck sank sunk heard meant lit beaten ordained shrank slid stung wept swept crept knelt leapt dreamt spat laid lay hurt cost
 did let put set shut quit spread upset bet cast
 `.split(/\s+/).filter(Boolean));
 

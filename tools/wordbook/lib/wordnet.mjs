@@ -48,8 +48,55 @@ export function loadWordnet(modules) {
     return words;
   }
 
+  // The adjective clusters a word belongs to: a head synset stands for itself, a satellite
+  // ("huge", "monstrous") for the heads it is similar to ("large").
+  const synonymCache = new Map();
+  function findAllSynonyms(word) {
+    const entry = index.get(word);
+    const out = new Set();
+    if (!entry) return out;
+    for (const [pos, e] of Object.entries(entry)) {
+      for (const offset of e.offsets) for (const w of synonymsAt(pos, offset)) if (w !== word) out.add(w);
+    }
+    return out;
+  }
+
+  const clusterCache = new Map();
+  function clusterHeads(word) {
+    if (!clusterCache.has(word)) clusterCache.set(word, findClusterHeads(word));
+    return clusterCache.get(word);
+  }
+  function findClusterHeads(word) {
+    const e = index.get(word)?.adj;
+    const heads = new Set();
+    if (!e) return heads;
+    const bytes = data.get('adj');
+    for (const offset of e.offsets) {
+      const f = bytes.toString('utf8', offset, bytes.indexOf(10, offset)).split(' ');
+      if (f[2] !== 's') {
+        heads.add(offset);
+        continue;
+      }
+      const words = parseInt(f[3], 16);
+      const at = 4 + 2 * words;
+      const pointers = Number(f[at]);
+      for (let i = 0; i < pointers; ++i) {
+        if (f[at + 1 + 4 * i] === '&') heads.add(Number(f[at + 2 + 4 * i]));
+      }
+    }
+    return heads;
+  }
+
   return {
     has: (word) => index.has(word),
+    // Whether two adjectives are in one cluster of similar meanings ("thorough", "meticulous").
+    sameCluster(a, b) {
+      const heads = clusterHeads(a);
+      if (heads.size === 0) return false;
+      for (const h of clusterHeads(b)) if (heads.has(h)) return true;
+      return false;
+    },
+    isVerb: (word) => Boolean(index.get(word)?.v),
     // The part of speech seen most often in the tagged corpus (then the one with most senses),
     // or null when WordNet does not know the word.
     commonestPos(word) {
@@ -71,13 +118,8 @@ export function loadWordnet(modules) {
     },
     // The other words of every sense of `word`, in any part of speech.
     allSynonyms(word) {
-      const entry = index.get(word);
-      const out = new Set();
-      if (!entry) return out;
-      for (const [pos, e] of Object.entries(entry)) {
-        for (const offset of e.offsets) for (const w of synonymsAt(pos, offset)) if (w !== word) out.add(w);
-      }
-      return out;
+      if (!synonymCache.has(word)) synonymCache.set(word, findAllSynonyms(word));
+      return synonymCache.get(word);
     },
     // The other words of the commonest sense of `word` as `pos`.
     firstSynonyms(word, pos) {
