@@ -28,8 +28,7 @@ ReplyStatus StoreCards(const std::vector<learning::CardRef>& cards) {
         if (!IsSendableCard(card)) return ReplyStatus::NoReply;
     }
     Json::Value reply;
-    return CallBatchScript("cards_set.php", {{"cards", CardLinesOf(cards)}}, kMaxBatchBody,
-                           reply);
+    return CallBatchScript("cards_set.php", {{"cards", CardLinesOf(cards)}}, kMaxBatchBody, reply);
 }
 
 ReplyStatus FetchCardChanges(int64_t cursor, CardPage& page) {
@@ -42,8 +41,8 @@ ReplyStatus FetchCardChanges(int64_t cursor, CardPage& page) {
     std::string more = TextMember(reply, "more");
     if (!HasMember(reply, "cards") || !reply["cards"].isString() ||
         !ReadCardLines(reply["cards"].asString(), read.cards) ||
-        read.cards.size() > kCardsPerCall || !ReadCursor(TextMember(reply, "cursor"), read.cursor) ||
-        (more != "0" && more != "1")) {
+        read.cards.size() > kCardsPerCall ||
+        !ReadCursor(TextMember(reply, "cursor"), read.cursor) || (more != "0" && more != "1")) {
         return ReplyStatus::Unreadable;
     }
     read.more = more == "1";

@@ -86,14 +86,13 @@ bool ReadCard(const std::string& line, learning::CardRef& out) {
     if (f.size() != kFieldsPerCard || !IsBookId(f[0])) return false;
     int64_t word = 0, reps = 0, lapses = 0, step = 0, state = 0;
     learning::Card& card = out.card;
-    bool read = ReadWhole(f[1], kMostCount, word) &&
-                ReadDecimal(f[2], kMostStability, card.stability) &&
-                ReadDecimal(f[3], kMostDifficulty, card.difficulty) &&
-                ReadWhole(f[4], kLatestTime, card.due) &&
-                ReadWhole(f[5], kLatestTime, card.lastReview) &&
-                ReadWhole(f[6], kMostCount, reps) && ReadWhole(f[7], kMostCount, lapses) &&
-                ReadWhole(f[8], kMostCount, step) && ReadWhole(f[9], 3, state) &&
-                ReadWhole(f[10], kLatestTime, out.lastWrong);
+    bool read =
+        ReadWhole(f[1], kMostCount, word) && ReadDecimal(f[2], kMostStability, card.stability) &&
+        ReadDecimal(f[3], kMostDifficulty, card.difficulty) &&
+        ReadWhole(f[4], kLatestTime, card.due) && ReadWhole(f[5], kLatestTime, card.lastReview) &&
+        ReadWhole(f[6], kMostCount, reps) && ReadWhole(f[7], kMostCount, lapses) &&
+        ReadWhole(f[8], kMostCount, step) && ReadWhole(f[9], 3, state) &&
+        ReadWhole(f[10], kLatestTime, out.lastWrong);
     if (!read) return false;
     out.book = f[0];
     out.word = static_cast<uint32_t>(word);
@@ -124,8 +123,8 @@ std::string CardLinesOf(const std::vector<learning::CardRef>& cards) {
         lines += ref.book;
         for (const std::string& field :
              {std::to_string(ref.word), Decimal(card.stability), Decimal(card.difficulty),
-              std::to_string(card.due), std::to_string(card.lastReview),
-              std::to_string(card.reps), std::to_string(card.lapses), std::to_string(card.step),
+              std::to_string(card.due), std::to_string(card.lastReview), std::to_string(card.reps),
+              std::to_string(card.lapses), std::to_string(card.step),
               std::to_string(static_cast<int>(card.state)), std::to_string(ref.lastWrong)}) {
             lines += ' ';
             lines += field;

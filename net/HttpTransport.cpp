@@ -28,8 +28,8 @@ using BodyWriter = size_t (*)(void* data, size_t size, size_t count, void* targe
 // One transfer with every call's options; `write` receives the body into `target`.
 // `sendBodyAtOnce`: a long body goes out without first asking whether the service wants it
 // ("Expect: 100-continue"), which would cost a round trip a batch.
-bool Transfer(const char* url, const char* fields, BodyWriter write, void* target,
-              bool sendCookies, bool sendBodyAtOnce = false) {
+bool Transfer(const char* url, const char* fields, BodyWriter write, void* target, bool sendCookies,
+              bool sendBodyAtOnce = false) {
     std::string cookieFile = CookieFilePath();
     std::string pendingJar = cookieFile + ".new";
     CURL* curl = curl_easy_init();

@@ -80,14 +80,13 @@ bool ReadCard(const std::string& line, StoredCard& card) {
         return false;
     }
     int64_t word = 0, reps = 0, lapses = 0, step = 0, state = 0;
-    bool read = ReadWhole(f[1], kMostCount, word) &&
-                ReadDecimal(f[2], kMostStability, card.stability) &&
-                ReadDecimal(f[3], kMostDifficulty, card.difficulty) &&
-                ReadWhole(f[4], kLatestTime, card.due) &&
-                ReadWhole(f[5], kLatestTime, card.lastReview) &&
-                ReadWhole(f[6], kMostCount, reps) && ReadWhole(f[7], kMostCount, lapses) &&
-                ReadWhole(f[8], kMostCount, step) && ReadWhole(f[9], 3, state) &&
-                ReadWhole(f[10], kLatestTime, card.lastWrong);
+    bool read =
+        ReadWhole(f[1], kMostCount, word) && ReadDecimal(f[2], kMostStability, card.stability) &&
+        ReadDecimal(f[3], kMostDifficulty, card.difficulty) &&
+        ReadWhole(f[4], kLatestTime, card.due) && ReadWhole(f[5], kLatestTime, card.lastReview) &&
+        ReadWhole(f[6], kMostCount, reps) && ReadWhole(f[7], kMostCount, lapses) &&
+        ReadWhole(f[8], kMostCount, step) && ReadWhole(f[9], 3, state) &&
+        ReadWhole(f[10], kLatestTime, card.lastWrong);
     if (!read) return false;
     card.book = f[0];
     card.word = static_cast<int32_t>(word);

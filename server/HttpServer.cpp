@@ -105,7 +105,7 @@ class HttpServer::Impl {
 public:
     Impl(HttpServerLimits caps, std::vector<std::string> proxies, Dispatch onRequest,
          RefusalNotice onRefusal)
-        : limits(caps),
+        : limits(std::move(caps)),
           trustedProxies(Canonical(std::move(proxies))),
           dispatch(std::move(onRequest)),
           refused(std::move(onRefusal)),
@@ -408,8 +408,8 @@ void HttpServer::Impl::Accept() {
 
 HttpServer::HttpServer(HttpServerLimits limits, std::vector<std::string> trustedProxies,
                        Dispatch dispatch, RefusalNotice refused)
-    : impl_(std::make_unique<Impl>(limits, std::move(trustedProxies), std::move(dispatch),
-                                   std::move(refused))) {}
+    : impl_(std::make_unique<Impl>(std::move(limits), std::move(trustedProxies),
+                                   std::move(dispatch), std::move(refused))) {}
 
 HttpServer::~HttpServer() = default;
 

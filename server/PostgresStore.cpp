@@ -325,10 +325,10 @@ StoreStatus PostgresStore::ChosenBook(int64_t accountId, std::string& book) {
 }
 
 StoreStatus PostgresStore::SetChosenBook(int64_t accountId, const std::string& book) {
-    PgResult result = Run(
-        "INSERT INTO chosen_books(account_id, book) VALUES($1, $2)"
-        " ON CONFLICT (account_id) DO UPDATE SET book = excluded.book",
-        {PgParam::Int(accountId), PgParam::Text(book)});
+    PgResult result =
+        Run("INSERT INTO chosen_books(account_id, book) VALUES($1, $2)"
+            " ON CONFLICT (account_id) DO UPDATE SET book = excluded.book",
+            {PgParam::Int(accountId), PgParam::Text(book)});
     return result.ok() ? StoreStatus::Ok : StoreStatus::Failed;
 }
 

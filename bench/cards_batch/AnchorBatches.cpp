@@ -88,26 +88,26 @@ Latencies TimeSqliteBatches(const std::string& path, const std::vector<std::stri
     Latencies result;
     sqlite3* db = nullptr;
     SqliteStatements s;
-    bool open = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
-                sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr,
-                             nullptr, nullptr) == SQLITE_OK &&
-                sqlite3_prepare_v2(
-                    db,
-                    "INSERT INTO cards(account_id, book, word, stability, difficulty, due,"
-                    " last_review, reps, lapses, step, state, last_wrong, changed)"
-                    " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-                    " ON CONFLICT(account_id, book, word) DO UPDATE SET"
-                    " stability = excluded.stability, difficulty = excluded.difficulty,"
-                    " due = excluded.due, last_review = excluded.last_review,"
-                    " reps = excluded.reps, lapses = excluded.lapses, step = excluded.step,"
-                    " state = excluded.state, last_wrong = excluded.last_wrong,"
-                    " changed = excluded.changed WHERE excluded.last_review > cards.last_review",
-                    -1, &s.upsert, nullptr) == SQLITE_OK &&
-                sqlite3_prepare_v2(db,
-                                   "UPDATE card_owners SET last_change = ? WHERE account_id = ?",
-                                   -1, &s.owner, nullptr) == SQLITE_OK &&
-                sqlite3_prepare_v2(db, "SELECT last_change FROM card_owners WHERE account_id = ?",
-                                   -1, &s.owned, nullptr) == SQLITE_OK;
+    bool open =
+        sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr,
+                     nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(
+            db,
+            "INSERT INTO cards(account_id, book, word, stability, difficulty, due,"
+            " last_review, reps, lapses, step, state, last_wrong, changed)"
+            " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+            " ON CONFLICT(account_id, book, word) DO UPDATE SET"
+            " stability = excluded.stability, difficulty = excluded.difficulty,"
+            " due = excluded.due, last_review = excluded.last_review,"
+            " reps = excluded.reps, lapses = excluded.lapses, step = excluded.step,"
+            " state = excluded.state, last_wrong = excluded.last_wrong,"
+            " changed = excluded.changed WHERE excluded.last_review > cards.last_review",
+            -1, &s.upsert, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "UPDATE card_owners SET last_change = ? WHERE account_id = ?", -1,
+                           &s.owner, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT last_change FROM card_owners WHERE account_id = ?", -1,
+                           &s.owned, nullptr) == SQLITE_OK;
     sqlite3_busy_timeout(db, 5000);
     std::vector<long long> ids;
     for (const std::string& login : logins) ids.push_back(open ? SqliteId(db, login) : -1);
@@ -137,8 +137,8 @@ Latencies TimePostgresBatches(const std::string& uri, const std::vector<std::str
     std::vector<std::string> ids;
     for (const std::string& login : logins) {
         const char* values[] = {login.c_str()};
-        PGresult* found = PQexecParams(conn, "SELECT id FROM accounts WHERE login = $1", 1,
-                                       nullptr, values, nullptr, nullptr, 0);
+        PGresult* found = PQexecParams(conn, "SELECT id FROM accounts WHERE login = $1", 1, nullptr,
+                                       values, nullptr, nullptr, 0);
         ids.push_back(PQresultStatus(found) == PGRES_TUPLES_OK && PQntuples(found) == 1
                           ? PQgetvalue(found, 0, 0)
                           : "");
@@ -146,8 +146,8 @@ Latencies TimePostgresBatches(const std::string& uri, const std::vector<std::str
     }
     auto run = [conn](const char* sql, int count, const char* const* values) {
         PGresult* answer = PQexecParams(conn, sql, count, nullptr, values, nullptr, nullptr, 0);
-        bool ok = PQresultStatus(answer) == PGRES_COMMAND_OK ||
-                  PQresultStatus(answer) == PGRES_TUPLES_OK;
+        bool ok =
+            PQresultStatus(answer) == PGRES_COMMAND_OK || PQresultStatus(answer) == PGRES_TUPLES_OK;
         PQclear(answer);
         return ok;
     };

@@ -39,8 +39,8 @@ bool FillSqliteCards(const std::string& path, int cardsEach, std::string& error)
     sqlite3_busy_timeout(db, 5000);
     std::vector<long long> players;
     sqlite3_stmt* list = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT id FROM accounts WHERE login GLOB 'p[0-9]*' ORDER BY id",
-                           -1, &list, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT id FROM accounts WHERE login GLOB 'p[0-9]*' ORDER BY id", -1,
+                           &list, nullptr) == SQLITE_OK) {
         while (sqlite3_step(list) == SQLITE_ROW) players.push_back(sqlite3_column_int64(list, 0));
     }
     sqlite3_finalize(list);

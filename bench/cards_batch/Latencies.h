@@ -2,6 +2,7 @@
 // Latencies: the times of one side's batches, in milliseconds, and how many failed.
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 struct Latencies {
@@ -13,7 +14,7 @@ struct Latencies {
         if (ms.empty()) return 0;
         std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
-        size_t at = static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5);
+        size_t at = static_cast<size_t>(std::lround(q * static_cast<double>(sorted.size() - 1)));
         return sorted[std::min(at, sorted.size() - 1)];
     }
 };

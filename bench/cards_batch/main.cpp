@@ -44,8 +44,7 @@ struct Run {
 std::vector<std::string> MeasuredLogins(int players) {
     std::vector<std::string> logins;
     int step = std::max(1, players / kMeasuredPlayers);
-    for (int p = 1; p <= players && static_cast<int>(logins.size()) < kMeasuredPlayers;
-         p += step) {
+    for (int p = 1; p <= players && static_cast<int>(logins.size()) < kMeasuredPlayers; p += step) {
         logins.push_back("p" + std::to_string(p));
     }
     return logins;
@@ -185,8 +184,8 @@ void Report(const char* store, const char* anchor, const Run& run) {
                 run.ours.ms.size());
     std::printf("  ours (cards_set.php): p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
                 run.ours.Quantile(0.5), run.ours.Quantile(0.99), run.ours.Quantile(1));
-    std::printf("  %s: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", anchor,
-                run.anchor.Quantile(0.5), run.anchor.Quantile(0.99), run.anchor.Quantile(1));
+    std::printf("  %s: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", anchor, run.anchor.Quantile(0.5),
+                run.anchor.Quantile(0.99), run.anchor.Quantile(1));
     std::printf("review batch of 200 cards on the service (%s): p99 %.2f ms (target <= %.0f ms)\n",
                 store, run.ours.Quantile(0.99), kTargetMs);
 }
@@ -213,8 +212,9 @@ int main(int argc, char** argv) {
         std::perror("mkdtemp");
         return 1;
     }
-    std::printf("cards_batch: %d players of %d cards, batches of 200 later reviews, one at a time\n",
-                players, cards);
+    std::printf(
+        "cards_batch: %d players of %d cards, batches of 200 later reviews, one at a time\n",
+        players, cards);
     std::fflush(stdout);
     Run sqlite = RunSqlite(pattern, players, cards);
     Report("sqlite", "bare sqlite (synchronous=FULL)", sqlite);

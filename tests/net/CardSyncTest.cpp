@@ -40,14 +40,14 @@ protected:
             ASSERT_EQ(phpLogin(login.c_str()), kSignInOk);
         }
     }
-    void Review(Deck& deck, const std::string& book, uint32_t first, uint32_t count,
-                int64_t now, Rating rating = Rating::Good) {
+    void Review(Deck& deck, const std::string& book, uint32_t first, uint32_t count, int64_t now,
+                Rating rating = Rating::Good) {
         for (uint32_t word = first; word < first + count; ++word) {
             deck.Record(book, word, rating, now, fsrs);
         }
     }
-    static void ExpectSameCard(const Deck& a, const Deck& b, const std::string& book,
-                               uint32_t word, bool sameLastWrong = true) {
+    static void ExpectSameCard(const Deck& a, const Deck& b, const std::string& book, uint32_t word,
+                               bool sameLastWrong = true) {
         const learning::CardRecord* left = a.Find(book, word);
         const learning::CardRecord* right = b.Find(book, word);
         ASSERT_NE(left, nullptr) << book << " " << word;
@@ -188,7 +188,8 @@ TEST_F(CardSyncRepliesTest, BadPagesMergeNothingAndBatchesHoldAtMost200) {
         R"({"code":0,"cards":"band1 1 x 5.5 1767312000 1767225600 1 0 0 2 0\n","cursor":"9","more":"0"})",
         R"({"code":0,"cards":"band1 1 3.2602 5.5 1767312000 1767225600 1 0 0 2 0","cursor":"9","more":"0"})",
         R"({"code":0,"cards":"band1 1 3.2602 5.5 1767312000 1767225600 1 0 0 2 0 7\n","cursor":"9","more":"0"})",
-        "{\"code\":0,\"cards\":\"" + std::string("band1 1 3.2602 5.5 1767312000 1767225600 1 0 0 2 0\\n") +
+        "{\"code\":0,\"cards\":\"" +
+            std::string("band1 1 3.2602 5.5 1767312000 1767225600 1 0 0 2 0\\n") +
             "\",\"cursor\":\"-1\",\"more\":\"0\"}",
         "{\"code\":0,\"cards\":\"band1 1 3.2602 5.5 1767312000 1767225600 1 0 0 2 0\\n\"," +
             std::string("\"more\":\"0\"}"),
@@ -211,12 +212,13 @@ TEST_F(CardSyncRepliesTest, BadPagesMergeNothingAndBatchesHoldAtMost200) {
     for (int word = 0; word < 200; ++word) {
         page += "band1 " + std::to_string(word) + " 3.2602 5.5 1767312000 1767225600 1 0 0 2 0\\n";
     }
-    scripted.Answer("cards_get.php", "{\"code\":0,\"cards\":\"" + page +
-                                         "\",\"cursor\":\"200\",\"more\":\"0\"}");
+    scripted.Answer("cards_get.php",
+                    "{\"code\":0,\"cards\":\"" + page + "\",\"cursor\":\"200\",\"more\":\"0\"}");
     scripted.Answer("cards_set.php", R"({"code":4})");
     learning::Fsrs fsrs;
     Deck deck;
-    for (uint32_t word = 0; word < 450; ++word) deck.Record("band2", word, Rating::Good, kStart, fsrs);
+    for (uint32_t word = 0; word < 450; ++word)
+        deck.Record("band2", word, Rating::Good, kStart, fsrs);
     EXPECT_TRUE(CardSync::AfterSignIn(deck));
     EXPECT_EQ(deck.size(), 650u);
     EXPECT_EQ(CardSync::StoredCursor(), 200);

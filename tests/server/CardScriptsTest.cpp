@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/server/ServerProcess.h"
@@ -87,8 +91,8 @@ TEST_F(CardScriptsTest, TheChosenBookIsKeptPerPlayer) {
     EXPECT_TRUE(reply["book"].isNull()) << "nothing chosen yet";
     EXPECT_EQ(alice.Post("book_set.php", {{"book", "band1"}}), 0);
     EXPECT_EQ(alice.Post("book_set.php", {{"book", "band3"}}), 0);
-    for (const char* bad : {"", "Band1", "band-1", "band 1", "null'; --",
-                            std::string(33, 'a').c_str()}) {
+    const std::string bads[] = {"", "Band1", "band-1", "band 1", "null'; --", std::string(33, 'a')};
+    for (const std::string& bad : bads) {
         EXPECT_EQ(alice.Post("book_set.php", {{"book", bad}}), kInvalidValue) << bad;
     }
     ASSERT_EQ(alice.Get("book_get.php", &reply), 0);
@@ -102,8 +106,9 @@ TEST_F(CardScriptsTest, TheChosenBookIsKeptPerPlayer) {
 TEST_F(CardScriptsTest, StoredCardsComeBackPageByPageAfterTheCursor) {
     ServiceClient alice = SignedIn("alice");
     ServiceClient bob = SignedIn("bob");
-    const std::string exact = "band1 7 0.1234567890123456 9.999999999999998 1767312000 "
-                              "1766275200 12 3 2 3 1765929600\n";
+    const std::string exact =
+        "band1 7 0.1234567890123456 9.999999999999998 1767312000 "
+        "1766275200 12 3 2 3 1765929600\n";
     const std::string tiny = "classic 0 1e-05 1.5e+00 0 1 1 0 0 1 0\n";
     ASSERT_EQ(Store(alice, Cards("band1", 100, 200, 1000)), 0);
     ASSERT_EQ(Store(alice, Cards("band1", 300, 200, 1000)), 0);
@@ -240,10 +245,12 @@ TEST_F(CardScriptsTest, BatchBodiesHaveACapOfTheirOwn) {
     ServiceClient alice = SignedIn("alice");
     std::string widest;
     for (int word = 0; word < 200; ++word) {
-        std::string stability = "1.2345678901234567890123456789e0";
-        widest += std::string(32, 'w') + " " + std::to_string(2147483647 - word) + " " +
-                  stability + " " + stability + " 253402300799 253402300799 2147483647 " +
-                  "2147483647 2147483647 3 253402300799\n";
+        const char* stability = " 1.2345678901234567890123456789e0";
+        widest += std::string(32, 'w');
+        widest += " " + std::to_string(2147483647 - word);
+        widest += stability;
+        widest += stability;
+        widest += " 253402300799 253402300799 2147483647 2147483647 2147483647 3 253402300799\n";
     }
     ASSERT_LE(widest.size(), 200u * 192u);
     EXPECT_EQ(Store(alice, widest), 0);
@@ -259,9 +266,9 @@ TEST_F(CardScriptsTest, BatchBodiesHaveACapOfTheirOwn) {
 TEST_F(CardScriptsTest, APlayerHoldsAtMostFiftyThousandCards) {
     ServiceClient alice = SignedIn("alice");
     for (int batch = 0; batch < 250; ++batch) {
-        ASSERT_EQ(Store(alice, Cards("band" + std::to_string(batch / 25), batch % 25 * 200, 200,
-                                     1000)),
-                  0)
+        ASSERT_EQ(
+            Store(alice, Cards("band" + std::to_string(batch / 25), batch % 25 * 200, 200, 1000)),
+            0)
             << batch;
     }
     EXPECT_EQ(Store(alice, Card("band1", 0, 2000) + Card("band99", 0, 1000)), kTooMany);
@@ -273,6 +280,75 @@ TEST_F(CardScriptsTest, APlayerHoldsAtMostFiftyThousandCards) {
     EXPECT_EQ(first.cards, Cards("band0", 0, 200, 1000));
     ServiceClient bob = SignedIn("bob");
     EXPECT_EQ(Store(bob, Card("band1", 0, 1000)), 0);
+}
+
+// "BOOK WORD" -> LAST_REVIEW of each card in `lines`, later lines overwriting earlier ones.
+void ReadReviews(const std::string& lines, std::map<std::string, std::string>& latest) {
+    std::istringstream in(lines);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string card, word, stability, difficulty, due, review;
+        fields >> card >> word >> stability >> difficulty >> due >> review;
+        card += ' ';
+        card += word;
+        latest[card] = review;
+    }
+}
+
+// One player's batches stored from many connections at once, while a reader pages through
+// the changes: every batch lands, the later review of each card stays, and a reader that
+// goes on from its cursor misses none of them (change numbers commit in order).
+TEST_F(CardScriptsTest, ConcurrentBatchesOfOnePlayerReachAReaderThatFollowsTheCursor) {
+    ServiceClient alice = SignedIn("alice");
+    const int kWriters = 6, kRounds = 8, kWordsEach = 50;
+    std::atomic<int> failures{0};
+    std::atomic<bool> writing{true};
+    std::map<std::string, std::string> followed;
+    std::thread reader([&] {
+        ServiceClient client(server.port());
+        client.cookie = alice.cookie;
+        int64_t cursor = 0;
+        for (bool last = false; !last;) {
+            last = !writing;  // one more pass once the writers are done
+            for (bool more = true; more;) {
+                Page page = Fetch(client, cursor);
+                if (page.code != 0) {
+                    ++failures;
+                    return;
+                }
+                ReadReviews(page.cards, followed);
+                cursor = page.cursor;
+                more = page.more;
+            }
+        }
+    });
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            ServiceClient client(server.port());
+            client.cookie = alice.cookie;
+            for (int round = 0; round < kRounds; ++round) {
+                // Its own words of band1, and band2's words shared with the next writer.
+                std::string batch = Cards("band1", w * kWordsEach, kWordsEach, 1000 + round) +
+                                    Cards("band2", (w + round % 2) % kWriters * kWordsEach,
+                                          kWordsEach, 1000 + round * kWriters + w);
+                if (Store(client, batch) != 0) ++failures;
+            }
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    writing = false;
+    reader.join();
+    EXPECT_EQ(failures, 0);
+    int64_t cursor = 0;
+    std::map<std::string, std::string> stored;
+    ReadReviews(FetchAll(alice, cursor), stored);
+    ASSERT_EQ(stored.size(), static_cast<size_t>(2 * kWriters * kWordsEach));
+    EXPECT_EQ(stored["band1 0"], std::to_string(1000 + kRounds - 1));
+    // Word 0 of band2: writer 0 in its even rounds, the last writer in its odd ones.
+    EXPECT_EQ(stored["band2 0"], std::to_string(1000 + (kRounds - 1) * kWriters + kWriters - 1));
+    EXPECT_EQ(followed, stored) << "the reader following the cursor missed a change";
 }
 
 }  // namespace
