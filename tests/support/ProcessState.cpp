@@ -9,6 +9,7 @@
 #include "data/PlayerInfo.h"
 #include "data/QusDBase.h"
 #include "engine/PlatformBridge.h"
+#include "ui/WordSpeaker.h"
 
 void DestroyGameData() {
     PlayerInfo::Destroy();
@@ -21,6 +22,8 @@ void DestroyGameData() {
 
 void ResetProcessState() {
     DestroyGameData();
+    // The speaker reads its switch from the data directory of the test that makes it.
+    WordSpeaker::destroyInstance();
 
     isMusicEnabled = true;
     loginSuccess = false;
