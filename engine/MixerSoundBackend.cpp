@@ -24,7 +24,9 @@ std::unique_ptr<MixerSoundBackend> MixerSoundBackend::create() {
         return nullptr;
     }
     Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+    // 1024 frames a buffer: a sound starts within 23 ms of being asked for (a spoken word
+    // should follow its question at once), and the mixer still has ample time per buffer.
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         LogWarning("Sound: cannot open the audio device (%s)", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

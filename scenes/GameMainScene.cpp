@@ -28,6 +28,7 @@
 #include "ui/AlertLayer.h"
 #include "ui/Sound.h"
 #include "ui/SoundSettings.h"
+#include "ui/WordSpeaker.h"
 
 namespace {
 
@@ -174,6 +175,14 @@ void GameMainScene::LoadMainMenu() {
     lobby::AddCentred(music, musicOff, 0, kTagSwitchPicture);
     menu->addChild(music);
 
+    eng::MenuItemLabel* speech = lobby::ZoomButton(
+        "Button_speech_on.png", this, MENU_HANDLER(GameMainScene::menuCallbackSpeechOnOff),
+        eng::Vec2(win.width - 220, win.height - 55));
+    eng::Sprite* speechOff = eng::Sprite::create("Button_speech_off.png");
+    speechOff->setVisible(!WordSpeaker::share().IsEnabled());
+    lobby::AddCentred(speech, speechOff, 0, kTagSwitchPicture);
+    menu->addChild(speech, 0, kTagSpeechSwitch);
+
     float x = static_cast<int>(win.width / 6);
     for (int i = 0; i < 5; ++i) {
         eng::MenuItemLabel* tab = lobby::ZoomButton(
@@ -302,6 +311,13 @@ void GameMainScene::menuCallbackMusicOnOff(eng::Ref* sender) {
     StoreSoundVolumes();
     eng::Node* off = static_cast<eng::Node*>(sender)->getChildByTag(kTagSwitchPicture);
     if (off) off->setVisible(MusicOff());
+}
+
+void GameMainScene::menuCallbackSpeechOnOff(eng::Ref* sender) {
+    WordSpeaker& speaker = WordSpeaker::share();
+    speaker.SetEnabled(!speaker.IsEnabled());
+    eng::Node* off = static_cast<eng::Node*>(sender)->getChildByTag(kTagSwitchPicture);
+    if (off) off->setVisible(!speaker.IsEnabled());
 }
 
 void GameMainScene::menuCallbackExit(eng::Ref*) {

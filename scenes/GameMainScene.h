@@ -1,7 +1,7 @@
 #pragma once
 // GameMainScene: the lobby between the title screen and the quiz. A full-window background,
-// the main menu (exit, music switch, five tabs, the info bar with name, stamina and coins,
-// the head picture) and exactly one tab panel at a time: the mission map, the friend panel,
+// the main menu (exit, music and 发音 switches, five tabs, the info bar with name, stamina and
+// coins, the head picture) and exactly one tab panel at a time: the mission map, the friend panel,
 // the cheer panel, the item mall or the coin shop. While shown it credits one stamina point
 // a minute up to 50, looks for chat messages about once a minute, watches a store purchase
 // until the host reports it, and signs out and ends the app once the host confirms the exit.
@@ -12,11 +12,11 @@
 // onAlertCancel, told apart by their tags.
 //
 // The source is split by concern: GameMainScene.cpp (creation, main menu, tabs, info bar,
-// avatar, music), GameMainSceneDuties.cpp (per-frame duties, keys, dialog answers),
-// GameMainSceneMap.cpp (mission map, starting a mission, stamina), GameMainSceneFriends.cpp
-// (friend and cheer panels, requests, chat), GameMainSceneShop.cpp (item mall, coin shop,
-// purchase watch), GameMainSceneBooks.cpp (the 词书 and 错题本 panels); the tables' data
-// source is FriendListViewSource (GameMainSceneFriendSource.h).
+// avatar, music and speech switches), GameMainSceneDuties.cpp (per-frame duties, keys, dialog
+// answers), GameMainSceneMap.cpp (mission map, starting a mission, stamina),
+// GameMainSceneFriends.cpp (friend and cheer panels, requests, chat), GameMainSceneShop.cpp (item
+// mall, coin shop, purchase watch), GameMainSceneBooks.cpp (the 词书 and 错题本 panels); the
+// tables' data source is FriendListViewSource (GameMainSceneFriendSource.h).
 
 #include <ctime>
 #include <functional>
@@ -58,7 +58,8 @@ public:
     static constexpr int kTagHead = 10;
     static constexpr int kTagFirstTab = 11;  // 11 map, 12 friends, 13 cheer, 14 mall, 15 shop
     static constexpr int kTagLastTab = 15;
-    // The on picture of a tab, the off picture of the music switch.
+    static constexpr int kTagSpeechSwitch = 47;  // 发音: whether the quiz speaks its words
+    // The on picture of a tab, the off picture of the music and speech switches.
     static constexpr int kTagSwitchPicture = 100;
     // On the info bar.
     static constexpr int kTagStaminaLabel = 100;
@@ -126,6 +127,7 @@ public:
     void menuCallbackBtnPress(eng::Ref* sender);
     void menuCallbackExit(eng::Ref* sender);
     void menuCallbackMusicOnOff(eng::Ref* sender);
+    void menuCallbackSpeechOnOff(eng::Ref* sender);
     // The endless pulse: scale to 1.1 and back every second until the node goes.
     void ActionLoop(eng::Node* node);
 

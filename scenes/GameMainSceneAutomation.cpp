@@ -52,6 +52,8 @@ std::vector<eng::AutomationControl> GameMainSceneAutomation::controls() const {
     automation::AddAll(controls, "exit", lobby_, MENU_HANDLER(GameMainScene::menuCallbackExit));
     automation::AddAll(controls, "music", lobby_,
                        MENU_HANDLER(GameMainScene::menuCallbackMusicOnOff));
+    automation::AddAll(controls, "speech", lobby_,
+                       MENU_HANDLER(GameMainScene::menuCallbackSpeechOnOff));
     for (const eng::MenuItem* item :
          automation::ItemsWith(lobby_, MENU_HANDLER(GameMainScene::menuCallbackBtnPress))) {
         const int tag = item->getTag();

@@ -11,6 +11,7 @@
 #include "data/QusDBase.h"
 #include "data/WordStudy.h"
 #include "engine/PlatformBridge.h"
+#include "ui/WordSpeaker.h"
 
 void DestroyGameData() {
     PlayerInfo::Destroy();
@@ -25,6 +26,8 @@ void DestroyGameData() {
 
 void ResetProcessState() {
     DestroyGameData();
+    // The speaker reads its switch from the data directory of the test that makes it.
+    WordSpeaker::destroyInstance();
 
     isMusicEnabled = true;
     loginSuccess = false;
