@@ -73,8 +73,8 @@ public:
     static constexpr int kTagSearch = 46;  // the holder item and its edit box
     // The word-book panel (词书) and the mistakes panel (错题本); the 词书 button on the main
     // menu; on the panels, the entries (book or word) carry their index in their user data.
-    static constexpr int kTagBookPanel = 47;
-    static constexpr int kTagMistakesPanel = 48;
+    static constexpr int kTagBookPanel = 50;
+    static constexpr int kTagMistakesPanel = 51;
     static constexpr int kTagBookButton = 17;
     static constexpr int kBooksPerPage = 6;
     static constexpr int kMistakesPerPage = 8;
