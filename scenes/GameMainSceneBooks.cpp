@@ -14,6 +14,7 @@
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
 #include "engine/MenuItemLabel.h"
+#include "engine/RenderTexture.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
 #include "scenes/GameMainScene.h"
@@ -22,14 +23,17 @@
 #include "scenes/SpokenWord.h"
 #include "ui/AlertType.h"
 #include "ui/TextFit.h"
+#include "ui/Widgets.h"
 
 namespace {
 
 // The 词书 button: a pill like the friend rows', at most this big, in the top bar's free
 // stretch between the coin count and the switches on the right.
 constexpr float kBookButtonWidth = 76;
-constexpr float kBookButtonHeight = 44;
-constexpr float kTopBarGap = 8;
+constexpr float kBookButtonHeight = 42;
+constexpr float kTopBarGap = 4;
+// Half the width the coin count grows to (six characters, "x99999", at its 20-pixel size).
+constexpr float kCoinCountHalfWidth = 34;
 // Entries on the panels: two columns of pills under the title strip.
 constexpr float kColumnX[2] = {195, 565};
 constexpr float kBookRowY[3] = {196, 122, 48};
@@ -48,7 +52,7 @@ int64_t NowSeconds() {
     return static_cast<int64_t>(GameMainScene::Now());
 }
 
-// A pill button with a text on it.
+// A pill button like the friend rows, with a text on it.
 eng::MenuItemLabel* PillButton(const std::string& text, float width, float height, eng::Ref* target,
                                eng::MenuHandler handler, float fontSize) {
     eng::Scale9Sprite* pill = eng::Scale9Sprite::create("FD_Box.png");
@@ -127,10 +131,8 @@ void GameMainScene::AddBookButton(eng::Menu* menu) {
     float left = 0;
     if (eng::Node* bar = menu->getChildByTag(kTagInfoBar)) {
         if (eng::Node* coins = bar->getChildByTag(kTagCoinsLabel)) {
-            // Room for a count of six digits, which the label grows to.
-            const float countRoom = 40;
             left = bar->getPositionX() - bar->getContentSize().width / 2 + coins->getPositionX() +
-                   countRoom;
+                   std::max(kCoinCountHalfWidth, coins->getContentSize().width / 2);
         }
     }
     float right = win.width;
@@ -142,9 +144,19 @@ void GameMainScene::AddBookButton(eng::Menu* menu) {
         right = std::min(right, item->boundingBox().getMinX());
     }
     const float room = right - left - 2 * kTopBarGap;
-    const float width = std::max(40.0f, std::min(kBookButtonWidth, room));
-    eng::MenuItemLabel* button = PillButton("词书", width, kBookButtonHeight, this,
-                                            MENU_HANDLER(GameMainScene::menuCallbackBooks), 22);
+    // White on the sky with a dark outline, as the end screen's totals: it reads in the
+    // narrow stretch that the narrowest window leaves.
+    eng::Label* caption = eng::Label::create("词书", lobby::kFont, 26);
+    caption->setColor(look::kWhite);
+    ShrinkToFit(caption, std::max(20.0f, std::min(kBookButtonWidth, room)), kBookButtonHeight);
+    const eng::Size captionSize = caption->getContentSize();
+    if (eng::RenderTexture* outline = CreateStroke(caption, 2, look::kBrown)) {
+        outline->setPosition(captionSize.width / 2, captionSize.height / 2);
+        caption->addChild(outline, -1);
+    }
+    eng::MenuItemLabel* button =
+        eng::MenuItemLabel::create(caption, this, MENU_HANDLER(GameMainScene::menuCallbackBooks));
+    button->setPressedColor(look::kGrey);
     button->setPosition(eng::Vec2((left + right) / 2, win.height - 45));
     menu->addChild(button, 0, kTagBookButton);
 }
