@@ -160,7 +160,6 @@ void Autoplayer::onTitle(const eng::AutomationSurface& surface, const std::strin
 }
 
 void Autoplayer::onLobby(const eng::AutomationSurface& surface, const std::string& screen) {
-    (void)screen;
     if (phase_ == Phase::BackToLobby) phase_ = Phase::BookLobby;
     if (phase_ == Phase::BookLobby || phase_ == Phase::MistakesLobby) {
         onBookLobby(surface);
@@ -168,6 +167,14 @@ void Autoplayer::onLobby(const eng::AutomationSurface& surface, const std::strin
         return;
     }
     phase_ = Phase::Lobby;
+    const std::string book = surface.reading("book");
+    if (lobbyStep_ == 8 && !book.empty() && book != "classic") {
+        // A book chosen on another phone (the service keeps the choice): the visit's real
+        // game plays the classic bank, so the 词书 panel's first entry is chosen first.
+        press(surface, screen == "lobby-books" ? "book-1" : "books");
+        waitFrames(kPause);
+        return;
+    }
     switch (lobbyStep_++) {
         case 0:  // coins first: the coin shop, its largest package (the store says yes)
             press(surface, "tab-shop");
