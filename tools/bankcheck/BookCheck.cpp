@@ -1,5 +1,6 @@
 #include "tools/bankcheck/BookCheck.h"
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -262,7 +263,7 @@ private:
     }
 
     static std::string Percent(float scale) {
-        return std::to_string(static_cast<int>(scale * 100 + 0.5f)) + " %";
+        return std::to_string(std::lround(scale * 100)) + " %";
     }
 
     void CheckSideTable(const Book& book) {

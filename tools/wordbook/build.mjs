@@ -85,7 +85,7 @@ async function main() {
       ['index_Id', 'meanings'], meanings);
     const from = b * BOOK_SIZE + 1;
     manifest.push([id, `常用词 ${from}–${from + BOOK_SIZE - 1}`, words.length, `${id}.csv`,
-      `${id}_words.csv`, 'SUBTLEXus + SCOWL + CC-CEDICT + jieba + eSpeak NG', 'CC BY-SA 4.0']);
+      `${id}_words.csv`, 'SUBTLEXus + SCOWL + CC-CEDICT + jieba + WordNet + eSpeak NG', 'CC BY-SA 4.0']);
   }
   writeCsv(path.join(outDir, 'manifest.csv'),
     ['string', 'string', 'int', 'string', 'string', 'string', 'string'],

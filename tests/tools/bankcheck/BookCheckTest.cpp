@@ -57,12 +57,12 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::string WriteShelf(const Shelf& shelf, const std::string& name) {
-        const std::string dir = dir_ + "/" + name;
+        const std::filesystem::path dir = std::filesystem::path(dir_) / name;
         std::filesystem::create_directories(dir);
         for (const auto& [file, text] : shelf.files) {
-            std::ofstream(dir + "/" + file, std::ios::binary) << text;
+            std::ofstream(dir / file, std::ios::binary) << text;
         }
-        return dir;
+        return dir.string();
     }
     static std::string Joined(const std::vector<std::string>& lines) {
         std::string all;
