@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -123,12 +124,10 @@ std::vector<std::string> ClassicBankWords() {
     return words;
 }
 
-SpeechLatencyResult MeasureSpeechLatency(const std::vector<std::string>& words, int levels) {
+namespace {
+
+SpeechLatencyResult MeasureOnDevice(const std::vector<std::string>& words, int levels) {
     SpeechLatencyResult result;
-    if (words.empty()) {
-        result.whyNot = "no words";
-        return result;
-    }
     // Without a sound card SDL's disk driver plays into /dev/null in real time.
     if (!getenv("SDL_AUDIODRIVER")) {
         setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -182,17 +181,55 @@ SpeechLatencyResult MeasureSpeechLatency(const std::vector<std::string>& words, 
     return result;
 }
 
+}  // namespace
+
+SpeechLatencyResult MeasureSpeechLatency(const std::vector<std::string>& words, int levels) {
+    SpeechLatencyResult result;
+    if (words.empty()) {
+        result.whyNot = "no words";
+        return result;
+    }
+    char pattern[] = "/tmp/tesvo-bench-speech-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        result.whyNot = "no data directory";
+        return result;
+    }
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    const std::string previous = files->getWritablePath();
+    files->setWritablePath(pattern);
+    result = MeasureOnDevice(words, levels);
+    files->setWritablePath(previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(pattern, ignored);
+    return result;
+}
+
 std::string SpeechLatencyLine(const SpeechLatencyResult& result) {
-    char line[200];
+    char line[300];
     if (!result.ran) {
         std::snprintf(line, sizeof line,
                       "first speech sample after a question appears: not measured (%s)",
                       result.whyNot.c_str());
     } else {
         std::snprintf(line, sizeof line,
-                      "first speech sample after a question appears (p95, target <= 50 ms): "
-                      "%.1f ms",
-                      result.prepared.p95Ms);
+                      "first speech sample after a question appears (p95, target ≤ 50 ms) = "
+                      "%.1f ms (median %.1f ms, %d questions; made on demand p95 %.1f ms)",
+                      result.prepared.p95Ms, result.prepared.p50Ms, result.prepared.count,
+                      result.onDemand.p95Ms);
+    }
+    return line;
+}
+
+std::string SpeechLatencyRatio(const SpeechLatencyResult& result) {
+    char line[200];
+    if (!result.ran) {
+        std::snprintf(line, sizeof line, "ratio speech_first_sample ours/effect: not measured (%s)",
+                      result.whyNot.c_str());
+    } else {
+        std::snprintf(line, sizeof line,
+                      "ratio speech_first_sample ours/effect = %.2f (ours %.1f ms, anchor %.1f ms)",
+                      result.prepared.p95Ms / std::max(result.effect.p95Ms, 1e-9),
+                      result.prepared.p95Ms, result.effect.p95Ms);
     }
     return line;
 }

@@ -31,11 +31,16 @@ struct SpeechLatencyResult {
 };
 
 // Speaks `words` ten to a level, `levels` levels (the words are reused when they run out).
+// The speakers keep their switch in a data directory of the run's own, removed afterwards;
+// the writable path is put back.
 SpeechLatencyResult MeasureSpeechLatency(const std::vector<std::string>& words, int levels);
 
 // The words of the classic question bank (Data/data_new.csv), in bank order.
 std::vector<std::string> ClassicBankWords();
 
-// "first speech sample after a question appears (p95, target <= 50 ms): X ms", or why it
-// could not be measured.
+// "first speech sample after a question appears (p95, target ≤ 50 ms) = X ms (...)", or
+// why it could not be measured.
 std::string SpeechLatencyLine(const SpeechLatencyResult& result);
+// "ratio speech_first_sample ours/effect = X (ours A ms, anchor B ms)": the prepared word's
+// p95 against the answer effect's.
+std::string SpeechLatencyRatio(const SpeechLatencyResult& result);
