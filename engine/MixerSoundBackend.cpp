@@ -8,6 +8,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/QuietAudioLibrary.h"
 
 namespace eng {
 
@@ -19,6 +20,7 @@ int toMixerVolume(float volume) {
 }  // namespace
 
 std::unique_ptr<MixerSoundBackend> MixerSoundBackend::create() {
+    QuietAudioLibrary quietWhileOpening;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         LogWarning("Sound: no audio subsystem (%s)", SDL_GetError());
         return nullptr;

@@ -42,8 +42,10 @@ const char* const kTabOff[5] = {"OFF_Button_01.png", "OFF_Button_02.png", "OFF_B
                                 "OFF_Button_04.png", "OFF_Button_05.png"};
 const char* const kTabOn[5] = {"ON_Button_01.png", "ON_Button_02.png", "ON_Button_03.png",
                                "ON_Button_04.png", "ON_Button_05.png"};
-const int kPanelTags[] = {GameMainScene::kTagShop, GameMainScene::kTagMall, GameMainScene::kTagMap,
-                          GameMainScene::kTagFriendPanel, GameMainScene::kTagTeamPanel};
+const int kPanelTags[] = {GameMainScene::kTagShop,         GameMainScene::kTagMall,
+                          GameMainScene::kTagMap,          GameMainScene::kTagFriendPanel,
+                          GameMainScene::kTagTeamPanel,    GameMainScene::kTagBookPanel,
+                          GameMainScene::kTagMistakesPanel};
 
 // A long name would run under the head picture at the bar's left end: it is shrunk to fit
 // between the head and the bar's right end, about its centre.
@@ -217,6 +219,7 @@ void GameMainScene::LoadMainMenu() {
     menu->addChild(bar, 0, kTagInfoBar);
 
     menu->addChild(CreateHeadButton(), 0, kTagHead);
+    AddBookButton(menu);
     CheckApproveFd();
 }
 
@@ -245,7 +248,7 @@ void GameMainScene::SetButtonOn(int button) {
         return;
     }
     if (button < kTagFirstTab || button > kTagLastTab) return;
-    for (int panel : kPanelTags) removeChildByTag(panel, true);
+    RemovePanels();
     switch (button) {
         case 11:
             LoadMapMenu();
@@ -263,6 +266,10 @@ void GameMainScene::SetButtonOn(int button) {
             LoadShopMenu();
             break;
     }
+}
+
+void GameMainScene::RemovePanels() {
+    for (int panel : kPanelTags) removeChildByTag(panel, true);
 }
 
 void GameMainScene::menuCallbackBtnPress(eng::Ref* sender) {

@@ -15,6 +15,8 @@ using Measurement = learning_bench::Figures (*)();
 
 const Measurement kMeasurements[] = {
     learning_bench::ComposeLevel,
+    learning_bench::BookLoad,
+    learning_bench::BookLevelFrames,
     learning_bench::FsrsAgainstReference,
 };
 

@@ -9,6 +9,7 @@
 
 #include "app/GameApp.h"
 #include "engine/Director.h"
+#include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "engine/TestDriver.h"
 #include "scenes/GameMainScene.h"
@@ -65,6 +66,19 @@ TEST_F(GameMainSceneWindowShapeTest, TheTabsStayApartAndOnScreenInEveryWindowSha
             EXPECT_GE(tabs[i].getMinX(), 0) << "tab " << i;
             EXPECT_LE(tabs[i].getMaxX(), win.width) << "tab " << i;
             for (int j = 0; j < i; ++j) EXPECT_FALSE(Overlap(tabs[i], tabs[j])) << j << " " << i;
+        }
+        // The 词书 button keeps clear of everything else in the top bar: the switches, the
+        // exit, the head, and the name, stamina and coin count on the info bar.
+        eng::Node* books = MainMenuItem(GameMainScene::kTagBookButton);
+        ASSERT_NE(books, nullptr);
+        const eng::Rect booksBox = WorldBox(books);
+        EXPECT_GE(booksBox.getMinX(), 0);
+        EXPECT_LE(booksBox.getMaxX(), win.width);
+        for (eng::Node* item : lobby->mainMenu()->getChildren()) {
+            if (item == books) continue;
+            EXPECT_FALSE(Overlap(booksBox, WorldBox(item))) << "main menu item " << item->getTag();
+            for (eng::Node* part : item->getChildren())
+                EXPECT_FALSE(Overlap(booksBox, WorldBox(part))) << "part of " << item->getTag();
         }
     }
 }

@@ -2,12 +2,14 @@
 
 #include "bridge/GlobalFlags.h"
 #include "bridge/ObjCalls.h"
+#include "data/BookShelf.h"
 #include "data/FriendList.h"
 #include "data/GiftDataBase.h"
 #include "data/MsgList.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
 #include "data/QusDBase.h"
+#include "data/WordStudy.h"
 #include "engine/PlatformBridge.h"
 #include "ui/WordSpeaker.h"
 
@@ -15,6 +17,8 @@ void DestroyGameData() {
     PlayerInfo::Destroy();
     PlayerDBase::Destroy();
     QusDBase::Destroy();
+    WordStudy::Destroy();
+    BookShelf::Destroy();
     GiftDataBase::Destroy();
     FriendList::Destroy();
     MsgList::Destroy();
