@@ -48,24 +48,28 @@ void Login(WebGameService& service, const Request& req, Response& res) {
     }
     const std::string& login = form.Get("login");
     if (!IsValidLogin(login)) return WebGameService::ReplyCode(res, kReplyInvalidValue);
-    // Guessing is bounded per login, whichever addresses the guesses come from.
-    const std::string failuresKey = std::string("sign_in_failures\n") + login;
-    int allowedFailures = service.limits().signInFailuresPerLoginPerMinute;
-    if (service.rates().Exhausted(failuresKey, allowedFailures)) {
-        return service.RefuseByLimit(req, res, "sign_in_failures_per_login");
-    }
     Account account;
     StoreStatus status = service.store().FindAccount(login, account);
-    if (status == StoreStatus::NotFound) {
-        service.rates().Count(failuresKey);
-        return WebGameService::ReplyCode(res, kReplyNoSuchPlayer);
+    if (status == StoreStatus::Failed) return WebGameService::ReplyCode(res, kReplyStoreFailed);
+    // The right password is never refused by the failure counts, so nobody can keep a player
+    // out by guessing at that player's login.
+    bool known = status == StoreStatus::Ok;
+    if (known && PasswordMatches(account.passwordRecord, form.Get("password"))) {
+        if (service.StartSession(account, res)) WebGameService::ReplyCode(res, kReplyOk);
+        return;
     }
-    if (status != StoreStatus::Ok) return WebGameService::ReplyCode(res, kReplyStoreFailed);
-    if (!PasswordMatches(account.passwordRecord, form.Get("password"))) {
-        service.rates().Count(failuresKey);
-        return WebGameService::ReplyCode(res, kReplyNotSignedIn);
-    }
-    if (service.StartSession(account, res)) WebGameService::ReplyCode(res, kReplyOk);
+    // Failures count per address, and wrong passwords also per login from any address. An
+    // unknown login counts only against the address, so no name is locked before it exists.
+    const ServiceLimits& limits = service.limits();
+    bool addressWithin =
+        service.rates().Allow(std::string("sign_in_failures_per_address\n") + req.clientAddress,
+                              limits.signInFailuresPerAddressPerMinute);
+    bool loginWithin =
+        !known || service.rates().Allow(std::string("sign_in_failures_per_login\n") + login,
+                                        limits.signInFailuresPerLoginPerMinute);
+    if (!addressWithin) return service.RefuseByLimit(req, res, "sign_in_failures_per_address");
+    if (!loginWithin) return service.RefuseByLimit(req, res, "sign_in_failures_per_login");
+    WebGameService::ReplyCode(res, known ? kReplyNotSignedIn : kReplyNoSuchPlayer);
 }
 
 void Logout(WebGameService& service, const Request& req, Response& res) {

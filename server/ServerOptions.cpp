@@ -59,6 +59,8 @@ bool ReadLimits(const Json::Value& limits, ServerOptions& out, std::string& erro
            ReadInt(limits, {"database_wait_ms", 500, 600000}, out.databaseWaitMs, error) &&
            ReadInt(limits, {"sign_in_failures_per_login_per_minute", 1, INT_MAX},
                    s.signInFailuresPerLoginPerMinute, error) &&
+           ReadInt(limits, {"sign_in_failures_per_address_per_minute", 1, INT_MAX},
+                   s.signInFailuresPerAddressPerMinute, error) &&
            ReadInt(limits, {"sign_ins_per_address_per_minute", 1, INT_MAX},
                    s.signInsPerAddressPerMinute, error) &&
            ReadInt(limits, {"registrations_per_address_per_minute", 1, INT_MAX},

@@ -4,7 +4,11 @@
 // "server.limits" object; see ServerOptions.h for the keys.
 
 struct ServiceLimits {
+    // Wrong passwords for one login, from any address; past it a wrong one is answered "too
+    // many", the right one still signs in.
     int signInFailuresPerLoginPerMinute = 10;
+    // Failed sign-ins (wrong passwords and unknown logins) from one address.
+    int signInFailuresPerAddressPerMinute = 30;
     int signInsPerAddressPerMinute = 120;  // many phones may share one address
     int registrationsPerAddressPerMinute = 30;
     int sessionsPerAccount = 10;  // a new session past this ends the oldest

@@ -47,26 +47,49 @@ TEST_F(LimitsTest, RegistrationsAndSignInsPerAddress) {
     EXPECT_EQ(log.find("refused 127.0.0.1", line + 1), std::string::npos) << log;
 }
 
-// Guesses are counted per login, whichever addresses they come from; the right password
-// waits too, and other logins are not affected.
-TEST_F(LimitsTest, WrongPasswordsArePerLoginAndOnlyBehindATrustedProxyIsTheAddressTaken) {
+// Wrong passwords are counted per login, whichever addresses they come from, and failures
+// per address; past either a wrong password waits, but the right one always signs in, and
+// unknown logins never lock the name they guess.
+TEST_F(LimitsTest, TheRightPasswordSignsInAfterTwentyWrongOnes) {
     Start(
-        R"({"sign_in_failures_per_login_per_minute": 3, "registrations_per_address_per_minute": 2})",
+        R"({"sign_in_failures_per_login_per_minute": 3, "sign_in_failures_per_address_per_minute": 5,
+            "registrations_per_address_per_minute": 2})",
         R"(["127.0.0.1"])");
     SignedIn("alice");
-    SignedIn("bob");
-    for (int i = 0; i < 3; ++i) {
-        ServiceClient guesser = Client();
-        guesser.realIp = "10.0.0." + std::to_string(i + 1);
+    ServiceClient guesser = Client();
+    for (int i = 0; i < 20; ++i) {
+        guesser.realIp = i % 2 == 0 ? "10.0.0.1" : "10.0.1." + std::to_string(i);
         EXPECT_NE(guesser.Post("login.php", {{"login", "alice"}, {"password", "000000"}}), 0);
-        EXPECT_NE(guesser.lastStatus, kTooMany);
+        EXPECT_EQ(guesser.lastStatus == kTooMany, i >= 3) << i;
     }
+    guesser.realIp = "10.0.0.1";  // past its own failures too
+    EXPECT_EQ(guesser.Login("alice"), 0) << "the guesser's address, the right password";
     ServiceClient owner = Client();
     owner.realIp = "10.0.0.99";
-    EXPECT_NE(owner.Login("alice"), 0);
-    EXPECT_EQ(owner.lastStatus, kTooMany);
-    EXPECT_EQ(owner.Login("bob"), 0);
+    EXPECT_EQ(owner.Login("alice"), 0);
 
+    // Twenty sign-ins to a login nobody has yet, from many addresses: the name stays free.
+    ServiceClient squatter = Client();
+    for (int i = 0; i < 20; ++i) {
+        squatter.realIp = "10.0.2." + std::to_string(i);
+        EXPECT_EQ(squatter.Login("newcomer"), 3) << i;
+    }
+    ServiceClient newcomer = Client();
+    newcomer.realIp = "10.0.3.1";
+    EXPECT_EQ(newcomer.Register("newcomer"), 0);
+    EXPECT_EQ(newcomer.Login("newcomer"), 0);
+    // An address past its failures waits for its next failure, on any login.
+    squatter.realIp = "10.0.4.1";
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(squatter.Login("nobody" + std::to_string(i)), 3) << i;
+    EXPECT_NE(squatter.Login("nobody"), 3);
+    EXPECT_EQ(squatter.lastStatus, kTooMany);
+    EXPECT_EQ(squatter.Login("newcomer"), 0);
+}
+
+TEST_F(LimitsTest, OnlyBehindATrustedProxyIsTheAddressTaken) {
+    Start(R"({"registrations_per_address_per_minute": 2})", R"(["127.0.0.1"])");
+    SignedIn("alice");  // the proxy's own address uses its two
+    SignedIn("bob");
     // 127.0.0.1 is the proxy: each address behind it has its own registrations.
     ServiceClient behind = Client();
     behind.realIp = "10.0.0.7";
