@@ -20,8 +20,9 @@ void PostMessage(WebGameService& service, const Request& req, Response& res) {
         !service.Authenticate(req, res, player)) {
         return;
     }
-    // Control characters would never fit a reply the game can read, so none are stored.
-    if (!IsValidText(form.Get("msg"), kMaxMessageBytes)) {
+    // Control characters other than line breaks and tabs would never fit a reply the game can
+    // read, so none are stored.
+    if (!IsValidMessage(form.Get("msg"), kMaxMessageBytes)) {
         return WebGameService::ReplyCode(res, kReplyInvalidValue);
     }
     if (!IsValidLogin(form.Get("frdlogin"))) {
@@ -33,7 +34,8 @@ void PostMessage(WebGameService& service, const Request& req, Response& res) {
     }
     StoreStatus status = service.store().FindAccount(form.Get("frdlogin"), receiver);
     if (status == StoreStatus::NotFound) return WebGameService::ReplyCode(res, kReplyNoSuchPlayer);
-    // The game writes only to friends; a stranger's inbox is not open to anyone.
+    // The game writes only to friends, and to players on either side of a waiting friend
+    // request (its friend panel lists those too); a stranger's inbox is not open to anyone.
     if (status == StoreStatus::Ok) {
         status = service.store().QueueMessage(player.id, receiver.id, form.Get("msg"),
                                               service.limits().chatToFriendsOnly);

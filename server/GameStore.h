@@ -92,7 +92,8 @@ public:
     virtual StoreStatus SetCheerTime(int64_t accountId, int64_t friendId,
                                      const std::string& time) = 0;
 
-    // With `friendsOnly`, NotFound and nothing queued when the two are not friends.
+    // With `friendsOnly`, NotFound and nothing queued when the two are neither friends nor on
+    // the two sides of a waiting friend request.
     virtual StoreStatus QueueMessage(int64_t fromId, int64_t toId, const std::string& text,
                                      bool friendsOnly) = 0;
     // The oldest messages waiting for `toId`, at most `limit`; they stay queued until

@@ -270,7 +270,9 @@ StoreStatus PostgresStore::QueueMessage(int64_t fromId, int64_t toId, const std:
         "WITH turn AS (SELECT pg_advisory_xact_lock(7310, ($1::bigint % 2147483647)::int))"
         " INSERT INTO messages(to_id, from_id, text) SELECT $1::bigint, $2::bigint, $3 FROM turn"
         " WHERE NOT $4 OR EXISTS"
-        "   (SELECT 1 FROM friendships WHERE account_id = $2 AND friend_id = $1)",
+        "   (SELECT 1 FROM friendships WHERE account_id = $2 AND friend_id = $1)"
+        " OR EXISTS (SELECT 1 FROM friend_requests"
+        "   WHERE (from_id = $2 AND to_id = $1) OR (from_id = $1 AND to_id = $2))",
         {PgParam::Int(toId), PgParam::Int(fromId), PgParam::Bytes(text),
          PgParam::Text(friendsOnly ? "true" : "false")});
     return RowsStatus(result);

@@ -488,7 +488,9 @@ StoreStatus SqliteStore::QueueMessage(int64_t fromId, int64_t toId, const std::s
     SqliteQuery query(write.connection(),
                       "INSERT INTO messages(to_id, from_id, text) SELECT ?1, ?2, ?3"
                       " WHERE NOT ?4 OR EXISTS (SELECT 1 FROM friendships"
-                      "   WHERE account_id = ?2 AND friend_id = ?1)");
+                      "   WHERE account_id = ?2 AND friend_id = ?1)"
+                      " OR EXISTS (SELECT 1 FROM friend_requests"
+                      "   WHERE (from_id = ?2 AND to_id = ?1) OR (from_id = ?1 AND to_id = ?2))");
     if (!query.Bind(toId).Bind(fromId).Bind(text).Bind(friendsOnly ? 1 : 0).Run()) {
         return write.Finish(StoreStatus::Failed);
     }

@@ -195,14 +195,16 @@ TEST_F(WebServiceTest, ChatMessagesAreDeliveredOnceInOrder) {
     ServiceClient carol = SignedIn("carol");
     ASSERT_TRUE(MakeFriends(alice, "alice", bob, "bob"));
     EXPECT_EQ(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "你好"}}), 0);
-    EXPECT_EQ(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "second"}}), 0);
+    EXPECT_EQ(
+        alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "two\r\nlines\tand a tab"}}), 0)
+        << "the message box holds several lines";
     EXPECT_EQ(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", ""}}), 0)
         << "the reply box can send an empty message";
     EXPECT_NE(alice.Post("chat_post.php", {{"frdlogin", "nobody"}, {"msg", "lost"}}), 0);
     EXPECT_NE(carol.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "spam"}}), 0)
         << "only friends write to each other";
-    for (const char* bad : {"line\nbreak", "\x01\x02", "bell\x07", "\xc3\x28"}) {
-        EXPECT_NE(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", bad}}), 0) << bad;
+    for (const char* bad : {"\x01\x02", "bell\x07", "esc\x1b[0m", "\xc3\x28"}) {
+        EXPECT_EQ(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", bad}}), 4) << bad;
     }
 
     Json::Value reply;
@@ -212,11 +214,32 @@ TEST_F(WebServiceTest, ChatMessagesAreDeliveredOnceInOrder) {
     EXPECT_EQ(reply["msg"][0]["acc"].asString(), "alice");
     EXPECT_EQ(reply["msg"][0]["name"].asString(), "alice");
     EXPECT_EQ(reply["msg"][0]["msg"].asString(), "你好");
-    EXPECT_EQ(reply["msg"][1]["msg"].asString(), "second");
+    EXPECT_EQ(reply["msg"][1]["msg"].asString(), "two\r\nlines\tand a tab");
     ASSERT_EQ(bob.Get("chat.php", &reply), 0);
     EXPECT_EQ(reply["msg"].size(), 0u) << "messages go out once";
     ASSERT_EQ(alice.Get("chat.php", &reply), 0);
     EXPECT_EQ(reply["msg"].size(), 0u) << "a sender does not get its own messages";
+}
+
+// The friend panel lists waiting requests with the friends and offers a message on each, so
+// a request waiting in either direction opens chat both ways; answering it refused closes it.
+TEST_F(WebServiceTest, ChatReachesBothSidesOfAWaitingFriendRequest) {
+    ServiceClient bob = SignedIn("bob");
+    ServiceClient carol = SignedIn("carol");
+    ServiceClient dave = SignedIn("dave");
+    ASSERT_EQ(carol.Post("friends_add.php", {{"frdlogin", "bob"}}), 0);
+    EXPECT_EQ(carol.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "from the asker"}}), 0);
+    EXPECT_EQ(bob.Post("chat_post.php", {{"frdlogin", "carol"}, {"msg", "to the asker"}}), 0);
+    EXPECT_EQ(dave.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "stranger"}}), 3);
+    Json::Value reply;
+    ASSERT_EQ(bob.Get("chat.php", &reply), 0);
+    ASSERT_EQ(reply["msg"].size(), 1u);
+    EXPECT_EQ(reply["msg"][0]["msg"].asString(), "from the asker");
+    ASSERT_EQ(carol.Get("chat.php", &reply), 0);
+    ASSERT_EQ(reply["msg"].size(), 1u);
+    EXPECT_EQ(reply["msg"][0]["msg"].asString(), "to the asker");
+    ASSERT_EQ(bob.Post("friends_action.php", {{"frdlogin", "carol"}, {"action", "0"}}), 0);
+    EXPECT_EQ(carol.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "refused"}}), 3);
 }
 
 TEST_F(WebServiceTest, ChatRepliesStayWithinTheClientsBufferAndKeepTheRest) {
