@@ -33,9 +33,21 @@ const char* CookieFilePath() {
     return path.c_str();
 }
 
-bool post_URL(const char* url, const char* fields, http_res* res, bool sendCookies) {
+namespace {
+
+enum class CookieUse {
+    Send,   // read the cookie file, write nothing
+    Store,  // write the reply's cookies to the side file, read nothing
+    Merge,  // read the cookie file and write it, with the reply's cookies, to the side file
+};
+
+std::string PendingJarPath() {
+    return std::string(CookieFilePath()) + ".new";
+}
+
+bool Transfer(const char* url, const char* fields, http_res* res, CookieUse cookies) {
     std::string cookieFile = CookieFilePath();
-    std::string pendingJar = cookieFile + ".new";
+    std::string pendingJar = PendingJarPath();
     CURL* curl = curl_easy_init();
     if (curl == nullptr) return false;
     curl_easy_setopt(curl, CURLOPT_URL, url);
@@ -45,13 +57,10 @@ bool post_URL(const char* url, const char* fields, http_res* res, bool sendCooki
     }
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_data);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, res);
-    if (sendCookies) {
-        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, cookieFile.c_str());
-    } else {
-        // libcurl writes its jar even when the transfer failed, which would wipe the stored
-        // sign-in; it writes to a side file that replaces the real one only on success.
-        curl_easy_setopt(curl, CURLOPT_COOKIEJAR, pendingJar.c_str());
-    }
+    if (cookies != CookieUse::Store) curl_easy_setopt(curl, CURLOPT_COOKIEFILE, cookieFile.c_str());
+    // libcurl writes its jar even when the transfer failed, which would wipe the stored
+    // sign-in; it writes to a side file that replaces the real one only on success.
+    if (cookies != CookieUse::Send) curl_easy_setopt(curl, CURLOPT_COOKIEJAR, pendingJar.c_str());
     // An https:// service is always checked: its chain against the system's store or the
     // configured authorities, and its name against the URL's host.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -63,7 +72,7 @@ bool post_URL(const char* url, const char* fields, http_res* res, bool sendCooki
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
     CURLcode result = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
-    if (!sendCookies) {
+    if (cookies == CookieUse::Store) {
         if (result != CURLE_OK) {
             std::remove(pendingJar.c_str());
         } else if (std::rename(pendingJar.c_str(), cookieFile.c_str()) != 0) {
@@ -71,4 +80,22 @@ bool post_URL(const char* url, const char* fields, http_res* res, bool sendCooki
         }
     }
     return result == CURLE_OK;
+}
+
+}  // namespace
+
+bool post_URL(const char* url, const char* fields, http_res* res, bool sendCookies) {
+    return Transfer(url, fields, res, sendCookies ? CookieUse::Send : CookieUse::Store);
+}
+
+bool post_URL_merging_cookies(const char* url, http_res* res) {
+    return Transfer(url, nullptr, res, CookieUse::Merge);
+}
+
+void KeepMergedCookies(bool keep) {
+    std::string pendingJar = PendingJarPath();
+    // No side file: libcurl had no cookie to write, and the stored file stays as it is.
+    if (!keep || std::rename(pendingJar.c_str(), CookieFilePath()) != 0) {
+        std::remove(pendingJar.c_str());
+    }
 }

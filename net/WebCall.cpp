@@ -32,10 +32,9 @@ ReplyStatus ReadReply(bool transferred, const http_res& res, Json::Value& reply)
     }
     if (!reply.isMember("code")) return ReplyStatus::Ok;
     const Json::Value& code = reply["code"];
-    // Only a plain 0 is a yes. A code that is there but null, a fraction, or a number beyond
-    // 64 bits is no 0, and must not pass for one; a code that is no number at all (a text, a
-    // truth value) means the reply is not what the service sends.
-    if (code.isNull()) return ReplyStatus::Refused;
+    // Only a plain 0 is a yes. A fraction or a number beyond 64 bits is no 0, and must not
+    // pass for one; a code that is no number at all (null, a text, a truth value) means the
+    // reply is not what the service sends: a failed reply, not a refusal.
     if (!code.isNumeric()) return ReplyStatus::Unreadable;
     return code.isInt64() && code.asInt64() == 0 ? ReplyStatus::Ok : ReplyStatus::Refused;
 }
@@ -54,6 +53,15 @@ ReplyStatus CallScript(const char* script, const std::vector<FormField>* fields,
     bool transferred =
         post_URL(ScriptURL(script).c_str(), fields ? body.c_str() : nullptr, &res, sendCookies);
     return ReadReply(transferred, res, reply);
+}
+
+ReplyStatus CallScriptKeepingCookies(const char* script, Json::Value& reply) {
+    http_res res;
+    std::memset(&res, 0, sizeof(res));
+    bool transferred = post_URL_merging_cookies(ScriptURL(script).c_str(), &res);
+    ReplyStatus status = ReadReply(transferred, res, reply);
+    KeepMergedCookies(status == ReplyStatus::Ok);
+    return status;
 }
 
 bool HasMember(const Json::Value& object, const char* key) {

@@ -14,7 +14,7 @@
 // clang-format off
 enum class [[nodiscard]] ReplyStatus {
     NoReply,     // no handle, no connection, time-out, or the request was not sent
-    Unreadable,  // not a JSON object, or its "code" is not a number
+    Unreadable,  // not a JSON object, or its "code" is not a number (null included)
     Refused,     // "code" other than 0
     Ok,          // "code" 0, or no "code" at all
 };
@@ -32,6 +32,10 @@ std::string ScriptURL(const char* script);
 // before anything is sent (NoReply).
 ReplyStatus CallScript(const char* script, const std::vector<FormField>* fields, bool sendCookies,
                        Json::Value& reply);
+
+// As CallScript with the stored cookies sent, and the cookies the reply sets kept beside them,
+// but only when the reply reads Ok: a reply lost or unreadable leaves the cookie file as it was.
+ReplyStatus CallScriptKeepingCookies(const char* script, Json::Value& reply);
 
 // Reads a reply body: NoReply when `transferred` is false, then Unreadable, Refused or Ok.
 ReplyStatus ReadReply(bool transferred, const http_res& res, Json::Value& reply);

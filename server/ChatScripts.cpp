@@ -56,7 +56,8 @@ std::string CutToBytes(const std::string& text, size_t bytes) {
 // "ACCOUNT.LAST", and the next fetch that carries it shows that reply arrived, so only then
 // do its messages leave the queue. A reply lost on the way leaves the cookie as it was and
 // its messages go out again. A client that sends no such cookie (yet) gets each message once,
-// as it leaves the queue with the reply.
+// as it leaves the queue with the reply. An empty reply to a fetch without the cookie sets
+// "ACCOUNT.0", so that a client that keeps cookies is covered from its next reply on.
 const char kChatAckCookie[] = "tesvo_chat";
 
 // The last message id the cookie header acknowledges for `accountId`, or -1 for none.
@@ -123,6 +124,10 @@ void FetchMessages(WebGameService& service, const Request& req, Response& res) {
             return WebGameService::ReplyCode(res, kReplyStoreFailed);
         }
         res.set_header("Set-Cookie", ChatAckSetCookie(player.id, lastSent));
+    } else if (acknowledged < 0) {
+        // Nothing to acknowledge yet: a client that keeps this cookie has its next reply's
+        // messages kept until it shows that reply arrived.
+        res.set_header("Set-Cookie", ChatAckSetCookie(player.id, 0));
     }
     WebGameService::Reply(res, body);
 }
