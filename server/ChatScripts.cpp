@@ -1,5 +1,7 @@
 #include "server/ChatScripts.h"
 
+#include <ctime>
+
 #include "server/FieldChecks.h"
 #include "server/JsonReply.h"
 #include "server/ReplyCode.h"
@@ -32,13 +34,18 @@ void PostMessage(WebGameService& service, const Request& req, Response& res) {
                             service.limits().chatMessagesPerAccountPerMinute)) {
         return;
     }
+    if (!service.dailyRates().Allow(std::to_string(player.id),
+                                    service.limits().chatMessagesPerAccountPerDay)) {
+        return service.RefuseByLimit(req, res, "chat_messages_per_account_per_day");
+    }
     StoreStatus status = service.store().FindAccount(form.Get("frdlogin"), receiver);
     if (status == StoreStatus::NotFound) return WebGameService::ReplyCode(res, kReplyNoSuchPlayer);
     // The game writes only to friends, and to players on either side of a waiting friend
     // request (its friend panel lists those too); a stranger's inbox is not open to anyone.
     if (status == StoreStatus::Ok) {
+        // A full inbox drops its oldest: the sender is answered as for any other message.
         status = service.store().QueueMessage(player.id, receiver.id, form.Get("msg"),
-                                              service.limits().chatToFriendsOnly);
+                                              service.chatBounds(), time(nullptr));
     }
     if (status == StoreStatus::NotFound) return WebGameService::ReplyCode(res, kReplyNoSuchPlayer);
     WebGameService::ReplyCode(res, status == StoreStatus::Ok ? kReplyOk : kReplyStoreFailed);
@@ -94,7 +101,8 @@ void FetchMessages(WebGameService& service, const Request& req, Response& res) {
         return WebGameService::ReplyCode(res, kReplyStoreFailed);
     }
     std::vector<ChatMessage> waiting;
-    if (store.PeekMessages(player.id, kMessagesPerReply, waiting) != StoreStatus::Ok) {
+    int64_t notBefore = time(nullptr) - service.chatBounds().lifetimeSeconds;
+    if (store.PeekMessages(player.id, kMessagesPerReply, notBefore, waiting) != StoreStatus::Ok) {
         return WebGameService::ReplyCode(res, kReplyStoreFailed);
     }
     Json::Value body(Json::objectValue);

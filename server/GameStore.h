@@ -52,6 +52,20 @@ struct ChatMessage {
     std::string text;
 };
 
+// What the store keeps of chat for one player at most; the service passes its limits.
+struct ChatBounds {
+    bool friendsOnly = true;            // see QueueMessage
+    int waitingPerPlayer = 200;         // the oldest waiting messages beyond it go
+    int64_t lifetimeSeconds = 2592000;  // waiting longer (30 days), a message is gone
+};
+
+// What the store keeps of friend requests at most.
+struct FriendRequestBounds {
+    int pendingPerRequester = 50;         // filed by one player and not yet answered
+    int waitingPerPlayer = 100;           // filed to one player; the oldest beyond it go
+    int64_t refusedWaitSeconds = 259200;  // a refused requester may ask again after this
+};
+
 class GameStore {
 public:
     virtual ~GameStore() = default;
@@ -82,23 +96,32 @@ public:
     virtual StoreStatus Ranking(int limit, std::vector<RankEntry>& out) = 0;
 
     // Exists when the two are friends already or the request is already filed;
-    // LimitReached when `fromId` has `maxPending` requests waiting already.
-    virtual StoreStatus FileFriendRequest(int64_t fromId, int64_t toId, int maxPending) = 0;
-    virtual StoreStatus PendingRequests(int64_t toId, std::vector<std::string>& fromLogins) = 0;
-    // NotFound when `fromId` has no request waiting for `toId`; accepting makes both friends.
-    virtual StoreStatus AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept) = 0;
+    // LimitReached when `fromId` has its bound of requests waiting already; Ok and nothing
+    // filed when `toId` refused `fromId` within the refusal wait. `now` is Unix seconds.
+    virtual StoreStatus FileFriendRequest(int64_t fromId, int64_t toId,
+                                          const FriendRequestBounds& bounds, int64_t now) = 0;
+    // The requests waiting for `toId`, newest first, at most `limit`.
+    virtual StoreStatus PendingRequests(int64_t toId, int limit,
+                                        std::vector<std::string>& fromLogins) = 0;
+    // NotFound when `fromId` has no request waiting for `toId`; accepting makes both friends,
+    // refusing notes the time (`now`, Unix seconds) for the refusal wait.
+    virtual StoreStatus AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept,
+                                            int64_t now) = 0;
     virtual StoreStatus Friends(int64_t accountId, std::vector<FriendEntry>& out) = 0;
     // NotFound when the two are not friends.
     virtual StoreStatus SetCheerTime(int64_t accountId, int64_t friendId,
                                      const std::string& time) = 0;
 
-    // With `friendsOnly`, NotFound and nothing queued when the two are neither friends nor on
-    // the two sides of a waiting friend request.
+    // With `bounds.friendsOnly`, NotFound and nothing queued when the two are neither friends
+    // nor on the two sides of a waiting friend request. Queuing drops the receiver's oldest
+    // messages beyond the bound, and some messages of anyone's past their lifetime; `now` is
+    // Unix seconds.
     virtual StoreStatus QueueMessage(int64_t fromId, int64_t toId, const std::string& text,
-                                     bool friendsOnly) = 0;
-    // The oldest messages waiting for `toId`, at most `limit`; they stay queued until
-    // DropMessagesUpTo removes them.
-    virtual StoreStatus PeekMessages(int64_t toId, int limit, std::vector<ChatMessage>& out) = 0;
+                                     const ChatBounds& bounds, int64_t now) = 0;
+    // The oldest messages waiting for `toId` that were queued at `notBefore` or later, at
+    // most `limit`; they stay queued until DropMessagesUpTo removes them.
+    virtual StoreStatus PeekMessages(int64_t toId, int limit, int64_t notBefore,
+                                     std::vector<ChatMessage>& out) = 0;
     virtual StoreStatus DropMessagesUpTo(int64_t toId, int64_t lastId) = 0;
 };
 

@@ -68,6 +68,15 @@ bool ReadLimits(const Json::Value& limits, ServerOptions& out, std::string& erro
            ReadInt(limits, {"sessions_per_account", 1, 1000}, s.sessionsPerAccount, error) &&
            ReadInt(limits, {"chat_messages_per_account_per_minute", 1, INT_MAX},
                    s.chatMessagesPerAccountPerMinute, error) &&
+           ReadInt(limits, {"chat_messages_per_account_per_day", 1, INT_MAX},
+                   s.chatMessagesPerAccountPerDay, error) &&
+           ReadInt(limits, {"waiting_messages_per_player", 1, 100000}, s.waitingMessagesPerPlayer,
+                   error) &&
+           ReadInt(limits, {"message_lifetime_days", 1, 3650}, s.messageLifetimeDays, error) &&
+           ReadInt(limits, {"waiting_friend_requests_per_player", 1, 100000},
+                   s.waitingFriendRequestsPerPlayer, error) &&
+           ReadInt(limits, {"refused_friend_request_wait_hours", 0, 87600},
+                   s.refusedFriendRequestWaitHours, error) &&
            ReadInt(limits, {"friend_requests_per_account_per_minute", 1, INT_MAX},
                    s.friendRequestsPerAccountPerMinute, error) &&
            ReadInt(limits, {"pending_friend_requests_per_player", 1, INT_MAX},

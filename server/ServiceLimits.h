@@ -13,6 +13,14 @@ struct ServiceLimits {
     int registrationsPerAddressPerMinute = 30;
     int sessionsPerAccount = 10;  // a new session past this ends the oldest
     int chatMessagesPerAccountPerMinute = 60;
+    int chatMessagesPerAccountPerDay = 1000;
+    // What waits for one player: the newest messages up to this many, none older than the
+    // lifetime; friend requests filed to the player, the newest up to this many.
+    int waitingMessagesPerPlayer = 200;
+    int messageLifetimeDays = 30;
+    int waitingFriendRequestsPerPlayer = 100;
+    // A requester the player refused may not ask again for this long.
+    int refusedFriendRequestWaitHours = 72;
     bool chatToFriendsOnly = true;  // the game writes only to friends
     int friendRequestsPerAccountPerMinute = 20;
     int pendingFriendRequestsPerPlayer = 50;  // filed by one player and not yet answered

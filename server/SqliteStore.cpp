@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "server/SessionCookie.h"
@@ -38,6 +39,17 @@ const char kSchema[] =
     "  id INTEGER PRIMARY KEY AUTOINCREMENT, to_id INTEGER NOT NULL,"
     "  from_id INTEGER NOT NULL, text TEXT NOT NULL);"
     "CREATE INDEX IF NOT EXISTS messages_to ON messages(to_id, id);";
+
+// The bounds on what is kept, added to a file of any age: when each message was queued, and
+// which requester a player refused when (the messages' column is added apart, when missing).
+const char kBoundsSchema[] =
+    "CREATE TABLE IF NOT EXISTS friend_refusals ("
+    "  from_id INTEGER NOT NULL, to_id INTEGER NOT NULL, refused_at INTEGER NOT NULL,"
+    "  PRIMARY KEY(from_id, to_id));"
+    "CREATE INDEX IF NOT EXISTS friend_refusals_at ON friend_refusals(refused_at);";
+// Past their lifetime, messages (and refusals past their wait) are dropped a few at a time
+// with each new one, from the oldest: a short index range every time.
+const int kExpiredBatch = 4;
 
 // Opening waits long for a server starting beside it; a request waits only a moment for a
 // lock someone outside holds, then fails, so that it never stalls the service.
@@ -259,12 +271,26 @@ bool SqliteStore::CreateSchema(std::string& error) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (!writer_->Exec(kSchema) || !writer_->Exec("COMMIT")) {
+    if (!writer_->Exec(kSchema) || !AddBoundsSchema() || !writer_->Exec("COMMIT")) {
         error = writer_->lastError();
         writer_->Exec("ROLLBACK");
         return false;
     }
     return true;
+}
+
+bool SqliteStore::AddBoundsSchema() {
+    bool hasSent = false;
+    {
+        SqliteQuery column(
+            *writer_, "SELECT count(*) FROM pragma_table_info('messages') WHERE name = 'sent'");
+        if (column.Step() != SQLITE_ROW) return false;
+        hasSent = column.Int(0) > 0;
+    }
+    // Messages queued before the column existed count from now.
+    std::string addSent = "ALTER TABLE messages ADD COLUMN sent INTEGER NOT NULL DEFAULT " +
+                          std::to_string(static_cast<int64_t>(time(nullptr)));
+    return (hasSent || writer_->Exec(addSent.c_str())) && writer_->Exec(kBoundsSchema);
 }
 
 StoreStatus SqliteStore::Ping() {
@@ -397,7 +423,8 @@ StoreStatus SqliteStore::Ranking(int limit, std::vector<RankEntry>& out) {
     });
 }
 
-StoreStatus SqliteStore::FileFriendRequest(int64_t fromId, int64_t toId, int maxPending) {
+StoreStatus SqliteStore::FileFriendRequest(int64_t fromId, int64_t toId,
+                                           const FriendRequestBounds& bounds, int64_t now) {
     WriteTransaction write(*this);
     if (!write.ok()) return StoreStatus::Failed;
     SqliteConnection& db = write.connection();
@@ -406,28 +433,48 @@ StoreStatus SqliteStore::FileFriendRequest(int64_t fromId, int64_t toId, int max
         "SELECT EXISTS (SELECT 1 FROM friendships"
         "   WHERE account_id = ?1 AND friend_id = ?2)"
         " OR EXISTS (SELECT 1 FROM friend_requests WHERE from_id = ?1 AND to_id = ?2),"
-        " (SELECT count(*) FROM friend_requests WHERE from_id = ?1)");
-    if (already.Bind(fromId).Bind(toId).Step() != SQLITE_ROW) {
+        " (SELECT count(*) FROM friend_requests WHERE from_id = ?1),"
+        " EXISTS (SELECT 1 FROM friend_refusals"
+        "   WHERE from_id = ?1 AND to_id = ?2 AND refused_at > ?3)");
+    if (already.Bind(fromId).Bind(toId).Bind(now - bounds.refusedWaitSeconds).Step() !=
+        SQLITE_ROW) {
         return write.Finish(StoreStatus::Failed);
     }
     if (already.Int(0) != 0) return write.Finish(StoreStatus::Exists);
-    if (already.Int(1) >= maxPending) return write.Finish(StoreStatus::LimitReached);
+    if (already.Int(1) >= bounds.pendingPerRequester) {
+        return write.Finish(StoreStatus::LimitReached);
+    }
+    // Refused a short while ago: the requester is told nothing, and nothing waits.
+    if (already.Int(2) != 0) return write.Finish(StoreStatus::Ok);
     SqliteQuery insert(db, "INSERT INTO friend_requests(from_id, to_id) VALUES(?, ?)");
-    return write.Finish(Done(insert.Bind(fromId).Bind(toId).Run()));
+    // The receiver keeps its newest requests; the oldest beyond the bound go.
+    SqliteQuery trim(db,
+                     "DELETE FROM friend_requests WHERE to_id = ?1 AND rowid <= (SELECT rowid"
+                     "   FROM friend_requests WHERE to_id = ?1 ORDER BY rowid DESC"
+                     "   LIMIT 1 OFFSET ?2)");
+    SqliteQuery forget(db,
+                       "DELETE FROM friend_refusals WHERE rowid IN (SELECT rowid"
+                       "   FROM friend_refusals WHERE refused_at <= ?1 LIMIT ?2)");
+    bool ran = insert.Bind(fromId).Bind(toId).Run() &&
+               trim.Bind(toId).Bind(bounds.waitingPerPlayer).Run() &&
+               forget.Bind(now - bounds.refusedWaitSeconds).Bind(kExpiredBatch).Run();
+    return write.Finish(Done(ran));
 }
 
-StoreStatus SqliteStore::PendingRequests(int64_t toId, std::vector<std::string>& fromLogins) {
+StoreStatus SqliteStore::PendingRequests(int64_t toId, int limit,
+                                         std::vector<std::string>& fromLogins) {
     ReadLease lease(*this);
     if (!lease.ok()) return StoreStatus::Failed;
     SqliteQuery query(lease.connection(),
                       "SELECT a.login FROM friend_requests r JOIN accounts a ON a.id = r.from_id"
-                      " WHERE r.to_id = ? ORDER BY r.rowid");
-    query.Bind(toId);
+                      " WHERE r.to_id = ? ORDER BY r.rowid DESC LIMIT ?");
+    query.Bind(toId).Bind(limit);
     fromLogins.clear();
     return EachRow(query, [&] { fromLogins.push_back(query.Text(0)); });
 }
 
-StoreStatus SqliteStore::AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept) {
+StoreStatus SqliteStore::AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept,
+                                             int64_t now) {
     WriteTransaction write(*this);
     if (!write.ok()) return StoreStatus::Failed;
     SqliteConnection& db = write.connection();
@@ -449,6 +496,11 @@ StoreStatus SqliteStore::AnswerFriendRequest(int64_t toId, int64_t fromId, bool 
         if (!reverse.Bind(toId).Bind(fromId).Run() || !link.Bind(toId).Bind(fromId).Run()) {
             status = StoreStatus::Failed;
         }
+    } else if (status == StoreStatus::Ok) {
+        SqliteQuery refuse(db,
+                           "INSERT OR REPLACE INTO friend_refusals(from_id, to_id, refused_at)"
+                           " VALUES(?, ?, ?)");
+        if (!refuse.Bind(fromId).Bind(toId).Bind(now).Run()) status = StoreStatus::Failed;
     }
     return write.Finish(status);
 }
@@ -482,29 +534,50 @@ StoreStatus SqliteStore::SetCheerTime(int64_t accountId, int64_t friendId,
 }
 
 StoreStatus SqliteStore::QueueMessage(int64_t fromId, int64_t toId, const std::string& text,
-                                      bool friendsOnly) {
+                                      const ChatBounds& bounds, int64_t now) {
     WriteTransaction write(*this);
     if (!write.ok()) return StoreStatus::Failed;
-    SqliteQuery query(write.connection(),
-                      "INSERT INTO messages(to_id, from_id, text) SELECT ?1, ?2, ?3"
-                      " WHERE NOT ?4 OR EXISTS (SELECT 1 FROM friendships"
-                      "   WHERE account_id = ?2 AND friend_id = ?1)"
-                      " OR EXISTS (SELECT 1 FROM friend_requests"
-                      "   WHERE (from_id = ?2 AND to_id = ?1) OR (from_id = ?1 AND to_id = ?2))");
-    if (!query.Bind(toId).Bind(fromId).Bind(text).Bind(friendsOnly ? 1 : 0).Run()) {
-        return write.Finish(StoreStatus::Failed);
+    SqliteConnection& db = write.connection();
+    {
+        SqliteQuery query(
+            db,
+            "INSERT INTO messages(to_id, from_id, text, sent) SELECT ?1, ?2, ?3, ?5"
+            " WHERE NOT ?4 OR EXISTS (SELECT 1 FROM friendships"
+            "   WHERE account_id = ?2 AND friend_id = ?1)"
+            " OR EXISTS (SELECT 1 FROM friend_requests"
+            "   WHERE (from_id = ?2 AND to_id = ?1) OR (from_id = ?1 AND to_id = ?2))");
+        if (!query.Bind(toId)
+                 .Bind(fromId)
+                 .Bind(text)
+                 .Bind(bounds.friendsOnly ? 1 : 0)
+                 .Bind(now)
+                 .Run()) {
+            return write.Finish(StoreStatus::Failed);
+        }
     }
-    return write.Finish(write.connection().changes() > 0 ? StoreStatus::Ok : StoreStatus::NotFound);
+    if (db.changes() == 0) return write.Finish(StoreStatus::NotFound);
+    // The receiver keeps its newest messages; and of the oldest anyone has, those past their
+    // lifetime go.
+    SqliteQuery trim(db,
+                     "DELETE FROM messages WHERE to_id = ?1 AND id <= (SELECT id FROM messages"
+                     "   WHERE to_id = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2)");
+    SqliteQuery expire(db,
+                       "DELETE FROM messages WHERE id IN (SELECT id FROM"
+                       "   (SELECT id, sent FROM messages ORDER BY id LIMIT ?2) WHERE sent < ?1)");
+    bool ran = trim.Bind(toId).Bind(bounds.waitingPerPlayer).Run() &&
+               expire.Bind(now - bounds.lifetimeSeconds).Bind(kExpiredBatch).Run();
+    return write.Finish(Done(ran));
 }
 
-StoreStatus SqliteStore::PeekMessages(int64_t toId, int limit, std::vector<ChatMessage>& out) {
+StoreStatus SqliteStore::PeekMessages(int64_t toId, int limit, int64_t notBefore,
+                                      std::vector<ChatMessage>& out) {
     ReadLease lease(*this);
     if (!lease.ok()) return StoreStatus::Failed;
     SqliteQuery query(lease.connection(),
                       "SELECT m.id, a.login, a.name, m.text FROM messages m"
-                      " JOIN accounts a ON a.id = m.from_id WHERE m.to_id = ?"
+                      " JOIN accounts a ON a.id = m.from_id WHERE m.to_id = ? AND m.sent >= ?"
                       " ORDER BY m.id LIMIT ?");
-    query.Bind(toId).Bind(limit);
+    query.Bind(toId).Bind(notBefore).Bind(limit);
     out.clear();
     return EachRow(query, [&] {
         out.push_back({query.Int(0), query.Text(1), query.Text(2), query.Text(3)});

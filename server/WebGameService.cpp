@@ -110,6 +110,22 @@ void WebGameService::RefuseByLimit(const HttpRequest& req, HttpReply& res, const
     ReplyCode(res, kReplyTooMany);
 }
 
+ChatBounds WebGameService::chatBounds() const {
+    ChatBounds bounds;
+    bounds.friendsOnly = limits_.chatToFriendsOnly;
+    bounds.waitingPerPlayer = limits_.waitingMessagesPerPlayer;
+    bounds.lifetimeSeconds = int64_t{limits_.messageLifetimeDays} * 86400;
+    return bounds;
+}
+
+FriendRequestBounds WebGameService::friendRequestBounds() const {
+    FriendRequestBounds bounds;
+    bounds.pendingPerRequester = limits_.pendingFriendRequestsPerPlayer;
+    bounds.waitingPerPlayer = limits_.waitingFriendRequestsPerPlayer;
+    bounds.refusedWaitSeconds = int64_t{limits_.refusedFriendRequestWaitHours} * 3600;
+    return bounds;
+}
+
 ScriptRouter::Handler WebGameService::Handler(Script script) {
     return [this, script](const HttpRequest& req, HttpReply& res) { script(*this, req, res); };
 }

@@ -34,6 +34,11 @@ public:
     const std::string& accountPassword() const { return accountPassword_; }
     const ServiceLimits& limits() const { return limits_; }
     RateLimiter& rates() { return rates_; }
+    // Counts in windows of a day, for the daily caps.
+    RateLimiter& dailyRates() { return dailyRates_; }
+    // The store's bounds, from the limits.
+    ChatBounds chatBounds() const;
+    FriendRequestBounds friendRequestBounds() const;
     RankCache& rankCache() { return rankCache_; }
     RefusalLog& refusals() { return refusals_; }
 
@@ -71,6 +76,7 @@ private:
     std::string instance_;
     ScriptRouter router_;
     RateLimiter rates_;
+    RateLimiter dailyRates_{std::chrono::hours(24)};
     RankCache rankCache_;
     RefusalLog refusals_;
 };

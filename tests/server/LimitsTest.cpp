@@ -165,6 +165,64 @@ TEST_F(LimitsTest, ChatAndFriendRequestsPerAccount) {
     EXPECT_EQ(bob.Post("friends_add.php", {{"frdlogin", "erin"}}), 0);
 }
 
+// What waits for one player is bounded whoever sends it: the newest messages, none past
+// their lifetime, and the newest friend requests, listed newest first; a refused requester
+// waits before asking again, and an account's messages are capped per day.
+TEST_F(LimitsTest, WaitingMessagesAndFriendRequestsAreBounded) {
+    Start(
+        R"({"waiting_messages_per_player": 3, "chat_messages_per_account_per_day": 5,
+            "waiting_friend_requests_per_player": 2, "refused_friend_request_wait_hours": 1,
+            "registrations_per_address_per_minute": 100})");
+    ServiceClient alice = SignedIn("alice");
+    ServiceClient bob = SignedIn("bob");
+    ASSERT_TRUE(MakeFriends(alice, "alice", bob, "bob"));
+    auto fetch = [](ServiceClient& who) {
+        Json::Value reply;
+        std::vector<std::string> texts;
+        if (who.Get("chat.php", &reply) == 0) {
+            for (const Json::Value& m : reply["msg"]) texts.push_back(m["msg"].asString());
+        }
+        return texts;
+    };
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(
+            alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "m" + std::to_string(i)}}), 0)
+            << "a full inbox tells the sender nothing";
+    }
+    EXPECT_NE(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "m6"}}), 0);
+    EXPECT_EQ(alice.lastStatus, kTooMany) << "five a day";
+    EXPECT_EQ(fetch(bob), (std::vector<std::string>{"m3", "m4", "m5"}));
+
+    ASSERT_EQ(bob.Post("chat_post.php", {{"frdlogin", "alice"}, {"msg", "stale"}}), 0);
+    ASSERT_TRUE(
+        ChangeTestDatabase(server.databasePath(), "UPDATE messages SET sent = sent - 31 * 86400"));
+    EXPECT_EQ(fetch(alice), std::vector<std::string>{}) << "thirty days and it is gone";
+
+    ServiceClient dave = SignedIn("dave");
+    std::vector<ServiceClient> askers;
+    for (const char* login : {"c1", "c2", "c3"}) {
+        askers.push_back(SignedIn(login));
+        ASSERT_EQ(askers.back().Post("friends_add.php", {{"frdlogin", "dave"}}), 0) << login;
+    }
+    auto waiting = [&dave] {
+        Json::Value reply;
+        std::vector<std::string> logins;
+        if (dave.Get("friends_confirm.php", &reply) == 0) {
+            for (const Json::Value& w : reply["wait_confirm"])
+                logins.push_back(w["acc_login"].asString());
+        }
+        return logins;
+    };
+    EXPECT_EQ(waiting(), (std::vector<std::string>{"c3", "c2"}));
+    ASSERT_EQ(dave.Post("friends_action.php", {{"frdlogin", "c3"}, {"action", "0"}}), 0);
+    EXPECT_EQ(askers[2].Post("friends_add.php", {{"frdlogin", "dave"}}), 0);
+    EXPECT_EQ(waiting(), std::vector<std::string>{"c2"}) << "refused within the hour";
+    ASSERT_TRUE(ChangeTestDatabase(server.databasePath(),
+                                   "UPDATE friend_refusals SET refused_at = refused_at - 3601"));
+    EXPECT_EQ(askers[2].Post("friends_add.php", {{"frdlogin", "dave"}}), 0);
+    EXPECT_EQ(waiting(), (std::vector<std::string>{"c3", "c2"}));
+}
+
 TEST_F(LimitsTest, OnlyScoresAGameCanReachAreKept) {
     Start("{}");
     ServiceClient alice = SignedIn("alice");

@@ -283,8 +283,8 @@ TEST_F(WebServiceTest, FriendRequestsAcceptRefuseAndCheerUp) {
     Json::Value reply;
     ASSERT_EQ(bob.Get("friends_confirm.php", &reply), 0);
     ASSERT_EQ(reply["wait_confirm"].size(), 2u);
-    EXPECT_EQ(reply["wait_confirm"][0]["acc_login"].asString(), "alice");
-    EXPECT_EQ(reply["wait_confirm"][1]["acc_login"].asString(), "carol");
+    EXPECT_EQ(reply["wait_confirm"][0]["acc_login"].asString(), "carol") << "newest first";
+    EXPECT_EQ(reply["wait_confirm"][1]["acc_login"].asString(), "alice");
 
     EXPECT_NE(bob.Post("friends_action.php", {{"frdlogin", "nobody"}, {"action", "1"}}), 0);
     EXPECT_NE(bob.Post("friends_action.php", {{"frdlogin", "alice"}, {"action", "2"}}), 0);
