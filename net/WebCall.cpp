@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "net/AccountCalls.h"
 #include "net/WebServiceConfig.h"
 
 std::string ScriptURL(const char* script) {
@@ -39,8 +40,22 @@ ReplyStatus ReadReply(bool transferred, const http_res& res, Json::Value& reply)
     return code.isInt64() && code.asInt64() == 0 ? ReplyStatus::Ok : ReplyStatus::Refused;
 }
 
-ReplyStatus CallScript(const char* script, const std::vector<FormField>* fields, bool sendCookies,
-                       Json::Value& reply) {
+namespace {
+
+// The service's "code" for a call without a valid session.
+const int kNotSignedInCode = 2;
+
+// Whether a call that sent the session cookie was answered "not signed in" and a new sign-in
+// worked: the session ended while the game ran (the cap on an account's sessions, its
+// lifetime), and the call is worth repeating once, so that no save or score is lost.
+bool SignedInAgainAfter(ReplyStatus status, const Json::Value& reply) {
+    if (status != ReplyStatus::Refused) return false;
+    const Json::Value& code = reply["code"];
+    return code.isInt() && code.asInt() == kNotSignedInCode && SignInAgain();
+}
+
+ReplyStatus CallScriptOnce(const char* script, const std::vector<FormField>* fields,
+                           bool sendCookies, Json::Value& reply) {
     std::string body;
     if (fields != nullptr) {
         const std::string& key = WebServiceConfig::share().signKey();
@@ -55,12 +70,29 @@ ReplyStatus CallScript(const char* script, const std::vector<FormField>* fields,
     return ReadReply(transferred, res, reply);
 }
 
-ReplyStatus CallScriptKeepingCookies(const char* script, Json::Value& reply) {
+ReplyStatus CallScriptKeepingCookiesOnce(const char* script, Json::Value& reply) {
     http_res res;
     std::memset(&res, 0, sizeof(res));
     bool transferred = post_URL_merging_cookies(ScriptURL(script).c_str(), &res);
     ReplyStatus status = ReadReply(transferred, res, reply);
     KeepMergedCookies(status == ReplyStatus::Ok);
+    return status;
+}
+
+}  // namespace
+
+ReplyStatus CallScript(const char* script, const std::vector<FormField>* fields, bool sendCookies,
+                       Json::Value& reply) {
+    ReplyStatus status = CallScriptOnce(script, fields, sendCookies, reply);
+    if (sendCookies && SignedInAgainAfter(status, reply)) {
+        status = CallScriptOnce(script, fields, sendCookies, reply);
+    }
+    return status;
+}
+
+ReplyStatus CallScriptKeepingCookies(const char* script, Json::Value& reply) {
+    ReplyStatus status = CallScriptKeepingCookiesOnce(script, reply);
+    if (SignedInAgainAfter(status, reply)) status = CallScriptKeepingCookiesOnce(script, reply);
     return status;
 }
 

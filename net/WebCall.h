@@ -27,7 +27,9 @@ const size_t kMaxRequestText = 1023;
 // The base URL, "/webgame/", and the script's file name.
 std::string ScriptURL(const char* script);
 
-// Signs `fields` and POSTs them (sendCookies as for post_URL); with `fields` null, a GET.
+// Signs `fields` and POSTs them (sendCookies as for post_URL); with `fields` null, a GET. A
+// call that sent the cookie and was answered "not signed in" signs in again once (see
+// SignInAgain) and is repeated.
 // The reply body is parsed into `reply`; a body longer than the fields' limits is refused
 // before anything is sent (NoReply).
 ReplyStatus CallScript(const char* script, const std::vector<FormField>* fields, bool sendCookies,

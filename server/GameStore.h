@@ -78,8 +78,9 @@ public:
     // Ok when a trivial query answers: what a health check asks.
     virtual StoreStatus Ping() = 0;
 
-    // Opening a session ends the account's oldest ones beyond `keepPerAccount` live
-    // sessions, and drops some sessions past their end.
+    // Opening a session ends the account's least recently used ones beyond `keepPerAccount`
+    // live sessions, and drops some sessions past their end. SessionAccount notes a session's
+    // use, to the minute.
     virtual StoreStatus CreateSession(const std::string& tokenDigest, int64_t accountId,
                                       int64_t expires, int keepPerAccount) = 0;
     virtual StoreStatus SessionAccount(const std::string& tokenDigest, int64_t now,

@@ -50,7 +50,9 @@ std::string BoundsSchema() {
            "  from_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
            "  to_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
            "  refused_at BIGINT NOT NULL, PRIMARY KEY(from_id, to_id));"
-           "CREATE INDEX IF NOT EXISTS friend_refusals_at ON friend_refusals(refused_at);";
+           "CREATE INDEX IF NOT EXISTS friend_refusals_at ON friend_refusals(refused_at);"
+           // Sessions opened before the column existed count as used least recently.
+           "ALTER TABLE sessions ADD COLUMN IF NOT EXISTS used BIGINT NOT NULL DEFAULT 0;";
 }
 // Past their lifetime, messages (and refusals past their wait) are dropped a few at a time
 // with each new one, from the oldest: a short index range every time.
@@ -136,25 +138,30 @@ StoreStatus PostgresStore::Ping() {
 StoreStatus PostgresStore::CreateSession(const std::string& tokenDigest, int64_t accountId,
                                          int64_t expires, int keepPerAccount) {
     // One statement: a few sessions past their end go (through the expiry index, never a
-    // scan), and so do the account's oldest beyond the newest keepPerAccount - 1.
+    // scan), and so do the account's least recently used beyond keepPerAccount - 1.
     PgResult result =
         Run("WITH expired AS (DELETE FROM sessions WHERE token IN"
             "   (SELECT token FROM sessions WHERE expires <= $4 LIMIT 100)),"
             " surplus AS (DELETE FROM sessions WHERE token IN"
             "   (SELECT token FROM sessions WHERE account_id = $2"
-            "    ORDER BY expires DESC, made DESC OFFSET $5))"
-            " INSERT INTO sessions(token, account_id, expires) VALUES($1, $2, $3)",
+            "    ORDER BY used DESC, made DESC OFFSET $5))"
+            " INSERT INTO sessions(token, account_id, expires, used) VALUES($1, $2, $3, $6)",
             {PgParam::Text(tokenDigest), PgParam::Int(accountId), PgParam::Int(expires),
-             PgParam::Int(expires - kSessionLifetimeSeconds), PgParam::Int(keepPerAccount - 1)});
+             PgParam::Int(expires - kSessionLifetimeSeconds), PgParam::Int(keepPerAccount - 1),
+             PgParam::Int(expires - kSessionLifetimeSeconds - kSessionUseResolutionSeconds)});
     return result.ok() ? StoreStatus::Ok : StoreStatus::Failed;
 }
 
 StoreStatus PostgresStore::SessionAccount(const std::string& tokenDigest, int64_t now,
                                           Account& out) {
+    // The use is written at most once a minute a session.
     PgResult result =
-        Run("SELECT a.id, a.login, a.name, a.avatar FROM sessions s"
+        Run("WITH used AS (UPDATE sessions SET used = $2"
+            "   WHERE token = $1 AND expires > $2 AND used < $3)"
+            " SELECT a.id, a.login, a.name, a.avatar FROM sessions s"
             " JOIN accounts a ON a.id = s.account_id WHERE s.token = $1 AND s.expires > $2",
-            {PgParam::Text(tokenDigest), PgParam::Int(now)});
+            {PgParam::Text(tokenDigest), PgParam::Int(now),
+             PgParam::Int(now - kSessionUseResolutionSeconds)});
     if (!result.ok()) return StoreStatus::Failed;
     if (result.rows() == 0) return StoreStatus::NotFound;
     out.id = result.Int(0, 0);

@@ -11,7 +11,7 @@ struct ServiceLimits {
     int signInFailuresPerAddressPerMinute = 30;
     int signInsPerAddressPerMinute = 120;  // many phones may share one address
     int registrationsPerAddressPerMinute = 30;
-    int sessionsPerAccount = 10;  // a new session past this ends the oldest
+    int sessionsPerAccount = 10;  // a new session past this ends the least recently used
     int chatMessagesPerAccountPerMinute = 60;
     int chatMessagesPerAccountPerDay = 1000;
     // What waits for one player: the newest messages up to this many, none older than the

@@ -6,6 +6,10 @@
 
 extern const char kSessionCookieName[];
 const long kSessionLifetimeSeconds = 30L * 24 * 60 * 60;
+// A session's last use is written at most once in this long: the cap on sessions ends the
+// least recently used ones, to the minute. A new session counts as used this long before it
+// opened, so that one in use within the minute outranks any number of fresh sign-ins.
+const long kSessionUseResolutionSeconds = 60;
 
 // A fresh token, or empty when the system could not supply randomness.
 std::string NewSessionToken();

@@ -60,6 +60,8 @@ const char kReaderMapping[] = "PRAGMA mmap_size=2147418112";
 const auto kWriteLockRetry = std::chrono::milliseconds(2);
 // Expired sessions dropped per new session: always a short index range.
 const int kPurgeBatch = 100;
+// Session uses not yet written, at most (about 100 bytes each).
+const size_t kPendingTouchesAtMost = 100000;
 
 // Runs a query to its end, handing each row to `row`; Ok, or Failed on an error.
 template <typename RowFunction>
@@ -279,18 +281,25 @@ bool SqliteStore::CreateSchema(std::string& error) {
     return true;
 }
 
-bool SqliteStore::AddBoundsSchema() {
-    bool hasSent = false;
+bool SqliteStore::AddColumnIfMissing(const char* table, const char* column,
+                                     const std::string& declaration) {
     {
-        SqliteQuery column(
-            *writer_, "SELECT count(*) FROM pragma_table_info('messages') WHERE name = 'sent'");
-        if (column.Step() != SQLITE_ROW) return false;
-        hasSent = column.Int(0) > 0;
+        SqliteQuery present(*writer_, "SELECT count(*) FROM pragma_table_info(?) WHERE name = ?");
+        if (present.Bind(table).Bind(column).Step() != SQLITE_ROW) return false;
+        if (present.Int(0) > 0) return true;
     }
-    // Messages queued before the column existed count from now.
-    std::string addSent = "ALTER TABLE messages ADD COLUMN sent INTEGER NOT NULL DEFAULT " +
-                          std::to_string(static_cast<int64_t>(time(nullptr)));
-    return (hasSent || writer_->Exec(addSent.c_str())) && writer_->Exec(kBoundsSchema);
+    std::string add =
+        std::string("ALTER TABLE ") + table + " ADD COLUMN " + column + " " + declaration;
+    return writer_->Exec(add.c_str());
+}
+
+bool SqliteStore::AddBoundsSchema() {
+    // Messages queued before the column existed count from now; sessions opened before it
+    // count as used least recently.
+    std::string now = std::to_string(static_cast<int64_t>(time(nullptr)));
+    return AddColumnIfMissing("messages", "sent", "INTEGER NOT NULL DEFAULT " + now) &&
+           AddColumnIfMissing("sessions", "used", "INTEGER NOT NULL DEFAULT 0") &&
+           writer_->Exec(kBoundsSchema);
 }
 
 StoreStatus SqliteStore::Ping() {
@@ -337,15 +346,32 @@ StoreStatus SqliteStore::CreateSession(const std::string& tokenDigest, int64_t a
     SqliteQuery purge(db,
                       "DELETE FROM sessions WHERE rowid IN"
                       " (SELECT rowid FROM sessions WHERE expires <= ? LIMIT ?)");
-    // The account's oldest sessions beyond the newest keepPerAccount - 1 end.
+    // The account's least recently used sessions beyond keepPerAccount - 1 end, once the
+    // uses noted since the last new session are written.
+    std::unordered_map<std::string, int64_t> touches;
+    {
+        std::lock_guard<std::mutex> lock(touchMutex_);
+        touches.swap(pendingTouches_);
+    }
+    bool ran = true;
+    for (const auto& use : touches) {
+        SqliteQuery touch(db, "UPDATE sessions SET used = max(used, ?) WHERE token = ?");
+        ran = ran && touch.Bind(use.second).Bind(use.first).Run();
+    }
     SqliteQuery surplus(db,
                         "DELETE FROM sessions WHERE rowid IN"
                         " (SELECT rowid FROM sessions WHERE account_id = ?"
-                        "  ORDER BY expires DESC, rowid DESC LIMIT -1 OFFSET ?)");
-    SqliteQuery insert(db, "INSERT INTO sessions(token, account_id, expires) VALUES(?, ?, ?)");
-    bool ran = purge.Bind(expires - kSessionLifetimeSeconds).Bind(kPurgeBatch).Run() &&
-               surplus.Bind(accountId).Bind(keepPerAccount - 1).Run() &&
-               insert.Bind(tokenDigest).Bind(accountId).Bind(expires).Run();
+                        "  ORDER BY used DESC, rowid DESC LIMIT -1 OFFSET ?)");
+    SqliteQuery insert(db,
+                       "INSERT INTO sessions(token, account_id, expires, used) VALUES(?, ?, ?, ?)");
+    const int64_t now = expires - kSessionLifetimeSeconds;
+    ran = ran && purge.Bind(now).Bind(kPurgeBatch).Run() &&
+          surplus.Bind(accountId).Bind(keepPerAccount - 1).Run() &&
+          insert.Bind(tokenDigest)
+              .Bind(accountId)
+              .Bind(expires)
+              .Bind(now - kSessionUseResolutionSeconds)
+              .Run();
     return write.Finish(Done(ran));
 }
 
@@ -353,7 +379,7 @@ StoreStatus SqliteStore::SessionAccount(const std::string& tokenDigest, int64_t 
     ReadLease lease(*this);
     if (!lease.ok()) return StoreStatus::Failed;
     SqliteQuery query(lease.connection(),
-                      "SELECT a.id, a.login, a.name, a.avatar FROM sessions s"
+                      "SELECT a.id, a.login, a.name, a.avatar, s.used FROM sessions s"
                       " JOIN accounts a ON a.id = s.account_id"
                       " WHERE s.token = ? AND s.expires > ?");
     int rc = query.Bind(tokenDigest).Bind(now).Step();
@@ -363,6 +389,13 @@ StoreStatus SqliteStore::SessionAccount(const std::string& tokenDigest, int64_t 
     out.login = query.Text(1);
     out.name = query.Text(2);
     out.avatar = static_cast<int32_t>(query.Int(3));
+    if (query.Int(4) < now - kSessionUseResolutionSeconds) {
+        std::lock_guard<std::mutex> lock(touchMutex_);
+        // Bounded: past it, a use waits until the noted ones are written.
+        if (pendingTouches_.size() < kPendingTouchesAtMost || pendingTouches_.count(tokenDigest)) {
+            pendingTouches_[tokenDigest] = now;
+        }
+    }
     return StoreStatus::Ok;
 }
 

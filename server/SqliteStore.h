@@ -9,6 +9,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/GameStore.h"
@@ -55,6 +57,8 @@ private:
     [[nodiscard]] bool CreateSchema(std::string& error);
     // Inside CreateSchema's transaction: the tables and columns of the storage bounds.
     [[nodiscard]] bool AddBoundsSchema();
+    [[nodiscard]] bool AddColumnIfMissing(const char* table, const char* column,
+                                          const std::string& declaration);
     // Returns once commit number `ticket` is on disk.
     void WaitUntilDurable(uint64_t ticket);
     void SyncLog();
@@ -70,4 +74,8 @@ private:
     int walFd_ = -1;  // used by the one syncing thread only
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<SqliteConnection>> idleReaders_;
+    // Sessions seen in use (digest → Unix seconds) and not yet written: a read never waits for
+    // the writer, so the next new session writes them before it picks which ones end.
+    std::mutex touchMutex_;
+    std::unordered_map<std::string, int64_t> pendingTouches_;
 };

@@ -129,16 +129,26 @@ TEST_F(LimitsTest, TheCommandLineNamesTheInstanceAndTrustsAProxy) {
     }
 }
 
-TEST_F(LimitsTest, AnAccountKeepsItsNewestSessions) {
+// Sign-ins from elsewhere end the sessions least recently used (to the minute), so the phone
+// that is playing keeps its own.
+TEST_F(LimitsTest, AnAccountKeepsItsMostRecentlyUsedSessions) {
     Start(R"({"sessions_per_account": 3})");
     std::vector<ServiceClient> phones;
     phones.push_back(SignedIn("alice"));
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         phones.push_back(Client());
         ASSERT_EQ(phones.back().Login("alice"), 0);
     }
-    EXPECT_NE(phones[0].Get("value_get.php"), 0) << "the oldest session ended";
-    for (size_t i = 1; i < phones.size(); ++i) EXPECT_EQ(phones[i].Get("value_get.php"), 0) << i;
+    // A minute later the first phone is still playing.
+    ASSERT_TRUE(ChangeTestDatabase(server.databasePath(), "UPDATE sessions SET used = used - 120"));
+    ASSERT_EQ(phones[0].Get("value_get.php"), 0);
+    for (int i = 0; i < 10; ++i) {
+        ServiceClient elsewhere = Client();
+        ASSERT_EQ(elsewhere.Login("alice"), 0) << i;
+        ASSERT_EQ(phones[0].Get("value_get.php"), 0) << "the playing phone, after sign-in " << i;
+    }
+    EXPECT_NE(phones[1].Get("value_get.php"), 0) << "the least recently used ended";
+    EXPECT_NE(phones[2].Get("value_get.php"), 0);
 }
 
 TEST_F(LimitsTest, ChatAndFriendRequestsPerAccount) {
