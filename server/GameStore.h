@@ -75,8 +75,13 @@ public:
     virtual StoreStatus FindAccount(const std::string& login, Account& out) = 0;
 
     // Sessions are kept by the digest of their token; `now` and `expires` are Unix seconds.
-    // Ok when a trivial query answers: what a health check asks.
+    // Ok when a trivial query answers and the store can make writes last: what a health
+    // check asks.
     virtual StoreStatus Ping() = 0;
+    // Whether a write this thread made since the last call was acknowledged by the database
+    // but may not last (the disk failed to sync it); clears the note. The service then
+    // answers that request as failed, whatever the write's own result said.
+    virtual bool TakeUnsyncedWrite() { return false; }
 
     // Opening a session ends the account's least recently used ones beyond `keepPerAccount`
     // live sessions, and drops some sessions past their end. SessionAccount notes a session's

@@ -75,6 +75,10 @@ StoreStatus Done(bool ran) {
     return ran ? StoreStatus::Ok : StoreStatus::Failed;
 }
 
+// Set by a write of this thread whose commit a failed sync may have lost; see
+// TakeUnsyncedWrite.
+thread_local bool unsyncedWrite = false;
+
 bool IsBusy(int rc) {
     return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
 }
@@ -125,6 +129,8 @@ private:
 class SqliteStore::WriteTransaction {
 public:
     explicit WriteTransaction(SqliteStore& store) : store_(store) {
+        // Writing into a file that was deleted or replaced would be lost at the next start.
+        if (!store_.FileStillOurs()) return;
         auto deadline = std::chrono::steady_clock::now() + kWriteLockWait;
         for (;;) {
             std::unique_lock<std::mutex> lock(store_.writeMutex_);
@@ -148,7 +154,7 @@ public:
             store_.writer_->Exec("ROLLBACK");
         }
         lock_.unlock();
-        if (ticket != 0) store_.WaitUntilDurable(ticket);
+        if (ticket != 0 && !store_.WaitUntilDurable(ticket)) unsyncedWrite = true;
     }
     WriteTransaction(const WriteTransaction&) = delete;
     WriteTransaction& operator=(const WriteTransaction&) = delete;
@@ -169,8 +175,11 @@ private:
     bool committed_ = false;
 };
 
-void SqliteStore::WaitUntilDurable(uint64_t ticket) {
+bool SqliteStore::WaitUntilDurable(uint64_t ticket) {
     std::unique_lock<std::mutex> lock(syncMutex_);
+    // Any failure while this commit waits counts against it: a failed sync may have covered
+    // it, and a later one that succeeds does not bring back what the disk dropped.
+    const uint64_t failuresBefore = failedSyncs_;
     while (synced_ < ticket) {
         if (syncing_) {
             syncDone_.wait(lock);
@@ -181,15 +190,29 @@ void SqliteStore::WaitUntilDurable(uint64_t ticket) {
         syncing_ = true;
         uint64_t target = commits_.load();
         lock.unlock();
-        SyncLog();
+        bool synced = SyncLog();
         lock.lock();
+        if (!synced) ++failedSyncs_;
+        syncFailing_ = !synced;
         syncing_ = false;
         synced_ = std::max(synced_, target);
         syncDone_.notify_all();
     }
+    return failedSyncs_ == failuresBefore;
 }
 
-void SqliteStore::SyncLog() {
+bool SqliteStore::TakeUnsyncedWrite() {
+    bool unsynced = unsyncedWrite;
+    unsyncedWrite = false;
+    return unsynced;
+}
+
+bool SqliteStore::FileStillOurs() const {
+    struct stat now {};
+    return stat(path_.c_str(), &now) == 0 && now.st_dev == fileDevice_ && now.st_ino == fileInode_;
+}
+
+bool SqliteStore::SyncLog() {
     // Commits reach the write-ahead log file as plain writes (synchronous=NORMAL); syncing
     // that file is what makes them survive a power cut. SQLite may remove and make the file
     // anew (when the last connection to it closes), so it is reopened when it changed.
@@ -215,7 +238,9 @@ void SqliteStore::SyncLog() {
     if (walFd_ >= 0 && fdatasync(walFd_) != 0) {
         std::fprintf(stderr, "tesvo-server: cannot sync %s: %s\n", walPath.c_str(),
                      std::strerror(errno));
+        return false;
     }
+    return true;
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string& error) {
@@ -230,6 +255,13 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
         return nullptr;
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, std::move(writer)));
+    struct stat opened {};
+    if (stat(path.c_str(), &opened) != 0) {
+        error = std::string("cannot stat the database file: ") + std::strerror(errno);
+        return nullptr;
+    }
+    store->fileDevice_ = opened.st_dev;
+    store->fileInode_ = opened.st_ino;
     if (!store->CreateSchema(error)) return nullptr;
     // From now on a lock held from outside is waited for by WriteTransaction, not SQLite.
     sqlite3_busy_timeout(store->writer_->handle(), 0);
@@ -303,6 +335,8 @@ bool SqliteStore::AddBoundsSchema() {
 }
 
 StoreStatus SqliteStore::Ping() {
+    // Up only while writes can last: the last sync worked and the file is the one opened.
+    if (syncFailing_ || !FileStillOurs()) return StoreStatus::Failed;
     ReadLease lease(*this);
     if (!lease.ok()) return StoreStatus::Failed;
     SqliteQuery query(lease.connection(), "SELECT 1");

@@ -6,6 +6,8 @@
 // database locked; reads take a connection of their own from a pool that grows to the number of
 // threads reading at once, and go on meanwhile.
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -18,6 +20,7 @@
 
 class SqliteStore : public GameStore {
 public:
+    bool TakeUnsyncedWrite() override;
     // Opens (creating when missing) the database at `path`; null and `error` on failure.
     static std::unique_ptr<SqliteStore> Open(const std::string& path, std::string& error);
     ~SqliteStore() override;
@@ -57,11 +60,14 @@ private:
     [[nodiscard]] bool CreateSchema(std::string& error);
     // Inside CreateSchema's transaction: the tables and columns of the storage bounds.
     [[nodiscard]] bool AddBoundsSchema();
+    // Whether the file at path_ is still the one opened (not deleted, not replaced).
+    bool FileStillOurs() const;
     [[nodiscard]] bool AddColumnIfMissing(const char* table, const char* column,
                                           const std::string& declaration);
-    // Returns once commit number `ticket` is on disk.
-    void WaitUntilDurable(uint64_t ticket);
-    void SyncLog();
+    // Returns once commit number `ticket` was synced; false when a sync failed meanwhile (the
+    // commit may be lost).
+    bool WaitUntilDurable(uint64_t ticket);
+    bool SyncLog();
 
     std::string path_;
     std::mutex writeMutex_;
@@ -71,6 +77,10 @@ private:
     std::condition_variable syncDone_;
     uint64_t synced_ = 0;  // commits known to be on disk
     bool syncing_ = false;
+    uint64_t failedSyncs_ = 0;              // counted under syncMutex_
+    std::atomic<bool> syncFailing_{false};  // the last sync failed
+    dev_t fileDevice_ = 0;                  // the opened file, to tell it from a newer one
+    ino_t fileInode_ = 0;
     int walFd_ = -1;  // used by the one syncing thread only
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<SqliteConnection>> idleReaders_;

@@ -127,7 +127,15 @@ FriendRequestBounds WebGameService::friendRequestBounds() const {
 }
 
 ScriptRouter::Handler WebGameService::Handler(Script script) {
-    return [this, script](const HttpRequest& req, HttpReply& res) { script(*this, req, res); };
+    return [this, script](const HttpRequest& req, HttpReply& res) {
+        (void)store_.TakeUnsyncedWrite();  // a note left by an earlier request of this thread
+        script(*this, req, res);
+        // A write the disk failed to sync may be gone after a power cut: not acknowledged.
+        if (store_.TakeUnsyncedWrite()) {
+            res = HttpReply();
+            ReplyCode(res, kReplyStoreFailed);
+        }
+    };
 }
 
 void WebGameService::Reply(HttpReply& res, const Json::Value& body) {

@@ -75,6 +75,12 @@ pid_t ServerProcess::Launch(const std::vector<std::string>& arguments, int stdou
     std::vector<char*> argv;
     for (std::string& argument : all) argv.push_back(argument.data());
     argv.push_back(nullptr);
+    // Made before the fork: the child only calls what is safe between fork and exec.
+    std::vector<std::string> environment = extraEnvironment;
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry != nullptr; ++entry) envp.push_back(*entry);
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     std::string errorPath = directory_ + "/stderr.log";
     const pid_t parent = getpid();
     pid_t pid = fork();
@@ -86,7 +92,7 @@ pid_t ServerProcess::Launch(const std::vector<std::string>& arguments, int stdou
         if (stdoutFd >= 0) dup2(stdoutFd, STDOUT_FILENO);
         int errorFd = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (errorFd >= 0) dup2(errorFd, STDERR_FILENO);
-        execv(TESVO_SERVER_PATH, argv.data());
+        execve(TESVO_SERVER_PATH, argv.data(), envp.data());
         _exit(127);
     }
     return pid;
