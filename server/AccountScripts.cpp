@@ -15,7 +15,7 @@ using Response = HttpReply;
 void Register(WebGameService& service, const Request& req, Response& res) {
     SignedForm form;
     if (!service.ReadForm(req, res, {{"login", 31}, {"password", 31}, {"name", 31}}, form)) return;
-    if (!service.WithinRate(req, res, "registrations_per_address", req.clientAddress,
+    if (!service.WithinRate(req, res, "registrations_per_address", req.network,
                             service.limits().registrationsPerAddressPerMinute)) {
         return;
     }
@@ -42,7 +42,7 @@ void Register(WebGameService& service, const Request& req, Response& res) {
 void Login(WebGameService& service, const Request& req, Response& res) {
     SignedForm form;
     if (!service.ReadForm(req, res, {{"login", 31}, {"password", 31}}, form)) return;
-    if (!service.WithinRate(req, res, "sign_ins_per_address", req.clientAddress,
+    if (!service.WithinRate(req, res, "sign_ins_per_address", req.network,
                             service.limits().signInsPerAddressPerMinute)) {
         return;
     }
@@ -62,7 +62,7 @@ void Login(WebGameService& service, const Request& req, Response& res) {
     // unknown login counts only against the address, so no name is locked before it exists.
     const ServiceLimits& limits = service.limits();
     bool addressWithin =
-        service.rates().Allow(std::string("sign_in_failures_per_address\n") + req.clientAddress,
+        service.rates().Allow(std::string("sign_in_failures_per_address\n") + req.network,
                               limits.signInFailuresPerAddressPerMinute);
     bool loginWithin =
         !known || service.rates().Allow(std::string("sign_in_failures_per_login\n") + login,

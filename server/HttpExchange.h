@@ -15,6 +15,9 @@ struct HttpRequest {
     std::string body;
     // The client's address: the TCP peer, or the "X-Real-IP" a trusted proxy passed on.
     std::string clientAddress;
+    // Its network, what the per-address limits count: an IPv4 address itself, an IPv6
+    // address's prefix (a /64 unless set otherwise), as one user holds a whole /64.
+    std::string network;
 
     // The first header of that name (compared without case), or empty.
     std::string get_header_value(const std::string& name) const;

@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <iterator>
+#include <list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -39,6 +41,17 @@ std::string CanonicalAddress(const std::string& text) {
         return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string();
     }
     return address.to_string();
+}
+
+std::string NetworkOf(const std::string& address, int ipv6PrefixBits) {
+    boost::system::error_code ec;
+    asio::ip::address parsed = asio::ip::make_address(address, ec);
+    if (ec || !parsed.is_v6() || ipv6PrefixBits >= 128) return address;
+    asio::ip::address_v6::bytes_type bytes = parsed.to_v6().to_bytes();
+    for (size_t bit = static_cast<size_t>(std::max(ipv6PrefixBits, 0)); bit < 128; ++bit) {
+        bytes[bit / 8] = static_cast<unsigned char>(bytes[bit / 8] & ~(0x80u >> (bit % 8)));
+    }
+    return asio::ip::make_address_v6(bytes).to_string() + "/" + std::to_string(ipv6PrefixBits);
 }
 
 std::string ClientAddress(const std::string& peer, const std::string& realIpHeader,
@@ -101,6 +114,52 @@ private:
     std::map<std::string, size_t> perAddress_;
 };
 
+// A kept-alive connection waiting for its next request, which the acceptor may close to make
+// room at the total cap.
+class Reclaimable {
+public:
+    virtual ~Reclaimable() = default;
+    // Closes the connection if it is still waiting (called on the acceptor's thread).
+    virtual void Reclaim() = 0;
+    // On the idle list; read and written under IdleConnections' lock only.
+    bool idleListed = false;
+};
+
+// The idle kept-alive connections, the longest idle first. An entry is removed by its
+// connection when its next request begins, or taken by the acceptor.
+class IdleConnections {
+public:
+    using Entry = std::list<std::weak_ptr<Reclaimable>>::iterator;
+
+    Entry Add(const std::shared_ptr<Reclaimable>& connection) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        connection->idleListed = true;
+        return idle_.insert(idle_.end(), connection);
+    }
+    void Remove(Reclaimable& connection, Entry entry) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (connection.idleListed) idle_.erase(entry);
+        connection.idleListed = false;
+    }
+    // The longest idle connection, taken off the list; null when none.
+    std::shared_ptr<Reclaimable> TakeOldest() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        while (!idle_.empty()) {
+            std::shared_ptr<Reclaimable> oldest = idle_.front().lock();
+            idle_.pop_front();
+            if (oldest) {
+                oldest->idleListed = false;
+                return oldest;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    std::mutex mutex_;
+    std::list<std::weak_ptr<Reclaimable>> idle_;
+};
+
 class HttpServer::Impl {
 public:
     Impl(HttpServerLimits caps, std::vector<std::string> proxies, Dispatch onRequest,
@@ -140,9 +199,11 @@ public:
     // Before the contexts: connections still queued in them when the server stops give their
     // slot back as the contexts are destroyed.
     ConnectionCount connections;
+    IdleConnections idle;
     // The first also runs the acceptor; accepted connections go to each in turn.
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     size_t nextContext = 0;  // used only by the acceptor's handler
+    size_t reclaiming = 0;   // idle connections closed to make room and maybe still open
     tcp::acceptor acceptor;
     asio::steady_timer retryTimer;
     // After the contexts: requests still queued here hold connections of theirs.
@@ -157,7 +218,7 @@ using Reply = http::response<http::string_body>;
 using SharedReply = http::response<http::buffer_body>;
 
 // One client connection: reads a request, answers it, and goes on while it is kept alive.
-class Connection : public std::enable_shared_from_this<Connection> {
+class Connection : public Reclaimable, public std::enable_shared_from_this<Connection> {
 public:
     Connection(HttpServer::Impl& server, tcp::socket socket, std::string peer,
                std::unique_ptr<ConnectionCount::Slot> slot)
@@ -170,6 +231,13 @@ public:
     void Start() { ReadRequest(); }
     beast::tcp_stream::executor_type executor() { return stream_.get_executor(); }
 
+    void Reclaim() override {
+        asio::post(stream_.get_executor(), [self = shared_from_this()] {
+            // Its next request may have begun meanwhile: that one is served.
+            if (self->waitingIdle_) self->Close();
+        });
+    }
+
 private:
     const HttpServerLimits& limits() const { return server_.limits; }
 
@@ -178,8 +246,12 @@ private:
     void AwaitNextRequest() {
         if (buffer_.size() > 0) return ReadRequest();
         stream_.expires_after(std::chrono::milliseconds(limits().idleTimeoutMs));
+        waitingIdle_ = true;
+        idleEntry_ = server_.idle.Add(shared_from_this());
         stream_.async_read_some(buffer_.prepare(512),
                                 [self = shared_from_this()](beast::error_code ec, size_t bytes) {
+                                    self->waitingIdle_ = false;
+                                    self->server_.idle.Remove(*self, self->idleEntry_);
                                     if (ec) return self->Close();
                                     self->buffer_.commit(bytes);
                                     self->ReadRequest();
@@ -272,6 +344,7 @@ private:
         in->body = std::move(request.body());
         in->clientAddress =
             ClientAddress(peer_, in->get_header_value("X-Real-IP"), server_.trustedProxies);
+        in->network = NetworkOf(in->clientAddress, limits().ipv6PrefixBits);
         if (server_.aside && server_.mayWait(*in)) {
             // Nothing reads or writes this connection meanwhile: it waits for the reply.
             return asio::post(*server_.aside, [self = shared_from_this(), in] {
@@ -347,6 +420,8 @@ private:
     std::shared_ptr<const std::string> sharedBody_;  // the bytes sharedReply_ points into
     std::string peer_;
     std::unique_ptr<ConnectionCount::Slot> slot_;
+    bool waitingIdle_ = false;  // on the connection's own thread
+    IdleConnections::Entry idleEntry_;
 };
 
 }  // namespace
@@ -366,10 +441,23 @@ void HttpServer::Impl::Accept() {
         tcp::endpoint remote = socket.remote_endpoint(peerError);
         if (!peerError) {
             std::string peer = CanonicalAddress(remote.address().to_string());
+            std::string network = NetworkOf(peer, limits.ipv6PrefixBits);
             const char* limit = nullptr;
             std::unique_ptr<ConnectionCount::Slot> slot =
-                connections.Take(peer, limits.connections, limits.connectionsPerAddress,
+                connections.Take(network, limits.connections, limits.connectionsPerAddress,
                                  !IsTrustedProxy(peer), limit);
+            if (!slot && std::strcmp(limit, "connections") == 0) {
+                // At the cap the longest idle kept-alive connection makes room: its slot comes
+                // back once it has closed, so the total is over by as many as are closing.
+                if (std::shared_ptr<Reclaimable> oldest = idle.TakeOldest()) {
+                    oldest->Reclaim();
+                    slot = connections.Take(network, limits.connections + ++reclaiming,
+                                            limits.connectionsPerAddress, !IsTrustedProxy(peer),
+                                            limit);
+                }
+            } else if (slot) {
+                reclaiming = 0;  // below the cap again: every closing one has closed
+            }
             if (slot) {
                 socket.set_option(tcp::no_delay(true), peerError);
                 auto connection =

@@ -56,6 +56,7 @@ bool ReadLimits(const Json::Value& limits, ServerOptions& out, std::string& erro
            ReadInt(limits, {"connections_per_address", 1, 10000000}, h.connectionsPerAddress,
                    error) &&
            ReadInt(limits, {"listen_backlog", 1, 65535}, h.listenBacklog, error) &&
+           ReadInt(limits, {"ipv6_prefix_bits", 1, 128}, h.ipv6PrefixBits, error) &&
            ReadInt(limits, {"database_wait_ms", 500, 600000}, out.databaseWaitMs, error) &&
            ReadInt(limits, {"sign_in_failures_per_login_per_minute", 1, INT_MAX},
                    s.signInFailuresPerLoginPerMinute, error) &&

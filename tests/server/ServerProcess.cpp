@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,6 +90,10 @@ pid_t ServerProcess::Launch(const std::vector<std::string>& arguments, int stdou
         // keeps running or holds the test's output open.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
+        if (descriptorLimit != 0) {
+            rlimit limit{descriptorLimit, descriptorLimit};
+            if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+        }
         if (stdoutFd >= 0) dup2(stdoutFd, STDOUT_FILENO);
         int errorFd = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (errorFd >= 0) dup2(errorFd, STDERR_FILENO);
