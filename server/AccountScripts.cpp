@@ -36,7 +36,7 @@ void Register(WebGameService& service, const Request& req, Response& res) {
         service.store().FindAccount(login, account) != StoreStatus::Ok) {
         return WebGameService::ReplyCode(res, kReplyStoreFailed);
     }
-    if (service.StartSession(account, res)) WebGameService::ReplyCode(res, kReplyOk);
+    if (service.StartSession(req, account, res)) WebGameService::ReplyCode(res, kReplyOk);
 }
 
 void Login(WebGameService& service, const Request& req, Response& res) {
@@ -55,7 +55,7 @@ void Login(WebGameService& service, const Request& req, Response& res) {
     // out by guessing at that player's login.
     bool known = status == StoreStatus::Ok;
     if (known && PasswordMatches(account.passwordRecord, form.Get("password"))) {
-        if (service.StartSession(account, res)) WebGameService::ReplyCode(res, kReplyOk);
+        if (service.StartSession(req, account, res)) WebGameService::ReplyCode(res, kReplyOk);
         return;
     }
     // Failures count per address, and wrong passwords also per login from any address. An

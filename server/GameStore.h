@@ -96,7 +96,8 @@ public:
     virtual StoreStatus SetValue(int64_t accountId, const std::string& text) = 0;
     virtual StoreStatus GetValue(int64_t accountId, StoredValue& out) = 0;
 
-    // Keeps the better of the stored and the given score.
+    // Keeps the better of the stored and the given score: Ok when the stored one rose,
+    // Exists when it was as good already.
     virtual StoreStatus SubmitScore(int64_t accountId, int32_t score) = 0;
     // Best first; ties go to whoever reached the score first.
     virtual StoreStatus Ranking(int limit, std::vector<RankEntry>& out) = 0;

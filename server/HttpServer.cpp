@@ -43,6 +43,16 @@ std::string CanonicalAddress(const std::string& text) {
     return address.to_string();
 }
 
+namespace {
+
+bool IsLoopback(const std::string& address) {
+    boost::system::error_code ec;
+    asio::ip::address parsed = asio::ip::make_address(address, ec);
+    return !ec && parsed.is_loopback();
+}
+
+}  // namespace
+
 std::string NetworkOf(const std::string& address, int ipv6PrefixBits) {
     boost::system::error_code ec;
     asio::ip::address parsed = asio::ip::make_address(address, ec);
@@ -272,6 +282,15 @@ private:
         if (ec) return Refuse(ec);
         const Request& request = parser_->get();
         if (request.method() == http::verb::unknown) return Answer(501, "unknown method");
+        // A body whose end is not a final chunked coding could be read as no body and then
+        // served as a request of its own; nginx refuses both, a front that passes them on
+        // must not get them served.
+        if (request.version() >= 11 && request.find(http::field::host) == request.end()) {
+            return Answer(400, "missing host");
+        }
+        if (request.find(http::field::transfer_encoding) != request.end() && !parser_->chunked()) {
+            return Answer(400, "unsupported transfer encoding");
+        }
         if (beast::iequals(request[http::field::expect], "100-continue")) {
             // The client waits for this before it sends the body.
             auto proceed = std::make_shared<http::response<http::empty_body>>(
@@ -345,6 +364,9 @@ private:
         in->clientAddress =
             ClientAddress(peer_, in->get_header_value("X-Real-IP"), server_.trustedProxies);
         in->network = NetworkOf(in->clientAddress, limits().ipv6PrefixBits);
+        const bool trustedPeer = server_.IsTrustedProxy(peer_);
+        in->fromOperator = (trustedPeer || IsLoopback(peer_)) && in->clientAddress == peer_;
+        in->overTls = trustedPeer && beast::iequals(request["X-Forwarded-Proto"], "https");
         if (server_.aside && server_.mayWait(*in)) {
             // Nothing reads or writes this connection meanwhile: it waits for the reply.
             return asio::post(*server_.aside, [self = shared_from_this(), in] {

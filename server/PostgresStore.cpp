@@ -203,7 +203,8 @@ StoreStatus PostgresStore::SubmitScore(int64_t accountId, int32_t score) {
         Run("UPDATE accounts SET score = $1, score_order = nextval('score_order')"
             " WHERE id = $2 AND (score IS NULL OR score < $1)",
             {PgParam::Int(score), PgParam::Int(accountId)});
-    return result.ok() ? StoreStatus::Ok : StoreStatus::Failed;
+    if (!result.ok()) return StoreStatus::Failed;
+    return result.affected() > 0 ? StoreStatus::Ok : StoreStatus::Exists;
 }
 
 StoreStatus PostgresStore::Ranking(int limit, std::vector<RankEntry>& out) {

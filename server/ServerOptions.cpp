@@ -83,7 +83,8 @@ bool ReadLimits(const Json::Value& limits, ServerOptions& out, std::string& erro
            ReadInt(limits, {"pending_friend_requests_per_player", 1, INT_MAX},
                    s.pendingFriendRequestsPerPlayer, error) &&
            ReadInt(limits, {"highest_score", 0, INT_MAX}, s.highestScore, error) &&
-           ReadBool(limits, "chat_to_friends_only", s.chatToFriendsOnly, error);
+           ReadBool(limits, "chat_to_friends_only", s.chatToFriendsOnly, error) &&
+           ReadBool(limits, "secure_cookies", s.secureCookies, error);
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ struct ServiceLimits {
     // A requester the player refused may not ask again for this long.
     int refusedFriendRequestWaitHours = 72;
     bool chatToFriendsOnly = true;  // the game writes only to friends
+    // Session cookies marked Secure whatever the request says (every client comes over TLS).
+    bool secureCookies = false;
     int friendRequestsPerAccountPerMinute = 20;
     int pendingFriendRequestsPerPlayer = 50;  // filed by one player and not yet answered
     // Six levels of ten questions at the most an answer earns (5, plus 3 with a cheering

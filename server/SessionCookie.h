@@ -17,5 +17,6 @@ std::string NewSessionToken();
 std::string SessionTokenFromCookieHeader(const std::string& header);
 std::string SessionDigest(const std::string& token);
 // Set-Cookie values that start and end a session.
-std::string SessionSetCookie(const std::string& token);
+// `secure` marks it for TLS only.
+std::string SessionSetCookie(const std::string& token, bool secure = false);
 std::string SessionClearCookie();

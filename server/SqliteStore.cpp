@@ -473,7 +473,8 @@ StoreStatus SqliteStore::SubmitScore(int64_t accountId, int32_t score) {
     SqliteQuery query(write.connection(),
                       "UPDATE accounts SET score = ?1, score_at = julianday('now')"
                       " WHERE id = ?2 AND (score IS NULL OR score < ?1)");
-    return write.Finish(Done(query.Bind(score).Bind(accountId).Run()));
+    if (!query.Bind(score).Bind(accountId).Run()) return write.Finish(StoreStatus::Failed);
+    return write.Finish(write.connection().changes() > 0 ? StoreStatus::Ok : StoreStatus::Exists);
 }
 
 StoreStatus SqliteStore::Ranking(int limit, std::vector<RankEntry>& out) {

@@ -18,7 +18,8 @@ WebGameService::WebGameService(GameStore& store, std::string signKey, std::strin
       limits_(limits),
       instance_(std::move(instance)) {
     // Health checks of a proxy: cheap, unauthenticated and never rate limited.
-    router_.Get("/webgame/ping", [this](const HttpRequest&, HttpReply& res) { Ping(res); });
+    router_.Get("/webgame/ping",
+                [this](const HttpRequest& req, HttpReply& res) { Ping(req, res); });
     InstallAccountScripts(router_, *this);
     InstallFriendScripts(router_, *this);
     InstallChatScripts(router_, *this);
@@ -39,10 +40,11 @@ bool WebGameService::MayWait(const HttpRequest& req) {
     return req.path == "/webgame/logout.php" || req.path == "/webgame/chat.php";
 }
 
-void WebGameService::Ping(HttpReply& res) {
+void WebGameService::Ping(const HttpRequest& req, HttpReply& res) {
     bool answers = store_.Ping() == StoreStatus::Ok;
     Json::Value body(Json::objectValue);
-    body["instance"] = instance_;
+    // Anyone else learns only up or down, not which instance answered.
+    if (req.fromOperator) body["instance"] = instance_;
     body["database"] = answers;
     res.status = answers ? 200 : 503;
     Reply(res, body);
@@ -77,7 +79,7 @@ bool WebGameService::Authenticate(const HttpRequest& req, HttpReply& res, Accoun
     return false;
 }
 
-bool WebGameService::StartSession(const Account& account, HttpReply& res) {
+bool WebGameService::StartSession(const HttpRequest& req, const Account& account, HttpReply& res) {
     std::string token = NewSessionToken();
     int64_t now = static_cast<int64_t>(time(nullptr));
     if (token.empty() ||
@@ -86,7 +88,7 @@ bool WebGameService::StartSession(const Account& account, HttpReply& res) {
         ReplyCode(res, kReplyStoreFailed);
         return false;
     }
-    res.set_header("Set-Cookie", SessionSetCookie(token));
+    res.set_header("Set-Cookie", SessionSetCookie(token, req.overTls || limits_.secureCookies));
     return true;
 }
 

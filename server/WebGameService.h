@@ -48,8 +48,9 @@ public:
                   SignedForm& form);
     // Finds the player of the request's session cookie. On failure answers "not signed in".
     bool Authenticate(const HttpRequest& req, HttpReply& res, Account& player);
-    // Opens a session for `account` and sets its cookie; false (and a refusal) on failure.
-    bool StartSession(const Account& account, HttpReply& res);
+    // Opens a session for `account` and sets its cookie (Secure when `req` came over TLS or
+    // the limits say every client does); false (and a refusal) on failure.
+    bool StartSession(const HttpRequest& req, const Account& account, HttpReply& res);
     // Ends the request's session, if any, and clears its cookie.
     void EndSession(const HttpRequest& req, HttpReply& res);
     // Counts one event of `kind` for `key`; past `perMinute` answers "too many", logs the
@@ -67,7 +68,7 @@ public:
     static void ReplyCode(HttpReply& res, int code);
 
 private:
-    void Ping(HttpReply& res);
+    void Ping(const HttpRequest& req, HttpReply& res);
 
     GameStore& store_;
     std::string signKey_;

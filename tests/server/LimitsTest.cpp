@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "server/StoreLocation.h"
+#include "signing/RequestSigning.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/server/ServiceClient.h"
 #include "tests/server/TestDatabase.h"
@@ -102,6 +103,70 @@ TEST_F(LimitsTest, OnlyBehindATrustedProxyIsTheAddressTaken) {
     EXPECT_EQ(behind.lastStatus, kTooMany);
     behind.realIp = "::ffff:10.0.0.8";
     EXPECT_EQ(behind.Register("c5"), 0);
+}
+
+// Through a trusted proxy that says the player came over TLS the session cookie is Secure,
+// and the health check tells a player only up or down; the operator sees the instance.
+TEST_F(LimitsTest, BehindAProxyTheCookieIsSecureAndPingSaysOnlyUpOrDown) {
+    Start("{}", R"(["127.0.0.1"])");
+    auto signIn = [this](const char* login, const httplib::Headers& headers) {
+        httplib::Client client("127.0.0.1", server.port());
+        std::string body =
+            SignedBody({{"login", login}, {"password", TestAccountPassword()}, {"name", login}},
+                       TestSignKey());
+        auto reply = client.Post("/webgame/register.php", headers, body,
+                                 "application/x-www-form-urlencoded");
+        return reply ? reply->get_header_value("Set-Cookie") : std::string("<no reply>");
+    };
+    EXPECT_NE(
+        signIn("a1", {{"X-Real-IP", "10.0.0.1"}, {"X-Forwarded-Proto", "https"}}).find("; Secure"),
+        std::string::npos);
+    EXPECT_EQ(signIn("a2", {{"X-Real-IP", "10.0.0.2"}}).find("Secure"), std::string::npos);
+
+    httplib::Client client("127.0.0.1", server.port());
+    auto player = client.Get("/webgame/ping", {{"X-Real-IP", "10.0.0.3"}});
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->body, R"({"database":true})");
+    auto operatorPing = client.Get("/webgame/ping");
+    ASSERT_TRUE(operatorPing);
+    EXPECT_NE(operatorPing->body.find("\"instance\""), std::string::npos);
+}
+
+TEST_F(LimitsTest, TheSettingMarksEveryCookieSecure) {
+    Start(R"({"secure_cookies": true})");
+    ServiceClient alice = Client();
+    httplib::Client client("127.0.0.1", server.port());
+    std::string body =
+        SignedBody({{"login", "alice"}, {"password", TestAccountPassword()}, {"name", "alice"}},
+                   TestSignKey());
+    auto reply = client.Post("/webgame/register.php", body, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(reply);
+    EXPECT_NE(reply->get_header_value("Set-Cookie").find("; Secure"), std::string::npos);
+}
+
+// Only a score that rose drops the cached ranking: a flood of scores that change nothing
+// keeps serving it from the cache.
+TEST_F(LimitsTest, AScoreThatChangesNothingKeepsTheCachedRanking) {
+    Start("{}");
+    ServiceClient alice = SignedIn("alice");
+    ServiceClient bob = SignedIn("bob");
+    auto top = [&alice] {
+        Json::Value reply;
+        return alice.Get("rank.php", &reply) == 0 && reply["rank"].size() > 0
+                   ? reply["rank"][0]["score"].asString()
+                   : std::string("<none>");
+    };
+    ASSERT_EQ(alice.Post("rank_set.php", {{"score", "100"}}), 0);
+    ASSERT_EQ(bob.Post("rank_set.php", {{"score", "50"}}), 0);
+    EXPECT_EQ(top(), "100");
+    // Changed behind the service's back: only a new ranking would show it.
+    ASSERT_TRUE(ChangeTestDatabase(server.databasePath(),
+                                   "UPDATE accounts SET score = 700 WHERE login = 'bob'"));
+    EXPECT_EQ(alice.Post("rank_set.php", {{"score", "0"}}), 0);
+    EXPECT_EQ(alice.Post("rank_set.php", {{"score", "100"}}), 0);
+    EXPECT_EQ(top(), "100") << "served from the cache";
+    EXPECT_EQ(alice.Post("rank_set.php", {{"score", "101"}}), 0);
+    EXPECT_EQ(top(), "700");
 }
 
 TEST_F(LimitsTest, AnUntrustedPeerCannotChooseItsAddress) {
