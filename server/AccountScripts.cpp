@@ -1,6 +1,7 @@
 #include "server/AccountScripts.h"
 
 #include "server/FieldChecks.h"
+#include "server/LoginSpelling.h"
 #include "server/PasswordRecord.h"
 #include "server/ReplyCode.h"
 #include "server/WebGameService.h"
@@ -20,16 +21,20 @@ void Register(WebGameService& service, const Request& req, Response& res) {
         return;
     }
     const std::string& login = form.Get("login");
-    if (!IsValidLogin(login) || !IsValidName(form.Get("name"))) {
+    // The game registers with the login as the display name; any other name could pass a
+    // player off as someone else. A new login must also not read as another one.
+    if (!IsValidLogin(login) || form.Get("name") != login || !IsRegistrableLogin(login)) {
         return WebGameService::ReplyCode(res, kReplyInvalidValue);
     }
+    const std::string skeleton = LoginSkeleton(login);
+    if (skeleton.empty()) return WebGameService::ReplyCode(res, kReplyStoreFailed);
     // Every account shares the game's one password; any other is not our client.
     if (form.Get("password") != service.accountPassword()) {
         return WebGameService::ReplyCode(res, kReplyNotSignedIn);
     }
     std::string record = MakePasswordRecord(form.Get("password"));
     if (record.empty()) return WebGameService::ReplyCode(res, kReplyStoreFailed);
-    StoreStatus status = service.store().CreateAccount(login, form.Get("name"), record);
+    StoreStatus status = service.store().CreateAccount(login, login, record, skeleton);
     if (status == StoreStatus::Exists) return WebGameService::ReplyCode(res, kReplyExists);
     Account account;
     if (status != StoreStatus::Ok ||

@@ -70,8 +70,11 @@ class GameStore {
 public:
     virtual ~GameStore() = default;
 
+    // Exists when the login, or another login with the same non-empty `skeleton` (see
+    // LoginSpelling.h), is taken.
     virtual StoreStatus CreateAccount(const std::string& login, const std::string& name,
-                                      const std::string& passwordRecord) = 0;
+                                      const std::string& passwordRecord,
+                                      const std::string& skeleton) = 0;
     virtual StoreStatus FindAccount(const std::string& login, Account& out) = 0;
 
     // Sessions are kept by the digest of their token; `now` and `expires` are Unix seconds.

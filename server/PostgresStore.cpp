@@ -52,7 +52,11 @@ std::string BoundsSchema() {
            "  refused_at BIGINT NOT NULL, PRIMARY KEY(from_id, to_id));"
            "CREATE INDEX IF NOT EXISTS friend_refusals_at ON friend_refusals(refused_at);"
            // Sessions opened before the column existed count as used least recently.
-           "ALTER TABLE sessions ADD COLUMN IF NOT EXISTS used BIGINT NOT NULL DEFAULT 0;";
+           "ALTER TABLE sessions ADD COLUMN IF NOT EXISTS used BIGINT NOT NULL DEFAULT 0;"
+           // Accounts made before the column existed have none, and are told apart by login
+           // only.
+           "ALTER TABLE accounts ADD COLUMN IF NOT EXISTS skeleton TEXT;"
+           "CREATE UNIQUE INDEX IF NOT EXISTS accounts_skeleton ON accounts(skeleton);";
 }
 // Past their lifetime, messages (and refusals past their wait) are dropped a few at a time
 // with each new one, from the oldest: a short index range every time.
@@ -110,10 +114,14 @@ StoreStatus PostgresStore::Change(const char* sql, const std::vector<PgParam>& p
 }
 
 StoreStatus PostgresStore::CreateAccount(const std::string& login, const std::string& name,
-                                         const std::string& passwordRecord) {
+                                         const std::string& passwordRecord,
+                                         const std::string& skeleton) {
+    // The skeleton's unique index refuses a look-alike as the login's refuses the same login.
     PgResult result =
-        Run("INSERT INTO accounts(login, name, password) VALUES($1, $2, $3)",
-            {PgParam::Text(login), PgParam::Bytes(name), PgParam::Text(passwordRecord)});
+        Run("INSERT INTO accounts(login, name, password, skeleton)"
+            " VALUES($1, $2, $3, NULLIF($4, ''))",
+            {PgParam::Text(login), PgParam::Bytes(name), PgParam::Text(passwordRecord),
+             PgParam::Text(skeleton)});
     if (result.ok()) return StoreStatus::Ok;
     return result.sqlState() == kUniqueViolation ? StoreStatus::Exists : StoreStatus::Failed;
 }

@@ -24,7 +24,8 @@ public:
 
     StoreStatus Ping() override;
     StoreStatus CreateAccount(const std::string& login, const std::string& name,
-                              const std::string& passwordRecord) override;
+                              const std::string& passwordRecord,
+                              const std::string& skeleton) override;
     StoreStatus FindAccount(const std::string& login, Account& out) override;
     StoreStatus CreateSession(const std::string& tokenDigest, int64_t accountId, int64_t expires,
                               int keepPerAccount) override;

@@ -46,7 +46,9 @@ const char kBoundsSchema[] =
     "CREATE TABLE IF NOT EXISTS friend_refusals ("
     "  from_id INTEGER NOT NULL, to_id INTEGER NOT NULL, refused_at INTEGER NOT NULL,"
     "  PRIMARY KEY(from_id, to_id));"
-    "CREATE INDEX IF NOT EXISTS friend_refusals_at ON friend_refusals(refused_at);";
+    "CREATE INDEX IF NOT EXISTS friend_refusals_at ON friend_refusals(refused_at);"
+    // Accounts made before the column existed have none, and are told apart by login only.
+    "CREATE UNIQUE INDEX IF NOT EXISTS accounts_skeleton ON accounts(skeleton);";
 // Past their lifetime, messages (and refusals past their wait) are dropped a few at a time
 // with each new one, from the oldest: a short index range every time.
 const int kExpiredBatch = 4;
@@ -331,7 +333,7 @@ bool SqliteStore::AddBoundsSchema() {
     std::string now = std::to_string(static_cast<int64_t>(time(nullptr)));
     return AddColumnIfMissing("messages", "sent", "INTEGER NOT NULL DEFAULT " + now) &&
            AddColumnIfMissing("sessions", "used", "INTEGER NOT NULL DEFAULT 0") &&
-           writer_->Exec(kBoundsSchema);
+           AddColumnIfMissing("accounts", "skeleton", "TEXT") && writer_->Exec(kBoundsSchema);
 }
 
 StoreStatus SqliteStore::Ping() {
@@ -344,12 +346,15 @@ StoreStatus SqliteStore::Ping() {
 }
 
 StoreStatus SqliteStore::CreateAccount(const std::string& login, const std::string& name,
-                                       const std::string& passwordRecord) {
+                                       const std::string& passwordRecord,
+                                       const std::string& skeleton) {
     WriteTransaction write(*this);
     if (!write.ok()) return StoreStatus::Failed;
+    // The skeleton's unique index refuses a look-alike as the login's refuses the same login.
     SqliteQuery query(write.connection(),
-                      "INSERT INTO accounts(login, name, password) VALUES(?, ?, ?)");
-    int rc = query.Bind(login).Bind(name).Bind(passwordRecord).Step();
+                      "INSERT INTO accounts(login, name, password, skeleton)"
+                      " VALUES(?, ?, ?, NULLIF(?, ''))");
+    int rc = query.Bind(login).Bind(name).Bind(passwordRecord).Bind(skeleton).Step();
     if (rc == SQLITE_DONE) return write.Finish(StoreStatus::Ok);
     return write.Finish(rc == SQLITE_CONSTRAINT ? StoreStatus::Exists : StoreStatus::Failed);
 }

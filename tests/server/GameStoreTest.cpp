@@ -46,10 +46,10 @@ TEST_F(GameStoreTest, ServersStartingTogetherOnANewDatabaseAllOpenIt) {
     for (int i = 0; i < kServers; ++i) starts[i] = std::thread([&, i] { stores[i] = Open(); });
     for (std::thread& start : starts) start.join();
     for (const auto& store : stores) ASSERT_TRUE(store);
-    EXPECT_EQ(stores[0]->CreateAccount("alice", "Alice", "salt$digest"), StoreStatus::Ok);
+    EXPECT_EQ(stores[0]->CreateAccount("alice", "Alice", "salt$digest", ""), StoreStatus::Ok);
     Account found;
     EXPECT_EQ(stores[kServers - 1]->FindAccount("alice", found), StoreStatus::Ok);
-    EXPECT_EQ(stores[1]->CreateAccount("alice", "Other", "salt$digest"), StoreStatus::Exists);
+    EXPECT_EQ(stores[1]->CreateAccount("alice", "Other", "salt$digest", ""), StoreStatus::Exists);
 }
 
 // Names, values and messages come back byte for byte, whether or not they are UTF-8.
@@ -60,8 +60,8 @@ TEST_F(GameStoreTest, FreeTextsKeepEveryByte) {
     {
         std::unique_ptr<GameStore> store = Open();
         ASSERT_TRUE(store);
-        ASSERT_EQ(store->CreateAccount("jose", latin1Name, "salt$digest"), StoreStatus::Ok);
-        ASSERT_EQ(store->CreateAccount("ana", "Ana", "salt$digest"), StoreStatus::Ok);
+        ASSERT_EQ(store->CreateAccount("jose", latin1Name, "salt$digest", ""), StoreStatus::Ok);
+        ASSERT_EQ(store->CreateAccount("ana", "Ana", "salt$digest", ""), StoreStatus::Ok);
         Account jose, ana;
         ASSERT_EQ(store->FindAccount("jose", jose), StoreStatus::Ok);
         ASSERT_EQ(store->FindAccount("ana", ana), StoreStatus::Ok);
@@ -101,7 +101,7 @@ TEST_F(GameStoreTest, WaitingMessagesAndRequestsAreBounded) {
     std::vector<Account> players(6);
     for (size_t i = 0; i < players.size(); ++i) {
         std::string login = "p" + std::to_string(i);
-        ASSERT_EQ(store->CreateAccount(login, login, "salt$digest"), StoreStatus::Ok);
+        ASSERT_EQ(store->CreateAccount(login, login, "salt$digest", ""), StoreStatus::Ok);
         ASSERT_EQ(store->FindAccount(login, players[i]), StoreStatus::Ok);
     }
     const int64_t to = players[0].id;
@@ -159,7 +159,7 @@ TEST_F(GameStoreTest, ServesTheNextRequestAfterTheDatabaseDroppedItsConnections)
     if (!IsPostgresLocation(location)) GTEST_SKIP() << "a SQLite file has no connections";
     std::unique_ptr<GameStore> store = Open();
     ASSERT_TRUE(store);
-    ASSERT_EQ(store->CreateAccount("alice", "Alice", "salt$digest"), StoreStatus::Ok);
+    ASSERT_EQ(store->CreateAccount("alice", "Alice", "salt$digest", ""), StoreStatus::Ok);
     Account alice;
     ASSERT_EQ(store->FindAccount("alice", alice), StoreStatus::Ok);
 

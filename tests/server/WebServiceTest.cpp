@@ -155,6 +155,55 @@ TEST_F(WebServiceTest, LoginsAreAnyShortTextAndBadOnesStoreNothing) {
     EXPECT_EQ(StoredValue(alice), "<null>");
 }
 
+// A new login must not pass for another: look-alike letters, invisible or direction
+// characters and a decomposed spelling are refused, and the display name is the login.
+TEST_F(WebServiceTest, LookAlikeLoginsAreRefused) {
+    SignedIn("alice");
+    SignedIn("jos\xc3\xa9");  // "josé", é precomposed
+    const int kTaken = 5, kRefused = 4;
+    struct Case {
+        const char* what;
+        const char* login;
+        int code;
+    } cases[] = {
+        {"Cyrillic a", "\xd0\xb0lice", kTaken},
+        {"Cyrillic a and e", "\xd0\xb0lic\xd0\xb5", kTaken},
+        {"fullwidth a", "\xef\xbd\x81lice", kTaken},
+        {"capital I for l", "aIice", kTaken},
+        {"zero-width space",
+         "ali\xe2\x80\x8b"
+         "ce",
+         kRefused},
+        {"zero-width joiner", "alice\xe2\x80\x8d", kRefused},
+        {"right-to-left override",
+         "\xe2\x80\xae"
+         "ecila",
+         kRefused},
+        {"soft hyphen",
+         "ali\xc2\xad"
+         "ce",
+         kRefused},
+        {"no-break space", "a\xc2\xa0lice", kRefused},
+        {"Hangul filler", "alice\xe3\x85\xa4", kRefused},
+        {"decomposed e acute", "jose\xcc\x81", kRefused},
+        {"the same login", "alice", kTaken},
+        {"another player", "bob", 0},
+        {"Chinese", "\xe7\x94\xa8\xe6\x88\xb7", 0},
+    };
+    for (const Case& c : cases) {
+        ServiceClient player(server.port());
+        EXPECT_EQ(player.Register(c.login), c.code) << c.what;
+    }
+    ServiceClient impostor(server.port());
+    EXPECT_EQ(impostor.Post(
+                  "register.php",
+                  {{"login", "mallory"}, {"password", TestAccountPassword()}, {"name", "alice"}}),
+              kRefused)
+        << "the display name is the login";
+    ServiceClient alice(server.port());
+    EXPECT_EQ(alice.Login("alice"), 0) << "signing in is as before";
+}
+
 TEST(WebServiceRankTest, RankingIsBestFirstKeepsEachBestAndStopsAtFifty) {
     ServerProcess server;
     // More players than one address may register in a minute.
