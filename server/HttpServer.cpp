@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <list>
 #include <map>
@@ -30,6 +31,9 @@ namespace {
 
 // Header bytes the read buffer may hold beyond the caps: a pipelined request's beginning.
 const size_t kBufferSlack = 4096;
+// At a stop, how long a connection waiting for its next request stays open for one that a
+// client sent as the stop began.
+const auto kStopLinger = std::chrono::milliseconds(300);
 
 }  // namespace
 
@@ -122,6 +126,12 @@ private:
     std::mutex mutex_;
     size_t total_ = 0;
     std::map<std::string, size_t> perAddress_;
+
+public:
+    size_t open() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return total_;
+    }
 };
 
 // A kept-alive connection waiting for its next request, which the acceptor may close to make
@@ -131,6 +141,9 @@ public:
     virtual ~Reclaimable() = default;
     // Closes the connection if it is still waiting (called on the acceptor's thread).
     virtual void Reclaim() = 0;
+    // At a stop: a request may already be on its way, so the connection waits a moment more
+    // for it (answered with "Connection: close"), then closes.
+    virtual void Drain() = 0;
     // On the idle list; read and written under IdleConnections' lock only.
     bool idleListed = false;
 };
@@ -214,6 +227,8 @@ public:
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     size_t nextContext = 0;  // used only by the acceptor's handler
     size_t reclaiming = 0;   // idle connections closed to make room and maybe still open
+    // Set once a stop began: no connection is kept alive past its current request.
+    std::atomic<bool> stopping{false};
     tcp::acceptor acceptor;
     asio::steady_timer retryTimer;
     // After the contexts: requests still queued here hold connections of theirs.
@@ -238,8 +253,24 @@ public:
           peer_(std::move(peer)),
           slot_(std::move(slot)) {}
 
-    void Start() { ReadRequest(); }
+    // A new connection waits for its first request as a kept-alive one for its next (it may be
+    // closed to make room, or at a stop), within the request deadline from connecting.
+    void Start() {
+        if (server_.stopping) return Close();
+        stream_.expires_after(std::chrono::milliseconds(limits().requestDeadlineMs));
+        AwaitBytes(false);
+    }
     beast::tcp_stream::executor_type executor() { return stream_.get_executor(); }
+
+    void Drain() override {
+        asio::post(stream_.get_executor(), [self = shared_from_this()] {
+            if (!self->waitingIdle_) return;
+            self->linger_.expires_after(kStopLinger);
+            self->linger_.async_wait([self](beast::error_code) {
+                if (self->waitingIdle_) self->Close();
+            });
+        });
+    }
 
     void Reclaim() override {
         asio::post(stream_.get_executor(), [self = shared_from_this()] {
@@ -254,25 +285,33 @@ private:
     // Between requests a connection may sit idle for a while; the deadline for the request
     // itself starts with its first byte.
     void AwaitNextRequest() {
-        if (buffer_.size() > 0) return ReadRequest();
+        if (buffer_.size() > 0) return ReadRequest(true);
+        if (server_.stopping) return Close();
         stream_.expires_after(std::chrono::milliseconds(limits().idleTimeoutMs));
-        waitingIdle_ = true;
-        idleEntry_ = server_.idle.Add(shared_from_this());
-        stream_.async_read_some(buffer_.prepare(512),
-                                [self = shared_from_this()](beast::error_code ec, size_t bytes) {
-                                    self->waitingIdle_ = false;
-                                    self->server_.idle.Remove(*self, self->idleEntry_);
-                                    if (ec) return self->Close();
-                                    self->buffer_.commit(bytes);
-                                    self->ReadRequest();
-                                });
+        AwaitBytes(true);
     }
 
-    void ReadRequest() {
+    // Waits, on the idle list, for the first bytes of a request.
+    void AwaitBytes(bool restartDeadline) {
+        waitingIdle_ = true;
+        idleEntry_ = server_.idle.Add(shared_from_this());
+        stream_.async_read_some(buffer_.prepare(512), [self = shared_from_this(), restartDeadline](
+                                                          beast::error_code ec, size_t bytes) {
+            self->waitingIdle_ = false;
+            self->server_.idle.Remove(*self, self->idleEntry_);
+            if (ec) return self->Close();
+            self->buffer_.commit(bytes);
+            self->ReadRequest(restartDeadline);
+        });
+    }
+
+    void ReadRequest(bool restartDeadline) {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(limits().headerBytes));
         parser_->body_limit(limits().bodyBytes);
-        stream_.expires_after(std::chrono::milliseconds(limits().requestDeadlineMs));
+        if (restartDeadline) {
+            stream_.expires_after(std::chrono::milliseconds(limits().requestDeadlineMs));
+        }
         http::async_read_header(
             stream_, buffer_, *parser_,
             [self = shared_from_this()](beast::error_code ec, size_t) { self->OnHeader(ec); });
@@ -390,7 +429,7 @@ private:
             sharedBody_ = std::move(out.sharedBody);
             sharedReply_ = {};
             StartReply(sharedReply_, out, request);
-            sharedReply_.keep_alive(request.keep_alive());
+            sharedReply_.keep_alive(request.keep_alive() && !server_.stopping);
             sharedReply_.content_length(sharedBody_->size());
             sharedReply_.body().data = head ? nullptr : const_cast<char*>(sharedBody_->data());
             sharedReply_.body().size = head ? 0 : sharedBody_->size();
@@ -400,7 +439,7 @@ private:
         reply_ = {};
         StartReply(reply_, out, request);
         reply_.body() = std::move(out.body);
-        reply_.keep_alive(request.keep_alive());
+        reply_.keep_alive(request.keep_alive() && !server_.stopping);
         reply_.prepare_payload();
         if (head) reply_.body().clear();
         Write(reply_);
@@ -443,12 +482,14 @@ private:
     std::string peer_;
     std::unique_ptr<ConnectionCount::Slot> slot_;
     bool waitingIdle_ = false;  // on the connection's own thread
+    asio::steady_timer linger_{stream_.get_executor()};
     IdleConnections::Entry idleEntry_;
 };
 
 }  // namespace
 
 void HttpServer::Impl::Accept() {
+    if (stopping) return;
     asio::io_context& target = *contexts[nextContext];
     nextContext = (nextContext + 1) % contexts.size();
     acceptor.async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
@@ -547,8 +588,27 @@ void HttpServer::Run(int threads) {
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> busy;
     for (auto& context : contexts) busy.push_back(asio::make_work_guard(*context));
     asio::signal_set stopSignals(*contexts.front(), SIGINT, SIGTERM);
-    stopSignals.async_wait([&contexts](beast::error_code, int) {
-        for (auto& context : contexts) context->stop();
+    asio::steady_timer drained(*contexts.front());
+    const auto giveUp = std::make_shared<std::chrono::steady_clock::time_point>();
+    std::function<void()> awaitDrain = [&] {
+        if (impl_->connections.open() == 0 || std::chrono::steady_clock::now() >= *giveUp) {
+            for (auto& context : contexts) context->stop();
+            return;
+        }
+        drained.expires_after(std::chrono::milliseconds(10));
+        drained.async_wait([&](beast::error_code) { awaitDrain(); });
+    };
+    stopSignals.async_wait([&](beast::error_code, int) {
+        // No new connection; those waiting for a request go; those in the middle of one are
+        // answered and then closed.
+        *giveUp =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(impl_->limits.stopGraceMs);
+        impl_->stopping = true;
+        beast::error_code ignored;
+        impl_->acceptor.close(ignored);
+        impl_->retryTimer.cancel();
+        while (std::shared_ptr<Reclaimable> waiting = impl_->idle.TakeOldest()) waiting->Drain();
+        awaitDrain();
     });
     impl_->Accept();
     std::vector<std::thread> workers;

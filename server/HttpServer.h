@@ -23,6 +23,7 @@ struct HttpServerLimits {
     size_t connectionsPerAddress = 500;  // trusted proxies are not counted against it
     int listenBacklog = 4096;
     int ipv6PrefixBits = 64;  // IPv6 addresses count by this prefix (see NetworkOf)
+    int stopGraceMs = 10000;  // after SIGTERM, how long requests in flight may take to finish
 };
 
 class HttpServer {
@@ -49,7 +50,9 @@ public:
     // was read.
     void DispatchAside(MayWait mayWait, int threads);
     // Serves on `threads` threads (the caller's among them), each with connections of its
-    // own, until SIGINT or SIGTERM.
+    // own, until SIGINT or SIGTERM. Then it stops accepting, closes the connections waiting
+    // for a request, lets the requests in flight finish (each answered with "Connection:
+    // close") and returns once every connection has closed, or after stopGraceMs.
     void Run(int threads);
 
     class Impl;

@@ -57,6 +57,7 @@ bool ReadLimits(const Json::Value& limits, ServerOptions& out, std::string& erro
                    error) &&
            ReadInt(limits, {"listen_backlog", 1, 65535}, h.listenBacklog, error) &&
            ReadInt(limits, {"ipv6_prefix_bits", 1, 128}, h.ipv6PrefixBits, error) &&
+           ReadInt(limits, {"stop_grace_ms", 0, 600000}, h.stopGraceMs, error) &&
            ReadInt(limits, {"database_wait_ms", 500, 600000}, out.databaseWaitMs, error) &&
            ReadInt(limits, {"sign_in_failures_per_login_per_minute", 1, INT_MAX},
                    s.signInFailuresPerLoginPerMinute, error) &&

@@ -114,6 +114,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
+    // A closed terminal or a log rotation's HUP must not end the server; SIGTERM stops it
+    // gracefully.
+    signal(SIGHUP, SIG_IGN);
     const bool postgres = IsPostgresLocation(options.database);
     int threads = options.threads;
     if (threads == 0) {

@@ -42,8 +42,9 @@ TEST(NetworkOfTest, IPv6CountsByItsPrefixAndIPv4ByItsAddress) {
     for (const Case& c : cases) EXPECT_EQ(NetworkOf(c.address, c.bits), c.network) << c.address;
 }
 
-// Kept-alive connections waiting for their next request hold the cap; the next player to
-// connect is served, and the connection idle the longest is the one closed.
+// Kept-alive connections waiting for their next request (or new ones for their first) hold
+// the cap; the next player to connect is served, and the connection idle the longest is the
+// one closed.
 TEST(ConnectionCapTest, TheLongestIdleConnectionMakesRoomAtTheCap) {
     ServerProcess server;
     server.UseLimits(R"({"connections": 3})");
@@ -80,14 +81,19 @@ TEST(ConnectionCapTest, ADescriptorLimitBelowTheCapRefusesInsteadOfHanging) {
     const int cap = std::stoi(found[1]);
     ASSERT_GT(cap, 0);
     ASSERT_LT(cap, 300);
+    // Each in the middle of a request: none idle that could make room.
     std::vector<std::unique_ptr<RawConnection>> held;
     for (int i = 0; i < cap; ++i) {
         held.push_back(std::make_unique<RawConnection>(server.port()));
-        ASSERT_TRUE(held.back()->connected()) << i;
+        ASSERT_TRUE(held.back()->Send("GET /webgame/ping HTTP/1.1\r\n")) << i;
     }
+    // Past the cap a new player is answered or refused at once (a held connection not yet
+    // seen mid-request may make room), never left waiting in the kernel's queue.
     for (int i = 0; i < 5; ++i) {
         RawConnection past(server.port());
-        EXPECT_TRUE(past.ClosedWithin(2000)) << "refused, not queued: " << i;
+        past.Send(kPing);
+        int status = past.ReadStatus(3000);
+        EXPECT_TRUE(status == 200 || past.ClosedWithin(1000)) << "left waiting: " << i;
     }
     held.front().reset();  // one goes: its place is free again
     bool served = false;
