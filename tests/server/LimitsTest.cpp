@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <regex>
 #include <sstream>
 
 #include "server/StoreLocation.h"
@@ -374,6 +375,18 @@ TEST_F(LimitsTest, ChatMessagesOfALostReplyAreSentAgain) {
     bob.cookie = beforeLoss;  // as if that reply never arrived
     EXPECT_EQ(fetch(), std::vector<std::string>{"two"});
     EXPECT_EQ(fetch(), std::vector<std::string>{});
+
+    // The token names neither the account nor a message, and one changed by the client
+    // acknowledges nothing.
+    std::smatch token;
+    ASSERT_TRUE(std::regex_search(bob.cookie, token, std::regex("tesvo_chat=([0-9a-f]{32})(;|$)")))
+        << bob.cookie;
+    ASSERT_EQ(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "three"}}), 0);
+    EXPECT_EQ(fetch(), std::vector<std::string>{"three"});
+    std::string& cookie = bob.cookie;
+    size_t at = cookie.find("tesvo_chat=") + std::string("tesvo_chat=").size() + 20;
+    cookie[at] = cookie[at] == '0' ? '1' : '0';
+    EXPECT_EQ(fetch(), std::vector<std::string>{"three"}) << "not acknowledged by a forgery";
 }
 
 }  // namespace
