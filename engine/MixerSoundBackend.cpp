@@ -7,6 +7,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/QuietAudioLibrary.h"
 
 namespace eng {
 
@@ -18,6 +19,7 @@ int toMixerVolume(float volume) {
 }  // namespace
 
 std::unique_ptr<MixerSoundBackend> MixerSoundBackend::create() {
+    QuietAudioLibrary quietWhileOpening;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         LogWarning("Sound: no audio subsystem (%s)", SDL_GetError());
         return nullptr;

@@ -193,6 +193,8 @@ private:
     void StartCoinPurchase();
     eng::TableView* BuildFriendTable(eng::Menu* panel, int tag, FriendListViewSource* source);
     void ReloadTables();
+    // The position of the player with this login in FriendList, or -1.
+    int FriendIndexOf(const std::string& login) const;
 
     bool isBuying = false;
     int buyIndex = -1;

@@ -176,8 +176,11 @@ void GameScene::menuCallbackBackBtn(eng::Ref* sender) {
     // Nothing moves on beneath the question: not the timer, nor the level countdown, a
     // feedback picture or the level banner, whose ends would start the next question.
     HoldPlay(true);
-    // Above every panel, so that the question is seen also over the result screen.
-    AddAlert(AlertLayer::create(kLeaveText, kAlertLeave, this, ALERT_OK_CANCEL, 0), 4);
+    // Above every panel, so that the question is seen also over the result screen. Escape
+    // cancels it, as it does the game's other questions.
+    AlertLayer* question = AlertLayer::create(kLeaveText, kAlertLeave, this, ALERT_OK_CANCEL, 0);
+    if (question) question->setBackKeyCancels(true);
+    AddAlert(question, 4);
 }
 
 void GameScene::keyBackClicked() {
