@@ -9,6 +9,7 @@
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
 #include "data/StoreRecord.h"
+#include "data/WordStudy.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -85,6 +86,13 @@ bool GameScene::init() {
     } else {
         levelIndex = profile->selectedLevel;
     }
+    // The guide always plays the classic bank.
+    WordStudy* study = WordStudy::share();
+    const BookShelf::Book* book = study && !InGuide() ? study->ActiveBook() : nullptr;
+    bookGame = book != nullptr;
+    mistakeGame = bookGame && study->mistakeRound;
+    if (study) study->mistakeRound = false;
+    bookId = book ? book->id : "";
     questionIndex = rightCount = score = wrongCount = 0;
     if (Player().lives <= 0) Player().lives = 1;
     doublePoints = cheering = false;
