@@ -73,8 +73,10 @@ const char kReaderMapping[] = "PRAGMA mmap_size=2147418112";
 const auto kWriteLockRetry = std::chrono::milliseconds(2);
 // Expired sessions dropped per new session: always a short index range.
 const int kPurgeBatch = 100;
-// Session uses not yet written, at most (about 100 bytes each).
+// Session uses not yet written, at most (about 100 bytes each), and how many of other
+// accounts' one new session writes.
 const size_t kPendingTouchesAtMost = 100000;
+const size_t kTouchBatch = 256;
 
 // Runs a query to its end, handing each row to `row`; Ok, or Failed on an error.
 template <typename RowFunction>
@@ -396,12 +398,23 @@ StoreStatus SqliteStore::CreateSession(const std::string& tokenDigest, int64_t a
     SqliteQuery purge(db,
                       "DELETE FROM sessions WHERE rowid IN"
                       " (SELECT rowid FROM sessions WHERE expires <= ? LIMIT ?)");
-    // The account's least recently used sessions beyond keepPerAccount - 1 end, once the
-    // uses noted since the last new session are written.
-    std::unordered_map<std::string, int64_t> touches;
+    // The account's least recently used sessions beyond keepPerAccount - 1 end, once its
+    // noted uses are written; other accounts' go along a batch at a time, so that a sign-in
+    // never writes a long backlog.
+    std::vector<std::pair<std::string, int64_t>> touches;
     {
         std::lock_guard<std::mutex> lock(touchMutex_);
-        touches.swap(pendingTouches_);
+        size_t others = 0;
+        for (auto use = pendingTouches_.begin(); use != pendingTouches_.end();) {
+            bool mine = use->second.accountId == accountId;
+            if (!mine && others >= kTouchBatch) {
+                ++use;
+                continue;
+            }
+            others += mine ? 0 : 1;
+            touches.emplace_back(use->first, use->second.at);
+            use = pendingTouches_.erase(use);
+        }
     }
     bool ran = true;
     for (const auto& use : touches) {
@@ -443,7 +456,7 @@ StoreStatus SqliteStore::SessionAccount(const std::string& tokenDigest, int64_t 
         std::lock_guard<std::mutex> lock(touchMutex_);
         // Bounded: past it, a use waits until the noted ones are written.
         if (pendingTouches_.size() < kPendingTouchesAtMost || pendingTouches_.count(tokenDigest)) {
-            pendingTouches_[tokenDigest] = now;
+            pendingTouches_[tokenDigest] = {out.id, now};
         }
     }
     return StoreStatus::Ok;

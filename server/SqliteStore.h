@@ -92,8 +92,12 @@ private:
     int walFd_ = -1;  // used by the one syncing thread only
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<SqliteConnection>> idleReaders_;
-    // Sessions seen in use (digest → Unix seconds) and not yet written: a read never waits for
-    // the writer, so the next new session writes them before it picks which ones end.
+    // Sessions seen in use and not yet written: a read never waits for the writer, so a new
+    // session writes its account's (and a few others) before it picks which ones end.
+    struct SessionUse {
+        int64_t accountId;
+        int64_t at;  // Unix seconds
+    };
     std::mutex touchMutex_;
-    std::unordered_map<std::string, int64_t> pendingTouches_;
+    std::unordered_map<std::string, SessionUse> pendingTouches_;  // by token digest
 };
