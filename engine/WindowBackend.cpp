@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <utility>
+
 #include "engine/HeadlessBackend.h"
 #include "engine/Log.h"
 
@@ -23,6 +25,7 @@ constexpr int kMinimumWidth = 320, kMinimumHeight = 180;
 }  // namespace
 
 WindowBackend::~WindowBackend() {
+    if (canvas_) SDL_DestroyTexture(canvas_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
 }
@@ -65,12 +68,43 @@ void WindowBackend::resize(int width, int height) {
     if (window_) SDL_SetWindowSize(window_, width, height);
 }
 
+bool WindowBackend::beginFrame() {
+    if (!renderer_) return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (canvas_ && (w != canvasWidth_ || h != canvasHeight_)) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_DestroyTexture(canvas_);
+        canvas_ = nullptr;
+    }
+    if (!canvas_ && SDL_RenderTargetSupported(renderer_) && w > 0 && h > 0) {
+        canvas_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        canvasWidth_ = w;
+        canvasHeight_ = h;
+        canvasKept_ = false;
+        if (canvas_) SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    }
+    if (canvas_ && SDL_SetRenderTarget(renderer_, canvas_) == 0)
+        return std::exchange(canvasKept_, true);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return false;
+}
+
 void WindowBackend::present() {
-    if (renderer_) SDL_RenderPresent(renderer_);
+    if (!renderer_) return;
+    if (canvas_ && SDL_GetRenderTarget(renderer_) == canvas_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
+    }
+    SDL_RenderPresent(renderer_);
 }
 
 bool WindowBackend::saveScreenshot(const std::string& path) {
     if (!renderer_) return false;
+    // The frame is read where it was drawn.
+    if (canvas_) SDL_SetRenderTarget(renderer_, canvas_);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
