@@ -54,6 +54,13 @@ void addRect(std::vector<PixelRect>& rects, PixelRect r) {
     addRect(rects, joined);
 }
 
+void clampTo(std::vector<PixelRect>& rects, const PixelRect& frame) {
+    for (PixelRect& r : rects) r = r.intersect(frame);
+    rects.erase(
+        std::remove_if(rects.begin(), rects.end(), [](const PixelRect& r) { return r.empty(); }),
+        rects.end());
+}
+
 }  // namespace
 
 FrameDamage::Result FrameDamage::update(std::vector<DrawRecord> records, int frameWidth,
@@ -88,14 +95,29 @@ FrameDamage::Result FrameDamage::update(std::vector<DrawRecord> records, int fra
     }
 
     const PixelRect frame{0, 0, frameWidth, frameHeight};
-    long area = 0;
-    for (PixelRect& r : rects) {
-        r = r.intersect(frame);
-        area += r.area();
+    clampTo(rects, frame);
+    // The new frame's calls that cannot be cut are taken in whole, which may make boxes
+    // meet and reach further calls: repeated until nothing grows.
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const DrawRecord& call : now) {
+            if (!call.uncuttable) continue;
+            PixelRect whole = call.bounds.intersect(frame);
+            for (PixelRect& r : rects) {
+                if (r.intersects(whole) && r.unite(whole).area() != r.area()) {
+                    r = r.unite(whole);
+                    grown = true;
+                }
+            }
+        }
+        if (grown) {
+            std::vector<PixelRect> merged;
+            for (const PixelRect& r : rects) addRect(merged, r);
+            rects = std::move(merged);
+        }
     }
-    rects.erase(
-        std::remove_if(rects.begin(), rects.end(), [](const PixelRect& r) { return r.empty(); }),
-        rects.end());
+    long area = 0;
+    for (const PixelRect& r : rects) area += r.area();
     if (double(area) > kFullRedrawShare * double(frame.area())) return result;
     result.full = false;
     result.rects = std::move(rects);

@@ -7,8 +7,9 @@
 //
 // The calls are matched by their common beginning and end; what lies between is matched
 // call by call when both frames have as many there (things that changed in place), and
-// counts as changed whole otherwise (things added or removed). When the boxes cover a large
-// part of the frame, a full redraw is cheaper and is asked for instead.
+// counts as changed whole otherwise (things added or removed). Boxes grow to take in whole
+// the calls that cannot be cut. When the boxes cover a large part of the frame, a full
+// redraw is cheaper and is asked for instead.
 //
 // Owned by the director; holds the list of the frame last drawn.
 
@@ -31,6 +32,10 @@ struct PixelRect {
 struct DrawRecord {
     uint64_t hash;
     PixelRect bounds;
+    // The call's pixels depend on where a clip cuts it (a software renderer's scaled or
+    // turned copy samples from the clipped edge): a box that reaches into it must take it
+    // whole, or a partial frame would differ from a full one.
+    bool uncuttable = false;
 };
 
 class FrameDamage {

@@ -37,10 +37,28 @@ SDL_BlendMode toSdlBlend(const BlendFunc& blend, bool offscreen) {
     return SDL_BLENDMODE_BLEND;
 }
 
+// Whether drawTexture draws this copy other than pixel for pixel: turned, scaled or flipped
+// (the same rounding as the drawing below).
+bool copiedScaled(const AffineTransform& t, const Rect& src, const Rect& dst, bool flipX,
+                  bool flipY) {
+    if (t.b != 0 || t.c != 0) return true;
+    Vec2 p0 = t.apply(dst.origin);
+    Vec2 p1 = t.apply(Vec2(dst.getMaxX(), dst.getMaxY()));
+    float w = std::round(std::max(p0.x, p1.x)) - std::round(std::min(p0.x, p1.x));
+    float h = std::round(std::max(p0.y, p1.y)) - std::round(std::min(p0.y, p1.y));
+    long sx0 = std::lround(src.getMinX()), sy0 = std::lround(src.getMinY());
+    long sw = std::max(1L, std::lround(src.getMaxX()) - sx0);
+    long sh = std::max(1L, std::lround(src.getMaxY()) - sy0);
+    return long(w) != sw || long(h) != sh || flipX != (t.a < 0) || flipY != (t.d > 0);
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
     stack_.push_back(base_);
+    SDL_RendererInfo info{};
+    clipMovesSampling_ =
+        !sdl || SDL_GetRendererInfo(sdl, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 void Renderer::setBaseTransform(const AffineTransform& worldToPixels) {
@@ -67,7 +85,7 @@ std::vector<DrawRecord> Renderer::takeRecords() {
     return std::move(records_);
 }
 
-void Renderer::record(uint64_t opHash, const Rect& rect) {
+void Renderer::record(uint64_t opHash, const Rect& rect, bool scaled) {
     // The transform and the clip decide where the call lands, so they are part of it.
     const AffineTransform& t = stack_.back();
     const float m[6] = {t.a, t.b, t.c, t.d, t.tx, t.ty};
@@ -79,7 +97,8 @@ void Renderer::record(uint64_t opHash, const Rect& rect) {
     PixelRect bounds = pixelBounds(rect);
     if (!clips_.empty()) bounds = bounds.intersect(clip);
     // A call clipped away entirely touches no pixel.
-    if (!bounds.empty()) records_.push_back(DrawRecord{opHash, bounds});
+    if (!bounds.empty())
+        records_.push_back(DrawRecord{opHash, bounds, scaled && clipMovesSampling_});
 }
 
 PixelRect Renderer::pixelBounds(const Rect& rect) const {
@@ -149,7 +168,7 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, const Rect& dst,
         op = hashBytes(op, id, sizeof id);
         op = hashBytes(op, rects, sizeof rects);
         op = hashBytes(op, style, sizeof style);
-        record(op, dst);
+        record(op, dst, copiedScaled(stack_.back(), src, dst, flipX, flipY));
         return;
     }
     if (outsideDamage(dst)) return;
@@ -204,7 +223,7 @@ void Renderer::drawRect(const Rect& dst, const Color4B& color, const BlendFunc& 
         op = hashBytes(op, "R", 1);
         op = hashBytes(op, rect, sizeof rect);
         op = hashBytes(op, style, sizeof style);
-        record(op, dst);
+        record(op, dst, false);
         return;
     }
     if (outsideDamage(dst)) return;

@@ -88,7 +88,7 @@ private:
     PixelRect pixelBounds(const Rect& rect) const;
     PixelRect currentClip() const;
     bool outsideDamage(const Rect& rect) const;
-    void record(uint64_t opHash, const Rect& rect);
+    void record(uint64_t opHash, const Rect& rect, bool scaled);
     void applyClip();
     void fold(const void* data, size_t size);
     void foldTransform();
@@ -105,6 +105,8 @@ private:
     bool fingerprintComplete_ = true;
     uint64_t fingerprint_ = 0;
     std::vector<DrawRecord> records_;
+    // SDL's software renderer samples a clipped scaled copy from the clip's edge.
+    bool clipMovesSampling_ = false;
     bool damaged_ = false;
     PixelRect damage_;
 };
