@@ -165,11 +165,12 @@ void Director::drawIfChanged() {
     needsRedraw_ = false;
     if (damage.full) {
         drawFull();
+        view_->getBackend()->present();
     } else {
         drawRects(damage.rects);
+        view_->getBackend()->presentPart(damage.rects);
         ++partialFrames_;
     }
-    view_->getBackend()->present();
     ++drawnFrames_;
 }
 

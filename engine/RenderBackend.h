@@ -5,6 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/FrameDamage.h"
 
 struct SDL_Renderer;
 struct SDL_Window;
@@ -26,6 +29,12 @@ public:
     virtual bool beginFrame() = 0;
     // Shows the finished frame (a window presents; headless keeps it in the surface).
     virtual void present() = 0;
+    // Shows a frame of which only these boxes were drawn again; a backend that cannot show a
+    // part shows it whole.
+    virtual void presentPart(const std::vector<PixelRect>& changed) {
+        (void)changed;
+        present();
+    }
     // Writes the last finished frame as PNG. False when it fails.
     [[nodiscard]] virtual bool saveScreenshot(const std::string& path) = 0;
 

@@ -140,6 +140,20 @@ void Renderer::setDamageClip(const PixelRect* box) {
     applyClip();
 }
 
+bool Renderer::cutToDamage(const Texture2D* texture, SDL_Rect& src, SDL_FRect& dst) const {
+    if (!damaged_ || !targets_.empty()) return true;
+    PixelRect to{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
+    bool inTexture = src.x >= 0 && src.y >= 0 && src.x + src.w <= texture->getPixelsWide() &&
+                     src.y + src.h <= texture->getPixelsHigh();
+    if (to.w != src.w || to.h != src.h || !inTexture) return true;
+    PixelRect clip = clips_.empty() ? damage_ : currentClip().intersect(damage_);
+    PixelRect shown = to.intersect(clip);
+    if (shown.empty()) return false;
+    src = SDL_Rect{src.x + shown.x - to.x, src.y + shown.y - to.y, shown.w, shown.h};
+    dst = SDL_FRect{float(shown.x), float(shown.y), float(shown.w), float(shown.h)};
+    return true;
+}
+
 bool Renderer::outsideDamage(const Rect& rect) const {
     return damaged_ && targets_.empty() && !pixelBounds(rect).intersects(damage_);
 }
@@ -194,6 +208,7 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, const Rect& dst,
         bool fx = flipX != (t.a < 0);
         bool fy = flipY != (t.d > 0);  // the base flips y once; another flip shows upside down
         int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+        if (flip == 0 && !cutToDamage(texture, s, d)) return;
         SDL_SetTextureColorMod(sdlTexture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(sdlTexture, color.a);
         SDL_RenderCopyExF(sdl_, sdlTexture, &s, &d, 0, nullptr, SDL_RendererFlip(flip));

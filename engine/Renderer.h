@@ -15,6 +15,8 @@
 #include "engine/FrameDamage.h"
 #include "engine/Types.h"
 
+struct SDL_FRect;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -88,6 +90,10 @@ private:
     PixelRect pixelBounds(const Rect& rect) const;
     PixelRect currentClip() const;
     bool outsideDamage(const Rect& rect) const;
+    // A copy drawn pixel for pixel during a partial frame is cut to the part inside the
+    // damage box before SDL sees it (the software renderer's copies work on the whole
+    // source otherwise). False when nothing of it is left.
+    bool cutToDamage(const Texture2D* texture, SDL_Rect& src, SDL_FRect& dst) const;
     void record(uint64_t opHash, const Rect& rect, bool scaled);
     void applyClip();
     void fold(const void* data, size_t size);
