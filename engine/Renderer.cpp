@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Texture2D.h"
 
@@ -13,12 +14,17 @@ namespace {
 
 constexpr uint64_t kFnvBasis = 14695981039346656037ull;
 
+// FNV-style, eight bytes a step (the walk runs every frame of a window). Each step is a
+// bijection of the running value, so a single changed word always changes the hash.
 uint64_t hashBytes(uint64_t hash, const void* data, size_t size) {
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) {
-        hash ^= bytes[i];
-        hash *= 1099511628211ull;  // FNV-1a prime
+    for (; size >= 8; size -= 8, bytes += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes, 8);
+        hash = (hash ^ word) * 1099511628211ull;  // FNV-1a prime
+        hash ^= hash >> 29;
     }
+    for (; size > 0; --size, ++bytes) hash = (hash ^ *bytes) * 1099511628211ull;
     return hash;
 }
 
