@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* base = argv[arg];
-    const std::string dir = argv[arg + 1];
+    std::string dir = argv[arg + 1];
+    // The downloader joins folder and name as they stand: a folder carries its "/".
+    if (!dir.empty() && dir.back() != '/') dir += '/';
 
     xnDownloader downloader;
     downloader.SetVerbose(verbose);
