@@ -43,7 +43,11 @@ ClientNet::Client* ClientNet::FindClient(int id) const {
 ClientNet::Client* ClientNet::AddClient(int id) {
     if (Client* c = FindClient(id)) return c;
     Client* c = new Client{id, xnList::Create()};
-    clients_->Add(c);
+    if (clients_->Add(c) < 0) {  // out of memory: the connection stays unknown
+        c->packets->Free();
+        delete c;
+        return nullptr;
+    }
     return c;
 }
 
@@ -109,9 +113,9 @@ bool ClientNet::CheckActive(int id) {
     char address[16];
     uint16_t port = 0;
     while ((eventId = NETWORKAPI::OnConnectStatus(status, address, port)) >= 0) {
-        if (status == 0) {
+        if (status == kPeerConnected) {
             AddClient(eventId);
-        } else if (status == 1) {
+        } else if (status == kConnectionClosed) {
             Disconnect(eventId);
             if (onDisconnect_) onDisconnect_(eventId, user_);
         }
@@ -127,7 +131,7 @@ ClientNet::Client* ClientNet::GetPacket(int id) {
         Client* owner = FindClient(from);
         NETPacket* p = owner ? NETPacket::FromWire(lzo_, recvArea_, unsigned(n)) : nullptr;
         if (owner && (!p || p->tag == netpacket::kPackedTag)) NoteUnreadable(from);
-        if (p) owner->packets->Add(p);
+        if (p && owner->packets->Add(p) < 0) free(p);  // out of memory: dropped
     }
     return wanted;
 }

@@ -25,8 +25,8 @@ public:
 
     // Starts NETWORKAPI on any port (no proxy, not LAN-only) and a CMiniLzo with the key and
     // its lock; null when the transport cannot start. Free() releases the object.
-    static ClientNet* Create(ClientDisconnectFunc onDisconnect, void* user, uint32_t k0,
-                             uint32_t k1, uint32_t k2, uint32_t k3);
+    [[nodiscard]] static ClientNet* Create(ClientDisconnectFunc onDisconnect, void* user,
+                                           uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3);
     void Free();
 
     [[nodiscard]] int Connect(const char* host, uint16_t port, uint32_t timeoutMs);
@@ -38,10 +38,10 @@ public:
     // Both return what NETWORKAPI::Send returned (0 or more: queued), or -1 when the message
     // cannot be sent: a negative id, more than kMaxMessage data bytes, or refused by the
     // transport (no such connection, closing). The first refusal of each kind is logged.
-    int Send(int id, uint8_t command, uint8_t sub, const void* data, unsigned int n, int channel,
-             bool pack);
+    [[nodiscard]] int Send(int id, uint8_t command, uint8_t sub, const void* data, unsigned int n,
+                           int channel, bool pack);
     // With pack the packed form is sent when packing succeeds, else the packet as it is.
-    int SendPacket(int id, const NETPacket* packet, int channel, bool pack);
+    [[nodiscard]] int SendPacket(int id, const NETPacket* packet, int channel, bool pack);
 
     // Takes the pending connection events (0 adds a Client, 1 closes that one and calls the
     // disconnect callback); whether a Client with the id exists.
@@ -50,7 +50,7 @@ public:
     // for id, or null when there is none.
     Client* GetPacket(int id);
     // The oldest packet received on id (the caller frees it), or null.
-    NETPacket* RecvPacket(int id);
+    [[nodiscard]] NETPacket* RecvPacket(int id);
     // Disconnects every client.
     void Clear();
 

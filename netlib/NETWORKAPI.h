@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "netlib/ConnectStatus.h"
+
 namespace tesvo::netlib {
 class xnUDP_Socket;
 }
@@ -16,25 +18,30 @@ public:
     // Also read by the next Init: the local IPv4 address to bind, dotted (null or empty: every
     // local address, the default; false for a text that is no such address), and the number of
     // send/receive thread pairs (0, the default: one per processor; else 1 to 16).
-    static bool SetBindAddress(const char* address);
+    [[nodiscard]] static bool SetBindAddress(const char* address);
     static void SetThreadCount(int count);
 
     // Starts the transport on port (0: any free port). lanOnly makes OnConnectStatus drop
     // peers outside the private address ranges. False (and nothing left running) on failure,
     // or when a transport already runs.
-    static bool Init(void* window, uint16_t port, bool useProxy, bool lanOnly);
+    [[nodiscard]] static bool Init(void* window, uint16_t port, bool useProxy, bool lanOnly);
     static void Shutdown();
     // The bound port of the running transport, 0 when none runs.
     static uint16_t Port();
 
-    // The connection id, or -1 when no reply came within timeoutMs.
-    static int Connect(const char* host, uint16_t port, uint8_t unused, uint32_t timeoutMs);
-    // Takes the oldest connection event: its id (status, peer address into address, which
-    // must hold 16 bytes, and port), or -1 when there is none or a LAN-only filter dropped it.
-    static int OnConnectStatus(int& status, char* address, uint16_t& port);
+    // Connects to host (a dotted IPv4 address) and port: the connection id, or -1 for another
+    // text or when no reply came within timeoutMs. One connection per server: while one to
+    // host and port is open, Connect gives its id again (the transport and the far end know
+    // a connection by its address and port).
+    [[nodiscard]] static int Connect(const char* host, uint16_t port, uint8_t unused,
+                                     uint32_t timeoutMs);
+    // Takes the oldest connection event: its id (status, a CONNECTSTATUS value; peer address
+    // into address, which must hold 16 bytes, and port), or -1 when there is none or a
+    // LAN-only filter dropped it.
+    [[nodiscard]] static int OnConnectStatus(int& status, char* address, uint16_t& port);
     // Queues n bytes for the connection; -1 on failure, else the number of earlier frames still
     // waiting for acknowledgement (a measure of how far the peer is behind).
-    static int Send(int id, const void* data, int n, int channel);
+    [[nodiscard]] static int Send(int id, const void* data, int n, int channel);
     // What Recive returns when it takes nothing.
     enum : int {
         kNothingWaiting = -1,
@@ -42,7 +49,7 @@ public:
     };
     // Takes the oldest received payload of any connection into buffer: its length, with the
     // connection it came from in id; kNothingWaiting or kBufferTooSmall (see WaitingSize).
-    static int Recive(int& id, void* buffer, int size);
+    [[nodiscard]] static int Recive(int& id, void* buffer, int size);
     // The length of the payload Recive would take next, or kNothingWaiting.
     static int WaitingSize();
     static void Disconnect(int id);

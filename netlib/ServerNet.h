@@ -19,6 +19,7 @@
 #include "netlib/CMiniLzo.h"
 #include "netlib/MULTI_PACKET_Data.h"
 #include "netlib/NETPacket.h"
+#include "netlib/NETWORKAPI.h"
 
 namespace tesvo::netlib {
 
@@ -37,33 +38,33 @@ public:
     // What Decode returns for a payload that holds no message: an unknown tag or lengths
     // beyond the bytes (kNotAMessage); a packed form made with other keys, or a damaged
     // multi-packet (kUnreadable).
-    static constexpr int kNotAMessage = -1;
-    static constexpr int kUnreadable = -2;
-    // What Receive returns when no payload is waiting.
-    static constexpr int kNothingWaiting = -3;
+    static constexpr int kNotAMessage = -3;
+    static constexpr int kUnreadable = -4;
+    // What Receive returns when no payload is waiting: the transport's own value.
+    static constexpr int kNothingWaiting = NETWORKAPI::kNothingWaiting;
 
     // Keys as given to the clients' ClientNet or xnNetwork. False when LZO cannot start.
-    bool Create(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3, SendFunc send = nullptr,
-                ReceiveFunc receive = nullptr);
+    [[nodiscard]] bool Create(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3,
+                              SendFunc send = nullptr, ReceiveFunc receive = nullptr);
 
     // Appends the messages of n received bytes to out, in order, as malloc-ed NETPackets that
     // the caller frees: one for a plain or packed message, each sub-packet of a multi-packet.
     // Returns how many were appended, or kNotAMessage / kUnreadable (nothing appended).
-    int Decode(const void* bytes, unsigned int n, std::vector<NETPacket*>& out);
+    [[nodiscard]] int Decode(const void* bytes, unsigned int n, std::vector<NETPacket*>& out);
 
     // Takes one received payload and decodes it: its messages go to out and its connection
     // into id. The number appended (0 or less when the payload held none), or kNothingWaiting.
-    int Receive(int& id, std::vector<NETPacket*>& out);
+    [[nodiscard]] int Receive(int& id, std::vector<NETPacket*>& out);
 
     // Sends a message to the connection: packed when pack is set and the packed form fits,
     // otherwise plain. The SendFunc's result, or -1 for a negative id, a null packet or one
     // larger than kPackArea.
-    int Send(int id, uint8_t command, uint8_t sub, const void* data, unsigned int n, int channel,
-             bool pack);
-    int SendPacket(int id, const NETPacket* packet, int channel, bool pack);
+    [[nodiscard]] int Send(int id, uint8_t command, uint8_t sub, const void* data, unsigned int n,
+                           int channel, bool pack);
+    [[nodiscard]] int SendPacket(int id, const NETPacket* packet, int channel, bool pack);
     // Sends the used part of a multi-packet as one message (command and sub-command 255),
     // which the client front splits into its sub-packets again. -1 for an empty one.
-    int SendMulti(int id, const MULTI_PACKET_Data* multi, int channel, bool pack);
+    [[nodiscard]] int SendMulti(int id, const MULTI_PACKET_Data* multi, int channel, bool pack);
 
 private:
     // CMiniLzo holds a 64 KiB scratch area: kept off the caller's stack.

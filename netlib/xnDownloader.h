@@ -71,8 +71,8 @@ public:
     // directory. A file name that would lead out of the folder (absolute, or with a ".."
     // component) is refused: false, nothing queued. user and password are sent (HTTP basic
     // authentication) only when either is not empty.
-    bool Add(const char* baseUrl, const char* fileName, const char* localFolder, const char* user,
-             const char* password);
+    [[nodiscard]] bool Add(const char* baseUrl, const char* fileName, const char* localFolder,
+                           const char* user, const char* password);
 
     // Keeps both callbacks (also when already started); false when already started,
     // otherwise begins the first download and returns true. Callbacks run only inside
@@ -84,12 +84,12 @@ public:
     // complete stay, the failed file's temporary copy is removed and whatever was at its
     // destination before is left as it was. LastError() tells what failed; the second form
     // also hands it to the callback.
-    bool Start(Callback listFinished, Callback error);
-    bool Start(Callback listFinished, ErrorCallback error);
+    [[nodiscard]] bool Start(Callback listFinished, Callback error);
+    [[nodiscard]] bool Start(Callback listFinished, ErrorCallback error);
 
     // Does the pending network work and runs the callbacks that are due; false when not
     // started.
-    bool Update();
+    [[nodiscard]] bool Update();
 
     // The current download (the front of the queue), or null.
     xnDownloadData* GetCurData();

@@ -130,16 +130,16 @@ bool xnNetwork::Post(uint32_t message, void* block) {
 
 bool xnNetwork::Connect(const char* host, uint16_t port) {
     if (!host || !pool_) return false;
+    // Resolving here keeps the network thread from blocking on the name service, and a name
+    // that leads nowhere is refused at once rather than tried for 10 s.
+    const hostent* h = gethostbyname(host);
+    char dotted[INET_ADDRSTRLEN];
+    if (!h || h->h_addrtype != AF_INET || !h->h_addr_list[0] ||
+        !inet_ntop(AF_INET, h->h_addr_list[0], dotted, sizeof(dotted)))
+        return false;
     auto* b = static_cast<ConnectBlock*>(pool_->Allocate(sizeof(ConnectBlock)));
     if (!b) return false;
-    // Resolving here keeps the network thread from blocking on the name service.
-    const hostent* h = gethostbyname(host);
-    const char* text = host;
-    char dotted[INET_ADDRSTRLEN];
-    if (h && h->h_addrtype == AF_INET && h->h_addr_list[0] &&
-        inet_ntop(AF_INET, h->h_addr_list[0], dotted, sizeof(dotted)))
-        text = dotted;
-    snprintf(b->host, sizeof(b->host), "%s", text);
+    snprintf(b->host, sizeof(b->host), "%s", dotted);
     b->port = port;
     return Post(kMsgConnect, b);
 }
@@ -206,8 +206,9 @@ void xnNetwork::HandleMessage(const MSG& msg) {
         case kMsgSend: {
             auto* b = static_cast<SendBlock*>(mailbox_->Pop_Front());
             if (!b) break;
+            // SendPacket checked the size; what the transport refuses, ClientNet logs.
             if (id >= 0)
-                cache_.SendData(id, uint8_t(b->command), uint8_t(b->sub), b->data, b->length);
+                (void)cache_.SendData(id, uint8_t(b->command), uint8_t(b->sub), b->data, b->length);
             pool_->Release(b);
             break;
         }

@@ -36,14 +36,18 @@ public:
     static const unsigned int kMaxMessage = 450;  // data bytes a message must stay below
 
     // Creates the singleton (nothing when it exists) with the cipher key; false on failure.
-    static bool Create(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3);
+    [[nodiscard]] static bool Create(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3);
     static xnNetwork* shareNetwork();
     static void Destroy();
 
     // Registers the handler of (command, sub) and sets the user data given to every handler.
     void SetProcessPacketFunc(uint8_t command, uint8_t sub, ProcessPacketFunc func, void* user);
 
-    // Resolves host and asks the network thread to connect (10 s at most).
+    // Resolves host (a name or a dotted IPv4 address) and asks the network thread to connect
+    // (10 s at most); false when host does not resolve to an IPv4 address or the request
+    // cannot be posted. Asynchronous: IsDisconnected() turns false once connected. The front
+    // has one connection: connecting again (to the same server or another) closes the
+    // current one first, and the server sees it closed before the new one opens.
     [[nodiscard]] bool Connect(const char* host, uint16_t port);
     void Disconnect();
     // Queues a message of n < 450 data bytes for the current connection.
@@ -60,7 +64,7 @@ public:
     void UpdatePackets(std::vector<DebugData>* debug, PacketNotifyFunc notify);
     // Takes every received packet out in arrival order as a malloc-ed array (count entries);
     // the caller frees the packets and the array. Null when none.
-    NETPacket** GetPacket(int& count);
+    [[nodiscard]] NETPacket** GetPacket(int& count);
     void ClearPackets();
     void ProcessPacket(NETPacket* packet);
 

@@ -243,7 +243,7 @@ bool xnUDP_Socket::MoveToRemoved(xnUDP_Client* client) {
     clientsByPeer_->Unlock();
     if (wasThere) ++statRemovedFromPeer_;
     client->lastReceiveTime = xnGetTickCount();
-    removed_->Insert(client->id, client);
+    (void)removed_->Insert(client->id, client);  // ids are never reused: the key is new
     ++statMovedToRemoved_;
     return true;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "netlib/CUDPSocket.h"
+#include "netlib/ConnectStatus.h"
 #include "netlib/PeerInfo.h"
 #include "netlib/SocketChannel.h"
 #include "util/xnCritical.h"
@@ -36,13 +37,7 @@ class Mailbox;
 class PoolStash;
 class SegmentBatch;
 
-// CONNECTSTATUS values.
-enum ConnectStatus {
-    kPeerConnected = 0,  // a peer opened a connection to us
-    kConnectionClosed = 1,
-    kConnectionTimedOut = 2,
-    kConnectionBadLink = 3,  // too many frames with a wrong link byte
-};
+// The event numbers are CONNECTSTATUS (netlib/ConnectStatus.h), public.
 
 struct ConnectEvent {
     int status;

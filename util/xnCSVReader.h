@@ -58,15 +58,15 @@ public:
 
     // Reads a whole file byte for byte into a new[]-allocated buffer the caller delete[]s.
     // Returns null with size 0 when the file cannot be opened or is empty.
-    static char* ReadFile(const char* path, int& size);
+    [[nodiscard]] static char* ReadFile(const char* path, int& size);
 
     // Reads and parses a file; 0 for an empty path or an unreadable/empty file, else 1. The
     // file's bytes are read once and kept as the table's own.
-    int Create(const std::string& path);
+    [[nodiscard]] int Create(const std::string& path);
     // Parses size bytes at data, adding to what the table already holds. 0 (table unchanged)
     // when data is null or size <= 0, else 1. The bytes are copied; the caller keeps data.
     // name only names the source.
-    int Create(char* data, int size, const std::string& name);
+    [[nodiscard]] int Create(char* data, int size, const std::string& name);
 
     // The row at a position / with a key, or null. Its cells are made on the first such call
     // (and kept until Destroy); changes to them are what the text lookups then see.
@@ -82,7 +82,7 @@ public:
     std::string GetColName(int column);
 
     // Writes the given bytes (not the table) to path, replacing the file. 1 on success.
-    static int SaveToFile(const std::string& path, char* data, int size);
+    [[nodiscard]] static int SaveToFile(const std::string& path, char* data, int size);
 
     // Frees all rows and empties the row list, the key map and the column names.
     void Destroy();
@@ -98,8 +98,8 @@ public:
     // AddValue stores row under key, freeing it when the key is taken. Both return true when
     // the row was stored.
     void NewGetValue(std::string& text, const int& cut, xnCSV_DATA* row);
-    bool NewAddValue(xnCSV_DATA* row);
-    bool AddValue(std::string key, xnCSV_DATA* row);
+    [[nodiscard]] bool NewAddValue(xnCSV_DATA* row);
+    [[nodiscard]] bool AddValue(std::string key, xnCSV_DATA* row);
 
 private:
     // One stored row: the bytes of its line (or, for a row stored by AddValue, of its key),

@@ -12,7 +12,7 @@
 
 class xnDeque {
 public:
-    static xnDeque* Create();
+    [[nodiscard]] static xnDeque* Create();
     // Destroys the storage and the lock and frees the handle; elements are not released.
     void Free();
 

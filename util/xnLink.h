@@ -24,7 +24,7 @@ typedef int (*xnLinkCompare)(void* p, void* nodeData);
 
 class xnLink {
 public:
-    static xnLink* Create();
+    [[nodiscard]] static xnLink* Create();
     // Gives every node back, destroys the pool and the lock, frees the handle.
     void Free();
 

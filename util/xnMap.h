@@ -9,7 +9,7 @@
 
 class xnMap : public tesvo::util::detail::KeyedMap<int32_t> {
 public:
-    static xnMap* Create() { return CreateHandle<xnMap>(); }
+    [[nodiscard]] static xnMap* Create() { return CreateHandle<xnMap>(); }
     // Destroys the storage and the lock and frees the handle; values are not released.
     void Free() { FreeHandle(this); }
 

@@ -9,7 +9,7 @@
 
 class xnMap64 : public tesvo::util::detail::KeyedMap<uint64_t> {
 public:
-    static xnMap64* Create() { return CreateHandle<xnMap64>(); }
+    [[nodiscard]] static xnMap64* Create() { return CreateHandle<xnMap64>(); }
     // Destroys the storage and the lock and frees the handle; values are not released.
     void Free() { FreeHandle(this); }
 

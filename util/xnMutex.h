@@ -19,7 +19,7 @@ public:
 
     // Waits until Unlock() signals or about one second passes; the timeout is not used.
     // Stores name (empty for null) as the owner. Always true.
-    bool Lock(const char* name = nullptr, int timeout = 0);
+    [[nodiscard]] bool Lock(const char* name = nullptr, int timeout = 0);
     // Clears the owner and wakes one waiter.
     void Unlock();
 

@@ -15,8 +15,8 @@ int64_t xnGetTimeStamp();
 
 // Local date and time of a Unix time (read as a 32-bit time value): year with the century,
 // month 1-12, day 1-31, hour, minute, second. Always true.
-bool xnParseTimeStamp(int64_t unixTime, int& year, int& month, int& day, int& hour, int& minute,
-                      int& second);
+[[nodiscard]] bool xnParseTimeStamp(int64_t unixTime, int& year, int& month, int& day, int& hour,
+                                    int& minute, int& second);
 
 // Day of the week (0 = Sunday) of a Unix time in local time. Always true.
-bool xnParseTimeDayOfWeek(int64_t unixTime, int& dayOfWeek);
+[[nodiscard]] bool xnParseTimeDayOfWeek(int64_t unixTime, int& dayOfWeek);

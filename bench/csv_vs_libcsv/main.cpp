@@ -68,7 +68,7 @@ double Milliseconds(Clock::time_point since) {
 long ParseOurs(std::string& table, double& ms) {
     auto* reader = new xnCSVReader;
     const Clock::time_point began = Clock::now();
-    reader->Create(&table[0], static_cast<int>(table.size()), "bench");
+    if (!reader->Create(&table[0], static_cast<int>(table.size()), "bench")) std::abort();
     long cells = 0;
     for (int i = 0; i < reader->GetRowCount(); ++i) cells += reader->FindValue(i)->cells.size();
     ms = Milliseconds(began);

@@ -66,10 +66,10 @@ int main(int argc, char** argv) {
         uint16_t peerPort = 0;
         for (int id; (id = NETWORKAPI::OnConnectStatus(status, address, peerPort)) >= 0;) {
             busy = true;
-            if (status == 0) {
+            if (status == kPeerConnected) {
                 clients.insert(id);
                 hadClient = true;
-            } else {
+            } else if (status == kConnectionClosed) {
                 clients.erase(id);
             }
         }
@@ -79,9 +79,10 @@ int main(int argc, char** argv) {
             busy = true;
             for (NETPacket* line : lines) {
                 if (line->command == chat::kCommand && line->sub == chat::kSub) {
+                    // A client that is leaving just misses the line.
                     for (int to : clients)
-                        front.Send(to, chat::kCommand, chat::kSub, line->data, line->length, 0,
-                                   true);
+                        (void)front.Send(to, chat::kCommand, chat::kSub, line->data, line->length,
+                                         0, true);
                 }
                 free(line);
             }

@@ -50,13 +50,15 @@ int main(int argc, char** argv) {
         bar.Finish();
     };
     xnDownloadError failure;
-    downloader.Start([&] { state = Done; },
-                     [&](const xnDownloadError& e) {
-                         state = Failed;
-                         failure = e;
-                     });
-    while (state == Running) {
-        downloader.Update();
+    if (!downloader.Start([&] { state = Done; },
+                          [&](const xnDownloadError& e) {
+                              state = Failed;
+                              failure = e;
+                          })) {
+        std::fprintf(stderr, "fetchlist: cannot start the downloader\n");
+        return 1;
+    }
+    while (state == Running && downloader.Update()) {
         xnDownloadData* d = downloader.GetCurData();
         if (d && d->fileName != current) {
             finishLine();

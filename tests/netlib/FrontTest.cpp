@@ -47,7 +47,7 @@ struct Front {
     Front() {
         EXPECT_TRUE(xnNetwork::Create(kKey[0], kKey[1], kKey[2], kKey[3]));
         net = xnNetwork::shareNetwork();
-        lzo.Create(kKey[0], kKey[1], kKey[2], kKey[3], false);
+        EXPECT_TRUE(lzo.Create(kKey[0], kKey[1], kKey[2], kKey[3], false));
     }
     ~Front() { xnNetwork::Destroy(); }
     // Connects to the server and returns the server's id for the connection.
@@ -104,8 +104,8 @@ TEST(MultiPacket, AddsWhileThereIsRoomBelowTheCapacity) {
 
 TEST(MultiPacket, ValidateRejectsPacketsThatDoNotTileTheUsedBytes) {
     MULTI_PACKET_Data* m = MULTI_PACKET_Data::Create(100);
-    m->AddSubData(5, 6, "xyz", 3);
-    m->AddSubData(7, 8, "", 0);
+    EXPECT_TRUE(m->AddSubData(5, 6, "xyz", 3));
+    EXPECT_TRUE(m->AddSubData(7, 8, "", 0));
     std::vector<uint8_t> good(reinterpret_cast<uint8_t*>(m),
                               reinterpret_cast<uint8_t*>(m) + m->WireSize());
     free(m);
@@ -131,8 +131,8 @@ TEST(MultiPacket, ValidateRejectsPacketsThatDoNotTileTheUsedBytes) {
 
 TEST(NetPacket, FromWireCopiesUnpacksOrRefuses) {
     CMiniLzo lzo, other;
-    lzo.Create(1, 2, 3, 4, false);
-    other.Create(4, 3, 2, 1, false);
+    EXPECT_TRUE(lzo.Create(1, 2, 3, 4, false));
+    EXPECT_TRUE(other.Create(4, 3, 2, 1, false));
     const std::vector<uint8_t> plain = MakePacket(9, 8, "payload payload payload");
     uint8_t packed[256];
     const unsigned n =
@@ -200,9 +200,9 @@ TEST(Front, HandlersSeeTheMessagesOfAMultiPacketNeverTheWrapper) {
     const int id = f.Connect();
     ASSERT_GT(id, 0);
     MULTI_PACKET_Data* m = MULTI_PACKET_Data::Create(480);
-    m->AddSubData(1, 1, "first", 5);
-    m->AddSubData(2, 7, "nobody handles this", 19);
-    m->AddSubData(255, 254, "last", 4);
+    EXPECT_TRUE(m->AddSubData(1, 1, "first", 5));
+    EXPECT_TRUE(m->AddSubData(2, 7, "nobody handles this", 19));
+    EXPECT_TRUE(m->AddSubData(255, 254, "last", 4));
     std::vector<uint8_t> wrapper(m->WireSize() + NETPacket::kHeaderSize);
     NETPacket::Write(wrapper.data(), 255, 255, m, m->WireSize());
     free(m);
@@ -233,6 +233,14 @@ TEST(Front, IsDisconnectedOnceTheServerDropsTheConnection) {
     EXPECT_FALSE(f.net->IsDisconnected());
     f.server->Disconnect(id);
     EXPECT_TRUE(WaitFor([&] { return f.net->IsDisconnected(); }, 5000));
+}
+
+TEST(Front, ConnectRefusesAHostThatDoesNotResolve) {
+    Front f;
+    EXPECT_FALSE(f.net->Connect("no-such-host.invalid", f.server->Port()));
+    EXPECT_FALSE(f.net->Connect("", f.server->Port()));
+    EXPECT_EQ(f.net->CurrentSocket(), -2);  // nothing was asked of the network thread
+    EXPECT_GT(f.Connect(), 0);              // a name that resolves still connects
 }
 
 TEST(Front, ConnectingAgainToTheSameServerClosesTheOldConnectionAndStaysConnected) {

@@ -87,6 +87,20 @@ TEST(NetworkApi, ReciveRefusesASmallBufferAndKeepsThePayload) {
     EXPECT_EQ(-1, NETWORKAPI::Send(serverId, big, 0, 0));
 }
 
+TEST(NetworkApi, OneConnectionPerServerAndConnectWantsADottedAddress) {
+    Api api(false);
+    ASSERT_TRUE(api.ok);
+    Transport server;
+    const int id = NETWORKAPI::Connect("127.0.0.1", server->Port(), 0, 3000);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(id, NETWORKAPI::Connect("127.0.0.1", server->Port(), 0, 3000));
+    ConnectEvent e;
+    ASSERT_TRUE(NextEvent(server.t, e, 5000));
+    EXPECT_EQ(kPeerConnected, e.status);
+    EXPECT_FALSE(NextEvent(server.t, e, 200));  // the far end saw one connection
+    EXPECT_EQ(-1, NETWORKAPI::Connect("localhost", server->Port(), 0, 200));
+}
+
 TEST(NetworkApi, QueueInfoListsConnectionsAndAppendsTheStatisticsLine) {
     Api api(false);
     ASSERT_TRUE(api.ok);
@@ -151,7 +165,7 @@ TEST(NetworkApi, BindsTheChosenAddressWithTheChosenThreadCount) {
     NETWORKAPI::SetThreadCount(2);
     {
         Api api(false);
-        NETWORKAPI::SetBindAddress(nullptr);
+        EXPECT_TRUE(NETWORKAPI::SetBindAddress(nullptr));
         NETWORKAPI::SetThreadCount(0);
         ASSERT_TRUE(api.ok);
         EXPECT_EQ(2, NETWORKAPI::Transport()->ThreadCount());

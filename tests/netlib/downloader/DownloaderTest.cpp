@@ -40,7 +40,7 @@ protected:
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!cond()) {
             if (std::chrono::steady_clock::now() > end) return false;
-            d_.Update();
+            EXPECT_TRUE(d_.Update());
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
@@ -49,7 +49,7 @@ protected:
     // A few more rounds, to see that nothing else is reported.
     void RunFor(int ms) {
         for (int i = 0; i < ms; ++i) {
-            d_.Update();
+            EXPECT_TRUE(d_.Update());
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
@@ -156,10 +156,10 @@ TEST_F(DownloaderTest, AFailedSecondFileAbandonsTheListKeepsTheOldCopyAndSaysWha
         ASSERT_TRUE(d.Start([&] { ++finished; }, [&](const E& e) { errors.push_back(e); }));
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (errors.empty() && finished == 0 && std::chrono::steady_clock::now() < end) {
-            d.Update();
+            EXPECT_TRUE(d.Update());
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        for (int i = 0; i < 50; ++i) d.Update();
+        for (int i = 0; i < 50; ++i) EXPECT_TRUE(d.Update());
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(finished, 0);
         EXPECT_EQ(errors[0].kind, c.kind);
