@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class CMiniLzo {
 public:
     static const unsigned int kScratchSize = 65535;
@@ -60,3 +62,5 @@ private:
     unsigned char scratch_[kScratchSize];
     unsigned int scratchLen_ = 0;
 };
+
+#pragma GCC visibility pop

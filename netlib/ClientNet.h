@@ -9,6 +9,8 @@
 #include "netlib/CMiniLzo.h"
 #include "netlib/NETPacket.h"
 
+#pragma GCC visibility push(default)
+
 class xnList;
 
 typedef void (*ClientDisconnectFunc)(int id, void* user);
@@ -77,3 +79,5 @@ private:
     uint8_t packArea_[kPackArea];
     uint8_t recvArea_[65536];
 };
+
+#pragma GCC visibility pop

@@ -8,6 +8,8 @@
 
 #include "netlib/NETPacket.h"
 
+#pragma GCC visibility push(default)
+
 #pragma pack(push, 1)
 struct MULTI_PACKET_Data {
     uint16_t capacity;
@@ -37,3 +39,5 @@ struct MULTI_PACKET_Data {
     static bool Validate(const void* bytes, size_t size);
 };
 #pragma pack(pop)
+
+#pragma GCC visibility pop

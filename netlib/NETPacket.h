@@ -8,6 +8,8 @@
 
 #include "netlib/NetFrame.h"
 
+#pragma GCC visibility push(default)
+
 class CMiniLzo;
 
 #pragma pack(push, 1)
@@ -44,3 +46,5 @@ struct NETPacket {
     [[nodiscard]] static NETPacket* FromWire(CMiniLzo& lzo, const void* bytes, unsigned int n);
 };
 #pragma pack(pop)
+
+#pragma GCC visibility pop

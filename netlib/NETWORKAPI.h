@@ -6,6 +6,8 @@
 
 #include "netlib/ConnectStatus.h"
 
+#pragma GCC visibility push(default)
+
 namespace tesvo::netlib {
 class xnUDP_Socket;
 }
@@ -66,3 +68,5 @@ public:
     static void StatisticsLine(char* line, int size);
     static tesvo::netlib::xnUDP_Socket* Transport();
 };
+
+#pragma GCC visibility pop

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 namespace tesvo::netlib {
 
 struct NetSettings {
@@ -32,3 +34,5 @@ struct NetSettings {
 NetSettings& NetConfig();
 
 }  // namespace tesvo::netlib
+
+#pragma GCC visibility pop

@@ -7,6 +7,8 @@
 #include "netlib/MULTI_PACKET_Data.h"
 #include "netlib/NETPacket.h"
 
+#pragma GCC visibility push(default)
+
 class ClientNet;
 
 class PacketCache {
@@ -40,3 +42,5 @@ private:
     NETPacket* held_ = nullptr;
     bool iterating_ = false;
 };
+
+#pragma GCC visibility pop

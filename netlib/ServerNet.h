@@ -21,6 +21,8 @@
 #include "netlib/NETPacket.h"
 #include "netlib/NETWORKAPI.h"
 
+#pragma GCC visibility push(default)
+
 namespace tesvo::netlib {
 
 class ServerNet {
@@ -74,3 +76,5 @@ private:
 };
 
 }  // namespace tesvo::netlib
+
+#pragma GCC visibility pop

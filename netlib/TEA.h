@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 namespace TEA {
 
 // One block of two words, 2^log cycles. Does nothing when v or out is null.
@@ -32,3 +34,5 @@ unsigned int EncipheredLength(unsigned int n);
                            const uint32_t* key);
 
 }  // namespace TEA
+
+#pragma GCC visibility pop

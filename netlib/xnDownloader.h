@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#pragma GCC visibility push(default)
+
 // One download of the list. Owned by the downloader's queue; valid until it leaves it.
 struct xnDownloadData {
     std::string url;       // base URL + file name
@@ -138,3 +140,5 @@ private:
     long totalTimeoutSeconds_ = kDefaultTotalTimeoutSeconds;
     long stallTimeoutSeconds_ = kDefaultStallTimeoutSeconds;
 };
+
+#pragma GCC visibility pop

@@ -15,6 +15,8 @@
 #include "util/xnLockVal.h"
 #include "util/xnMaskValue.h"
 
+#pragma GCC visibility push(default)
+
 class ClientNet;
 class xnBufferPool;
 class xnDeque;
@@ -106,3 +108,5 @@ private:
     xnThread* thread_ = nullptr;
     std::atomic<bool> wakePosted_{false};
 };
+
+#pragma GCC visibility pop

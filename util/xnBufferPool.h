@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#pragma GCC visibility push(default)
+
 class xnDeque;
 
 class xnBufferPool {
@@ -36,3 +38,5 @@ private:
     char* storage = nullptr;
     xnDeque* freeBlocks = nullptr;
 };
+
+#pragma GCC visibility pop

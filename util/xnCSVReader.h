@@ -32,6 +32,8 @@
 #include <string_view>
 #include <vector>
 
+#pragma GCC visibility push(default)
+
 // A fixed underlying type: any number may be stored, and an unknown one parses as commas.
 enum XNCSV_TYPE : int {
     XNCSV_COMMA = 0,
@@ -142,3 +144,5 @@ private:
     int columnCount = 0;
     XNCSV_TYPE csvType = XNCSV_COMMA;
 };
+
+#pragma GCC visibility pop

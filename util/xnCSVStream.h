@@ -25,6 +25,8 @@
 
 #include "util/xnCSVReader.h"
 
+#pragma GCC visibility push(default)
+
 class xnCSVStream {
 public:
     xnCSVStream() = default;
@@ -81,3 +83,5 @@ private:
     int columnCount_ = 0;
     XNCSV_TYPE csvType_ = XNCSV_COMMA;
 };
+
+#pragma GCC visibility pop

@@ -10,6 +10,8 @@
 #include "util/detail/NullHandle.h"
 #include "util/xnCritical.h"
 
+#pragma GCC visibility push(default)
+
 class xnDeque {
 public:
     [[nodiscard]] static xnDeque* Create();
@@ -52,3 +54,5 @@ private:
     std::atomic<int> count{0};
     xnCritical lock;
 };
+
+#pragma GCC visibility pop

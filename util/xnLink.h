@@ -8,6 +8,8 @@
 #include "util/xnBufferPool.h"
 #include "util/xnCritical.h"
 
+#pragma GCC visibility push(default)
+
 namespace tesvo::util {
 
 // One node of an xnLink: 12 bytes on a 32-bit system, taken from the list's pool.
@@ -60,3 +62,5 @@ private:
     xnBufferPool nodePool;
     xnCritical lock;
 };
+
+#pragma GCC visibility pop

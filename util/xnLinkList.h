@@ -3,6 +3,8 @@
 // No locking. The data pointers stay the caller's; xnLinkFree frees only the list's own memory.
 #pragma once
 
+#pragma GCC visibility push(default)
+
 struct xnLinkData {
     xnLinkData* next;
     xnLinkData* previous;
@@ -41,3 +43,5 @@ void* xnLinkGotoPrev(xnLinkList* list);
 void* xnLinkGoto(xnLinkList* list, int i);
 // The cursor to the first node whose data satisfies predicate; null (and no cursor) if none.
 void* xnLinkFind(xnLinkList* list, xnLinkListPredicate predicate);
+
+#pragma GCC visibility pop

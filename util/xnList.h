@@ -8,6 +8,8 @@
 #include "util/detail/NullHandle.h"
 #include "util/xnCritical.h"
 
+#pragma GCC visibility push(default)
+
 typedef int (*xnListCompare)(const void*, const void*);
 
 class xnList {
@@ -64,3 +66,5 @@ private:
     unsigned char sorted = 0;
     xnCritical lock;
 };
+
+#pragma GCC visibility pop

@@ -7,6 +7,8 @@
 
 #include "util/detail/KeyedMap.h"
 
+#pragma GCC visibility push(default)
+
 class xnMap : public tesvo::util::detail::KeyedMap<int32_t> {
 public:
     [[nodiscard]] static xnMap* Create() { return CreateHandle<xnMap>(); }
@@ -18,3 +20,5 @@ private:
     xnMap() = default;
     ~xnMap() = default;
 };
+
+#pragma GCC visibility pop

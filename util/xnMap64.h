@@ -7,6 +7,8 @@
 
 #include "util/detail/KeyedMap.h"
 
+#pragma GCC visibility push(default)
+
 class xnMap64 : public tesvo::util::detail::KeyedMap<uint64_t> {
 public:
     [[nodiscard]] static xnMap64* Create() { return CreateHandle<xnMap64>(); }
@@ -18,3 +20,5 @@ private:
     xnMap64() = default;
     ~xnMap64() = default;
 };
+
+#pragma GCC visibility pop

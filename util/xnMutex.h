@@ -5,6 +5,8 @@
 
 #include <pthread.h>
 
+#pragma GCC visibility push(default)
+
 class xnMutex {
 public:
     xnMutex();
@@ -34,3 +36,5 @@ private:
     unsigned long unlockCount = 0;  // tells a real wake-up from a spurious one
     bool created = false;
 };
+
+#pragma GCC visibility pop

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#pragma GCC visibility push(default)
+
 // Length of an open stream in bytes; its position is kept. 0 for a null stream.
 long xnFileLength(FILE* file);
 
@@ -25,3 +27,5 @@ int xnStricmp(const char* a, const char* b);
 int xnGetFreeMemoryInKB();
 // Free memory as a percentage of used + free; 0 when unknown.
 int xnGetFreeMemoryPercent();
+
+#pragma GCC visibility pop

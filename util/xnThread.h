@@ -28,6 +28,8 @@
 #include "util/xnMSG.h"
 #include "util/xnMutex.h"
 
+#pragma GCC visibility push(default)
+
 class xnDeque;
 
 // Called for every message and, without sleepWhenIdle, with null between batches.
@@ -117,3 +119,5 @@ private:
     std::condition_variable wake;
     std::atomic<bool> waiting{false};
 };
+
+#pragma GCC visibility pop
