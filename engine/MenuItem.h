@@ -19,6 +19,10 @@ using MenuHandler = void (Ref::*)(Ref* sender);
 // Turns `&Class::operation` (void Class::operation(Ref*)) into a MenuHandler.
 #define MENU_HANDLER(memberOperation) static_cast<eng::MenuHandler>(&memberOperation)
 
+// The tag of the caption label a game puts on a picture button: the test helpers read a
+// button's text from the child with this tag.
+inline constexpr int kMenuItemCaptionTag = 100;
+
 class MenuItem : public Node {
 public:
     static MenuItem* create();

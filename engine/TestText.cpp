@@ -2,14 +2,12 @@
 
 #include "engine/EditBox.h"
 #include "engine/Label.h"
-#include "engine/Look.h"
+#include "engine/MenuItem.h"
 #include "engine/MenuItemLabel.h"
 
 namespace eng {
 
 namespace {
-
-using look::kCaptionTag;
 
 const Label* firstLabel(const Node* node) {
     if (!node) return nullptr;
@@ -33,7 +31,7 @@ std::string TestText::labelText(const Node* node) {
         if (auto* content = dynamic_cast<const Label*>(item->getLabel())) {
             return content->getString();
         }
-        if (auto* caption = dynamic_cast<const Label*>(item->getChildByTag(kCaptionTag))) {
+        if (auto* caption = dynamic_cast<const Label*>(item->getChildByTag(kMenuItemCaptionTag))) {
             return caption->getString();
         }
     }

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "engine/Look.h"
 #include "engine/MenuItem.h"
 #include "engine/Types.h"
+#include "ui/Look.h"
 
 namespace eng {
 class MenuItemImage;

@@ -1,14 +1,14 @@
 #pragma once
 // The quiz screens' own makers of pictures, buttons and labels, over the game's look
-// (engine/Look.h). Each maker returns a new autoreleased node that
+// (ui/Look.h). Each maker returns a new autoreleased node that
 // the caller adds to a parent.
 
 #include <string>
 
-#include "engine/Look.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Types.h"
+#include "ui/Look.h"
 
 namespace eng {
 class Label;

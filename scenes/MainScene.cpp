@@ -7,7 +7,6 @@
 #include "bridge/ObjCalls.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
-#include "engine/Look.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
 #include "engine/MenuItemLabel.h"
@@ -20,6 +19,7 @@
 #include "scenes/MainSceneAutomation.h"
 #include "scenes/SceneFactory.h"
 #include "settings/SettingsDefaults.h"
+#include "ui/Look.h"
 #include "ui/Sound.h"
 #include "ui/Widgets.h"
 

@@ -1,32 +1,45 @@
 #!/usr/bin/env bash
-# Checks that each folder of the product includes only the folders below it, so that the
-# dependencies between folders point one way. Exits non-zero naming every include that points
-# elsewhere. Tests, benchmarks, fuzz targets and tools may include anything.
+# Checks that each folder of the product includes only the folders cmake/Layers.txt allows it,
+# so that the dependencies between folders point one way. Exits non-zero naming every include
+# that points elsewhere. The programs above the product (tests, benchmarks, fuzz targets,
+# tools, examples) may include anything.
+#   tools/layers.sh                  the include check
+#   tools/layers.sh --folders        every folder of the list, in order
+#   tools/layers.sh --header-filter  the HeaderFilterRegex that .clang-tidy must hold
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-# folder: the folders it may include. data/ and net/ still call each other (the profile's
-# copy on the web service). host/ plays the game through the scenes' automation surfaces in
-# ui/ and signs its own requests to the service, but includes no scene.
-declare -A allowed=(
-  [util]=""
-  [settings]=""
-  [signing]=""
-  [engine]="settings"
-  [bridge]="engine util settings"
-  [netlib]="util"
-  [data]="bridge engine net util settings"
-  [net]="data bridge engine signing util settings"
-  [ui]="engine util settings"
-  [scenes]="ui data net bridge engine signing util settings"
-  [app]="host scenes ui data net bridge engine signing util settings"
-  [host]="ui data bridge engine signing util settings"
-  [server]="signing settings"
-)
+# folder: the folders it may include ("*" for any), in the list's order.
+declare -A allowed=()
+folders=()
+while IFS= read -r line; do
+  folder="${line%%:*}"
+  deps="${line#*:}"
+  folders+=("$folder")
+  allowed[$folder]="$(xargs <<<"$deps")"
+done < <(grep -E '^[a-z]+:' cmake/Layers.txt)
+
+case "${1:-}" in
+  --folders)
+    printf '%s\n' "${folders[@]}"
+    exit 0
+    ;;
+  --header-filter)
+    sorted="$(printf '%s\n' "${folders[@]}" | sort | paste -sd '|')"
+    printf "'/(%s)/'\n" "$sorted"
+    exit 0
+    ;;
+  "") ;;
+  *)
+    echo "usage: tools/layers.sh [--folders|--header-filter]" >&2
+    exit 2
+    ;;
+esac
 
 status=0
-for folder in "${!allowed[@]}"; do
+for folder in "${folders[@]}"; do
   [ -d "$folder" ] || continue
+  [ "${allowed[$folder]}" = "*" ] && continue
   while IFS= read -r line; do
     file="${line%%:*}"
     target="$(sed -E 's/.*#include "([a-z]+)\/.*/\1/' <<<"$line")"

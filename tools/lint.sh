@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The gate over the sources: every project source formatted as .clang-format says, every
-# include pointing down the folder order (tools/layers.sh), no colour defined outside the
-# look, and no finding of the .clang-tidy checks. Exits non-zero on the first kind of failure
+# include pointing down the folder order of cmake/Layers.txt (tools/layers.sh), no colour
+# defined outside the look, .clang-tidy's header filter naming every folder of that list, and
+# no finding of the .clang-tidy checks. Exits non-zero on the first kind of failure
 # found.
 #   tools/lint.sh BUILD_DIR     BUILD_DIR holds compile_commands.json (any configured build)
 # Runs clang-tidy on TESVO_JOBS files at a time (default: every core).
@@ -28,9 +29,29 @@ if ! "$ROOT/tools/layers.sh"; then
   exit 1
 fi
 
-log "colours only in the look (engine/Look.h)"
-if git grep -nE 'Color[34]B *[({] *[0-9]' -- '*.cpp' '*.h' ':!engine/' ':!tests/' ':!bench/' ':!fuzz/'; then
-  log "a colour defined outside engine/: add it to engine/Look.h"
+# The engine keeps its own defaults (a caret, a clear layer); the game's colours are the look's.
+log "colours only in the look (ui/Look.h)"
+if git grep -nE 'Color[34]B *[({] *[0-9]' -- '*.cpp' '*.h' ':!ui/Look.h' ':!engine/' ':!tests/' \
+    ':!bench/' ':!fuzz/'; then
+  log "a colour defined outside the look: add it to ui/Look.h"
+  exit 1
+fi
+
+log "clang-tidy's header filter against cmake/Layers.txt"
+filter="HeaderFilterRegex: $("$ROOT/tools/layers.sh" --header-filter)"
+if ! grep -qxF "$filter" .clang-tidy; then
+  log ".clang-tidy must hold the line: $filter"
+  exit 1
+fi
+
+log "README's Layout table against cmake/Layers.txt"
+mapfile -t listed < <("$ROOT/tools/layers.sh" --folders | while read -r f; do [ -d "$f" ] && echo "$f"; done)
+mapfile -t rows < <(sed -n '/^## Layout/,/^## [^L]/p' README.md | sed -nE 's/^\| `([a-z]+)\/.*/\1/p' |
+  while read -r f; do [[ " ${listed[*]} " == *" $f "* ]] && echo "$f"; done)
+if [ "${listed[*]}" != "${rows[*]}" ]; then
+  log "README's Layout table must have a row for each folder, in the order of cmake/Layers.txt:"
+  log "  list:   ${listed[*]}"
+  log "  README: ${rows[*]}"
   exit 1
 fi
 

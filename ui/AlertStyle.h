@@ -1,11 +1,11 @@
 // The look shared by every kind of dialog: the game's font, caption colour and dimming
-// (engine/Look.h), and the dialogs' text size and button spacing.
+// (ui/Look.h), and the dialogs' text size and button spacing.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/Look.h"
 #include "engine/Types.h"
+#include "ui/Look.h"
 
 namespace alert {
 

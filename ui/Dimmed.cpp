@@ -1,8 +1,8 @@
 #include "ui/Dimmed.h"
 
 #include "engine/Label.h"
-#include "engine/Look.h"
 #include "engine/MenuItem.h"
+#include "ui/Look.h"
 
 namespace {
 

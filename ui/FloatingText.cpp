@@ -4,12 +4,12 @@
 #include "engine/DelayTime.h"
 #include "engine/Fade.h"
 #include "engine/Label.h"
-#include "engine/Look.h"
 #include "engine/MoveTo.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sequence.h"
 #include "engine/Spawn.h"
 #include "ui/AlertStyle.h"
+#include "ui/Look.h"
 #include "ui/Widgets.h"
 
 namespace {

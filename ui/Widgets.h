@@ -3,9 +3,9 @@
 // Each returns a new autoreleased node; whoever adds it to a parent owns it.
 #pragma once
 
-#include "engine/Look.h"
 #include "engine/MenuItem.h"
 #include "engine/Types.h"
+#include "ui/Look.h"
 
 namespace eng {
 class Label;

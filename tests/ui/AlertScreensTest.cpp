@@ -1,11 +1,14 @@
-// Draws every kind of dialog with the real pictures over a plain scene and saves a PNG of
-// each, into $TESVO_SCREENS_DIR when set (else /tmp/tesvo-ui-screens), for a person to look
-// at. The test itself checks that each picture was written.
+// Draws every kind of dialog with the real pictures over a plain scene and checks that each
+// one changes the picture: a dialog that draws nothing fails. The PNGs are kept in
+// $TESVO_SCREENS_DIR when set, for a person to look at; otherwise they go into a folder of
+// the test's own that is removed afterwards.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdio>
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -26,14 +29,60 @@
 
 namespace {
 
-// One fixed directory when none is given, so that repeated runs overwrite their pictures.
-std::string ScreensDir() {
-    const char* dir = std::getenv("TESVO_SCREENS_DIR");
-    if (dir && *dir) return dir;
-    std::string fallback = "/tmp/tesvo-ui-screens";
-    mkdir(fallback.c_str(), 0755);
-    return fallback;
+// Where the pictures go: $TESVO_SCREENS_DIR, kept; else a fresh folder, removed at the end.
+class ScreensDir {
+public:
+    ScreensDir() {
+        const char* given = std::getenv("TESVO_SCREENS_DIR");
+        if (given && *given) {
+            path_ = given;
+            return;
+        }
+        std::string pattern = (std::filesystem::temp_directory_path() / "tesvo_ui_XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+        own_ = true;
+    }
+    ~ScreensDir() {
+        std::error_code ignored;
+        if (own_ && !path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    ScreensDir(const ScreensDir&) = delete;
+    ScreensDir& operator=(const ScreensDir&) = delete;
+    const std::string& path() const { return path_; }
+    bool kept() const { return !own_; }
+
+private:
+    std::string path_;
+    bool own_ = false;
+};
+
+// How many pixels differ between two pictures of the same size; -1 when either cannot be
+// read or their sizes differ.
+long DifferingPixels(const std::string& before, const std::string& after) {
+    SDL_Surface* loaded[2] = {IMG_Load(before.c_str()), IMG_Load(after.c_str())};
+    SDL_Surface* image[2] = {nullptr, nullptr};
+    for (int i = 0; i < 2; ++i) {
+        if (loaded[i]) image[i] = SDL_ConvertSurfaceFormat(loaded[i], SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded[i]);
+    }
+    long differing = -1;
+    if (image[0] && image[1] && image[0]->w == image[1]->w && image[0]->h == image[1]->h) {
+        differing = 0;
+        for (int y = 0; y < image[0]->h; ++y) {
+            const auto* a = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(image[0]->pixels) + y * image[0]->pitch);
+            const auto* b = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(image[1]->pixels) + y * image[1]->pitch);
+            for (int x = 0; x < image[0]->w; ++x) differing += a[x] != b[x] ? 1 : 0;
+        }
+    }
+    SDL_FreeSurface(image[0]);
+    SDL_FreeSurface(image[1]);
+    return differing;
 }
+
+// The smallest dialog here (the busy indicator) covers far more than this: a 32 × 32 box.
+constexpr long kLeastChangedPixels = 32 * 32;
 
 struct Shot {
     const char* name;
@@ -70,8 +119,10 @@ protected:
     std::unique_ptr<eng::TestDriver> driver;
 };
 
-TEST_F(AlertScreensTest, EveryDialogKindDrawsOverAPlainScene) {
-    const std::string dir = ScreensDir();
+TEST_F(AlertScreensTest, EveryDialogKindChangesThePictureOfAPlainScene) {
+    const ScreensDir screens;
+    ASSERT_FALSE(screens.path().empty()) << "no folder for the pictures";
+    const std::string& dir = screens.path();
     const std::string longText =
         "好友请求已发送，请等待对方确认。对方同意以后，你们就可以互相发消息、"
         "邀请助威了。";
@@ -144,15 +195,18 @@ TEST_F(AlertScreensTest, EveryDialogKindDrawsOverAPlainScene) {
         eng::Scene* scene = plainScene(&button);
         driver->runScene(scene);
         driver->step();
+        const std::string plain = dir + "/plain.png";
+        ASSERT_TRUE(driver->saveScreenshot(plain)) << plain;
         scene->addChild(shot.make(&delegate, button), 10);
         driver->stepSeconds(shot.seconds);
         char file[64];
         std::snprintf(file, sizeof file, "/ui_%02d_%s.png", ++index, shot.name);
         const std::string path = dir + file;
-        EXPECT_TRUE(driver->saveScreenshot(path)) << path;
-        EXPECT_EQ(access(path.c_str(), R_OK), 0) << path;
+        ASSERT_TRUE(driver->saveScreenshot(path)) << path;
+        EXPECT_GE(DifferingPixels(plain, path), kLeastChangedPixels) << shot.name;
     }
-    std::printf("dialog screenshots in %s\n", dir.c_str());
+    std::remove((dir + "/plain.png").c_str());
+    if (screens.kept()) std::printf("dialog screenshots in %s\n", dir.c_str());
 }
 
 }  // namespace

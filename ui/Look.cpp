@@ -1,4 +1,4 @@
-#include "engine/Look.h"
+#include "ui/Look.h"
 
 #include <cstdarg>
 #include <cstdio>

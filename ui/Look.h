@@ -1,8 +1,9 @@
 #pragma once
 // The game's look, shared by every screen and dialog: the font, the palette, the dimming of
 // what lies behind a dialog, the tag of a button's caption, number texts and the makers of
-// the full-window picture and the press-to-zoom button. The engine's widgets do not read it:
-// they take the font and the tags they need as parameters. Makers return new autoreleased
+// the full-window picture and the press-to-zoom button. It belongs to this game, so it lives
+// with the toolkit and not in the engine, whose widgets take the font and the tags they
+// need as parameters. Makers return new autoreleased
 // nodes that the caller adds to a parent.
 
 #include <cstdint>
@@ -39,7 +40,7 @@ inline const eng::Color4B kClear{0, 0, 0, 0};
 inline const eng::Color4B kVeil{0, 0, 0, 130};
 
 // The tag of the caption label a button maker puts on a picture button.
-inline constexpr int kCaptionTag = 100;
+inline constexpr int kCaptionTag = eng::kMenuItemCaptionTag;
 
 // printf into a text: the game's number formats ("x%d", "%d分"); texts stay below 256 bytes.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,1 +1,0 @@
-// Intentionally empty: gives the game library a source while its folders are being filled.
