@@ -127,6 +127,19 @@ int NETWORKAPI::Recive(int& id, void* buffer, int size) {
     return n < 0 ? kNothingWaiting : n;
 }
 
+int NETWORKAPI::Recive(int& id, void* buffer, int size, uint32_t timeoutMs) {
+    xnUDP_Socket* t = Current();
+    if (!t) return kNothingWaiting;
+    const int n = t->TakeDataWaiting(id, buffer, size, timeoutMs);
+    if (n == -2) return kBufferTooSmall;
+    return n < 0 ? kNothingWaiting : n;
+}
+
+int NETWORKAPI::ReceiveDescriptor() {
+    xnUDP_Socket* t = Current();
+    return t ? t->DataDescriptor() : -1;
+}
+
 int NETWORKAPI::WaitingSize() {
     xnUDP_Socket* t = Current();
     return t ? t->WaitingSize() : kNothingWaiting;

@@ -52,6 +52,15 @@ public:
     // Takes the oldest received payload of any connection into buffer: its length, with the
     // connection it came from in id; kNothingWaiting or kBufferTooSmall (see WaitingSize).
     [[nodiscard]] static int Recive(int& id, void* buffer, int size);
+    // Recive that waits: when nothing waits, up to timeoutMs for a payload to arrive (woken
+    // by its delivery, not by polling). Its results are Recive's.
+    [[nodiscard]] static int Recive(int& id, void* buffer, int size, uint32_t timeoutMs);
+    // A descriptor for the program's own poll loop: readable when received data may wait.
+    // Call Recive until it says kNothingWaiting, which makes it unreadable again. -1 when no
+    // transport runs (or the system gives none); owned by the transport, closed by Shutdown.
+    // Connection events do not make it readable: look at OnConnectStatus on each wake-up, or
+    // poll with a time-out.
+    static int ReceiveDescriptor();
     // The length of the payload Recive would take next, or kNothingWaiting.
     static int WaitingSize();
     static void Disconnect(int id);

@@ -14,7 +14,8 @@ bool ServerNet::Create(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3, SendF
         return false;
     }
     send_ = send ? std::move(send) : SendFunc(&NETWORKAPI::Send);
-    receive_ = receive ? std::move(receive) : ReceiveFunc(&NETWORKAPI::Recive);
+    receive_ = receive ? std::move(receive)
+                       : ReceiveFunc(static_cast<int (*)(int&, void*, int)>(&NETWORKAPI::Recive));
     return true;
 }
 

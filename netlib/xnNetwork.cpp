@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "netlib/ClientNet.h"
+#include "netlib/detail/ArrivalSignal.h"
 #include "util/xnBufferPool.h"
 #include "util/xnDeque.h"
 #include "util/xnMSG.h"
@@ -69,6 +70,7 @@ void xnNetwork::Destroy() {
 bool xnNetwork::Setup(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3) {
     handlers_ = new ProcessPacketFunc[kHandlerCount]();
     received_ = xnDeque::Create();
+    arrivals_ = new tesvo::netlib::ArrivalSignal;
     mailbox_ = xnDeque::Create();
     lastFlush_ = 0;
     net_ = ClientNet::Create(&xnNetwork::OnClientDisconnect, this, k0, k1, k2, k3);
@@ -106,6 +108,7 @@ void xnNetwork::Teardown() {
         ClearPackets();
         received_->Free();
     }
+    delete arrivals_;
     cache_.Free();
     if (net_) net_->Free();
     delete[] handlers_;
@@ -241,6 +244,7 @@ void xnNetwork::IdlePass() {
         while (NETPacket* p = GetRecvPacket()) {
             receivedLock_.Enter();
             received_->Push_Back(p);
+            arrivals_->Raise();
             receivedLock_.Leave();
         }
         const uint32_t now = xnGetTickCount();
@@ -266,8 +270,27 @@ NETPacket** xnNetwork::GetPacket(int& count) {
     } else {
         count = 0;
     }
+    if (received_->Count() == 0) arrivals_->Clear();
     receivedLock_.Leave();
     return all;
+}
+
+bool xnNetwork::WaitForPackets(uint32_t timeoutMs) {
+    const uint32_t start = xnGetTickCount();
+    for (;;) {
+        receivedLock_.Enter();
+        const bool waiting = received_->Count() > 0;
+        if (!waiting) arrivals_->Clear();
+        receivedLock_.Leave();
+        const uint32_t waited = xnGetTickCount() - start;
+        if (waiting) return true;
+        if (waited >= timeoutMs || !arrivals_->Wait(timeoutMs - waited))
+            return received_->Count() > 0;
+    }
+}
+
+int xnNetwork::PacketDescriptor() {
+    return arrivals_->Descriptor();
 }
 
 void xnNetwork::ClearPackets() {

@@ -17,6 +17,9 @@
 
 #pragma GCC visibility push(default)
 
+namespace tesvo::netlib {
+class ArrivalSignal;
+}
 class ClientNet;
 class xnBufferPool;
 class xnDeque;
@@ -68,6 +71,14 @@ public:
     // the caller frees the packets and the array. Null when none.
     [[nodiscard]] NETPacket** GetPacket(int& count);
     void ClearPackets();
+    // Waits up to timeoutMs until received packets wait for UpdatePackets or GetPacket, woken
+    // by their arrival rather than by polling: true when some wait. From the thread that
+    // takes them.
+    bool WaitForPackets(uint32_t timeoutMs);
+    // A descriptor for the program's own poll loop: readable when packets may wait for
+    // UpdatePackets or GetPacket, which make it unreadable again once they took everything.
+    // -1 when the system gives none. Owned by the front; closed by Destroy.
+    int PacketDescriptor();
     void ProcessPacket(NETPacket* packet);
 
 private:
@@ -107,6 +118,7 @@ private:
     xnCritical postLock_;         // keeps blocks and their messages in the same order
     xnThread* thread_ = nullptr;
     std::atomic<bool> wakePosted_{false};
+    tesvo::netlib::ArrivalSignal* arrivals_ = nullptr;  // raised and cleared under receivedLock_
 };
 
 #pragma GCC visibility pop

@@ -20,6 +20,7 @@
 #include "netlib/ConnectStatus.h"
 #include "netlib/PeerInfo.h"
 #include "netlib/SocketChannel.h"
+#include "netlib/detail/ArrivalSignal.h"
 #include "util/xnCritical.h"
 
 class xnBufferPool;
@@ -112,6 +113,12 @@ public:
     int TakeData(int& id, void* buffer, int size);
     // The length of the oldest received payload, or -1 when nothing waits.
     int WaitingSize();
+    // TakeData that waits up to timeoutMs for a payload when none waits.
+    int TakeDataWaiting(int& id, void* buffer, int size, uint32_t timeoutMs);
+    // A descriptor that is readable when received data may wait (an eventfd owned by the
+    // transport); a TakeData that finds nothing makes it unreadable again. -1 when the system
+    // gives none.
+    int DataDescriptor() { return arrivals_.Descriptor(); }
 
     // Up to n connections: ids and the sizes of their send and receive queues; their count.
     int QueueInfo(int* ids, int* sendCounts, int* recvCounts, int n);
@@ -237,6 +244,7 @@ private:
     // Held while the listener runs, so that once SetDeliveryListener returns the old one is
     // no longer called.
     std::mutex listenerLock_;
+    ArrivalSignal arrivals_;  // raised with every delivery, cleared by a TakeData finding none
     DeliveryListener listener_ = nullptr;
     void* listenerUser_ = nullptr;
     std::vector<std::pair<uint32_t, int>> flushSoon_;  // (due tick, id), main thread only

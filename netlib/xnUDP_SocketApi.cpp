@@ -161,6 +161,13 @@ int xnUDP_Socket::TakeData(int& id, void* buffer, int size) {
         received_->GetDeque()->swap(taking_);
         received_->Unlock();
     }
+    if (taking_.empty() && arrivals_.Clear()) {
+        // Nothing: the signal is cleared, and what was delivered meanwhile is looked for once
+        // more, so that a raised signal always means another look.
+        received_->Lock();
+        received_->GetDeque()->swap(taking_);
+        received_->Unlock();
+    }
     if (taking_.empty()) return -1;
     auto* block = static_cast<UDP_Packet*>(taking_.front());
     const int n = int(block->packet.length) - 4;
@@ -170,6 +177,16 @@ int xnUDP_Socket::TakeData(int& id, void* buffer, int size) {
     if (n > 0) memcpy(buffer, block->packet.contents + 4, size_t(n));
     takenBlocks_->Give(block);
     return n;
+}
+
+int xnUDP_Socket::TakeDataWaiting(int& id, void* buffer, int size, uint32_t timeoutMs) {
+    const uint32_t start = xnGetTickCount();
+    for (;;) {
+        const int n = TakeData(id, buffer, size);
+        const uint32_t waited = xnGetTickCount() - start;
+        if (n != -1 || waited >= timeoutMs) return n;
+        if (!arrivals_.Wait(timeoutMs - waited)) return TakeData(id, buffer, size);
+    }
 }
 
 void xnUDP_Socket::SetDeliveryListener(DeliveryListener listener, void* user) {

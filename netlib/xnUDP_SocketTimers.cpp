@@ -185,6 +185,7 @@ void xnUDP_Socket::DeliverData(int id) {
         !client->deliverPending.exchange(true))
         PostDeliver(id);
     if (received_->Count() > before) {
+        arrivals_.Raise();
         std::lock_guard<std::mutex> hold(listenerLock_);
         if (listener_) listener_(listenerUser_);
     }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TransportFixture.h"
@@ -223,6 +225,38 @@ TEST(Front, HandlersSeeTheMessagesOfAMultiPacketNeverTheWrapper) {
     }
     EXPECT_EQ((std::vector<Message>{{1, 1, "first"}, {255, 254, "last"}, {1, 1, "alone"}}),
               gHandled);
+}
+
+bool Readable(int fd) {
+    pollfd wanted = {fd, POLLIN, 0};
+    return poll(&wanted, 1, 0) == 1;
+}
+
+TEST(Front, WaitingForPacketsWakesOnArrivalAndTheDescriptorFollowsTheQueue) {
+    Front f;
+    const int id = f.Connect();
+    ASSERT_GT(id, 0);
+    const int fd = f.net->PacketDescriptor();
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(f.net->WaitForPackets(20));  // nothing sent: the time runs out
+    EXPECT_FALSE(Readable(fd));
+    std::thread later([&] {
+        xnSleep(50);
+        f.SendPacked(id, MakePacket(1, 1, "woken"));
+    });
+    EXPECT_TRUE(f.net->WaitForPackets(20000));
+    later.join();
+    EXPECT_TRUE(Readable(fd));
+    std::vector<DebugData> debug;
+    f.net->UpdatePackets(&debug, nullptr);
+    ASSERT_EQ(1u, debug.size());
+    EXPECT_FALSE(Readable(fd));  // everything taken
+    f.SendPacked(id, MakePacket(1, 2, "polled"));
+    pollfd wanted = {fd, POLLIN, 0};
+    ASSERT_EQ(1, poll(&wanted, 1, 20000));
+    f.net->UpdatePackets(&debug, nullptr);
+    ASSERT_EQ(2u, debug.size());
+    EXPECT_EQ(2, debug[1].sub);
 }
 
 TEST(Front, IsDisconnectedOnceTheServerDropsTheConnection) {

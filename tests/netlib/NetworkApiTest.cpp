@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <signal.h>
 
@@ -6,11 +7,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "RawPeer.h"
 #include "TransportFixture.h"
 #include "netlib/NETWORKAPI.h"
 #include "netlib/NetFrame.h"
+#include "util/xnTime.h"
 
 using namespace tesvo::netlib;
 
@@ -99,6 +102,38 @@ TEST(NetworkApi, OneConnectionPerServerAndConnectWantsADottedAddress) {
     EXPECT_EQ(kPeerConnected, e.status);
     EXPECT_FALSE(NextEvent(server.t, e, 200));  // the far end saw one connection
     EXPECT_EQ(-1, NETWORKAPI::Connect("localhost", server->Port(), 0, 200));
+}
+
+TEST(NetworkApi, AWaitingReciveIsWokenByTheDeliveryAndTheDescriptorFollowsTheQueue) {
+    Api api(false);
+    ASSERT_TRUE(api.ok);
+    Transport other;
+    const int id = other->ConnectTo("127.0.0.1", NETWORKAPI::Port(), 3000);
+    ASSERT_GT(id, 0);
+    char big[64];
+    int from = -1;
+    EXPECT_EQ(NETWORKAPI::kNothingWaiting, NETWORKAPI::Recive(from, big, sizeof(big), 20));
+    const int fd = NETWORKAPI::ReceiveDescriptor();
+    ASSERT_GE(fd, 0);
+    pollfd wanted = {fd, POLLIN, 0};
+    EXPECT_EQ(0, poll(&wanted, 1, 0));
+    std::thread later([&] {
+        xnSleep(50);
+        EXPECT_GE(other->SendData(id, "late", 4, 0), 0);
+    });
+    EXPECT_EQ(4, NETWORKAPI::Recive(from, big, sizeof(big), 20000));
+    later.join();
+    EXPECT_EQ("late", std::string(big, 4));
+    // The program's own poll loop: readable once data arrived, until Recive finds none.
+    ASSERT_GE(other->SendData(id, "one", 3, 0), 0);
+    ASSERT_GE(other->SendData(id, "two", 3, 0), 0);
+    int taken = 0;
+    while (taken < 2) {
+        ASSERT_EQ(1, poll(&wanted, 1, 20000));
+        while (NETWORKAPI::Recive(from, big, sizeof(big)) >= 0) ++taken;
+    }
+    EXPECT_EQ(2, taken);
+    EXPECT_EQ(0, poll(&wanted, 1, 0));
 }
 
 TEST(NetworkApi, QueueInfoListsConnectionsAndAppendsTheStatisticsLine) {
