@@ -26,9 +26,29 @@ ClientNet* ClientNet::Create(ClientDisconnectFunc onDisconnect, void* user, uint
 }
 
 void ClientNet::Free() {
-    Clear();
-    if (clients_) clients_->Free();
-    NETWORKAPI::Shutdown();
+    Release(true);
+}
+
+void ClientNet::FreeNow() {
+    Release(false);
+}
+
+void ClientNet::Release(bool linger) {
+    if (clients_) {
+        while (clients_->Count() > 0) {
+            const int id = static_cast<Client*>(clients_->Get(0))->id;
+            if (linger)
+                NETWORKAPI::Disconnect(id);
+            else
+                NETWORKAPI::DisconnectNow(id);
+            RemoveClient(id);
+        }
+        clients_->Free();
+    }
+    if (linger)
+        NETWORKAPI::Shutdown();
+    else
+        NETWORKAPI::ShutdownNow();
     delete this;
 }
 

@@ -26,12 +26,16 @@ public:
     static const unsigned int kPackArea = 20480;
 
     // Starts NETWORKAPI on any port (no proxy, not LAN-only) and a CMiniLzo with the key and
-    // its lock; null when the transport cannot start. Free() releases the object.
+    // its lock; null when the transport cannot start. Free() releases the object: it closes
+    // every connection and ends the transport delivering first (NETWORKAPI::Shutdown);
+    // FreeNow() drops what is not acknowledged yet (NETWORKAPI::ShutdownNow).
     [[nodiscard]] static ClientNet* Create(ClientDisconnectFunc onDisconnect, void* user,
                                            uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3);
     void Free();
+    void FreeNow();
 
     [[nodiscard]] int Connect(const char* host, uint16_t port, uint32_t timeoutMs);
+    // Closes the connection delivering what was sent first (NETWORKAPI::Disconnect).
     void Disconnect(int id);
 
     // The most data bytes one message may carry (one frame of the transport).
@@ -64,6 +68,7 @@ public:
 private:
     ClientNet() = default;
     ~ClientNet() = default;
+    void Release(bool linger);
     Client* FindClient(int id) const;
     Client* AddClient(int id);
     void RemoveClient(int id);

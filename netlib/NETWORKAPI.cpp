@@ -1,5 +1,7 @@
 #include "netlib/NETWORKAPI.h"
 
+#include "netlib/NetSettings.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
@@ -74,6 +76,14 @@ bool NETWORKAPI::Init(void* window, uint16_t port, bool useProxy, bool lanOnly) 
 
 void NETWORKAPI::Shutdown() {
     std::lock_guard<std::mutex> guard(gLifecycle);
+    if (gTransport) gTransport->Linger(tesvo::netlib::NetConfig().drainTimeoutMs);
+    if (gTransport) gTransport->Free();
+    gTransport = nullptr;
+    NetTCP_ShutDown();
+}
+
+void NETWORKAPI::ShutdownNow() {
+    std::lock_guard<std::mutex> guard(gLifecycle);
     if (gTransport) gTransport->Free();
     gTransport = nullptr;
     NetTCP_ShutDown();
@@ -147,6 +157,10 @@ int NETWORKAPI::WaitingSize() {
 
 void NETWORKAPI::Disconnect(int id) {
     if (xnUDP_Socket* t = Current()) t->Disconnect(id);
+}
+
+void NETWORKAPI::DisconnectNow(int id) {
+    if (xnUDP_Socket* t = Current()) t->DisconnectNow(id);
 }
 
 void NETWORKAPI::HoldPunch(void*, const char* host, uint16_t port) {

@@ -27,7 +27,12 @@ public:
     // peers outside the private address ranges. False (and nothing left running) on failure,
     // or when a transport already runs.
     [[nodiscard]] static bool Init(void* window, uint16_t port, bool useProxy, bool lanOnly);
+    // Ends the transport, delivering first: waits until every payload sent so far is
+    // acknowledged by its peer, at most NetConfig().drainTimeoutMs (the linger, 5 s by
+    // default), then tells every peer goodbye.
     static void Shutdown();
+    // Ends the transport at once: what the peers have not acknowledged yet is dropped.
+    static void ShutdownNow();
     // The bound port of the running transport, 0 when none runs.
     static uint16_t Port();
 
@@ -63,7 +68,13 @@ public:
     static int ReceiveDescriptor();
     // The length of the payload Recive would take next, or kNothingWaiting.
     static int WaitingSize();
+    // Closes the connection, delivering first: what was sent before goes out and is
+    // acknowledged, then the peer is told goodbye and the connection is removed (event
+    // kConnectionClosed); at most NetConfig().drainTimeoutMs after the call. Sends on it are
+    // refused from now on. Returns at once.
     static void Disconnect(int id);
+    // Closes the connection at once: what its peer has not acknowledged yet is dropped.
+    static void DisconnectNow(int id);
     static void HoldPunch(void* unused, const char* host, uint16_t port);
     // Up to n connections' ids and queue sizes; count receives how many. Appends the
     // statistics line to "stat.txt" in the working directory.

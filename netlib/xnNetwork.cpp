@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "netlib/ClientNet.h"
+#include "netlib/NetSettings.h"
 #include "netlib/detail/ArrivalSignal.h"
 #include "util/xnBufferPool.h"
 #include "util/xnDeque.h"
@@ -49,7 +50,7 @@ bool xnNetwork::Create(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3) {
     if (gNetwork) return true;
     xnNetwork* n = new xnNetwork();
     if (!n->Setup(k0, k1, k2, k3)) {
-        n->Teardown();
+        n->Teardown(false);
         return false;
     }
     gNetwork = n;
@@ -64,7 +65,21 @@ void xnNetwork::Destroy() {
     if (!gNetwork) return;
     xnNetwork* n = gNetwork;
     gNetwork = nullptr;
-    n->Teardown();
+    // The network thread handles its messages in order: once it reaches this one, every
+    // message queued before is in the transport and the connection is closing.
+    if (n->Post(kMsgClose, nullptr)) {
+        const uint32_t start = xnGetTickCount();
+        while (!n->closed_ && xnGetTickCount() - start < tesvo::netlib::NetConfig().drainTimeoutMs)
+            xnSleep(1);
+    }
+    n->Teardown(true);
+}
+
+void xnNetwork::DestroyNow() {
+    if (!gNetwork) return;
+    xnNetwork* n = gNetwork;
+    gNetwork = nullptr;
+    n->Teardown(false);
 }
 
 bool xnNetwork::Setup(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3) {
@@ -94,7 +109,7 @@ void xnNetwork::OnDelivery(void* user) {
         self->wakePosted_ = false;
 }
 
-void xnNetwork::Teardown() {
+void xnNetwork::Teardown(bool linger) {
     if (net_)
         if (xnUDP_Socket* t = NETWORKAPI::Transport()) t->SetDeliveryListener(nullptr, nullptr);
     // The thread works with the ClientNet, so it stops before the transport goes.
@@ -110,7 +125,8 @@ void xnNetwork::Teardown() {
     }
     delete arrivals_;
     cache_.Free();
-    if (net_) net_->Free();
+    if (net_ && linger) net_->Free();
+    if (net_ && !linger) net_->FreeNow();
     delete[] handlers_;
     delete this;
 }
@@ -185,9 +201,12 @@ bool xnNetwork::ThreadProc(void* user, MSG* msg) {
     return true;
 }
 
+// What the batching cache holds goes out before the close.
 void xnNetwork::CloseCurrent() {
     const int id = CurrentSocket();
-    if (id >= 0) net_->Disconnect(id);
+    if (id < 0) return;
+    cache_.Flush(id);
+    net_->Disconnect(id);
 }
 
 void xnNetwork::HandleMessage(const MSG& msg) {
@@ -217,6 +236,11 @@ void xnNetwork::HandleMessage(const MSG& msg) {
         }
         case kMsgFlush:
             if (id >= 0) cache_.Flush(id);
+            break;
+        case kMsgClose:
+            CloseCurrent();
+            SetNetSocket(-2);
+            closed_ = true;
             break;
         default:
             break;

@@ -43,7 +43,13 @@ public:
     // Creates the singleton (nothing when it exists) with the cipher key; false on failure.
     [[nodiscard]] static bool Create(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3);
     static xnNetwork* shareNetwork();
+    // Ends the front, delivering first: what SendPacket queued before is sent, the connection
+    // is closed once its peer acknowledged it all, and the transport ends then; at most about
+    // NetConfig().drainTimeoutMs (the linger, 5 s by default) for each of the two waits.
     static void Destroy();
+    // Ends the front at once: queued messages and what the peer has not acknowledged yet are
+    // dropped.
+    static void DestroyNow();
 
     // Registers the handler of (command, sub) and sets the user data given to every handler.
     void SetProcessPacketFunc(uint8_t command, uint8_t sub, ProcessPacketFunc func, void* user);
@@ -54,6 +60,8 @@ public:
     // has one connection: connecting again (to the same server or another) closes the
     // current one first, and the server sees it closed before the new one opens.
     [[nodiscard]] bool Connect(const char* host, uint16_t port);
+    // Closes the connection after the messages queued before it went out and were
+    // acknowledged (NETWORKAPI::Disconnect). Returns at once; IsDisconnected() turns true.
     void Disconnect();
     // Queues a message of n < 450 data bytes for the current connection.
     [[nodiscard]] bool SendPacket(uint8_t command, uint8_t sub, const void* data, unsigned int n);
@@ -87,14 +95,15 @@ private:
         kMsgDisconnect = 11,
         kMsgSend = 12,
         kMsgFlush = 13,
-        kMsgWake = 14,  // data arrived: the idle pass takes it
+        kMsgWake = 14,   // data arrived: the idle pass takes it
+        kMsgClose = 15,  // Destroy: flush, close, and say so in closed_
     };
     static void OnDelivery(void* user);
 
     xnNetwork() = default;
     ~xnNetwork() = default;
     bool Setup(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3);
-    void Teardown();
+    void Teardown(bool linger);
     bool Post(uint32_t message, void* block);
 
     static bool ThreadProc(void* user, MSG* msg);
@@ -118,6 +127,7 @@ private:
     xnCritical postLock_;         // keeps blocks and their messages in the same order
     xnThread* thread_ = nullptr;
     std::atomic<bool> wakePosted_{false};
+    std::atomic<bool> closed_{false};                   // the network thread handled kMsgClose
     tesvo::netlib::ArrivalSignal* arrivals_ = nullptr;  // raised and cleared under receivedLock_
 };
 

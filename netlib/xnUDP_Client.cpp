@@ -133,7 +133,7 @@ void xnUDP_Client::HandleCommand(uint8_t type, uint32_t value) {
             break;
         case frame::kPong:
             lastReceiveTime = now;
-            channel_.Resend(now, state == kDisconnected);
+            channel_.Resend(now);
             break;
         case frame::kAck:
             lastReceiveTime = now;

@@ -71,8 +71,9 @@ public:
         kMsgDeliver = 3028,
         kMsgRemove = 3029,
         kMsgDisconnect = 3030,
-        kMsgFlushSoon = 3031,  // main thread: flush the connection's command batch in 5 ms
-        kMsgLossCheck = 3032,  // main thread: check the connection's channel when it asked
+        kMsgFlushSoon = 3031,   // main thread: flush the connection's command batch in 5 ms
+        kMsgLossCheck = 3032,   // main thread: check the connection's channel when it asked
+        kMsgLingerMark = 3033,  // send threads: every frame posted before is in its channel
     };
 
     // threads: the wanted send/receive thread pairs (the processor count is used when larger;
@@ -80,7 +81,11 @@ public:
     // the pools for many peers. extra goes to every thread.
     static xnUDP_Socket* Create(int threads, bool serverMode, unsigned int extra);
     // Closes every connection (a connected peer is told), stops the threads, frees everything.
+    // What was not acknowledged yet is dropped: Linger first to deliver it.
     void Free();
+    // Waits until everything sent so far is acknowledged by its peer (or the connection is
+    // gone), at most timeoutMs; false when the time ran out first.
+    bool Linger(uint32_t timeoutMs);
 
     // Binds port on bindAddress (IPv4, network order; INADDR_ANY: every local address).
     bool Start(uint16_t port, bool useProxy, uint32_t bindAddress = 0);
@@ -95,7 +100,11 @@ public:
     // waiting for acknowledgement, or -1 (no data, no such connection, or closing).
     int SendData(int id, const void* data, int n, int channel);
     static const int kMaxPayload = 32768 - 12;
+    // Closes the connection once what was sent before is acknowledged (at most
+    // NetConfig().drainTimeoutMs later); sends are refused from now on.
     void Disconnect(int id);
+    // Closes the connection at once, dropping what is not acknowledged yet.
+    void DisconnectNow(int id);
     // Sends 10 hole-punch frames, 1 ms apart.
     void HolePunch(const char* host, uint16_t port);
 
@@ -245,6 +254,7 @@ private:
     // no longer called.
     std::mutex listenerLock_;
     ArrivalSignal arrivals_;  // raised with every delivery, cleared by a TakeData finding none
+    std::atomic<int> lingerMarks_{0};  // kMsgLingerMark handled, by all send threads
     DeliveryListener listener_ = nullptr;
     void* listenerUser_ = nullptr;
     std::vector<std::pair<uint32_t, int>> flushSoon_;  // (due tick, id), main thread only

@@ -110,8 +110,7 @@ int main(int argc, char** argv) {
             net->FlushPacket();
         }
     }
-    net->Disconnect();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Destroy delivers: the lines queued last reach the server before the goodbye.
     xnNetwork::Destroy();
     return status;
 }

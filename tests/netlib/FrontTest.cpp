@@ -259,6 +259,47 @@ TEST(Front, WaitingForPacketsWakesOnArrivalAndTheDescriptorFollowsTheQueue) {
     EXPECT_EQ(2, debug[1].sub);
 }
 
+TEST(Front, DisconnectAndDestroyRightAfterTheLastSendDeliverEveryMessageBeforeTheClose) {
+    Front f;
+    const int id = f.Connect();
+    ASSERT_GT(id, 0);
+    const int kMessages = 300;
+    std::vector<Message> sent;
+    for (int i = 0; i < kMessages; ++i) {
+        sent.push_back({9, 1, "message " + std::to_string(i) + std::string(size_t(i % 200), 'x')});
+        // The network thread's message pool may be busy for a moment.
+        for (int tries = 0;
+             !f.net->SendPacket(9, 1, sent.back().data.data(), unsigned(sent.back().data.size()));
+             ++tries) {
+            ASSERT_LT(tries, 10000);
+            xnSleep(1);
+        }
+    }
+    f.net->Disconnect();
+    xnNetwork::Destroy();
+    // The server sees every message, in order, and then the close.
+    std::vector<Received> raw;
+    bool closed = false;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Drain(f.server.t, raw);
+            ConnectEvent e;
+            while (f.server->TakeEvent(e)) closed = closed || e.status == kConnectionClosed;
+            return closed;
+        },
+        20000));
+    Drain(f.server.t, raw);
+    std::vector<Message> got;
+    for (const Received& r : raw) {
+        NETPacket* p = NETPacket::FromWire(f.lzo, r.payload.data(), unsigned(r.payload.size()));
+        ASSERT_NE(nullptr, p);
+        for (const Message& m : Unwrap(p)) got.push_back(m);
+        free(p);
+    }
+    EXPECT_EQ(sent.size(), got.size());
+    EXPECT_TRUE(got == sent);
+}
+
 TEST(Front, IsDisconnectedOnceTheServerDropsTheConnection) {
     Front f;
     EXPECT_TRUE(f.net->IsDisconnected());

@@ -136,6 +136,60 @@ TEST(NetworkApi, AWaitingReciveIsWokenByTheDeliveryAndTheDescriptorFollowsTheQue
     EXPECT_EQ(0, poll(&wanted, 1, 0));
 }
 
+// The id the transport gave the connection that other opened to it.
+int AcceptedId() {
+    int status = -1, id = -1;
+    char address[16];
+    uint16_t port = 0;
+    WaitFor([&] { return (id = NETWORKAPI::OnConnectStatus(status, address, port)) >= 0; });
+    return id;
+}
+
+TEST(NetworkApi, ShutdownRightAfterTheLastSendDeliversEverything) {
+    Api api(false);
+    ASSERT_TRUE(api.ok);
+    Transport other;
+    ASSERT_GT(other->ConnectTo("127.0.0.1", NETWORKAPI::Port(), 3000), 0);
+    const int id = AcceptedId();
+    ASSERT_GT(id, 0);
+    const std::string block(1000, 'b');
+    const int kPayloads = 5000;
+    for (int i = 0; i < kPayloads; ++i) {
+        const std::string payload = std::to_string(i) + block;
+        // A small machine's send pool may be spent for a moment.
+        for (int tries = 0; NETWORKAPI::Send(id, payload.data(), int(payload.size()), 0) < 0;
+             ++tries) {
+            ASSERT_LT(tries, 10000);
+            xnSleep(1);
+        }
+    }
+    NETWORKAPI::Shutdown();
+    std::vector<Received> got;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Drain(other.t, got);
+            return got.size() >= size_t(kPayloads);
+        },
+        20000))
+        << got.size() << " of " << kPayloads;
+    for (int i = 0; i < kPayloads; ++i)
+        ASSERT_EQ(std::to_string(i) + block, got[size_t(i)].payload);
+}
+
+TEST(NetworkApi, DisconnectNowClosesAtOnceAndRefusesFurtherSends) {
+    Api api(false);
+    ASSERT_TRUE(api.ok);
+    Transport other;
+    ASSERT_GT(other->ConnectTo("127.0.0.1", NETWORKAPI::Port(), 3000), 0);
+    const int id = AcceptedId();
+    ASSERT_GT(id, 0);
+    NETWORKAPI::DisconnectNow(id);
+    EXPECT_EQ(-1, NETWORKAPI::Send(id, "late", 4, 0));
+    ConnectEvent e;
+    ASSERT_TRUE(NextEvent(other.t, e, 10000));
+    EXPECT_EQ(kConnectionClosed, e.status);
+}
+
 TEST(NetworkApi, QueueInfoListsConnectionsAndAppendsTheStatisticsLine) {
     Api api(false);
     ASSERT_TRUE(api.ok);
