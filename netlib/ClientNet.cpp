@@ -6,6 +6,7 @@
 
 #include "netlib/NETWORKAPI.h"
 #include "netlib/detail/NetLog.h"
+#include "netlib/detail/ZeroKeyWarning.h"
 #include "util/xnList.h"
 
 // The transport and framing pieces this front builds on.
@@ -13,6 +14,7 @@ using namespace tesvo::netlib;
 
 ClientNet* ClientNet::Create(ClientDisconnectFunc onDisconnect, void* user, uint32_t k0,
                              uint32_t k1, uint32_t k2, uint32_t k3) {
+    WarnIfZeroKeys("the client front (ClientNet, xnNetwork)", k0, k1, k2, k3);
     if (!NETWORKAPI::Init(nullptr, 0, false, false)) return nullptr;
     ClientNet* net = new ClientNet();
     net->onDisconnect_ = onDisconnect;
@@ -94,7 +96,7 @@ void ClientNet::Disconnect(int id) {
 namespace {
 
 // Each kind of refusal is logged the first time only.
-std::atomic<bool> gLoggedTooLong{false}, gLoggedRefused{false};
+std::atomic<bool> gLoggedTooLong{false}, gLoggedRefused{false}, gLoggedUnpackable{false};
 
 }  // namespace
 
@@ -115,11 +117,21 @@ int ClientNet::Send(int id, uint8_t command, uint8_t sub, const void* data, unsi
 int ClientNet::SendPacket(int id, const NETPacket* packet, int channel, bool pack) {
     if (id < 0 || !packet) return -1;
     int sent = -1;
-    const unsigned int packed = pack ? NETPacket::Pack(lzo_, packet, packArea_, kPackArea) : 0;
-    if (packed > 0)
+    if (pack) {
+        // Asked to be packed, a message never goes in the clear.
+        const unsigned int packed = NETPacket::Pack(lzo_, packet, packArea_, kPackArea);
+        if (packed == 0) {
+            if (!gLoggedUnpackable.exchange(true))
+                tesvo::netlib::Log(
+                    "a message of %u bytes to connection %d was not sent: packed it does not "
+                    "fit in %u bytes",
+                    packet->Size(), id, kPackArea);
+            return kCannotPack;
+        }
         sent = NETWORKAPI::Send(id, packArea_, int(packed), channel);
-    else
+    } else {
         sent = NETWORKAPI::Send(id, packet, int(packet->Size()), channel);
+    }
     if (sent < 0 && !gLoggedRefused.exchange(true))
         tesvo::netlib::Log(
             "a message to connection %d was refused (no such connection, closing, "

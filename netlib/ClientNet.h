@@ -3,6 +3,7 @@
 // unpacks into buffers that all its calls share.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <set>
 
@@ -41,12 +42,16 @@ public:
     // The most data bytes one message may carry (one frame of the transport).
     static constexpr unsigned int kMaxMessage = 32768 - 12 - NETPacket::kHeaderSize;
 
+    // What Send and SendPacket return for a message asked to be packed whose packed form
+    // does not fit in kPackArea (noise near the largest size): it is not sent at all.
+    static constexpr int kCannotPack = -2;
+
     // Both return what NETWORKAPI::Send returned (0 or more: queued), or -1 when the message
     // cannot be sent: a negative id, more than kMaxMessage data bytes, or refused by the
-    // transport (no such connection, closing). The first refusal of each kind is logged.
+    // transport (no such connection, closing); kCannotPack. The first refusal of each kind
+    // is logged. With pack the message goes packed or not at all, never in the clear.
     [[nodiscard]] int Send(int id, uint8_t command, uint8_t sub, const void* data, unsigned int n,
                            int channel, bool pack);
-    // With pack the packed form is sent when packing succeeds, else the packet as it is.
     [[nodiscard]] int SendPacket(int id, const NETPacket* packet, int channel, bool pack);
 
     // Takes the pending connection events (0 adds a Client, 1 closes that one and calls the
@@ -62,8 +67,8 @@ public:
 
     // Payloads from a known connection that were no NETPacket, or a packed form that could not
     // be unpacked (another key or cycle constant at the far end). The first one from each
-    // connection is logged.
-    long UnreadablePackets() const { return unreadable_; }
+    // connection is logged. Any thread may read it.
+    long UnreadablePackets() const { return unreadable_.load(std::memory_order_relaxed); }
 
 private:
     ClientNet() = default;
@@ -79,7 +84,7 @@ private:
     void* user_ = nullptr;
     void NoteUnreadable(int id);
 
-    long unreadable_ = 0;
+    std::atomic<long> unreadable_{0};
     std::set<int> unreadableLogged_;
     uint8_t packArea_[kPackArea];
     uint8_t recvArea_[65536];

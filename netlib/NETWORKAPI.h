@@ -39,7 +39,9 @@ public:
     // Connects to host (a dotted IPv4 address) and port: the connection id, or -1 for another
     // text or when no reply came within timeoutMs. One connection per server: while one to
     // host and port is open, Connect gives its id again (the transport and the far end know
-    // a connection by its address and port).
+    // a connection by its address and port). A peer with another sequence mask or cycle
+    // constant connects all the same; its frames then fail, which both ends count
+    // (StatisticsLine) and log once per peer.
     [[nodiscard]] static int Connect(const char* host, uint16_t port, uint8_t unused,
                                      uint32_t timeoutMs);
     // Takes the oldest connection event: its id (status, a CONNECTSTATUS value; peer address

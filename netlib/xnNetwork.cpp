@@ -313,6 +313,10 @@ bool xnNetwork::WaitForPackets(uint32_t timeoutMs) {
     }
 }
 
+long xnNetwork::UnreadablePackets() const {
+    return net_ ? net_->UnreadablePackets() : 0;
+}
+
 int xnNetwork::PacketDescriptor() {
     return arrivals_->Descriptor();
 }

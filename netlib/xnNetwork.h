@@ -56,9 +56,13 @@ public:
 
     // Resolves host (a name or a dotted IPv4 address) and asks the network thread to connect
     // (10 s at most); false when host does not resolve to an IPv4 address or the request
-    // cannot be posted. Asynchronous: IsDisconnected() turns false once connected. The front
-    // has one connection: connecting again (to the same server or another) closes the
-    // current one first, and the server sees it closed before the new one opens.
+    // cannot be posted. Settings that differ from the server's still connect: different keys
+    // show in UnreadablePackets() here and ServerNet::UnreadablePackets() there, a different
+    // sequence mask or cycle constant in NETWORKAPI::StatisticsLine at both ends, and both
+    // ends log each once per peer (netlib/detail/NetLog.h). Asynchronous: IsDisconnected() turns
+    // false once connected. The front has one connection: connecting again (to the same server or
+    // another) closes the current one first, and the server sees it closed before the new one
+    // opens.
     [[nodiscard]] bool Connect(const char* host, uint16_t port);
     // Closes the connection after the messages queued before it went out and were
     // acknowledged (NETWORKAPI::Disconnect). Returns at once; IsDisconnected() turns true.
@@ -68,6 +72,10 @@ public:
     void FlushPacket();
 
     bool IsDisconnected() const { return connected_.Value() == 0; }
+    // Messages from the server that could not be read (ClientNet::UnreadablePackets): with
+    // other keys or another cycle constant at the two ends a connection is made but nothing
+    // can be read; this count grows, and the library logs it once per connection.
+    long UnreadablePackets() const;
     // The current connection id: -2 when none was asked for, -1 after a failed connect.
     int CurrentSocket() const { return int(socket_.Value()); }
     void SetNetSocket(int id);

@@ -388,7 +388,7 @@ TEST(ClientNetFiling, FreeingAfterClosingStillTellsTheServer) {
     EXPECT_EQ(kConnectionClosed, e.status);
 }
 
-TEST(ClientNetSending, ReportsWhatItCannotSendAndCarriesLargeMessagesUnpacked) {
+TEST(ClientNetSending, ReportsWhatItCannotSendAndNeverSendsAMessageAskedToBePackedInTheClear) {
     ClientNet* net = ClientNet::Create(nullptr, nullptr, kKey[0], kKey[1], kKey[2], kKey[3]);
     ASSERT_NE(nullptr, net);
     Transport server;
@@ -410,13 +410,16 @@ TEST(ClientNetSending, ReportsWhatItCannotSendAndCarriesLargeMessagesUnpacked) {
         {"unknown connection", id + 100, 10, false, false},
         {"one byte too many", id, ClientNet::kMaxMessage + 1, false, false},
         {"the largest, plain", id, ClientNet::kMaxMessage, false, true},
-        // Too large for the packing area: goes as it is.
-        {"the largest, packing asked for", id, ClientNet::kMaxMessage, true, true},
+        // Too large for the packing area: refused, never sent in the clear.
+        {"the largest, packing asked for", id, ClientNet::kMaxMessage, true, false},
     };
     int expected = 0;
     for (const Case& c : cases) {
         const int r = net->Send(c.id, 9, 9, big.data(), c.n, 0, c.pack);
         EXPECT_EQ(c.sent, r >= 0) << c.what << " " << r;
+        if (c.pack) {
+            EXPECT_EQ(ClientNet::kCannotPack, r);
+        }
         expected += c.sent ? 1 : 0;
     }
     std::vector<Received> got;

@@ -129,6 +129,12 @@ TEST(ServerNet, SendsPlainPackedAndMultiFormsAndRefusesWhatCannotGo) {
     EXPECT_EQ(-1, front.Send(5, 1, 2, tooBig.data(), unsigned(tooBig.size()), 0, false));
     EXPECT_EQ(-1, front.Send(-1, 1, 2, "a", 1, 0, false));
     EXPECT_EQ(-1, front.Send(5, 1, 2, nullptr, 3, 0, false));
+    // Noise near the largest size does not pack into the area: refused, not sent plain.
+    std::string noise(ServerNet::kPackArea - NETPacket::kHeaderSize, 0);
+    uint32_t state = 99;
+    for (char& ch : noise) ch = char((state = state * 1103515245u + 12345u) >> 24);
+    EXPECT_EQ(ServerNet::kCannotPack,
+              front.Send(5, 1, 2, noise.data(), unsigned(noise.size()), 0, true));
 
     ASSERT_EQ(3u, sent.size());
     EXPECT_EQ(Plain(1, 2, text), sent[0].second);
