@@ -1,6 +1,7 @@
 #include "util/xnCSVStream.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -35,8 +36,9 @@ protected:
         return rows;
     }
 
-    const std::string path_ = ::testing::TempDir() + "xncsv_stream_" +
-                              std::to_string(reinterpret_cast<uintptr_t>(this)) + ".csv";
+    // One file per process: the cases run side by side in processes of their own.
+    const std::string path_ =
+        ::testing::TempDir() + "xncsv_stream_" + std::to_string(getpid()) + ".csv";
     xnCSVStream stream_;
 };
 
