@@ -79,7 +79,7 @@ void xnCSVReader::ParseOwned(const char* data, size_t size) {
         std::string_view key;
         size_t hash;
     };
-    constexpr int kBatch = 16;
+    constexpr int kBatch = 64;
     Line batch[kBatch];
     int batched = 0;
     auto file = [&] {
