@@ -25,6 +25,7 @@ unsigned int gTypeIndex = 0;
 bool gLanOnly = false;
 uint32_t gBindAddress = INADDR_ANY;
 int gThreadCount = 0;
+bool gAcknowledgeOnTimer = false;
 void* gWindow = nullptr;
 
 xnUDP_Socket* Current() {
@@ -57,6 +58,11 @@ void NETWORKAPI::SetThreadCount(int count) {
     gThreadCount = count < 0 ? 0 : count > 16 ? 16 : count;
 }
 
+void NETWORKAPI::SetAcknowledgeOnTimer(bool on) {
+    std::lock_guard<std::mutex> guard(gLifecycle);
+    gAcknowledgeOnTimer = on;
+}
+
 bool NETWORKAPI::Init(void* window, uint16_t port, bool useProxy, bool lanOnly) {
     std::lock_guard<std::mutex> guard(gLifecycle);
     if (gTransport) return false;
@@ -65,6 +71,7 @@ bool NETWORKAPI::Init(void* window, uint16_t port, bool useProxy, bool lanOnly) 
     NetTCP_Init(window);
     xnUDP_Socket* t =
         xnUDP_Socket::Create(gThreadCount > 0 ? -gThreadCount : 1, gServer, gTypeIndex);
+    if (t) t->SetAcknowledgeOnTimer(gAcknowledgeOnTimer);
     if (!t || !t->Start(port, useProxy, gBindAddress)) {
         if (t) t->Free();
         NetTCP_ShutDown();

@@ -22,6 +22,9 @@ public:
     // send/receive thread pairs (0, the default: one per processor; else 1 to 16).
     [[nodiscard]] static bool SetBindAddress(const char* address);
     static void SetThreadCount(int count);
+    // Also read by the next Init: acknowledge on the 100 ms timer only, as a peer with the
+    // plain timing does (off by default; for tests and benchmarks).
+    static void SetAcknowledgeOnTimer(bool on);
 
     // Starts the transport on port (0: any free port). lanOnly makes OnConnectStatus drop
     // peers outside the private address ranges. False (and nothing left running) on failure,

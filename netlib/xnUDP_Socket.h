@@ -108,6 +108,15 @@ public:
     // Sends 10 hole-punch frames, 1 ms apart.
     void HolePunch(const char* host, uint16_t port);
 
+    // With on, the transport acknowledges as a peer with the plain timing does: the
+    // acknowledgements wait in the command batch for the 100 ms timer (or a full batch)
+    // instead of leaving after each pass of received frames. For tests and benchmarks that
+    // pair ours with such a peer; off by default. Any time, from any thread.
+    void SetAcknowledgeOnTimer(bool on) {
+        acknowledgeOnTimer_.store(on, std::memory_order_relaxed);
+    }
+    bool AcknowledgesOnTimer() const { return acknowledgeOnTimer_.load(std::memory_order_relaxed); }
+
     // Called on a transport thread whenever received data joined the queue for TakeData, so that
     // a reader can wait instead of polling; null for none. Once this returns, the previous
     // listener is not called any more.
@@ -254,7 +263,8 @@ private:
     // no longer called.
     std::mutex listenerLock_;
     ArrivalSignal arrivals_;  // raised with every delivery, cleared by a TakeData finding none
-    std::atomic<int> lingerMarks_{0};  // kMsgLingerMark handled, by all send threads
+    std::atomic<int> lingerMarks_{0};              // kMsgLingerMark handled, by all send threads
+    std::atomic<bool> acknowledgeOnTimer_{false};  // read by the receive threads
     DeliveryListener listener_ = nullptr;
     void* listenerUser_ = nullptr;
     std::vector<std::pair<uint32_t, int>> flushSoon_;  // (due tick, id), main thread only
