@@ -56,6 +56,7 @@ const std::vector<std::string>& Autoplayer::tour() {
         "quiz-countdown", "quiz-guide-pointer", "quiz-right", "quiz-wrong", "quiz-correct-answer",
         "quiz-guide-end", "quiz-play", "quiz-gift", "quiz-shop", "quiz-level-banner", "quiz-end",
         "quiz-results", "quiz-statistics",
+        "lobby-books", "quiz-book", "quiz-book-end", "lobby-mistakes",
     };
     // clang-format on
     return screens;
@@ -159,14 +160,21 @@ void Autoplayer::onTitle(const eng::AutomationSurface& surface, const std::strin
 }
 
 void Autoplayer::onLobby(const eng::AutomationSurface& surface, const std::string& screen) {
-    (void)screen;
-    if (phase_ == Phase::BackToLobby) {
-        phase_ = Phase::Leaving;
-        press(surface, "exit");  // back to the title screen
+    if (phase_ == Phase::BackToLobby) phase_ = Phase::BookLobby;
+    if (phase_ == Phase::BookLobby || phase_ == Phase::MistakesLobby) {
+        onBookLobby(surface);
         waitFrames(kPause);
         return;
     }
     phase_ = Phase::Lobby;
+    const std::string book = surface.reading("book");
+    if (lobbyStep_ == 8 && !book.empty() && book != "classic") {
+        // A book chosen on another phone (the service keeps the choice): the visit's real
+        // game plays the classic bank, so the 词书 panel's first entry is chosen first.
+        press(surface, screen == "lobby-books" ? "book-1" : "books");
+        waitFrames(kPause);
+        return;
+    }
     switch (lobbyStep_++) {
         case 0:  // coins first: the coin shop, its largest package (the store says yes)
             press(surface, "tab-shop");
@@ -207,7 +215,73 @@ void Autoplayer::onLobby(const eng::AutomationSurface& surface, const std::strin
     waitFrames(kPause);
 }
 
+void Autoplayer::onBookLobby(const eng::AutomationSurface& surface) {
+    if (phase_ == Phase::MistakesLobby) {
+        switch (lobbyStep_++) {
+            case 0:
+                press(surface, "books");
+                break;
+            case 1:  // the word answered wrong in the book level
+                press(surface, "mistakes");
+                break;
+            case 2:
+                press(surface, "mistake-1");
+                break;
+            default:
+                phase_ = Phase::Leaving;
+                press(surface, "exit");  // back to the title screen
+                break;
+        }
+        return;
+    }
+    switch (lobbyStep_++) {
+        case 0:
+            press(surface, "books");
+            break;
+        case 1:  // the first word book (entry 1 is the classic bank)
+            press(surface, "book-2");
+            break;
+        case 2:
+            press(surface, "tab-map");
+            break;
+        case 3: {  // the last open mission: one level, then the game ends
+            int open = 0;
+            for (const eng::AutomationControl& control : surface.controls())
+                if (StartsWith(control.role, "mission-")) ++open;
+            press(surface, "mission-" + std::to_string(open > 0 ? open : 1));
+            break;
+        }
+        default:  // the press started no game (no stamina, or the day is done): leave
+            phase_ = Phase::Leaving;
+            press(surface, "exit");
+            break;
+    }
+}
+
+void Autoplayer::onBookQuestion(const eng::AutomationSurface& surface) {
+    phase_ = Phase::BookGame;
+    const std::string question = surface.reading("question");
+    if (question == lastQuestion_) return;  // answered; wait for the next
+    // The first word is heard again, then answered wrong, so the 错题本 has a word.
+    if (bookQuestions_ == 0 && quizStep_ == 0) {
+        ++quizStep_;
+        press(surface, "word");
+        waitFrames(kPause);
+        return;
+    }
+    const bool wrong = bookQuestions_ == 0;
+    if (!tap(surface.control(wrong ? "choice-wrong-1" : "choice-correct"))) return;
+    lastQuestion_ = question;
+    ++bookQuestions_;
+    ++questionsAnswered_;
+    waitFrames(kPause);
+}
+
 void Autoplayer::onQuiz(const eng::AutomationSurface& surface, const std::string& screen) {
+    if (screen == "quiz-book") {
+        onBookQuestion(surface);
+        return;
+    }
     if (screen == "quiz-statistics") {
         statisticsSeen_ = true;
         press(surface, "close");
@@ -220,10 +294,10 @@ void Autoplayer::onQuiz(const eng::AutomationSurface& surface, const std::string
         if (!statisticsSeen_) {
             press(surface, "statistics");
         } else {
-            phase_ = Phase::BackToLobby;
+            phase_ = phase_ == Phase::BookGame ? Phase::MistakesLobby : Phase::BackToLobby;
             press(surface, "lobby");
         }
-    } else if (screen == "quiz-end") {
+    } else if (screen == "quiz-end" || screen == "quiz-book-end") {
         score_ = surface.reading("score");
         press(surface, "next");
     } else if (screen == "quiz-shop") {

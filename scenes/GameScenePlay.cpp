@@ -1,6 +1,7 @@
 // The life of one question (choices, timer, answer) and the way through the levels.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "data/PlayerInfo.h"
 #include "data/QusDBase.h"
@@ -31,7 +32,10 @@ constexpr int kCorrectMark = 1;
 void GameScene::StartGame() {
     const int number = levelIndex * kQuestionsPerLevel + questionIndex;
     QusDBase* bank = QusDBase::share();
-    currentQuestion = bank ? bank->GetQus(number < 0 ? questionIndex : number) : nullptr;
+    if (bookGame)
+        currentQuestion = BookQuestion();
+    else
+        currentQuestion = bank ? bank->GetQus(number < 0 ? questionIndex : number) : nullptr;
     eng::Node* panel = getChildByTag(kTagQuestionPanel);
     if (!currentQuestion) {
         // A level the bank holds no more questions for counts as done, so that no stale
@@ -62,6 +66,7 @@ void GameScene::StartGame() {
     }
     // A long question shrinks to stay clear of the shop button.
     ShrinkToFit(text, questionRoom);
+    if (bookGame) ShowWordSounds(panel, text);
 
     PlaceChoices();
     timeLeft = kSecondsPerQuestion;
@@ -142,7 +147,9 @@ void GameScene::menuCallbackAnswer(eng::Ref* sender) {
     auto* button = dynamic_cast<eng::MenuItem*>(sender);
     SaveData& player = Player();
 
-    if (button && button->getUserInt() == kCorrectMark) {
+    const bool right = button && button->getUserInt() == kCorrectMark;
+    if (bookGame) RecordBookAnswer(right);
+    if (right) {
         ++rightCount;
         int points = 5 + (cheering ? 3 : 0);
         if (doublePoints) points *= 2;
@@ -155,9 +162,6 @@ void GameScene::menuCallbackAnswer(eng::Ref* sender) {
     }
 
     --player.lives;
-    // Saved now, so that leaving the game in any other way than through its end screen does
-    // not give the life back.
-    StoreRecord();
     SetLife(player.lives);
     ++wrongCount;
     PlayEffect("wrong.mp3");
@@ -166,6 +170,29 @@ void GameScene::menuCallbackAnswer(eng::Ref* sender) {
     } else {
         ShowCorrectAnswerNotice("时间过了。\n%s\n正确答案是：%s");
     }
+    // Saved right behind the answer's sound and picture, so that leaving the game in any
+    // other way than through its end screen does not give the life back.
+    StoreLostLifeAfterAFrame();
+}
+
+void GameScene::StoreLostLifeAfterAFrame() {
+    static const char kKey[] = "store-lost-life";
+    lostLifeUnstored = true;
+    // The first update after the answer comes before that frame is drawn; the second after.
+    auto updates = std::make_shared<int>(0);
+    schedule(
+        [this, updates](float) {
+            if (++*updates < 2) return;
+            unschedule(kKey);
+            StoreLostLife();
+        },
+        0, kKey);
+}
+
+void GameScene::StoreLostLife() {
+    if (!lostLifeUnstored) return;
+    lostLifeUnstored = false;
+    StoreRecord();
 }
 
 void GameScene::ShowCorrectAnswerNotice(const char* format) {
@@ -198,10 +225,11 @@ void GameScene::NextGame() {
 void GameScene::ClearLevel() {
     questionIndex = 0;
     ++levelIndex;
-    // Mission progress never goes back: the mission after the cleared one is open now.
+    // Mission progress never goes back: the mission after the cleared one is open now. A
+    // round of mistakes is one level and opens no mission.
     SaveData& player = Player();
-    player.level = std::max(int32_t{player.level}, int32_t{levelIndex + 1});
-    if (levelIndex > kLastLevel) {
+    if (!mistakeGame) player.level = std::max(int32_t{player.level}, int32_t{levelIndex + 1});
+    if (levelIndex > kLastLevel || mistakeGame) {
         SetGameMenuEnabled(false);
         LoadEndMenu(false);
         return;

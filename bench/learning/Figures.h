@@ -16,6 +16,12 @@ struct Figures {
 
 // Composing a level (ComposeRound) from a deck of 50,000 cards: p99 and median.
 Figures ComposeLevel();
+// Loading a 5,000-word book against loading the classic bank, per question (ratio).
+Figures BookLoad();
+// The longest frame while a book level plays headless.
+Figures BookLevelFrames();
+// The first speech sample after a question appears (p95), against the answer effect.
+Figures SpeechFirstSample();
 // The schedule over 10,000 generated histories against ts-fsrs on Node.
 Figures FsrsAgainstReference();
 

@@ -5,6 +5,7 @@
 #include "data/PlayerInfo.h"
 #include "data/QusDBase.h"
 #include "data/SaveData.h"
+#include "data/StoreRecord.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Menu.h"
@@ -98,16 +99,26 @@ TEST_F(QuizPlayTest, AWrongAnswerWithTheLastLifeEndsTheGameAsLost) {
 }
 
 // Lives used to be stored only with the next save, so closing the window after a wrong
-// answer gave the life back.
-TEST_F(QuizPlayTest, ALostLifeIsStoredAtOnceInTheFileAndWithTheService) {
+// answer gave the life back. The store (and its blocking upload) waits until a frame with
+// the answer's sound and picture has been drawn.
+TEST_F(QuizPlayTest, ALostLifeIsStoredRightAfterTheAnswerShowsInTheFileAndWithTheService) {
     for (bool timeOut : {false, true}) {
         SCOPED_TRACE(timeOut ? "time ran out" : "wrong choice");
         player->lives = 5;
+        ASSERT_TRUE(StorePlayerRecord());
         StartQuiz();
-        if (timeOut)
+        int playedBefore = TimesPlayed("wrong.mp3");
+        if (timeOut) {
             driver->stepSeconds(30.1);
-        else
+            driver->step(2);
+        } else {
             Tap(quiz()->choiceButton(quiz()->getWrongChoiceTag(0)));
+            EXPECT_EQ(TimesPlayed("wrong.mp3"), playedBefore + 1);
+            EXPECT_NE(Alert(GameScene::kAlertWrong), nullptr);
+            EXPECT_EQ(int{StoredRecordOf(login).lives}, 5) << "stored before the answer showed";
+            driver->step();
+        }
+        EXPECT_EQ(TimesPlayed("wrong.mp3"), playedBefore + 1);
         ASSERT_EQ(int{player->lives}, 4);
         EXPECT_EQ(int{StoredRecordOf(login).lives}, 4);
         char mirror[1024] = {};
@@ -236,30 +247,30 @@ TEST_F(QuizPlayTest, TheCountdownScreenShowsTheMissionBanner) {
     EXPECT_EQ(TimesPlayed("title.mp3"), 1);
 }
 
-TEST_F(QuizPlayTest, TheBackKeyAsksOnceAndCancelResumesTheSameCountdown) {
+// The back key asks; on the question it cancels, as on every other question of the game, and
+// Enter confirms.
+TEST_F(QuizPlayTest, TheBackKeyAsksCancelsTheQuestionAndTheSameCountdownResumes) {
     StartQuiz();
     driver->stepSeconds(5.5);
     ASSERT_EQ(quiz()->getTimeLeft(), 25);
     driver->pressBack();
     driver->step();
-    driver->pressBack();
-    driver->step();
-    int confirmations = 0;
-    for (eng::Node* child : quiz()->getChildren())
-        confirmations += child->getTag() == GameScene::kAlertLeave;
-    EXPECT_EQ(confirmations, 1);
+    ASSERT_NE(Alert(GameScene::kAlertLeave), nullptr);
     EXPECT_EQ(Alert(GameScene::kAlertLeave)->getText(), "你确定要退出游戏吗？");
     driver->stepSeconds(10);
     EXPECT_EQ(quiz()->getTimeLeft(), 25) << "the countdown waits";
 
-    PressAlert(GameScene::kAlertLeave, AlertLayer::kButtonCancel);
+    driver->pressBack();
+    driver->step();
+    EXPECT_EQ(Alert(GameScene::kAlertLeave), nullptr) << "the back key cancels the question";
     driver->stepSeconds(1.0);
     EXPECT_EQ(quiz()->getTimeLeft(), 24);
     EXPECT_EQ(quiz()->getQuestionIndex(), 0);
 
     driver->pressBack();
     driver->step();
-    PressAlert(GameScene::kAlertLeave, AlertLayer::kButtonOk);
+    ASSERT_NE(Alert(GameScene::kAlertLeave), nullptr);
+    EXPECT_TRUE(driver->pressReturn());
     driver->step();
     EXPECT_EQ(quiz(), nullptr) << "back in the lobby";
 }
