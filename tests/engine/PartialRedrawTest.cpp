@@ -133,7 +133,9 @@ TEST(PartialRedraw, EveryKindOfChangeLeavesThePictureOfAFullRedraw) {
             }
             // The pulse alone keeps changing a small part. Scaled, every box cuts the
             // background, which the software renderer draws in full.
-            if (!scaled) EXPECT_GT(director->getPartialFrames(), partialBefore);
+            if (!scaled) {
+                EXPECT_GT(director->getPartialFrames(), partialBefore);
+            }
         }
     }
 }
