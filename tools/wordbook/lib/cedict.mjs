@@ -44,7 +44,7 @@ export function splitSense(sense) {
 
 // A note that limits the gloss to one use ("to demonstrate (as a protest)", "the birthplace
 // (of sth good)"); most notes only explain ("(CL:...)", "(e.g. experiments)", "(of a crime)").
-const NARROWING_NOTE = /^(as|esp|especially|only|usually|usu|of sth)\b/;
+const NARROWING_NOTE = /^(as(?! opposed)|esp|especially|only|usually|usu|of sth)\b/;
 
 // The alternatives of a sense, each marked when a note in brackets narrows it.
 export function splitSenseNoting(sense) {

@@ -52,7 +52,7 @@ export function scoreCandidate(candidate, jieba, sense = { pos: null, synonyms: 
   if (sense.pos) {
     const pos = partsOfSpeech(candidate, jieba);
     if (pos.includes(sense.pos)) score += 0.5;
-    else score -= (sense.pos === 'adj' || sense.pos === 'v') && isNounOnly(candidate, pos, wordnet) ? 1.5 : 0.6;
+    else score -= (sense.pos === 'adj' || sense.pos === 'v') && isNounOnly(candidate, pos, wordnet, sense.word) ? 1.5 : 0.6;
   }
   // A gloss that a note narrows ("to demonstrate (as a protest)") is one use, not the word.
   if (candidate.narrowed) score -= 0.6;
@@ -63,9 +63,11 @@ export function scoreCandidate(candidate, jieba, sense = { pos: null, synonyms: 
 }
 
 // Whether the Chinese word is a noun and nothing else: jieba tags it so, and its first gloss
-// is no adjective or verb either (jieba tags 基本 "basic" as a noun).
-function isNounOnly(candidate, pos, wordnet) {
+// is no adjective or verb either (jieba tags 基本 "basic" as a noun). A noun that names the
+// headword's own root serves as its adjective too (经济 "economy" for "economic").
+function isNounOnly(candidate, pos, wordnet, word) {
   if (pos.length !== 1 || pos[0] !== 'n') return false;
+  if (word && (candidate.firstGloss || '').split(' ').some((w) => sameStem(w, word))) return false;
   const first = wordnet && candidate.firstGloss ? wordnet.commonestPos(candidate.firstGloss) : null;
   return !first || first === 'n';
 }
@@ -91,7 +93,7 @@ function partsOfSpeech(candidate, jieba) {
 // The English word's commonest part of speech and the other words of its commonest sense.
 export function senseOf(word, wordnet) {
   const pos = wordnet ? wordnet.commonestPos(word) : null;
-  return { pos, synonyms: pos ? wordnet.firstSynonyms(word, pos) : [] };
+  return { word, pos, synonyms: pos ? wordnet.firstSynonyms(word, pos) : [] };
 }
 
 function preferredMeaning(word, chinese, cedict, jieba, sense) {
@@ -103,7 +105,6 @@ function preferredMeaning(word, chinese, cedict, jieba, sense) {
     answer: chinese,
     pos: sense.pos || partsOfSpeech(candidate, jieba)[0],
     meanings: everyMeaningOf(word, ranked, cedict),
-    ranked,
   };
 }
 
@@ -146,12 +147,13 @@ function isSingle(candidate) {
 // Its count speaks for the headword only when the commoner word is first of all the headword
 // itself or a word of its stem (调查 "investigation", 手术 "surgical operation"), not when it
 // is first another word (战争 "war" for "conflict", 十分 "very" for "completely").
-function pickFrom(word, ranked) {
+function pickFrom(word, ranked, wordnet) {
   const best = ranked[0];
   let pick = best;
   for (const r of ranked) {
     const first = (r.candidate.firstGloss || '').split(' ');
-    const leads = r.candidate.glossPosition === 0 || first.some((w) => sameStem(w, word));
+    const leads = r.candidate.glossPosition === 0 || first.some((w) => sameStem(w, word)) ||
+      (wordnet && wordnet.allSynonyms(word).has(r.candidate.firstGloss));
     // A single character's count belongs mostly to its other uses: only words compare.
     if (leads && r.fitsPos && !isSingle(r.candidate) && !isSingle(best.candidate) &&
         r.count >= COMMONER_FACTOR * Math.max(best.count, 1) && r.count > pick.count &&
@@ -204,12 +206,12 @@ export function chooseMeaning(word, cedict, jieba, wordnet, preferred = new Map(
     }
   }
   if (ranked[0].score < LEAST_SCORE) return null;
-  const best = pickFrom(word, ranked);
+  const best = pickFrom(word, ranked, wordnet);
   ranked = [best, ...ranked.filter((r) => r !== best)];
   return {
     answer: best.candidate.simplified,
     pos: sense.pos || partsOfSpeech(best.candidate, jieba)[0],
     meanings: everyMeaningOf(word, ranked, cedict),
-    ranked,
   };
 }
+
