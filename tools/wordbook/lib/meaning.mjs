@@ -52,7 +52,7 @@ export function scoreCandidate(candidate, jieba, sense = { pos: null, synonyms: 
   if (sense.pos) {
     const pos = partsOfSpeech(candidate, jieba);
     if (pos.includes(sense.pos)) score += 0.5;
-    else score -= (sense.pos === 'adj' || sense.pos === 'v') && isNounOnly(candidate, pos, wordnet, sense.word) ? 1.5 : 0.6;
+    else score -= (sense.pos === 'adj' || sense.pos === 'v') && isNounOnly(candidate, pos, wordnet, sense.pos === 'adj' ? sense.word : null) ? 1.5 : 0.6;
   }
   // A gloss that a note narrows ("to demonstrate (as a protest)") is one use, not the word.
   if (candidate.narrowed) score -= 0.6;
@@ -64,7 +64,8 @@ export function scoreCandidate(candidate, jieba, sense = { pos: null, synonyms: 
 
 // Whether the Chinese word is a noun and nothing else: jieba tags it so, and its first gloss
 // is no adjective or verb either (jieba tags 基本 "basic" as a noun). A noun that names the
-// headword's own root serves as its adjective too (经济 "economy" for "economic").
+// headword's own root serves as its adjective too (经济 "economy" for "economic"), though not
+// as its verb (广告 "advertisement" for "advertise").
 function isNounOnly(candidate, pos, wordnet, word) {
   if (pos.length !== 1 || pos[0] !== 'n') return false;
   if (word && (candidate.firstGloss || '').split(' ').some((w) => sameStem(w, word))) return false;
