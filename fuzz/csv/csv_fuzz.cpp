@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     xnCSVReader reader;
     reader.SetType(static_cast<XNCSV_TYPE>(type));
-    const int created = (void)reader.Create(table.empty() ? nullptr : &table[0],
-                                            static_cast<int>(table.size()), "fuzz");
+    const int created =
+        reader.Create(table.empty() ? nullptr : &table[0], static_cast<int>(table.size()), "fuzz");
     if (created != (table.empty() ? 0 : 1)) std::abort();
 
     for (const auto& name : reader.GetColumnNames()) {
