@@ -309,14 +309,6 @@ protected:
         file.write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
     }
-    eng::Node* ClaimButton() const {
-        eng::Node* panel = quiz()->getChildByTag(GameScene::kTagGiftMenu);
-        if (!panel) return nullptr;
-        const eng::Size win = eng::Director::getInstance()->getWinSize();
-        for (eng::Node* item : panel->getChildren())
-            if (item->getPosition() == eng::Vec2(win.width / 2, win.height / 2 - 120)) return item;
-        return nullptr;
-    }
 };
 
 struct GiftFile {
@@ -345,7 +337,7 @@ TEST_P(FaultGiftFileCasesTest, AGiftFileWithoutADateLeavesTodaysGiftToClaim) {
     EXPECT_TRUE(profile().Load(false));
     StartQuiz();
     quiz()->menuCallbackRank(nullptr);
-    eng::Node* claim = ClaimButton();
+    const eng::Node* claim = Control("claim");
     EXPECT_EQ(claim != nullptr, c.claimable);
     if (!claim) return;
     Tap(claim);

@@ -217,7 +217,7 @@ TEST_F(FaultServiceDownQuizTest, AGamePlayedWithoutTheServiceIsKeptAndReachesItL
         AnswerRight();
         AnswerWrong();
         // The end screen's next button leads to the ranking.
-        Tap(ItemAt(GameScene::kTagEndMenu, eng::Vec2(win.width - 80, 40)));
+        Tap(Control("next"));
     });
     EXPECT_LT(seconds, kRefusedStretchSeconds);
 
@@ -233,7 +233,7 @@ TEST_F(FaultServiceDownQuizTest, AGamePlayedWithoutTheServiceIsKeptAndReachesItL
               (std::vector<std::string>{"超出50", login, "5"}));
 
     // On to the lobby, which runs without the service as well.
-    Tap(ItemAt(GameScene::kTagResultMenu, eng::Vec2(180, 30)));
+    Tap(Control("lobby"));
     driver->step();
     ASSERT_NE(RunningLayer<GameMainScene>(), nullptr);
     driver->step(Lobby::kStaminaCheckFrames);

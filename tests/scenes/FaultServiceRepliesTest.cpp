@@ -152,7 +152,7 @@ TEST_P(FaultServiceRepliesQuizTest, AGameEndsWithItsScoreKeptAndNoRanking) {
     AnswerRight();
     AnswerWrong();
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    Tap(ItemAt(GameScene::kTagEndMenu, eng::Vec2(win.width - 80, 40)));
+    Tap(Control("next"));
     ASSERT_NE(quiz()->getChildByTag(GameScene::kTagResultMenu), nullptr);
     EXPECT_EQ(quiz()->getRankPlace(), GameScene::kRankRows + 1);
     EXPECT_EQ(eng::TestText::allLabelTexts(
