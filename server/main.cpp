@@ -142,7 +142,10 @@ int main(int argc, char** argv) {
     if (threads == 0) {
         threads = std::max(4, postgres ? options.databaseConnections : UsableCores());
     }
-    if (!postgres) server.DispatchAside(WebGameService::MayWait, kSqliteWriters);
+    if (!postgres) {
+        server.DispatchAside([&service](const HttpRequest& req) { return service->MayWait(req); },
+                             kSqliteWriters);
+    }
     server.Run(threads);
     return 0;
 }
