@@ -1,4 +1,6 @@
 // The item boxes and the in-game shop.
+#include <functional>
+
 #include "data/PlayerInfo.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
@@ -68,44 +70,41 @@ void GameScene::menuCallbackShop(eng::Ref* sender) {
     auto* item = dynamic_cast<eng::Node*>(sender);
     const int tag = item ? item->getTag() : -1;
     SaveData& player = Player();
+    // Spends one of the player's items of that kind, applies it, saves the record and shows
+    // the new count on the item's box; with none left, opens the shop (except in the guide,
+    // which hands the items out itself).
+    auto useItem = [&](int32_t SaveData::*count, const std::function<void()>& apply) {
+        if (player.*count <= 0) {
+            if (!InGuide()) OpenShop();
+            return;
+        }
+        --(player.*count);
+        apply();
+        StoreRecord();
+        UpdateItemInfo(tag, player.*count);
+    };
     switch (tag) {
         case kTagCoinBox:
             return;
         case kTagLifeBox:
-            if (player.lifeItems > 0) {
-                --player.lifeItems;
+            useItem(&SaveData::lifeItems, [&] {
                 player.lives += 4;
                 SetLife(player.lives);
-                StoreRecord();
-                UpdateItemInfo(kTagLifeBox, player.lifeItems);
-            } else if (!InGuide()) {
-                OpenShop();
-            }
+            });
             break;
         case kTagEraserBox:
+            // Only while both wrong choices it would clear are still on screen.
             if (wrongChoiceTags[0] >= 0 && wrongChoiceTags[1] >= 0) {
-                if (player.eraserItems > 0) {
-                    --player.eraserItems;
+                useItem(&SaveData::eraserItems, [&] {
                     for (int& wrongTag : wrongChoiceTags) {
                         SetDimmed(choiceButton(wrongTag), true);
                         wrongTag = -1;
                     }
-                    StoreRecord();
-                    UpdateItemInfo(kTagEraserBox, player.eraserItems);
-                } else if (!InGuide()) {
-                    OpenShop();
-                }
+                });
             }
             break;
         case kTagTimeBox:
-            if (player.timeItems > 0) {
-                --player.timeItems;
-                timeLeft = kSecondsPerQuestion;
-                StoreRecord();
-                UpdateItemInfo(kTagTimeBox, player.timeItems);
-            } else if (!InGuide()) {
-                OpenShop();
-            }
+            useItem(&SaveData::timeItems, [&] { timeLeft = kSecondsPerQuestion; });
             break;
         default:
             OpenShop();
