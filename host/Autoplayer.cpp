@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/AutomationSurface.h"
 #include "engine/Director.h"
@@ -41,6 +42,34 @@ const eng::Node* ControlWithPrefix(const eng::AutomationSurface& surface, const 
 
 int Number(const std::string& text) {
     return std::atoi(text.c_str());
+}
+
+// How a step of the lobby's tour finds its button: by its role, or as the first or the last
+// control whose role starts with the step's text.
+enum class Pick { Role, FirstWithPrefix, LastWithPrefix };
+
+struct LobbyStep {
+    const char* role;
+    Pick pick;
+};
+
+// The lobby's part of the visit, one press a step, before a mission starts a game.
+const LobbyStep kLobbyTour[] = {
+    {"tab-shop", Pick::Role},            // coins first: the coin shop,
+    {"package-", Pick::LastWithPrefix},  // its largest package (the store says yes)
+    {"tab-mall", Pick::Role},            // the item mall: buy its first item
+    {"item-1", Pick::Role},
+    {"head", Pick::Role},  // the head picture: the avatar choice (the first answer is taken)
+    {"tab-friends", Pick::Role},
+    {"tab-cheer", Pick::Role},  // the cheer panel and the first friend who may cheer
+    {"cheer-", Pick::FirstWithPrefix},
+    {"tab-map", Pick::Role},  // the last step: a mission is pressed on the map
+};
+constexpr size_t kLobbyMapStep = std::size(kLobbyTour) - 1;
+
+const eng::Node* StepControl(const eng::AutomationSurface& surface, const LobbyStep& step) {
+    if (step.pick == Pick::Role) return surface.control(step.role);
+    return ControlWithPrefix(surface, step.role, step.pick == Pick::LastWithPrefix);
 }
 
 }  // namespace
@@ -167,42 +196,15 @@ void Autoplayer::onLobby(const eng::AutomationSurface& surface, const std::strin
         return;
     }
     phase_ = Phase::Lobby;
-    switch (lobbyStep_++) {
-        case 0:  // coins first: the coin shop, its largest package (the store says yes)
-            press(surface, "tab-shop");
-            break;
-        case 1:
-            tap(ControlWithPrefix(surface, "package-", true));
-            break;
-        case 2:  // the item mall: buy its first item
-            press(surface, "tab-mall");
-            break;
-        case 3:
-            press(surface, "item-1");
-            break;
-        case 4:  // the head picture: the avatar choice (the first answer is taken)
-            press(surface, "head");
-            break;
-        case 5:
-            press(surface, "tab-friends");
-            break;
-        case 6:  // the cheer panel and the first friend who may cheer
-            press(surface, "tab-cheer");
-            break;
-        case 7:
-            tap(ControlWithPrefix(surface, "cheer-", false));
-            break;
-        case 8:
-            press(surface, "tab-map");
-            break;
-        default: {  // the newest open mission but one, so that a level is cleared on the way
-            int open = 0;
-            for (const eng::AutomationControl& control : surface.controls())
-                if (StartsWith(control.role, "mission-")) ++open;
-            press(surface, "mission-" + std::to_string(open > 1 ? open - 1 : 1));
-            lobbyStep_ = 8;  // should the press not start a game, open the map again
-            break;
-        }
+    if (lobbyStep_ < std::size(kLobbyTour)) {
+        tap(StepControl(surface, kLobbyTour[lobbyStep_++]));
+    } else {
+        // The newest open mission but one, so that a level is cleared on the way.
+        int open = 0;
+        for (const eng::AutomationControl& control : surface.controls())
+            if (StartsWith(control.role, "mission-")) ++open;
+        press(surface, "mission-" + std::to_string(open > 1 ? open - 1 : 1));
+        lobbyStep_ = kLobbyMapStep;  // should the press not start a game, open the map again
     }
     waitFrames(kPause);
 }
