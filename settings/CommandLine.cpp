@@ -26,7 +26,9 @@ bool ParseCommandLine(const std::vector<std::string>& args,
         }
         const std::string& value = args[++i];
         if (!option->take(value)) {
-            error = name + " wants " + option->expects + ", not '" + value + "'";
+            error = name + " wants ";
+            error += option->expects;
+            error += ", not '" + value + "'";
             return false;
         }
     }
