@@ -67,6 +67,22 @@ const LobbyStep kLobbyTour[] = {
 };
 constexpr size_t kLobbyMapStep = std::size(kLobbyTour) - 1;
 
+// The first game's part of the visit, one press a step before the questions are answered:
+// the daily gift, an eraser (when there is one), a time item (with none left, the box opens
+// the shop) and the shop, for a bottle of lives. A step whose reading is 0 is passed over.
+struct QuizStep {
+    const char* role;
+    const char* reading;  // an item count the press needs; null when it needs none
+    bool untilBought;     // only while the shop has sold nothing on this visit
+};
+const QuizStep kQuizTour[] = {
+    {"gift", nullptr, false},
+    {"eraser", "eraser-items", false},
+    {"time", nullptr, false},
+    {"shop", nullptr, true},
+};
+constexpr size_t kQuizAfterGift = 1;
+
 const eng::Node* StepControl(const eng::AutomationSurface& surface, const LobbyStep& step) {
     if (step.pick == Pick::Role) return surface.control(step.role);
     return ControlWithPrefix(surface, step.role, step.pick == Pick::LastWithPrefix);
@@ -238,27 +254,13 @@ void Autoplayer::onQuiz(const eng::AutomationSurface& surface, const std::string
     } else if (screen == "quiz-gift") {
         // Today's gift when it can be claimed; then the panel closes.
         if (!press(surface, "claim")) press(surface, "close");
-        if (quizStep_ < 2) quizStep_ = 2;
-    } else if (screen == "quiz-play" && quizStep_ < 5) {
+        if (quizStep_ < kQuizAfterGift) quizStep_ = kQuizAfterGift;
+    } else if (screen == "quiz-play" && quizStep_ < std::size(kQuizTour)) {
         phase_ = Phase::Game;
-        switch (quizStep_++) {
-            case 0:  // the daily gift
-                press(surface, "gift");
-                break;
-            case 1:  // the gift panel did not open: go on
-                quizStep_ = 2;
-                return;
-            case 2:  // an eraser on the first question, when there is one
-                if (Number(surface.reading("eraser-items")) <= 0 || !press(surface, "eraser"))
-                    return;
-                break;
-            case 3:  // and a time item (with none left, the box opens the shop)
-                press(surface, "time");
-                break;
-            case 4:  // the shop, for a bottle of lives
-                if (boughtInShop_ || !press(surface, "shop")) return;
-                break;
-        }
+        const QuizStep& step = kQuizTour[quizStep_++];
+        const bool wanted = (!step.reading || Number(surface.reading(step.reading)) > 0) &&
+                            !(step.untilBought && boughtInShop_);
+        if (!wanted || !press(surface, step.role)) return;
     } else if (screen == "quiz-play" || screen == "quiz-guide") {
         const std::string question = surface.reading("question");
         if (question == lastQuestion_) return;  // answered; wait for the next

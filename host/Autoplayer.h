@@ -75,7 +75,7 @@ private:
     bool reportedSignIn_ = false;
     size_t titleGoal_ = 0;
     size_t lobbyStep_ = 0;  // the next step of the lobby's tour
-    int quizStep_ = 0;
+    size_t quizStep_ = 0;   // the next step of the first game's tour
     int resultsStep_ = 0;
     bool statisticsSeen_ = false;
     bool boughtInShop_ = false;
