@@ -23,6 +23,7 @@
 #include "host/ServiceClient.h"
 #include "net/WebServiceConfig.h"
 #include "settings/SettingsFile.h"
+#include "ui/WordSpeaker.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     }
 
     eng::Director::destroyInstance();
+    WordSpeaker::destroyInstance();  // its worker ends before the sound player goes
     eng::SoundPlayer::destroyInstance();
     eng::View::destroyInstance();
     SDL_Quit();

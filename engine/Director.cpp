@@ -7,6 +7,7 @@
 #include "engine/ActionManager.h"
 #include "engine/AutoreleasePool.h"
 #include "engine/KeypadDispatcher.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/RenderBackend.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
@@ -123,6 +124,8 @@ void Director::mainLoop() {
     deltaTime_ = float(dt);
     gameTime_ += dt;
     if (!paused_) scheduler_->update(deltaTime_);
+    // Before the draw, so what the tasks change shows in this frame.
+    MainThreadQueue::runPending();
 
     drawIfChanged();
     ++totalFrames_;

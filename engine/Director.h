@@ -5,9 +5,10 @@
 //
 // Frame (mainLoop): 1. a scene given to runWithScene/replaceScene becomes the running scene
 // (the old one exits first); 2. unless paused, the scheduler advances by the frame's dt;
-// 3. the running scene is drawn (also while paused); 4. the autorelease pool is drained.
+// 3. the tasks other threads posted to the MainThreadQueue run (also while paused); 4. the
+// running scene is drawn (also while paused); 5. the autorelease pool is drained.
 //
-// Drawing: with DrawMode::EveryFrame (the default, headless and tests) step 3 draws and
+// Drawing: with DrawMode::EveryFrame (the default, headless and tests) step 4 draws and
 // presents every frame. With DrawMode::OnChange (a window) the scene is first walked without
 // drawing to fingerprint what it would show; when that equals the last frame drawn and no
 // redraw is due (setNeedsRedraw: the window was exposed or resized), the frame is neither

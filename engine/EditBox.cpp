@@ -201,8 +201,11 @@ void EditBox::deleteBackward() {
 }
 
 void EditBox::returnPressed() {
+    // The delegate may close what holds the box (a dialog's Send): it stays alive until done.
+    retain();
     if (delegate_) delegate_->editBoxReturn(this);
     endEditing();
+    release();
 }
 
 void EditBox::beginEditing() {

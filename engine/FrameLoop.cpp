@@ -72,7 +72,12 @@ bool FrameLoop::pumpEvents(Application* application) {
                         break;
                     case SDLK_RETURN:
                     case SDLK_KP_ENTER:
-                        input->returnKey();
+                        // Enter sends what is typed; Shift+Enter starts a new line in a box
+                        // that takes several.
+                        if (e.key.keysym.mod & KMOD_SHIFT)
+                            input->typeText("\n");
+                        else
+                            input->returnKey();
                         break;
                     default:
                         break;

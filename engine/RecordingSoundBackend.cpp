@@ -3,7 +3,7 @@
 namespace eng {
 
 void RecordingSoundBackend::record(Call call, const std::string& path, bool flag, float volume) {
-    events_.push_back(Event{call, path, flag, volume});
+    events_.push_back(Event{call, path, flag, volume, nullptr});
 }
 
 unsigned int RecordingSoundBackend::playEffect(const std::string& path, bool loop) {
@@ -24,6 +24,11 @@ void RecordingSoundBackend::resumeAllEffects() {
 void RecordingSoundBackend::setEffectsVolume(float volume) {
     effectsVolume_ = volume;
     record(Call::SetEffectsVolume, std::string(), false, volume);
+}
+
+unsigned int RecordingSoundBackend::playPcm(const std::string& name, SharedPcm pcm) {
+    events_.push_back(Event{Call::PlayPcm, name, false, 0.0f, std::move(pcm)});
+    return nextEffectId_++;
 }
 
 void RecordingSoundBackend::playMusic(const std::string& path, bool loop) {
@@ -66,6 +71,14 @@ std::vector<std::string> RecordingSoundBackend::effectsPlayed() const {
         if (e.call == Call::PlayEffect) paths.push_back(e.path);
     }
     return paths;
+}
+
+std::vector<std::string> RecordingSoundBackend::pcmPlayed() const {
+    std::vector<std::string> names;
+    for (const auto& e : events_) {
+        if (e.call == Call::PlayPcm && e.pcm && !e.pcm->empty()) names.push_back(e.path);
+    }
+    return names;
 }
 
 std::vector<std::string> RecordingSoundBackend::musicStarted() const {

@@ -20,6 +20,7 @@ public:
         PauseAllEffects,
         ResumeAllEffects,
         SetEffectsVolume,
+        PlayPcm,
         PlayMusic,
         StopMusic,
         PauseMusic,
@@ -28,9 +29,10 @@ public:
     };
     struct Event {
         Call call;
-        std::string path;     // PlayEffect, PlayMusic
+        std::string path;     // PlayEffect, PlayMusic; the name for PlayPcm
         bool flag = false;    // loop for the plays, releaseData for StopMusic
         float volume = 0.0f;  // the two volume setters
+        SharedPcm pcm;        // PlayPcm: the sound itself, so a test can check it is one
     };
 
     unsigned int playEffect(const std::string& path, bool loop) override;
@@ -38,6 +40,8 @@ public:
     void pauseAllEffects() override;
     void resumeAllEffects() override;
     void setEffectsVolume(float volume) override;
+    unsigned int playPcm(const std::string& name, SharedPcm pcm) override;
+    bool isAudible() const override { return false; }
 
     void playMusic(const std::string& path, bool loop) override;
     void stopMusic(bool releaseData) override;
@@ -50,6 +54,9 @@ public:
     const std::vector<Event>& events() const { return events_; }
     // The effect paths played, in order ("Data/right.mp3", ...).
     std::vector<std::string> effectsPlayed() const;
+    // The names of the sounds from memory played, in order ("speech:apple", ...); empty
+    // buffers are not listed, as they play nothing.
+    std::vector<std::string> pcmPlayed() const;
     // The music paths started, in order.
     std::vector<std::string> musicStarted() const;
     // How many calls of a kind were made.

@@ -48,6 +48,10 @@ unsigned int SoundPlayer::playEffect(const std::string& path, bool loop) {
     return backend_->playEffect(path, loop);
 }
 
+unsigned int SoundPlayer::playPcm(const std::string& name, SharedPcm pcm) {
+    return backend_->playPcm(name, std::move(pcm));
+}
+
 void SoundPlayer::stopAllEffects() {
     backend_->stopAllEffects();
 }

@@ -33,6 +33,10 @@ public:
     void resumeAllEffects();
     void setEffectsVolume(float volume);
     float getEffectsVolume() const { return effectsVolume_; }
+    // Plays a sound made in memory once, as an effect (see SoundBackend::playPcm).
+    unsigned int playPcm(const std::string& name, SharedPcm pcm);
+    // False while sounds reach no loudspeaker (no audio device, or a headless run).
+    bool isAudible() const { return backend_->isAudible(); }
 
     // Background music: playing a track replaces the one that was loaded.
     void playBackgroundMusic(const std::string& path, bool loop = false);

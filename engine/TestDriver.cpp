@@ -104,6 +104,9 @@ bool TestDriver::pressBack() {
 bool TestDriver::pressMenu() {
     return InputRouter::getInstance()->menuKey();
 }
+bool TestDriver::pressReturn() {
+    return InputRouter::getInstance()->returnKey();
+}
 void TestDriver::typeText(const std::string& utf8) {
     InputRouter::getInstance()->typeText(utf8);
 }

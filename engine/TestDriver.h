@@ -56,6 +56,9 @@ public:
 
     bool pressBack();
     bool pressMenu();
+    // Enter, as the keyboard gives it: to the text-input target when there is one, else to
+    // the keypad handlers. Returns whether anything took it.
+    bool pressReturn();
     // Types into the director's text-input target (an edit box that has been tapped).
     void typeText(const std::string& utf8);
 

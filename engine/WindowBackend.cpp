@@ -28,6 +28,10 @@ WindowBackend::~WindowBackend() {
 }
 
 bool WindowBackend::open(int width, int height) {
+    // A click that brings the window forward is also a tap: without this, SDL's X11 backend
+    // drops a press that comes within a few milliseconds of the window getting the focus, and
+    // a player's first answer after switching windows would be lost.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         LogWarning("cannot start video: %s", SDL_GetError());
         return false;

@@ -1,5 +1,6 @@
 #include "host/Autoplayer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -67,6 +68,27 @@ const LobbyStep kLobbyTour[] = {
 };
 constexpr size_t kLobbyMapStep = std::size(kLobbyTour) - 1;
 
+// After the first game: a level of the first word book (entry 1 is the classic bank), then
+// the mistakes round of the word answered wrong there; each ends by leaving the lobby.
+const LobbyStep kBookTour[] = {
+    {"books", Pick::Role},
+    {"book-2", Pick::Role},
+    {"tab-map", Pick::Role},  // then the last open mission: one level, and the game ends
+};
+const LobbyStep kMistakesTour[] = {
+    {"books", Pick::Role},
+    {"mistakes", Pick::Role},
+    {"mistake-1", Pick::Role},
+};
+
+// How many missions of the map take a press.
+int OpenMissions(const eng::AutomationSurface& surface) {
+    int open = 0;
+    for (const eng::AutomationControl& control : surface.controls())
+        if (StartsWith(control.role, "mission-")) ++open;
+    return open;
+}
+
 // The first game's part of the visit, one press a step before the questions are answered:
 // the daily gift, an eraser (when there is one), a time item (with none left, the box opens
 // the shop) and the shop, for a bottle of lives. A step whose reading is 0 is passed over.
@@ -101,6 +123,7 @@ const std::vector<std::string>& Autoplayer::tour() {
         "quiz-countdown", "quiz-guide-pointer", "quiz-right", "quiz-wrong", "quiz-correct-answer",
         "quiz-guide-end", "quiz-play", "quiz-gift", "quiz-shop", "quiz-level-banner", "quiz-end",
         "quiz-results", "quiz-statistics",
+        "lobby-books", "quiz-book", "quiz-book-end", "lobby-mistakes",
     };
     // clang-format on
     return screens;
@@ -204,28 +227,75 @@ void Autoplayer::onTitle(const eng::AutomationSurface& surface, const std::strin
 }
 
 void Autoplayer::onLobby(const eng::AutomationSurface& surface, const std::string& screen) {
-    (void)screen;
-    if (phase_ == Phase::BackToLobby) {
-        phase_ = Phase::Leaving;
-        press(surface, "exit");  // back to the title screen
+    if (phase_ == Phase::BackToLobby) phase_ = Phase::BookLobby;
+    if (phase_ == Phase::BookLobby || phase_ == Phase::MistakesLobby) {
+        onBookLobby(surface);
         waitFrames(kPause);
         return;
     }
     phase_ = Phase::Lobby;
+    const std::string book = surface.reading("book");
+    if (lobbyStep_ == kLobbyMapStep && !book.empty() && book != "classic") {
+        // A book chosen on another phone (the service keeps the choice): the visit's real
+        // game plays the classic bank, so the 词书 panel's first entry is chosen first.
+        press(surface, screen == "lobby-books" ? "book-1" : "books");
+        waitFrames(kPause);
+        return;
+    }
     if (lobbyStep_ < std::size(kLobbyTour)) {
         tap(StepControl(surface, kLobbyTour[lobbyStep_++]));
     } else {
         // The newest open mission but one, so that a level is cleared on the way.
-        int open = 0;
-        for (const eng::AutomationControl& control : surface.controls())
-            if (StartsWith(control.role, "mission-")) ++open;
+        const int open = OpenMissions(surface);
         press(surface, "mission-" + std::to_string(open > 1 ? open - 1 : 1));
         lobbyStep_ = kLobbyMapStep;  // should the press not start a game, open the map again
     }
     waitFrames(kPause);
 }
 
+void Autoplayer::onBookLobby(const eng::AutomationSurface& surface) {
+    const bool mistakes = phase_ == Phase::MistakesLobby;
+    const LobbyStep* tour = mistakes ? kMistakesTour : kBookTour;
+    const size_t steps = mistakes ? std::size(kMistakesTour) : std::size(kBookTour);
+    const size_t step = lobbyStep_++;
+    if (step < steps) {
+        tap(StepControl(surface, tour[step]));
+        return;
+    }
+    if (!mistakes && step == steps) {
+        press(surface, "mission-" + std::to_string(std::max(OpenMissions(surface), 1)));
+        return;
+    }
+    // Done, or the mission started no game (no stamina, or the day is done): back to the
+    // title screen.
+    phase_ = Phase::Leaving;
+    press(surface, "exit");
+}
+
+void Autoplayer::onBookQuestion(const eng::AutomationSurface& surface) {
+    phase_ = Phase::BookGame;
+    const std::string question = surface.reading("question");
+    if (question == lastQuestion_) return;  // answered; wait for the next
+    // The first word is heard again, then answered wrong, so the 错题本 has a word.
+    if (bookQuestions_ == 0 && quizStep_ == 0) {
+        ++quizStep_;
+        press(surface, "word");
+        waitFrames(kPause);
+        return;
+    }
+    const bool wrong = bookQuestions_ == 0;
+    if (!tap(surface.control(wrong ? "choice-wrong-1" : "choice-correct"))) return;
+    lastQuestion_ = question;
+    ++bookQuestions_;
+    ++questionsAnswered_;
+    waitFrames(kPause);
+}
+
 void Autoplayer::onQuiz(const eng::AutomationSurface& surface, const std::string& screen) {
+    if (screen == "quiz-book") {
+        onBookQuestion(surface);
+        return;
+    }
     if (screen == "quiz-statistics") {
         statisticsSeen_ = true;
         press(surface, "close");
@@ -238,10 +308,10 @@ void Autoplayer::onQuiz(const eng::AutomationSurface& surface, const std::string
         if (!statisticsSeen_) {
             press(surface, "statistics");
         } else {
-            phase_ = Phase::BackToLobby;
+            phase_ = phase_ == Phase::BookGame ? Phase::MistakesLobby : Phase::BackToLobby;
             press(surface, "lobby");
         }
-    } else if (screen == "quiz-end") {
+    } else if (screen == "quiz-end" || screen == "quiz-book-end") {
         score_ = surface.reading("score");
         press(surface, "next");
     } else if (screen == "quiz-shop") {

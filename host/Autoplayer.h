@@ -3,8 +3,10 @@
 // automation surface and presses what a player would — the title screen's pages, the lobby
 // (coins bought in the coin shop, an item in the mall, the avatar, a second player's friend
 // request accepted and that friend cheering), the beginner's guide and a real game (the
-// daily gift, items), the results, the ranking and the statistics, back to the lobby, and
-// out through the title screen's exit.
+// daily gift, items), the results, the ranking and the statistics, back to the lobby; then
+// the 词书 panel, where it chooses the first word book and plays one level of it (the last
+// open mission, its first word answered wrong and tapped to hear), and the 错题本 panel with
+// that word; and out through the title screen's exit.
 //
 // It knows the screens and buttons only by the names the surfaces give them; presses go
 // through the engine's input router at the centre of the button's node, so the game sees
@@ -48,13 +50,25 @@ public:
     std::string screensLine() const;
 
 private:
-    enum class Phase { Title, Lobby, Game, BackToLobby, Leaving, Done };
+    enum class Phase {
+        Title,
+        Lobby,
+        Game,
+        BackToLobby,
+        BookLobby,
+        BookGame,
+        MistakesLobby,
+        Leaving,
+        Done
+    };
 
     void act(const eng::AutomationSurface& surface, const std::string& screen);
     // Answers an open dialog; true when the screen is a dialog (answered or waited on).
     bool answerDialog(const eng::AutomationSurface& surface, const std::string& screen);
     void onTitle(const eng::AutomationSurface& surface, const std::string& screen);
     void onLobby(const eng::AutomationSurface& surface, const std::string& screen);
+    void onBookLobby(const eng::AutomationSurface& surface);
+    void onBookQuestion(const eng::AutomationSurface& surface);
     void onQuiz(const eng::AutomationSurface& surface, const std::string& screen);
     void reportSignIn(const eng::AutomationSurface& surface);
     void finish();
@@ -81,6 +95,7 @@ private:
     bool boughtInShop_ = false;
     std::string lastQuestion_;
     int questionsAnswered_ = 0;
+    int bookQuestions_ = 0;
     std::string score_ = "0";
     // The player's numbers as last read: "best", "level", "coins", the item counts.
     std::vector<std::pair<std::string, std::string>> player_;

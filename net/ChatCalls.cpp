@@ -4,10 +4,14 @@
 #include "net/WebCall.h"
 
 void PostChatMsg(const char* frdlogin, const char* msg) {
+    (void)SendChatMsg(frdlogin, msg);
+}
+
+bool SendChatMsg(const char* frdlogin, const char* msg) {
     std::vector<FormField> fields = {{"frdlogin", frdlogin ? frdlogin : ""},
                                      {"msg", msg ? msg : ""}};
     Json::Value reply;
-    (void)CallScript("chat_post.php", &fields, true, reply);
+    return CallScript("chat_post.php", &fields, true, reply) == ReplyStatus::Ok;
 }
 
 bool GetChatMsg() {

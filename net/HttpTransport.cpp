@@ -13,6 +13,65 @@ namespace {
 
 const int32_t kStoredMax = sizeof(http_res::buffer) - 1;
 
+size_t write_batch_data(void* data, size_t size, size_t count, void* res) {
+    size_t bytes = size * count;
+    http_batch_res* target = static_cast<http_batch_res*>(res);
+    if (data == nullptr || target == nullptr || target->body.size() >= target->limit) return bytes;
+    size_t room = target->limit - target->body.size();
+    target->body.append(static_cast<const char*>(data), bytes < room ? bytes : room);
+    return bytes;
+}
+
+// A body callback as write_data is one.
+using BodyWriter = size_t (*)(void* data, size_t size, size_t count, void* target);
+
+// One transfer with every call's options; `write` receives the body into `target`.
+// `sendBodyAtOnce`: a long body goes out without first asking whether the service wants it
+// ("Expect: 100-continue"), which would cost a round trip a batch.
+bool Transfer(const char* url, const char* fields, BodyWriter write, void* target, bool sendCookies,
+              bool sendBodyAtOnce = false) {
+    std::string cookieFile = CookieFilePath();
+    std::string pendingJar = cookieFile + ".new";
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) return false;
+    curl_slist* headers = sendBodyAtOnce ? curl_slist_append(nullptr, "Expect:") : nullptr;
+    if (headers != nullptr) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_URL, url);
+    if (fields != nullptr) {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, fields);
+    }
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, target);
+    if (sendCookies) {
+        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, cookieFile.c_str());
+    } else {
+        // libcurl writes its jar even when the transfer failed, which would wipe the stored
+        // sign-in; it writes to a side file that replaces the real one only on success.
+        curl_easy_setopt(curl, CURLOPT_COOKIEJAR, pendingJar.c_str());
+    }
+    // An https:// service is always checked: its chain against the system's store or the
+    // configured authorities, and its name against the URL's host.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    const std::string& caFile = WebServiceConfig::share().caFile();
+    if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+    CURLcode result = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
+    if (!sendCookies) {
+        if (result != CURLE_OK) {
+            std::remove(pendingJar.c_str());
+        } else if (std::rename(pendingJar.c_str(), cookieFile.c_str()) != 0) {
+            std::remove(cookieFile.c_str());  // the reply set no cookie: none is kept
+        }
+    }
+    return result == CURLE_OK;
+}
+
 }  // namespace
 
 size_t write_data(void* data, size_t size, size_t count, void* res) {
@@ -34,41 +93,10 @@ const char* CookieFilePath() {
 }
 
 bool post_URL(const char* url, const char* fields, http_res* res, bool sendCookies) {
-    std::string cookieFile = CookieFilePath();
-    std::string pendingJar = cookieFile + ".new";
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) return false;
-    curl_easy_setopt(curl, CURLOPT_URL, url);
-    if (fields != nullptr) {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, fields);
-    }
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_data);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, res);
-    if (sendCookies) {
-        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, cookieFile.c_str());
-    } else {
-        // libcurl writes its jar even when the transfer failed, which would wipe the stored
-        // sign-in; it writes to a side file that replaces the real one only on success.
-        curl_easy_setopt(curl, CURLOPT_COOKIEJAR, pendingJar.c_str());
-    }
-    // An https:// service is always checked: its chain against the system's store or the
-    // configured authorities, and its name against the URL's host.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    const std::string& caFile = WebServiceConfig::share().caFile();
-    if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
-    CURLcode result = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    if (!sendCookies) {
-        if (result != CURLE_OK) {
-            std::remove(pendingJar.c_str());
-        } else if (std::rename(pendingJar.c_str(), cookieFile.c_str()) != 0) {
-            std::remove(cookieFile.c_str());  // the reply set no cookie: none is kept
-        }
-    }
-    return result == CURLE_OK;
+    return Transfer(url, fields, write_data, res, sendCookies);
+}
+
+bool post_URL_batch(const char* url, const char* fields, http_batch_res* res) {
+    if (res != nullptr) res->body.clear();
+    return Transfer(url, fields, write_batch_data, res, true, true);
 }

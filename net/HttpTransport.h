@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The reply of one call, on the caller's stack. Zero all of it before each request; the
 // body is then a NUL-terminated text of `length` bytes (at most 4095).
@@ -26,6 +27,16 @@ size_t write_data(void* data, size_t size, size_t count, void* res);
 // CA file (WebServiceConfig::caFile); otherwise the transfer fails. True when the transfer
 // completed, whatever the HTTP status.
 [[nodiscard]] bool post_URL(const char* url, const char* fields, http_res* res, bool sendCookies);
+
+// The reply of a call whose body outgrows http_res (a page of word cards): bytes past
+// `limit` are dropped, so a longer body is cut and will not parse.
+struct http_batch_res {
+    std::string body;
+    size_t limit = 65536;
+};
+
+// As post_URL, into `res` (emptied first); always sends the stored cookies.
+[[nodiscard]] bool post_URL_batch(const char* url, const char* fields, http_batch_res* res);
 
 // The cookie file: the writable path followed by "cookie_login.txt".
 const char* CookieFilePath();

@@ -11,16 +11,17 @@ std::string ScriptURL(const char* script) {
     return WebServiceConfig::share().baseURL() + "/webgame/" + script;
 }
 
-ReplyStatus ReadReply(bool transferred, const http_res& res, Json::Value& reply) {
+namespace {
+
+ReplyStatus ReadReplyText(bool transferred, const char* text, size_t length, Json::Value& reply) {
     if (!transferred) return ReplyStatus::NoReply;
-    size_t length = strnlen(res.buffer, sizeof(res.buffer));
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     reply = Json::Value();
     bool parsed = false;
     try {
-        parsed = reader->parse(res.buffer, res.buffer + length, &reply, nullptr);
+        parsed = reader->parse(text, text + length, &reply, nullptr);
     } catch (const Json::Exception&) {
         // The parser throws instead of failing on nesting deeper than its stack limit; a
         // reply is outside input and must not end the frame loop.
@@ -38,6 +39,24 @@ ReplyStatus ReadReply(bool transferred, const http_res& res, Json::Value& reply)
     if (code.isNull()) return ReplyStatus::Refused;
     if (!code.isNumeric()) return ReplyStatus::Unreadable;
     return code.isInt64() && code.asInt64() == 0 ? ReplyStatus::Ok : ReplyStatus::Refused;
+}
+
+}  // namespace
+
+ReplyStatus ReadReply(bool transferred, const http_res& res, Json::Value& reply) {
+    return ReadReplyText(transferred, res.buffer, strnlen(res.buffer, sizeof(res.buffer)), reply);
+}
+
+ReplyStatus CallBatchScript(const char* script, const std::vector<FormField>& fields,
+                            size_t maxBody, Json::Value& reply) {
+    std::string body = SignedBody(fields, WebServiceConfig::share().signKey());
+    if (body.size() > maxBody) return ReplyStatus::NoReply;
+    http_batch_res res;
+    res.limit = kBatchReplyBytes;
+    bool transferred = post_URL_batch(ScriptURL(script).c_str(), body.c_str(), &res);
+    // The body as a text, as every reply is read: it ends at its first zero byte.
+    return ReadReplyText(transferred, res.body.c_str(), strnlen(res.body.c_str(), res.body.size()),
+                         reply);
 }
 
 ReplyStatus CallScript(const char* script, const std::vector<FormField>* fields, bool sendCookies,

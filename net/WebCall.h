@@ -33,6 +33,13 @@ std::string ScriptURL(const char* script);
 ReplyStatus CallScript(const char* script, const std::vector<FormField>* fields, bool sendCookies,
                        Json::Value& reply);
 
+// The word-card scripts carry up to 200 cards each way, past both fixed buffers: a signed
+// POST whose body is at most `maxBody` bytes (longer: NoReply, nothing sent), its reply read
+// up to kBatchReplyBytes.
+const size_t kBatchReplyBytes = 65536;
+ReplyStatus CallBatchScript(const char* script, const std::vector<FormField>& fields,
+                            size_t maxBody, Json::Value& reply);
+
 // Reads a reply body: NoReply when `transferred` is false, then Unreadable, Refused or Ok.
 ReplyStatus ReadReply(bool transferred, const http_res& res, Json::Value& reply);
 

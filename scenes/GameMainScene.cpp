@@ -28,6 +28,7 @@
 #include "ui/AlertLayer.h"
 #include "ui/Sound.h"
 #include "ui/SoundSettings.h"
+#include "ui/WordSpeaker.h"
 
 namespace {
 
@@ -41,8 +42,10 @@ const char* const kTabOff[5] = {"OFF_Button_01.png", "OFF_Button_02.png", "OFF_B
                                 "OFF_Button_04.png", "OFF_Button_05.png"};
 const char* const kTabOn[5] = {"ON_Button_01.png", "ON_Button_02.png", "ON_Button_03.png",
                                "ON_Button_04.png", "ON_Button_05.png"};
-const int kPanelTags[] = {GameMainScene::kTagShop, GameMainScene::kTagMall, GameMainScene::kTagMap,
-                          GameMainScene::kTagFriendPanel, GameMainScene::kTagTeamPanel};
+const int kPanelTags[] = {GameMainScene::kTagShop,         GameMainScene::kTagMall,
+                          GameMainScene::kTagMap,          GameMainScene::kTagFriendPanel,
+                          GameMainScene::kTagTeamPanel,    GameMainScene::kTagBookPanel,
+                          GameMainScene::kTagMistakesPanel};
 
 // A long name would run under the head picture at the bar's left end: it is shrunk to fit
 // between the head and the bar's right end, about its centre.
@@ -172,6 +175,14 @@ void GameMainScene::LoadMainMenu() {
     lobby::AddCentred(music, musicOff, 0, kTagSwitchPicture);
     menu->addChild(music);
 
+    eng::MenuItemLabel* speech = lobby::ZoomButton(
+        "Button_speech_on.png", this, MENU_HANDLER(GameMainScene::menuCallbackSpeechOnOff),
+        eng::Vec2(win.width - 220, win.height - 55));
+    eng::Sprite* speechOff = eng::Sprite::create("Button_speech_off.png");
+    speechOff->setVisible(!WordSpeaker::share().IsEnabled());
+    lobby::AddCentred(speech, speechOff, 0, kTagSwitchPicture);
+    menu->addChild(speech, 0, kTagSpeechSwitch);
+
     float x = static_cast<int>(win.width / 6);
     for (int i = 0; i < 5; ++i) {
         eng::MenuItemLabel* tab = lobby::ZoomButton(
@@ -208,6 +219,7 @@ void GameMainScene::LoadMainMenu() {
     menu->addChild(bar, 0, kTagInfoBar);
 
     menu->addChild(CreateHeadButton(), 0, kTagHead);
+    AddBookButton(menu);
     CheckApproveFd();
 }
 
@@ -236,7 +248,7 @@ void GameMainScene::SetButtonOn(int button) {
         return;
     }
     if (button < kTagFirstTab || button > kTagLastTab) return;
-    for (int panel : kPanelTags) removeChildByTag(panel, true);
+    RemovePanels();
     switch (button) {
         case 11:
             LoadMapMenu();
@@ -254,6 +266,10 @@ void GameMainScene::SetButtonOn(int button) {
             LoadShopMenu();
             break;
     }
+}
+
+void GameMainScene::RemovePanels() {
+    for (int panel : kPanelTags) removeChildByTag(panel, true);
 }
 
 void GameMainScene::menuCallbackBtnPress(eng::Ref* sender) {
@@ -295,6 +311,13 @@ void GameMainScene::menuCallbackMusicOnOff(eng::Ref* sender) {
     StoreSoundVolumes();
     eng::Node* off = static_cast<eng::Node*>(sender)->getChildByTag(kTagSwitchPicture);
     if (off) off->setVisible(MusicOff());
+}
+
+void GameMainScene::menuCallbackSpeechOnOff(eng::Ref* sender) {
+    WordSpeaker& speaker = WordSpeaker::share();
+    speaker.SetEnabled(!speaker.IsEnabled());
+    eng::Node* off = static_cast<eng::Node*>(sender)->getChildByTag(kTagSwitchPicture);
+    if (off) off->setVisible(!speaker.IsEnabled());
 }
 
 void GameMainScene::menuCallbackExit(eng::Ref*) {

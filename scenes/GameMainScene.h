@@ -1,7 +1,7 @@
 #pragma once
 // GameMainScene: the lobby between the title screen and the quiz. A full-window background,
-// the main menu (exit, music switch, five tabs, the info bar with name, stamina and coins,
-// the head picture) and exactly one tab panel at a time: the mission map, the friend panel,
+// the main menu (exit, music and 发音 switches, five tabs, the info bar with name, stamina and
+// coins, the head picture) and exactly one tab panel at a time: the mission map, the friend panel,
 // the cheer panel, the item mall or the coin shop. While shown it credits one stamina point
 // a minute up to 50, looks for chat messages about once a minute, watches a store purchase
 // until the host reports it, and signs out and ends the app once the host confirms the exit.
@@ -12,16 +12,17 @@
 // onAlertCancel, told apart by their tags.
 //
 // The source is split by concern: GameMainScene.cpp (creation, main menu, tabs, info bar,
-// avatar, music), GameMainSceneDuties.cpp (per-frame duties, keys, dialog answers),
-// GameMainSceneMap.cpp (mission map, starting a mission, stamina), GameMainSceneFriends.cpp
-// (friend and cheer panels, requests, chat), GameMainSceneShop.cpp (item mall, coin shop,
-// purchase watch); the tables' data source is FriendListViewSource
-// (GameMainSceneFriendSource.h).
+// avatar, music and speech switches), GameMainSceneDuties.cpp (per-frame duties, keys, dialog
+// answers), GameMainSceneMap.cpp (mission map, starting a mission, stamina),
+// GameMainSceneFriends.cpp (friend and cheer panels, requests, chat), GameMainSceneShop.cpp (item
+// mall, coin shop, purchase watch), GameMainSceneBooks.cpp (the 词书 and 错题本 panels); the
+// tables' data source is FriendListViewSource (GameMainSceneFriendSource.h).
 
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/CoinPackages.h"
 #include "engine/Layer.h"
@@ -57,7 +58,8 @@ public:
     static constexpr int kTagHead = 10;
     static constexpr int kTagFirstTab = 11;  // 11 map, 12 friends, 13 cheer, 14 mall, 15 shop
     static constexpr int kTagLastTab = 15;
-    // The on picture of a tab, the off picture of the music switch.
+    static constexpr int kTagSpeechSwitch = 47;  // 发音: whether the quiz speaks its words
+    // The on picture of a tab, the off picture of the music and speech switches.
     static constexpr int kTagSwitchPicture = 100;
     // On the info bar.
     static constexpr int kTagStaminaLabel = 100;
@@ -69,6 +71,13 @@ public:
     static constexpr int kTagFriendTable = 44;
     static constexpr int kTagTeamTable = 45;
     static constexpr int kTagSearch = 46;  // the holder item and its edit box
+    // The word-book panel (词书) and the mistakes panel (错题本); the 词书 button on the main
+    // menu; on the panels, the entries (book or word) carry their index in their user data.
+    static constexpr int kTagBookPanel = 50;
+    static constexpr int kTagMistakesPanel = 51;
+    static constexpr int kTagBookButton = 17;
+    static constexpr int kBooksPerPage = 6;
+    static constexpr int kMistakesPerPage = 8;
     // On the shop: the coin packages 28 … 38; on the mall: the items 39 … 43.
     static constexpr int kTagFirstPackage = 28;
     static constexpr int kPackageCount = kCoinPackageCount;
@@ -118,6 +127,7 @@ public:
     void menuCallbackBtnPress(eng::Ref* sender);
     void menuCallbackExit(eng::Ref* sender);
     void menuCallbackMusicOnOff(eng::Ref* sender);
+    void menuCallbackSpeechOnOff(eng::Ref* sender);
     // The endless pulse: scale to 1.1 and back every second until the node goes.
     void ActionLoop(eng::Node* node);
 
@@ -137,6 +147,21 @@ public:
     // Whether a friend who last cheered on (year, month, day) may cheer on `today`: each of
     // year, month and day compared on its own.
     static bool MayCheerToday(const std::tm& today, int year, int month, int day);
+
+    // ---- word books and mistakes (GameMainSceneBooks.cpp)
+    void LoadBookMenu();
+    void LoadMistakesMenu();
+    void menuCallbackBooks(eng::Ref* sender);
+    void menuCallbackChooseBook(eng::Ref* sender);
+    void menuCallbackMistakes(eng::Ref* sender);
+    void menuCallbackHearMistake(eng::Ref* sender);
+    void menuCallbackStartMistakes(eng::Ref* sender);
+    void menuCallbackPage(eng::Ref* sender);
+    // Whether a game of the chosen book has anything to play now; false shows the map's
+    // notice that the day is done. Always true for the classic bank.
+    bool BookDayHasWork();
+    // The book ids of the panel in its order: "classic" first, then the shelf's books.
+    static std::vector<std::string> PanelBooks();
 
     // ---- mall and coin shop
     void LoadMallMenu();
@@ -193,9 +218,17 @@ private:
     void StartCoinPurchase();
     eng::TableView* BuildFriendTable(eng::Menu* panel, int tag, FriendListViewSource* source);
     void ReloadTables();
+    // The position of the player with this login in FriendList, or -1.
+    int FriendIndexOf(const std::string& login) const;
+
+    void RemovePanels();
+    void AddBookButton(eng::Menu* menu);
+    void AddPageArrows(eng::Node* panel, eng::Node* picture, int pages);
+    void StartMission(int level, bool mistakes);
 
     bool isBuying = false;
     int buyIndex = -1;
+    int panelPage = 0;
     int msgFriend = -1;
     int approveFriend = -1;
     std::unique_ptr<MsgData> curMsg;

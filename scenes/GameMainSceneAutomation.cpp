@@ -1,5 +1,7 @@
 #include "scenes/GameMainSceneAutomation.h"
 
+#include "data/BookShelf.h"
+#include "data/WordStudy.h"
 #include "scenes/GameMainScene.h"
 #include "scenes/SceneAutomation.h"
 
@@ -16,9 +18,13 @@ const automation::TagNames kDialogs = {
 };
 
 const automation::TagNames kPanels = {
-    {GameMainScene::kTagMap, "map"},         {GameMainScene::kTagFriendPanel, "friends"},
-    {GameMainScene::kTagTeamPanel, "cheer"}, {GameMainScene::kTagMall, "mall"},
+    {GameMainScene::kTagMap, "map"},
+    {GameMainScene::kTagFriendPanel, "friends"},
+    {GameMainScene::kTagTeamPanel, "cheer"},
+    {GameMainScene::kTagMall, "mall"},
     {GameMainScene::kTagShop, "shop"},
+    {GameMainScene::kTagBookPanel, "books"},
+    {GameMainScene::kTagMistakesPanel, "mistakes"},
 };
 
 const char* const kTabNames[] = {"map", "friends", "cheer", "mall", "shop"};
@@ -46,6 +52,8 @@ std::vector<eng::AutomationControl> GameMainSceneAutomation::controls() const {
     automation::AddAll(controls, "exit", lobby_, MENU_HANDLER(GameMainScene::menuCallbackExit));
     automation::AddAll(controls, "music", lobby_,
                        MENU_HANDLER(GameMainScene::menuCallbackMusicOnOff));
+    automation::AddAll(controls, "speech", lobby_,
+                       MENU_HANDLER(GameMainScene::menuCallbackSpeechOnOff));
     for (const eng::MenuItem* item :
          automation::ItemsWith(lobby_, MENU_HANDLER(GameMainScene::menuCallbackBtnPress))) {
         const int tag = item->getTag();
@@ -69,9 +77,27 @@ std::vector<eng::AutomationControl> GameMainSceneAutomation::controls() const {
                true);
     AddIndexed(controls, "cheer", lobby_, MENU_HANDLER(GameMainScene::menuCallbackSetTeam), 0,
                true);
+    automation::AddAll(controls, "books", lobby_, MENU_HANDLER(GameMainScene::menuCallbackBooks));
+    AddIndexed(controls, "book", lobby_, MENU_HANDLER(GameMainScene::menuCallbackChooseBook), 0,
+               true);
+    automation::AddAll(controls, "mistakes", lobby_,
+                       MENU_HANDLER(GameMainScene::menuCallbackMistakes));
+    int mistake = 0;
+    for (const eng::MenuItem* item :
+         automation::ItemsWith(lobby_, MENU_HANDLER(GameMainScene::menuCallbackHearMistake)))
+        controls.push_back({"mistake-" + std::to_string(++mistake), item});
+    automation::AddAll(controls, "mistakes-start", lobby_,
+                       MENU_HANDLER(GameMainScene::menuCallbackStartMistakes));
+    for (const eng::MenuItem* item :
+         automation::ItemsWith(lobby_, MENU_HANDLER(GameMainScene::menuCallbackPage)))
+        controls.push_back({item->getUserInt() < 0 ? "page-prev" : "page-next", item});
     return controls;
 }
 
 std::string GameMainSceneAutomation::reading(const std::string& name) const {
+    if (name == "book") {
+        const WordStudy* study = WordStudy::share();
+        return study ? study->ChosenBook() : BookShelf::kClassicId;
+    }
     return automation::PlayerReading(name);
 }

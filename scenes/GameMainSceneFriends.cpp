@@ -2,6 +2,7 @@
 #include "data/FriendList.h"
 #include "data/MsgList.h"
 #include "data/PlayerInfo.h"
+#include "engine/Director.h"
 #include "engine/EditBox.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
@@ -16,6 +17,8 @@
 #include "scenes/GameMainSceneLook.h"
 #include "scenes/LaterDay.h"
 #include "ui/AlertLayer.h"
+#include "ui/FloatingText.h"
+#include "ui/Look.h"
 #include "ui/TableViewPro.h"
 
 namespace {
@@ -24,6 +27,8 @@ constexpr float kTableWidth = 700;
 constexpr float kTableHeight = 220;
 constexpr int kSearchMaxLength = 16;
 constexpr int kMessageMaxLength = 64;
+// The confirmation of a sent message lies above the message input (z 2) it replaces.
+constexpr int kSentNoticeZ = 3;
 using look::kYellow;
 
 FriendData* FriendAt(int index) {
@@ -176,17 +181,28 @@ void GameMainScene::AnswerMessage(bool reply) {
         curMsg.reset();
         return;
     }
-    // Only a friend can be answered; a stranger's message just closes.
-    msgFriend = -1;
-    FriendList* list = FriendList::share();
-    for (int i = 0; list && i < list->GetCount(); ++i) {
-        if (list->GetFriendAt(i)->login == curMsg->sender) {
-            msgFriend = i;
-            break;
-        }
+    // Only a friend (or a player waiting for an answer to a request) can be answered. The
+    // list may predate a request accepted since it was fetched, so a sender not in it is
+    // looked for again in a fresh one.
+    msgFriend = FriendIndexOf(curMsg->sender);
+    if (msgFriend < 0) {
+        GetFriendsList();
+        ReloadTables();
+        msgFriend = FriendIndexOf(curMsg->sender);
     }
     curMsg.reset();
-    if (msgFriend >= 0) OpenMessageInput();
+    if (msgFriend >= 0) {
+        OpenMessageInput();
+        return;
+    }
+    AddNotice("只能回复好友的留言。", kAlertNotice, ALERT_OK, 2);
+}
+
+int GameMainScene::FriendIndexOf(const std::string& login) const {
+    FriendList* list = FriendList::share();
+    for (int i = 0; list && i < list->GetCount(); ++i)
+        if (list->GetFriendAt(i)->login == login) return i;
+    return -1;
 }
 
 void GameMainScene::menuCallbackSendMsg(eng::Ref* sender) {
@@ -207,8 +223,15 @@ void GameMainScene::OpenMessageInput() {
 void GameMainScene::SendMessage(AlertLayer* input) {
     FriendData* to = FriendAt(msgFriend);
     auto* field = input->getChildByTagAs<eng::EditBox>(AlertLayer::kTagEditBox);
-    // Sent as typed, also when empty.
-    if (to) PostChatMsg(to->login.c_str(), field ? field->getText().c_str() : "");
+    // Sent as typed, also when empty; a short text at the box's place says whether the
+    // service took it.
+    if (to) {
+        bool sent = SendChatMsg(to->login.c_str(), field ? field->getText().c_str() : "");
+        const eng::Size win = eng::Director::getInstance()->getWinSize();
+        ShowFloatingText(this, sent ? "已发送" : "发送失败",
+                         eng::Vec2(win.width / 2, win.height / 2 + 15),
+                         sent ? look::kGain : look::kSpent, kSentNoticeZ);
+    }
     SetObjEnabled(true);
 }
 

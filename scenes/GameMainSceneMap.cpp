@@ -1,5 +1,6 @@
 // The mission map, starting a mission, and stamina recovery.
 #include "data/PlayerInfo.h"
+#include "data/WordStudy.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
@@ -53,6 +54,13 @@ void GameMainScene::LoadMapMenu() {
 }
 
 void GameMainScene::menuCallbackStartGame(eng::Ref* sender) {
+    StartMission(static_cast<eng::Node*>(sender)->getTag() - kTagFirstStar, false);
+}
+
+void GameMainScene::StartMission(int level, bool mistakes) {
+    if (WordStudy* study = WordStudy::share()) study->mistakeRound = mistakes;
+    // A book day without due or new words starts no game (a mistakes round always has some).
+    if (!mistakes && !BookDayHasWork()) return;
     if (Player().stamina < kMissionCost) {
         AddNotice("你当前体力值不够10点，请等待恢复或到商城购买体力点。", kAlertNotice, ALERT_OK,
                   10);
@@ -60,7 +68,7 @@ void GameMainScene::menuCallbackStartGame(eng::Ref* sender) {
     }
     Player().stamina -= kMissionCost;
     StoreRecord();
-    PlayerInfo::share()->selectedLevel = static_cast<eng::Node*>(sender)->getTag() - kTagFirstStar;
+    PlayerInfo::share()->selectedLevel = level;
     eng::Director::getInstance()->replaceScene(CreateQuizScene());
 }
 

@@ -9,6 +9,7 @@
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
 #include "data/StoreRecord.h"
+#include "data/WordStudy.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -83,6 +84,13 @@ bool GameScene::init() {
     } else {
         levelIndex = profile->selectedLevel;
     }
+    // The guide always plays the classic bank.
+    WordStudy* study = WordStudy::share();
+    const BookShelf::Book* book = study && !InGuide() ? study->ActiveBook() : nullptr;
+    bookGame = book != nullptr;
+    mistakeGame = bookGame && study->mistakeRound;
+    if (study) study->mistakeRound = false;
+    bookId = book ? book->id : "";
     questionIndex = rightCount = score = wrongCount = 0;
     if (Player().lives <= 0) Player().lives = 1;
     doublePoints = cheering = false;
@@ -174,8 +182,11 @@ void GameScene::menuCallbackBackBtn(eng::Ref* sender) {
     // Nothing moves on beneath the question: not the timer, nor the level countdown, a
     // feedback picture or the level banner, whose ends would start the next question.
     HoldPlay(true);
-    // Above every panel, so that the question is seen also over the result screen.
-    AddAlert(AlertLayer::create(kLeaveText, kAlertLeave, this, ALERT_OK_CANCEL, 0), 4);
+    // Above every panel, so that the question is seen also over the result screen. Escape
+    // cancels it, as it does the game's other questions.
+    AlertLayer* question = AlertLayer::create(kLeaveText, kAlertLeave, this, ALERT_OK_CANCEL, 0);
+    if (question) question->setBackKeyCancels(true);
+    AddAlert(question, 4);
 }
 
 void GameScene::keyBackClicked() {

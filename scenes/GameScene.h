@@ -14,13 +14,15 @@
 // The source is split by concern: GameScene.cpp (creation, alerts, leaving),
 // GameSceneScreen.cpp (the play screen and its updates), GameScenePlay.cpp (questions, timer,
 // answers, levels), GameSceneItems.cpp (items and shop), GameSceneGift.cpp (daily gift),
-// GameSceneGuide.cpp (beginner's guide), GameSceneEnd.cpp (end, result and statistics screens).
+// GameSceneGuide.cpp (beginner's guide), GameSceneEnd.cpp (end, result and statistics screens),
+// GameSceneBook.cpp (a word book's levels from the player's schedule).
 
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/Layer.h"
 #include "engine/TableViewDelegate.h"
@@ -57,11 +59,13 @@ public:
     static constexpr int kTagScoreLabel = 10001;
     static constexpr int kTagLevelLabel = 10002;
     static constexpr int kTagQuestionLabel = 10003;
+    static constexpr int kTagSoundsLabel = 10004;  // the word's IPA under it, in a book game
     static constexpr int kTagLivesLabel = 10001;
     static constexpr int kTagChoiceText = 1001;
     static constexpr int kTagCountLabel = 1001;
     static constexpr int kTagDimmer = 1000;
     static constexpr int kTagRankTable = 26;
+    static constexpr int kTagBookResultLine = 27;  // on the end screen's background
     // On the answer menu.
     static constexpr int kTagFirstChoice = 2000;
     static constexpr int kChoiceButtons = 16;
@@ -70,6 +74,8 @@ public:
     static constexpr int kTagLifeBox = 13;
     static constexpr int kTagEraserBox = 14;
     static constexpr int kTagTimeBox = 15;
+    // In a book game: the word itself as a button, tapped to hear it again.
+    static constexpr int kTagSpeakWord = 24;
     // On the shop menu: the buy buttons 17 … 22.
     static constexpr int kTagBuyLifeItems = 17;
     static constexpr int kTagBuyTimeItems = 18;
@@ -148,6 +154,17 @@ public:
     void menuCallbackInfo(eng::Ref* sender);
     void menuCallbackCloseInfo(eng::Ref* sender);
 
+    // ---- book rounds (GameSceneBook.cpp)
+    // Whether this game draws from a word book (the chosen one, outside the guide).
+    bool isBookGame() const { return bookGame; }
+    bool isMistakeGame() const { return mistakeGame; }
+    // The words of the current level, in the order asked.
+    const std::vector<uint32_t>& getBookRound() const { return bookRound; }
+    // Words of this game met for the first time / met again.
+    int getNewWordCount() const { return static_cast<int>(newWords.size()); }
+    int getReviewedWordCount() const { return static_cast<int>(reviewedWords.size()); }
+    void menuCallbackSpeakWord(eng::Ref* sender);
+
     // ---- delegates
     void onAlertOk(AlertLayer* alert) override;
     void onAlertCancel(AlertLayer* alert) override;
@@ -210,6 +227,12 @@ private:
     void ShowGuideStepPointer();
     void GuideAfterItem(int itemTag);
     eng::Node* LoadEndTotals(eng::Node* background);
+    // Book rounds: the question of the current index in the level's words (composed when the
+    // level starts), the word's sounds line and voice, and the answer's review.
+    const QusData* BookQuestion();
+    void ShowWordSounds(eng::Node* panel, eng::Label* word);
+    void RecordBookAnswer(bool right);
+    std::string BookResultLine() const;
 
     int levelIndex = 0;
     int questionIndex = 0;
@@ -229,4 +252,10 @@ private:
     // Item boxes changed while a panel hid them; they pulse once it closes.
     std::set<int> boxesChanged;
     std::unique_ptr<RankViewSource> rankSource;
+    bool bookGame = false;
+    bool mistakeGame = false;
+    std::string bookId;
+    std::vector<uint32_t> bookRound;
+    std::set<uint32_t> newWords;
+    std::set<uint32_t> reviewedWords;
 };

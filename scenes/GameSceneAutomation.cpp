@@ -1,5 +1,6 @@
 #include "scenes/GameSceneAutomation.h"
 
+#include "data/QusData.h"
 #include "scenes/GameScene.h"
 #include "scenes/SceneAutomation.h"
 
@@ -41,6 +42,10 @@ const automation::TagNames kProducts = {
 
 std::string GameSceneAutomation::screen() const {
     std::string screen = automation::DialogOrPanel(quiz_, "quiz", kDialogs, kPanels);
+    if (quiz_->isBookGame()) {
+        if (screen.empty()) return "quiz-book";
+        if (screen == "quiz-end") return "quiz-book-end";
+    }
     if (!screen.empty()) return screen;
     return quiz_->getLevelIndex() < 0 ? "quiz-guide" : "quiz-play";
 }
@@ -61,6 +66,7 @@ std::vector<eng::AutomationControl> GameSceneAutomation::controls() const {
          automation::ItemsWith(quiz_, MENU_HANDLER(GameScene::menuCallbackShop)))
         controls.push_back({automation::NameOfTag(kItemBoxes, item->getTag(), "shop"), item});
     automation::AddAll(controls, "back", quiz_, MENU_HANDLER(GameScene::menuCallbackBackBtn));
+    automation::AddAll(controls, "word", quiz_, MENU_HANDLER(GameScene::menuCallbackSpeakWord));
     automation::AddAll(controls, "gift", quiz_, MENU_HANDLER(GameScene::menuCallbackRank));
     for (const eng::MenuItem* item :
          automation::ItemsWith(quiz_, MENU_HANDLER(GameScene::menuCallbackBuyItem)))
@@ -82,5 +88,9 @@ std::string GameSceneAutomation::reading(const std::string& name) const {
     if (name == "question")
         return std::to_string(quiz_->getLevelIndex()) + ":" +
                std::to_string(quiz_->getQuestionIndex());
+    if (name == "word") {
+        const QusData* question = quiz_->getCurrentQuestion();
+        return question ? question->question : "";
+    }
     return automation::PlayerReading(name);
 }

@@ -12,8 +12,10 @@
 // "buy-double", "buy-bundle" and "close"; on the gift panel "claim" and "close"; "next" on
 // the end screen; "lobby", "replay" and "statistics" on the results; "close" on the
 // statistics; "ok", "cancel" and "pointer" in a dialog.
+// A word book's game names its question screen "quiz-book" and its end screen
+// "quiz-book-end"; its question screen adds the role "word" (the word, tapped to hear it).
 // Readings: "score", "question" (level and question number, "L:Q", changes with every new
-// question), "right", "wrong", and the player's numbers.
+// question), "right", "wrong", "word" (the word asked), and the player's numbers.
 
 #include "engine/AutomationSurface.h"
 

@@ -4,6 +4,7 @@
 
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
+#include "data/WordStudy.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
@@ -18,6 +19,7 @@
 #include "scenes/RankViewSource.h"
 #include "scenes/SceneFactory.h"
 #include "ui/TableViewPro.h"
+#include "ui/TextFit.h"
 #include "ui/Widgets.h"
 
 using eng::Vec2;
@@ -55,9 +57,11 @@ void GameScene::LoadEndMenu(bool lost) {
                                MENU_HANDLER(GameScene::menuCallbackBacktoMain),
                                Vec2(win.width - 80, 40)));
 
+    // The game's reviews go to the service now that the game is over.
+    if (bookGame) WordStudy::share()->FlushCards();
     SaveData& player = Player();
     if (score > player.highScore) {
-        player.level = std::max(int32_t{player.level}, int32_t{levelIndex + 1});
+        if (!mistakeGame) player.level = std::max(int32_t{player.level}, int32_t{levelIndex + 1});
         player.highScore = score;
         StoreRecord();
         SubmitScore(score);
@@ -76,6 +80,18 @@ eng::Node* GameScene::LoadEndTotals(eng::Node* background) {
     }
     totals->setPosition(win.width / 2, win.height / 2);
     background->addChild(totals);
+    // A book game adds one line: its new and reviewed words, and the book's mastered words.
+    if (bookGame) {
+        eng::Label* words = eng::Label::create(BookResultLine(), kFont, 30);
+        ShrinkToFit(words, win.width - 200);
+        const eng::Size wordsSize = words->getContentSize();
+        if (eng::RenderTexture* outline = CreateStroke(words, 2, look::kBlack)) {
+            outline->setPosition(wordsSize.width / 2, wordsSize.height / 2);
+            words->addChild(outline, -1);
+        }
+        words->setPosition(win.width / 2, win.height / 2 - size.height / 2 - 28);
+        background->addChild(words, 0, kTagBookResultLine);
+    }
     return totals;
 }
 

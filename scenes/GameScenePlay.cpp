@@ -31,7 +31,10 @@ constexpr int kCorrectMark = 1;
 void GameScene::StartGame() {
     const int number = levelIndex * kQuestionsPerLevel + questionIndex;
     QusDBase* bank = QusDBase::share();
-    currentQuestion = bank ? bank->GetQus(number < 0 ? questionIndex : number) : nullptr;
+    if (bookGame)
+        currentQuestion = BookQuestion();
+    else
+        currentQuestion = bank ? bank->GetQus(number < 0 ? questionIndex : number) : nullptr;
     eng::Node* panel = getChildByTag(kTagQuestionPanel);
     if (!currentQuestion) {
         // A level the bank holds no more questions for counts as done, so that no stale
@@ -62,6 +65,7 @@ void GameScene::StartGame() {
     }
     // A long question shrinks to stay clear of the shop button.
     ShrinkToFit(text, questionRoom);
+    if (bookGame) ShowWordSounds(panel, text);
 
     PlaceChoices();
     timeLeft = kSecondsPerQuestion;
@@ -142,7 +146,9 @@ void GameScene::menuCallbackAnswer(eng::Ref* sender) {
     auto* button = dynamic_cast<eng::MenuItem*>(sender);
     SaveData& player = Player();
 
-    if (button && button->getUserInt() == kCorrectMark) {
+    const bool right = button && button->getUserInt() == kCorrectMark;
+    if (bookGame) RecordBookAnswer(right);
+    if (right) {
         ++rightCount;
         int points = 5 + (cheering ? 3 : 0);
         if (doublePoints) points *= 2;
@@ -198,10 +204,11 @@ void GameScene::NextGame() {
 void GameScene::ClearLevel() {
     questionIndex = 0;
     ++levelIndex;
-    // Mission progress never goes back: the mission after the cleared one is open now.
+    // Mission progress never goes back: the mission after the cleared one is open now. A
+    // round of mistakes is one level and opens no mission.
     SaveData& player = Player();
-    player.level = std::max(int32_t{player.level}, int32_t{levelIndex + 1});
-    if (levelIndex > kLastLevel) {
+    if (!mistakeGame) player.level = std::max(int32_t{player.level}, int32_t{levelIndex + 1});
+    if (levelIndex > kLastLevel || mistakeGame) {
         SetGameMenuEnabled(false);
         LoadEndMenu(false);
         return;

@@ -1,5 +1,9 @@
 #include "scenes/LoginScene.h"
 
+#include "data/BookShelf.h"
+#include "data/WordStudy.h"
+#include "engine/Clock.h"
+
 #include <memory>
 
 #include "bridge/GlobalFlags.h"
@@ -59,6 +63,8 @@ bool LoginScene::init() {
 
     PlayerDBase::Create();
     QusDBase::Create();
+    BookShelf::Create();
+    WordStudy::Create();
     GiftDataBase::Create();
     FriendList::Create();
     MsgList::Create();
@@ -138,6 +144,7 @@ void LoginScene::SignIn(bool retried) {
     int result = phpLogin(profile->saveData->login);
     if (result == kSignInOk) {
         (void)profile->Load(true);
+        WordStudy::share()->SignIn(profile->saveData->login, eng::GameClock().wallSeconds());
         eng::Director::getInstance()->replaceScene(MainScene::scene());
         return;
     }

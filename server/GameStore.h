@@ -52,6 +52,24 @@ struct ChatMessage {
     std::string text;
 };
 
+// One player's review state of one word of a word book (CardBatch.h has its wire form).
+struct StoredCard {
+    std::string book;  // [a-z0-9_]{1,32}
+    int32_t word = 0;  // the word's index in its book
+    double stability = 0;
+    double difficulty = 0;
+    int64_t due = 0;         // Unix seconds
+    int64_t lastReview = 0;  // Unix seconds; the later review of two copies wins
+    int32_t reps = 0;
+    int32_t lapses = 0;
+    int32_t step = 0;
+    int32_t state = 0;
+    int64_t lastWrong = 0;  // Unix seconds, 0 for never
+    // The player's change number of the card's last store: the cursor a fetch goes on from.
+    // Set by the store.
+    int64_t changed = 0;
+};
+
 class GameStore {
 public:
     virtual ~GameStore() = default;
@@ -99,6 +117,20 @@ public:
     // DropMessagesUpTo removes them.
     virtual StoreStatus PeekMessages(int64_t toId, int limit, std::vector<ChatMessage>& out) = 0;
     virtual StoreStatus DropMessagesUpTo(int64_t toId, int64_t lastId) = 0;
+
+    // The word book the player chose; empty when none was stored.
+    virtual StoreStatus ChosenBook(int64_t accountId, std::string& book) = 0;
+    virtual StoreStatus SetChosenBook(int64_t accountId, const std::string& book) = 0;
+    // In one transaction, stores each card that is new or whose lastReview is later than the
+    // stored copy's, each under a new change number of the player; `stored` counts them.
+    // LimitReached, with nothing stored, when the player would then hold more than `maxCards`.
+    // No two of `cards` may name the same (book, word).
+    virtual StoreStatus StoreCards(int64_t accountId, const std::vector<StoredCard>& cards,
+                                   int64_t maxCards, int& stored) = 0;
+    // The player's cards stored under a change number above `after`, lowest first, at most
+    // `limit`; `latest` is the player's highest change number (0 before the first store).
+    virtual StoreStatus CardsChangedAfter(int64_t accountId, int64_t after, int limit,
+                                          std::vector<StoredCard>& out, int64_t& latest) = 0;
 };
 
 struct StoreSettings {

@@ -105,7 +105,7 @@ class HttpServer::Impl {
 public:
     Impl(HttpServerLimits caps, std::vector<std::string> proxies, Dispatch onRequest,
          RefusalNotice onRefusal)
-        : limits(caps),
+        : limits(std::move(caps)),
           trustedProxies(Canonical(std::move(proxies))),
           dispatch(std::move(onRequest)),
           refused(std::move(onRefusal)),
@@ -172,6 +172,14 @@ public:
 
 private:
     const HttpServerLimits& limits() const { return server_.limits; }
+    size_t BufferBytes(size_t bodyBytes) const {
+        return limits().headerBytes + bodyBytes + kBufferSlack;
+    }
+    bool TakesBatch(beast::string_view target) const {
+        beast::string_view path = target.substr(0, target.find('?'));
+        const std::vector<std::string>& paths = limits().batchPaths;
+        return std::find(paths.begin(), paths.end(), path) != paths.end();
+    }
 
     // Between requests a connection may sit idle for a while; the deadline for the request
     // itself starts with its first byte.
@@ -189,7 +197,14 @@ private:
     void ReadRequest() {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(limits().headerBytes));
-        parser_->body_limit(limits().bodyBytes);
+        // The parser weighs a stated length as soon as the header ends, before OnHeader
+        // knows the path: it is given the larger cap, and OnHeader applies the path's.
+        parser_->body_limit(limits().batchPaths.empty()
+                                ? limits().bodyBytes
+                                : std::max(limits().bodyBytes, limits().batchBodyBytes));
+        // Back to the usual cap after a batch; the batch's memory goes with it.
+        buffer_.max_size(std::max(BufferBytes(limits().bodyBytes), buffer_.size()));
+        if (buffer_.capacity() > BufferBytes(limits().bodyBytes)) buffer_.shrink_to_fit();
         stream_.expires_after(std::chrono::milliseconds(limits().requestDeadlineMs));
         http::async_read_header(
             stream_, buffer_, *parser_,
@@ -200,6 +215,12 @@ private:
         if (ec) return Refuse(ec);
         const Request& request = parser_->get();
         if (request.method() == http::verb::unknown) return Answer(501, "unknown method");
+        bool batch = TakesBatch(request.target());
+        size_t bodyCap = batch ? limits().batchBodyBytes : limits().bodyBytes;
+        boost::optional<std::uint64_t> stated = parser_->content_length();
+        if (stated && *stated > bodyCap) return Refuse(http::error::body_limit);
+        parser_->body_limit(bodyCap);  // what chunks may still bring
+        if (batch) buffer_.max_size(BufferBytes(limits().batchBodyBytes));
         if (beast::iequals(request[http::field::expect], "100-continue")) {
             // The client waits for this before it sends the body.
             auto proceed = std::make_shared<http::response<http::empty_body>>(
@@ -387,8 +408,8 @@ void HttpServer::Impl::Accept() {
 
 HttpServer::HttpServer(HttpServerLimits limits, std::vector<std::string> trustedProxies,
                        Dispatch dispatch, RefusalNotice refused)
-    : impl_(std::make_unique<Impl>(limits, std::move(trustedProxies), std::move(dispatch),
-                                   std::move(refused))) {}
+    : impl_(std::make_unique<Impl>(std::move(limits), std::move(trustedProxies),
+                                   std::move(dispatch), std::move(refused))) {}
 
 HttpServer::~HttpServer() = default;
 

@@ -16,6 +16,9 @@
 struct HttpServerLimits {
     size_t headerBytes = 8192;
     size_t bodyBytes = 4096;
+    // Paths that take a batch (a page of word cards), and the body they may carry instead.
+    std::vector<std::string> batchPaths;
+    size_t batchBodyBytes = 65536;
     int requestDeadlineMs = 5000;  // from a connection's first byte to its complete request
     int idleTimeoutMs = 15000;     // a keep-alive connection waiting for its next request
     int writeTimeoutMs = 10000;

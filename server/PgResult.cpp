@@ -1,5 +1,6 @@
 #include "server/PgResult.h"
 
+#include <charconv>
 #include <cstdlib>
 
 namespace {
@@ -49,6 +50,14 @@ std::string PgResult::Text(int row, int column) const {
 
 int64_t PgResult::Int(int row, int column) const {
     return std::strtoll(PQgetvalue(result_, row, column), nullptr, 10);
+}
+
+double PgResult::Real(int row, int column) const {
+    // Not strtod: the cell is written in the C locale, whatever the process's is.
+    const char* text = PQgetvalue(result_, row, column);
+    double value = 0;
+    auto read = std::from_chars(text, text + PQgetlength(result_, row, column), value);
+    return read.ec == std::errc() ? value : 0;
 }
 
 std::string PgResult::Bytes(int row, int column) const {

@@ -29,6 +29,8 @@ public:
     bool IsNull(int row, int column) const { return PQgetisnull(result_, row, column) != 0; }
     std::string Text(int row, int column) const;
     int64_t Int(int row, int column) const;
+    // A double precision cell; 0 when it does not read as a number.
+    double Real(int row, int column) const;
     // A bytea cell decoded to its bytes.
     std::string Bytes(int row, int column) const;
 

@@ -1,5 +1,6 @@
 #include "server/PostgresStore.h"
 
+#include "server/CardBatch.h"
 #include "server/SessionCookie.h"
 
 namespace {
@@ -37,7 +38,22 @@ const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS messages ("
     "  id BIGSERIAL PRIMARY KEY, to_id BIGINT NOT NULL, from_id BIGINT NOT NULL,"
     "  text BYTEA NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS messages_to ON messages(to_id, id);";
+    "CREATE INDEX IF NOT EXISTS messages_to ON messages(to_id, id);"
+    // Word books: the chosen book, each player's cards and their change numbers.
+    "CREATE TABLE IF NOT EXISTS chosen_books ("
+    "  account_id BIGINT PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,"
+    "  book TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS card_owners ("
+    "  account_id BIGINT PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,"
+    "  last_change BIGINT NOT NULL, cards BIGINT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS cards ("
+    "  account_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+    "  book TEXT NOT NULL, word INTEGER NOT NULL, stability DOUBLE PRECISION NOT NULL,"
+    "  difficulty DOUBLE PRECISION NOT NULL, due BIGINT NOT NULL, last_review BIGINT NOT NULL,"
+    "  reps INTEGER NOT NULL, lapses INTEGER NOT NULL, step INTEGER NOT NULL,"
+    "  state INTEGER NOT NULL, last_wrong BIGINT NOT NULL, changed BIGINT NOT NULL,"
+    "  PRIMARY KEY(account_id, book, word));"
+    "CREATE INDEX IF NOT EXISTS cards_changed ON cards(account_id, changed);";
 
 const char kUniqueViolation[] = "23505";
 
@@ -298,4 +314,136 @@ StoreStatus PostgresStore::DropMessagesUpTo(int64_t toId, int64_t lastId) {
     PgResult result = Run("DELETE FROM messages WHERE to_id = $1 AND id <= $2",
                           {PgParam::Int(toId), PgParam::Int(lastId)});
     return result.ok() ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
+StoreStatus PostgresStore::ChosenBook(int64_t accountId, std::string& book) {
+    PgResult result =
+        Run("SELECT book FROM chosen_books WHERE account_id = $1", {PgParam::Int(accountId)});
+    if (!result.ok()) return StoreStatus::Failed;
+    book = result.rows() > 0 ? result.Text(0, 0) : std::string();
+    return StoreStatus::Ok;
+}
+
+StoreStatus PostgresStore::SetChosenBook(int64_t accountId, const std::string& book) {
+    PgResult result =
+        Run("INSERT INTO chosen_books(account_id, book) VALUES($1, $2)"
+            " ON CONFLICT (account_id) DO UPDATE SET book = excluded.book",
+            {PgParam::Int(accountId), PgParam::Text(book)});
+    return result.ok() ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
+namespace {
+
+// The cards' values column by column, as array parameters ("{...}") of one statement. Book
+// ids are [a-z0-9_]; each is quoted all the same, so that an id such as "null" stays a text.
+std::vector<PgParam> CardColumns(const std::vector<StoredCard>& cards) {
+    std::vector<std::string> columns(11, "{");
+    for (const StoredCard& card : cards) {
+        const std::string values[] = {
+            "\"" + card.book + "\"",       std::to_string(card.word),
+            ExactDecimal(card.stability),  ExactDecimal(card.difficulty),
+            std::to_string(card.due),      std::to_string(card.lastReview),
+            std::to_string(card.reps),     std::to_string(card.lapses),
+            std::to_string(card.step),     std::to_string(card.state),
+            std::to_string(card.lastWrong)};
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].size() > 1) columns[i] += ',';
+            columns[i] += values[i];
+        }
+    }
+    std::vector<PgParam> params;
+    for (std::string& column : columns) params.push_back(PgParam::Text(column + "}"));
+    return params;
+}
+
+}  // namespace
+
+StoreStatus PostgresStore::StoreCards(int64_t accountId, const std::vector<StoredCard>& cards,
+                                      int64_t maxCards, int& stored) {
+    stored = 0;
+    if (cards.empty()) return StoreStatus::Ok;
+    PgConnectionPool::Lease conn = pool_.Borrow();
+    if (!conn || !conn->Command("BEGIN").ok()) return StoreStatus::Failed;
+    // The owner's row, made when missing, stays locked to the end: one player's batches are
+    // stored one after another, so their change numbers commit in order and a fetch that has
+    // seen one number has seen every lower one.
+    PgResult owner = conn->Run(
+        "INSERT INTO card_owners(account_id, last_change, cards) VALUES($1, 0, 0)"
+        " ON CONFLICT (account_id) DO UPDATE SET account_id = excluded.account_id"
+        " RETURNING last_change, cards",
+        {PgParam::Int(accountId)});
+    if (!owner.ok() || owner.rows() != 1) return StoreStatus::Failed;  // the lease rolls back
+    int64_t lastChange = owner.Int(0, 0);
+    int64_t held = owner.Int(0, 1);
+    // One statement: count the new cards, and only when the cap holds, write the new and the
+    // later reviews, each under its own change number, and the owner's counts.
+    std::vector<PgParam> params = {PgParam::Int(accountId)};
+    for (PgParam& column : CardColumns(cards)) params.push_back(std::move(column));
+    params.push_back(PgParam::Int(lastChange));
+    params.push_back(PgParam::Int(held));
+    params.push_back(PgParam::Int(maxCards));
+    params.push_back(PgParam::Int(static_cast<int64_t>(cards.size())));
+    PgResult result = conn->Run(
+        "WITH input AS (SELECT * FROM unnest($2::text[], $3::int[], $4::float8[], $5::float8[],"
+        "   $6::bigint[], $7::bigint[], $8::int[], $9::int[], $10::int[], $11::int[],"
+        "   $12::bigint[]) WITH ORDINALITY AS t(book, word, stability, difficulty, due,"
+        "   last_review, reps, lapses, step, state, last_wrong, n)),"
+        " fresh AS (SELECT count(*) AS n FROM input i WHERE NOT EXISTS (SELECT 1 FROM cards c"
+        "   WHERE c.account_id = $1 AND c.book = i.book AND c.word = i.word)),"
+        " allowed AS (SELECT $14::bigint + n <= $15::bigint AS yes FROM fresh),"
+        " written AS (INSERT INTO cards(account_id, book, word, stability, difficulty, due,"
+        "   last_review, reps, lapses, step, state, last_wrong, changed)"
+        "   SELECT $1, book, word, stability, difficulty, due, last_review, reps, lapses, step,"
+        "     state, last_wrong, $13::bigint + n FROM input WHERE (SELECT yes FROM allowed)"
+        "   ON CONFLICT (account_id, book, word) DO UPDATE SET stability = excluded.stability,"
+        "     difficulty = excluded.difficulty, due = excluded.due,"
+        "     last_review = excluded.last_review, reps = excluded.reps,"
+        "     lapses = excluded.lapses, step = excluded.step, state = excluded.state,"
+        "     last_wrong = excluded.last_wrong, changed = excluded.changed"
+        "     WHERE cards.last_review < excluded.last_review"
+        "   RETURNING 1),"
+        " counted AS (UPDATE card_owners SET last_change = $13::bigint + $16::bigint,"
+        "   cards = $14::bigint + (SELECT n FROM fresh)"
+        "   WHERE account_id = $1 AND EXISTS (SELECT 1 FROM written))"
+        " SELECT (SELECT yes FROM allowed)::int, (SELECT count(*) FROM written)",
+        params);
+    if (!result.ok() || result.rows() != 1) return StoreStatus::Failed;
+    if (result.Int(0, 0) == 0) return StoreStatus::LimitReached;  // nothing was written
+    if (!conn->Command("COMMIT").ok()) return StoreStatus::Failed;
+    stored = static_cast<int>(result.Int(0, 1));
+    return StoreStatus::Ok;
+}
+
+StoreStatus PostgresStore::CardsChangedAfter(int64_t accountId, int64_t after, int limit,
+                                             std::vector<StoredCard>& out, int64_t& latest) {
+    out.clear();
+    latest = 0;
+    // One row with null cards when the owner has none past `after`; none before a first store.
+    PgResult result =
+        Run("SELECT o.last_change, c.book, c.word, c.stability, c.difficulty, c.due,"
+            " c.last_review, c.reps, c.lapses, c.step, c.state, c.last_wrong, c.changed"
+            " FROM card_owners o LEFT JOIN LATERAL (SELECT * FROM cards"
+            "   WHERE account_id = o.account_id AND changed > $2 ORDER BY changed LIMIT $3) c"
+            " ON true WHERE o.account_id = $1 ORDER BY c.changed",
+            {PgParam::Int(accountId), PgParam::Int(after), PgParam::Int(limit)});
+    if (!result.ok()) return StoreStatus::Failed;
+    for (int row = 0; row < result.rows(); ++row) {
+        latest = result.Int(row, 0);
+        if (result.IsNull(row, 1)) continue;
+        StoredCard card;
+        card.book = result.Text(row, 1);
+        card.word = static_cast<int32_t>(result.Int(row, 2));
+        card.stability = result.Real(row, 3);
+        card.difficulty = result.Real(row, 4);
+        card.due = result.Int(row, 5);
+        card.lastReview = result.Int(row, 6);
+        card.reps = static_cast<int32_t>(result.Int(row, 7));
+        card.lapses = static_cast<int32_t>(result.Int(row, 8));
+        card.step = static_cast<int32_t>(result.Int(row, 9));
+        card.state = static_cast<int32_t>(result.Int(row, 10));
+        card.lastWrong = result.Int(row, 11);
+        card.changed = result.Int(row, 12);
+        out.push_back(card);
+    }
+    return StoreStatus::Ok;
 }

@@ -44,6 +44,13 @@ public:
                              bool friendsOnly) override;
     StoreStatus PeekMessages(int64_t toId, int limit, std::vector<ChatMessage>& out) override;
     StoreStatus DropMessagesUpTo(int64_t toId, int64_t lastId) override;
+    // Word books.
+    StoreStatus ChosenBook(int64_t accountId, std::string& book) override;
+    StoreStatus SetChosenBook(int64_t accountId, const std::string& book) override;
+    StoreStatus StoreCards(int64_t accountId, const std::vector<StoredCard>& cards,
+                           int64_t maxCards, int& stored) override;
+    StoreStatus CardsChangedAfter(int64_t accountId, int64_t after, int limit,
+                                  std::vector<StoredCard>& out, int64_t& latest) override;
 
 private:
     PostgresStore(const std::string& uri, size_t connections, const std::string& password,

@@ -43,6 +43,7 @@ bool ReadLimits(const Json::Value& limits, ServerOptions& out, std::string& erro
     ServiceLimits& s = out.serviceLimits;
     return ReadInt(limits, {"header_bytes", 1024, 1 << 20}, h.headerBytes, error) &&
            ReadInt(limits, {"body_bytes", 1024, 1 << 20}, h.bodyBytes, error) &&
+           ReadInt(limits, {"batch_body_bytes", 1024, 1 << 24}, h.batchBodyBytes, error) &&
            ReadInt(limits, {"request_deadline_ms", 100, 600000}, h.requestDeadlineMs, error) &&
            ReadInt(limits, {"idle_timeout_ms", 100, 3600000}, h.idleTimeoutMs, error) &&
            ReadInt(limits, {"connections", 1, 10000000}, h.connections, error) &&

@@ -57,6 +57,11 @@ SqliteQuery& SqliteQuery::Bind(const std::string& value) {
     return *this;
 }
 
+SqliteQuery& SqliteQuery::BindReal(double value) {
+    if (statement_ && sqlite3_bind_double(statement_, ++index_, value) != SQLITE_OK) failed_ = true;
+    return *this;
+}
+
 int SqliteQuery::Step() {
     if (statement_ == nullptr || failed_) return SQLITE_ERROR;
     return sqlite3_step(statement_);

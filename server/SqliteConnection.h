@@ -43,11 +43,14 @@ public:
 
     SqliteQuery& Bind(int64_t value);
     SqliteQuery& Bind(const std::string& value);
+    // A REAL value (named apart: an int argument would make Bind ambiguous).
+    SqliteQuery& BindReal(double value);
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int Step();
     bool Run() { return Step() == SQLITE_DONE; }
 
     int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
+    double Real(int column) const { return sqlite3_column_double(statement_, column); }
     std::string Text(int column) const;
     bool IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 

@@ -37,7 +37,18 @@ const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS messages ("
     "  id INTEGER PRIMARY KEY AUTOINCREMENT, to_id INTEGER NOT NULL,"
     "  from_id INTEGER NOT NULL, text TEXT NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS messages_to ON messages(to_id, id);";
+    "CREATE INDEX IF NOT EXISTS messages_to ON messages(to_id, id);"
+    // Word books: the chosen book, each player's cards and their change numbers.
+    "CREATE TABLE IF NOT EXISTS chosen_books (account_id INTEGER PRIMARY KEY, book TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS card_owners ("
+    "  account_id INTEGER PRIMARY KEY, last_change INTEGER NOT NULL, cards INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS cards ("
+    "  account_id INTEGER NOT NULL, book TEXT NOT NULL, word INTEGER NOT NULL,"
+    "  stability REAL NOT NULL, difficulty REAL NOT NULL, due INTEGER NOT NULL,"
+    "  last_review INTEGER NOT NULL, reps INTEGER NOT NULL, lapses INTEGER NOT NULL,"
+    "  step INTEGER NOT NULL, state INTEGER NOT NULL, last_wrong INTEGER NOT NULL,"
+    "  changed INTEGER NOT NULL, PRIMARY KEY(account_id, book, word)) WITHOUT ROWID;"
+    "CREATE INDEX IF NOT EXISTS cards_changed ON cards(account_id, changed);";
 
 // Opening waits long for a server starting beside it; a request waits only a moment for a
 // lock someone outside holds, then fails, so that it never stalls the service.
@@ -514,4 +525,139 @@ StoreStatus SqliteStore::DropMessagesUpTo(int64_t toId, int64_t lastId) {
     if (!write.ok()) return StoreStatus::Failed;
     SqliteQuery query(write.connection(), "DELETE FROM messages WHERE to_id = ? AND id <= ?");
     return write.Finish(Done(query.Bind(toId).Bind(lastId).Run()));
+}
+
+StoreStatus SqliteStore::ChosenBook(int64_t accountId, std::string& book) {
+    ReadLease lease(*this);
+    if (!lease.ok()) return StoreStatus::Failed;
+    SqliteQuery query(lease.connection(), "SELECT book FROM chosen_books WHERE account_id = ?");
+    int rc = query.Bind(accountId).Step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return StoreStatus::Failed;
+    book = rc == SQLITE_ROW ? query.Text(0) : std::string();
+    return StoreStatus::Ok;
+}
+
+StoreStatus SqliteStore::SetChosenBook(int64_t accountId, const std::string& book) {
+    WriteTransaction write(*this);
+    if (!write.ok()) return StoreStatus::Failed;
+    SqliteQuery query(write.connection(),
+                      "INSERT INTO chosen_books(account_id, book) VALUES(?, ?)"
+                      " ON CONFLICT(account_id) DO UPDATE SET book = excluded.book");
+    return write.Finish(Done(query.Bind(accountId).Bind(book).Run()));
+}
+
+StoreStatus SqliteStore::StoreCards(int64_t accountId, const std::vector<StoredCard>& cards,
+                                    int64_t maxCards, int& stored) {
+    stored = 0;
+    WriteTransaction write(*this);
+    if (!write.ok()) return StoreStatus::Failed;
+    SqliteConnection& db = write.connection();
+    int64_t lastChange = 0;
+    int64_t held = 0;
+    {
+        SqliteQuery owner(db, "SELECT last_change, cards FROM card_owners WHERE account_id = ?");
+        int rc = owner.Bind(accountId).Step();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return write.Finish(StoreStatus::Failed);
+        if (rc == SQLITE_ROW) {
+            lastChange = owner.Int(0);
+            held = owner.Int(1);
+        }
+    }
+    // First what each card does: a new one counts against the cap, an older or equal review
+    // than the stored one changes nothing. Nothing is written before the cap is known to hold.
+    enum class Effect { Ignore, Insert, Update };
+    std::vector<Effect> effects(cards.size(), Effect::Ignore);
+    int64_t fresh = 0;
+    for (size_t i = 0; i < cards.size(); ++i) {
+        SqliteQuery known(db,
+                          "SELECT last_review FROM cards"
+                          " WHERE account_id = ? AND book = ? AND word = ?");
+        int rc = known.Bind(accountId).Bind(cards[i].book).Bind(cards[i].word).Step();
+        if (rc == SQLITE_DONE) {
+            effects[i] = Effect::Insert;
+            ++fresh;
+        } else if (rc == SQLITE_ROW) {
+            if (cards[i].lastReview > known.Int(0)) effects[i] = Effect::Update;
+        } else {
+            return write.Finish(StoreStatus::Failed);
+        }
+    }
+    if (held + fresh > maxCards) return StoreStatus::LimitReached;  // rolled back: nothing done
+    int written = 0;
+    for (size_t i = 0; i < cards.size(); ++i) {
+        if (effects[i] == Effect::Ignore) continue;
+        const StoredCard& card = cards[i];
+        SqliteQuery change(db, effects[i] == Effect::Insert
+                                   ? "INSERT INTO cards(stability, difficulty, due, last_review,"
+                                     " reps, lapses, step, state, last_wrong, changed,"
+                                     " account_id, book, word)"
+                                     " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                                   : "UPDATE cards SET stability = ?, difficulty = ?, due = ?,"
+                                     " last_review = ?, reps = ?, lapses = ?, step = ?,"
+                                     " state = ?, last_wrong = ?, changed = ?"
+                                     " WHERE account_id = ? AND book = ? AND word = ?");
+        bool ran = change.BindReal(card.stability)
+                       .BindReal(card.difficulty)
+                       .Bind(card.due)
+                       .Bind(card.lastReview)
+                       .Bind(card.reps)
+                       .Bind(card.lapses)
+                       .Bind(card.step)
+                       .Bind(card.state)
+                       .Bind(card.lastWrong)
+                       .Bind(++lastChange)
+                       .Bind(accountId)
+                       .Bind(card.book)
+                       .Bind(card.word)
+                       .Run();
+        if (!ran) return write.Finish(StoreStatus::Failed);
+        ++written;
+    }
+    if (written == 0) return StoreStatus::Ok;  // nothing to commit
+    SqliteQuery owner(db,
+                      "INSERT INTO card_owners(account_id, last_change, cards) VALUES(?, ?, ?)"
+                      " ON CONFLICT(account_id) DO UPDATE"
+                      " SET last_change = excluded.last_change, cards = excluded.cards");
+    if (!owner.Bind(accountId).Bind(lastChange).Bind(held + fresh).Run()) {
+        return write.Finish(StoreStatus::Failed);
+    }
+    StoreStatus status = write.Finish(StoreStatus::Ok);
+    if (status == StoreStatus::Ok) stored = written;
+    return status;
+}
+
+StoreStatus SqliteStore::CardsChangedAfter(int64_t accountId, int64_t after, int limit,
+                                           std::vector<StoredCard>& out, int64_t& latest) {
+    out.clear();
+    latest = 0;
+    ReadLease lease(*this);
+    if (!lease.ok()) return StoreStatus::Failed;
+    SqliteConnection& db = lease.connection();
+    {
+        SqliteQuery owner(db, "SELECT last_change FROM card_owners WHERE account_id = ?");
+        int rc = owner.Bind(accountId).Step();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return StoreStatus::Failed;
+        if (rc == SQLITE_ROW) latest = owner.Int(0);
+    }
+    SqliteQuery query(db,
+                      "SELECT book, word, stability, difficulty, due, last_review, reps, lapses,"
+                      " step, state, last_wrong, changed FROM cards"
+                      " WHERE account_id = ? AND changed > ? ORDER BY changed LIMIT ?");
+    query.Bind(accountId).Bind(after).Bind(limit);
+    return EachRow(query, [&] {
+        StoredCard card;
+        card.book = query.Text(0);
+        card.word = static_cast<int32_t>(query.Int(1));
+        card.stability = query.Real(2);
+        card.difficulty = query.Real(3);
+        card.due = query.Int(4);
+        card.lastReview = query.Int(5);
+        card.reps = static_cast<int32_t>(query.Int(6));
+        card.lapses = static_cast<int32_t>(query.Int(7));
+        card.step = static_cast<int32_t>(query.Int(8));
+        card.state = static_cast<int32_t>(query.Int(9));
+        card.lastWrong = query.Int(10);
+        card.changed = query.Int(11);
+        out.push_back(card);
+    });
 }

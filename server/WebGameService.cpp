@@ -3,6 +3,8 @@
 #include <ctime>
 
 #include "server/AccountScripts.h"
+#include "server/BookScripts.h"
+#include "server/CardScripts.h"
 #include "server/ChatScripts.h"
 #include "server/FriendScripts.h"
 #include "server/JsonReply.h"
@@ -24,6 +26,8 @@ WebGameService::WebGameService(GameStore& store, std::string signKey, std::strin
     InstallFriendScripts(router_, *this);
     InstallChatScripts(router_, *this);
     InstallRankScripts(router_, *this);
+    InstallBookScripts(router_, *this);
+    InstallCardScripts(router_, *this);
 }
 
 void WebGameService::Dispatch(const HttpRequest& req, HttpReply& res) const {

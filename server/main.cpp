@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "server/CardScripts.h"
 #include "server/GameStore.h"
 #include "server/HttpServer.h"
 #include "server/ServerOptions.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
     // The name is only known once the port is; the service reads it on each ping.
     std::string instance = options.instance;
     std::unique_ptr<WebGameService> service;
+    options.httpLimits.batchPaths = CardBatchScripts();
     HttpServer server(
         options.httpLimits, options.trustedProxies,
         [&service](const HttpRequest& req, HttpReply& res) { service->Dispatch(req, res); },

@@ -43,6 +43,7 @@ AlertLayer* AlertLayer::CreateEditString(const std::string& title, int tag, Aler
     field->setPosition(win.width / 2, win.height / 2 + 15);
     field->setInputMode(eng::EditBoxInputMode::ANY);
     field->setInputFlag(eng::EditBoxInputFlag::SENSITIVE);
+    field->setDelegate(&dialog->fieldReturnSends_);
     dialog->addChild(field, 0, kTagEditBox);
 
     eng::MenuItemLabel* send = dialog->makeButton("Button_Send.png", kButtonOk);

@@ -1,6 +1,7 @@
 #include "ui/AlertLayer.h"
 
 #include "engine/Director.h"
+#include "engine/EditBox.h"
 #include "engine/KeypadDispatcher.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
@@ -37,6 +38,12 @@ void AlertLayer::setDialogTag(int tag) {
 // (same priority, registered later) is asked first and the dialog takes all the rest.
 void AlertLayer::onEnter() {
     Layer::onEnter();
+    // What the player types goes into the input dialog's field without a tap first.
+    if (auto* field = getChildByTagAs<eng::EditBox>(kTagEditBox)) field->beginEditing();
+}
+
+void AlertLayer::FieldReturnSends::editBoxReturn(eng::EditBox*) {
+    dialog_->pressButton(kButtonOk);
 }
 
 void AlertLayer::onExit() {

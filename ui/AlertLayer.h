@@ -22,6 +22,7 @@
 
 #include <string>
 
+#include "engine/EditBoxDelegate.h"
 #include "engine/Layer.h"
 #include "engine/TextAlignment.h"
 #include "ui/AlertDelegate.h"
@@ -37,6 +38,16 @@ class Sprite;
 }  // namespace eng
 
 class AlertLayer : public eng::Layer, public AlertDelegate {
+    // Enter in the input dialog's field presses Send.
+    class FieldReturnSends : public eng::EditBoxDelegate {
+    public:
+        explicit FieldReturnSends(AlertLayer* dialog) : dialog_(dialog) {}
+        void editBoxReturn(eng::EditBox* box) override;
+
+    private:
+        AlertLayer* dialog_;
+    };
+
 public:
     static constexpr int kTagDimmer = 1000;
     static constexpr int kTagBox = 1001;
@@ -62,7 +73,8 @@ public:
     // Avatar choice at `position`: the girl calls onAlertOk, the boy onAlertCancel.
     static AlertLayer* CreateSelSex(const eng::Vec2& position, int tag, AlertDelegate* delegate);
     // One-line input with Send (onAlertOk, which reads child kTagEditBox) and, when asked,
-    // Cancel. A maximum length above 63 doubles the width of the box and the field.
+    // Cancel. A maximum length above 63 doubles the width of the box and the field. On the
+    // desktop the field takes the keyboard as the dialog opens, and Enter presses Send.
     static AlertLayer* CreateEditString(const std::string& title, int tag, AlertDelegate* delegate,
                                         int maxLength, bool withCancel);
     // Tutorial pointer over `target` (an item of a menu at the origin) with a hint in the
@@ -129,5 +141,6 @@ private:
     AlertDelegate* delegate_ = nullptr;
     std::string text_;
     bool answersKeys_ = false;  // only dialogs with a row of OK / Cancel buttons
+    FieldReturnSends fieldReturnSends_{this};
     bool backKeyCancels_ = false;
 };

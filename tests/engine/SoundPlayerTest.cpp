@@ -1,12 +1,24 @@
 #include "engine/SoundPlayer.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include "engine/MixerSoundBackend.h"
 #include "engine/RecordingSoundBackend.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
 using Call = eng::RecordingSoundBackend::Call;
+
+// A quarter second of a 440 Hz square wave at `rate`.
+eng::SharedPcm Tone(int rate) {
+    auto pcm = std::make_shared<eng::PcmBuffer>();
+    pcm->sampleRate = rate;
+    for (int i = 0; i < rate / 4; ++i)
+        pcm->samples.push_back(static_cast<int16_t>((i * 880 / rate) % 2 ? 8000 : -8000));
+    return pcm;
+}
 
 class SoundPlayerTest : public ::testing::Test {
 protected:
@@ -69,6 +81,44 @@ TEST_F(SoundPlayerTest, VolumesAreClampedAndCarriedToANewBackend) {
     EXPECT_TRUE(rec()->effectsPlayed().empty());
     EXPECT_FLOAT_EQ(rec()->effectsVolume(), 0.0f);
     EXPECT_FLOAT_EQ(rec()->musicVolume(), 0.7f);
+}
+
+TEST_F(SoundPlayerTest, SoundsFromMemoryAreRecordedByNameWithTheirSamples) {
+    EXPECT_FALSE(player()->isAudible());
+    eng::SharedPcm tone = Tone(22050);
+    unsigned int id = player()->playPcm("speech:apple", tone);
+    EXPECT_NE(id, 0u);
+    player()->playPcm("speech:nothing", std::make_shared<eng::PcmBuffer>());
+    player()->playPcm("speech:null", nullptr);
+    // Every call is in the log; only sounds that have samples count as played.
+    EXPECT_EQ(rec()->count(Call::PlayPcm), 3);
+    EXPECT_EQ(rec()->pcmPlayed(), std::vector<std::string>{"speech:apple"});
+    EXPECT_EQ(rec()->events().front().pcm, tone);
+    EXPECT_TRUE(rec()->effectsPlayed().empty());
+}
+
+// SDL's dummy audio driver stands in for a sound card, so the conversion to the device's
+// format and the chunk's lifetime run as they do for the player.
+TEST_F(SoundPlayerTest, TheMixerPlaysSoundsFromMemoryAtAnyRateUntilStopped) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    std::unique_ptr<eng::MixerSoundBackend> mixer = eng::MixerSoundBackend::create();
+    if (!mixer) GTEST_SKIP() << "SDL's dummy audio driver does not open here";
+    player()->setBackend(std::move(mixer));
+    EXPECT_TRUE(player()->isAudible());
+    for (int rate : {22050, 44100, 16000}) {
+        SCOPED_TRACE(rate);
+        player()->playPcm("tone", Tone(rate));
+        EXPECT_EQ(Mix_Playing(-1), 1);
+        // An empty sound takes no channel.
+        player()->playPcm("empty", std::make_shared<eng::PcmBuffer>());
+        EXPECT_EQ(Mix_Playing(-1), 1);
+        player()->stopAllEffects();
+        EXPECT_EQ(Mix_Playing(-1), 0);
+    }
+    // The backend frees what still plays when it goes.
+    player()->playPcm("tone", Tone(22050));
+    player()->setBackend(nullptr);
+    EXPECT_NE(rec(), nullptr);
 }
 
 }  // namespace

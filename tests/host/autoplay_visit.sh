@@ -30,7 +30,7 @@ reached() {
   line="$(echo "$1" | grep '^autoplay: screens:') " || { echo "no screens line"; return 1; }
   for screen in title-help-1 title-help-2 title-help-3 title-introduction title-about \
       lobby-shop lobby-mall lobby-friends lobby-cheer lobby-avatar quiz-gift quiz-shop \
-      quiz-end quiz-results quiz-statistics; do
+      quiz-end quiz-results quiz-statistics lobby-books quiz-book quiz-book-end lobby-mistakes; do
     [[ "$line" == *" $screen "* ]] || { echo "the visit did not reach $screen"; return 1; }
   done
 }

@@ -7,7 +7,17 @@ ScriptedServer::ScriptedServer() {
         Handle(req, res);
     };
     server_.Get(R"(/webgame/.*)", handler);
-    server_.Post(R"(/webgame/.*)", handler);
+    // Bodies read through a content reader: the library's own form reading stops at 8 KB,
+    // and a batch of word cards is longer.
+    server_.Post(R"(/webgame/.*)", [this](const httplib::Request& req, httplib::Response& res,
+                                          const httplib::ContentReader& reader) {
+        httplib::Request whole = req;
+        reader([&whole](const char* data, size_t length) {
+            whole.body.append(data, length);
+            return true;
+        });
+        Handle(whole, res);
+    });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

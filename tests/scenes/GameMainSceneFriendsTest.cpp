@@ -225,7 +225,41 @@ TEST_F(GameMainSceneFriendsTest, AStrangersMessageClosesWithoutTheInput) {
     EXPECT_EQ(Dialog(Lobby::kAlertChatMessage), nullptr);
     EXPECT_EQ(Dialog(Lobby::kAlertMessageInput), nullptr);
     EXPECT_EQ(lobby->getCurrentMessage(), nullptr);
-    EXPECT_TRUE(lobby->mainMenu()->isEnabled());
+    // The player is told why the reply did not open.
+    AlertLayer* notice = Dialog(Lobby::kAlertNotice);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(eng::TestText::hasLabelText(notice, "只能回复好友的留言。"));
+}
+
+TEST_F(GameMainSceneFriendsTest, AReplyToAFriendAcceptedSinceTheListWasFetchedOpensTheInput) {
+    ASSERT_NE(OpenLobby(), nullptr);  // the lobby's friend list is fetched now, still empty
+    std::string pal = UniqueLogin("newpal");
+    MakeFriend(pal);
+    SendChatFrom(pal, "thanks for adding me");
+    Lobby::SetFrameCounter(Lobby::kMessageCheckFrames);
+    driver->step();
+    ASSERT_NE(Dialog(Lobby::kAlertChatMessage), nullptr);
+    ASSERT_TRUE(Answer(Lobby::kAlertChatMessage, AlertLayer::kButtonOk));
+    AlertLayer* input = Dialog(Lobby::kAlertMessageInput);
+    ASSERT_NE(input, nullptr) << "the reply found no friend to answer";
+    EXPECT_TRUE(eng::TestText::hasLabelText(input, pal));
+}
+
+TEST_F(GameMainSceneFriendsTest, TheMessageInputTakesTheKeyboardAndOneEnterSends) {
+    std::string pal = UniqueLogin("typer");
+    MakeFriend(pal);
+    ASSERT_NE(OpenLobby(), nullptr);
+    Tap(MainMenuItem(12));
+    Tap(FriendButton(Lobby::kTagFriendTable, 0));
+    ASSERT_NE(Dialog(Lobby::kAlertMessageInput), nullptr);
+    // Typed without tapping the field first, then one Enter.
+    driver->typeText("typed at once");
+    EXPECT_TRUE(driver->pressReturn());
+    EXPECT_EQ(Dialog(Lobby::kAlertMessageInput), nullptr);
+    EXPECT_TRUE(eng::TestText::hasLabelText(lobby, "已发送"));
+    std::vector<MsgData> received = MessagesFor(pal);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].text, "typed at once");
 }
 
 TEST_F(GameMainSceneFriendsTest, AFriendsMessageIsAnsweredThroughTheInput) {

@@ -43,7 +43,7 @@ protected:
     }
     // Lets the host's store answer (it replies from its own thread) without stepping a frame.
     static void WaitForStoreAnswer() {
-        for (int i = 0; i < 400 && ObjCalls::GetPaymentState() == ObjCalls::kPaymentRunning; ++i) {
+        for (int i = 0; i < 2000 && ObjCalls::GetPaymentState() == ObjCalls::kPaymentRunning; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
@@ -53,11 +53,11 @@ protected:
         Tap(Package(index));
         ASSERT_TRUE(Answer(Lobby::kAlertBuyCoins, AlertLayer::kButtonOk));
     }
-    void RestartHost(const std::string& storeAnswer) {
+    void RestartHost(const std::string& storeAnswer, int replyDelayMs = 20) {
         desktopHost->stop();
         host::HostConfig config;
         config.storeAnswer = storeAnswer;
-        config.storeReplyDelayMs = 20;
+        config.storeReplyDelayMs = replyDelayMs;
         StartHost(config);
     }
 };
@@ -172,6 +172,9 @@ TEST_F(GameMainSceneShopTest, ThePriceQuestionNamesYuanAndCoins) {
 
 TEST_F(GameMainSceneShopTest, ASuccessfulPurchaseCreditsTheCoinsSavesThemAndSaysSo) {
     player->coins = 25;
+    // The store answers late enough that the frames below run before it, however busy the
+    // machine is: the coins must come with the frame after the answer, not before.
+    RestartHost(host::HostConfig().storeAnswer, 1000);
     ASSERT_NE(OpenLobby(), nullptr);
     BuyPackage(10);
     AlertLayer* waiting = Dialog(Lobby::kAlertPurchase);

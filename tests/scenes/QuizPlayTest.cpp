@@ -234,30 +234,30 @@ TEST_F(QuizPlayTest, TheCountdownScreenShowsTheMissionBanner) {
     EXPECT_EQ(TimesPlayed("title.mp3"), 1);
 }
 
-TEST_F(QuizPlayTest, TheBackKeyAsksOnceAndCancelResumesTheSameCountdown) {
+// The back key asks; on the question it cancels, as on every other question of the game, and
+// Enter confirms.
+TEST_F(QuizPlayTest, TheBackKeyAsksCancelsTheQuestionAndTheSameCountdownResumes) {
     StartQuiz();
     driver->stepSeconds(5.5);
     ASSERT_EQ(quiz()->getTimeLeft(), 25);
     driver->pressBack();
     driver->step();
-    driver->pressBack();
-    driver->step();
-    int confirmations = 0;
-    for (eng::Node* child : quiz()->getChildren())
-        confirmations += child->getTag() == GameScene::kAlertLeave;
-    EXPECT_EQ(confirmations, 1);
+    ASSERT_NE(Alert(GameScene::kAlertLeave), nullptr);
     EXPECT_EQ(Alert(GameScene::kAlertLeave)->getText(), "你确定要退出游戏吗？");
     driver->stepSeconds(10);
     EXPECT_EQ(quiz()->getTimeLeft(), 25) << "the countdown waits";
 
-    PressAlert(GameScene::kAlertLeave, AlertLayer::kButtonCancel);
+    driver->pressBack();
+    driver->step();
+    EXPECT_EQ(Alert(GameScene::kAlertLeave), nullptr) << "the back key cancels the question";
     driver->stepSeconds(1.0);
     EXPECT_EQ(quiz()->getTimeLeft(), 24);
     EXPECT_EQ(quiz()->getQuestionIndex(), 0);
 
     driver->pressBack();
     driver->step();
-    PressAlert(GameScene::kAlertLeave, AlertLayer::kButtonOk);
+    ASSERT_NE(Alert(GameScene::kAlertLeave), nullptr);
+    EXPECT_TRUE(driver->pressReturn());
     driver->step();
     EXPECT_EQ(quiz(), nullptr) << "back in the lobby";
 }

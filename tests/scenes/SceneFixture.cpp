@@ -11,6 +11,7 @@
 
 #include "bridge/GlobalFlags.h"
 #include "bridge/ObjCalls.h"
+#include "data/BookShelf.h"
 #include "data/FriendList.h"
 #include "data/GiftDataBase.h"
 #include "data/MsgList.h"
@@ -18,6 +19,8 @@
 #include "data/PlayerInfo.h"
 #include "data/QusDBase.h"
 #include "data/SaveData.h"
+#include "data/WordStudy.h"
+#include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/PlatformBridge.h"
 #include "engine/RecordingSoundBackend.h"
@@ -88,6 +91,8 @@ void SceneFixture::StartHost(host::HostConfig config) {
 SaveData* SceneFixture::SignInPlayer(const std::string& login) {
     PlayerDBase::Create();
     QusDBase::Create();
+    BookShelf::Create();
+    WordStudy::Create();
     GiftDataBase::Create();
     FriendList::Create();
     MsgList::Create();
@@ -98,6 +103,7 @@ SaveData* SceneFixture::SignInPlayer(const std::string& login) {
     EXPECT_TRUE(PlayerDBase::share()->Save());
     EXPECT_EQ(Register(login.c_str()), kSignInOk);
     EXPECT_EQ(phpLogin(login.c_str()), kSignInOk);
+    WordStudy::share()->SignIn(login, eng::GameClock().wallSeconds());
     return profile->saveData;
 }
 

@@ -2,18 +2,23 @@
 
 #include "bridge/GlobalFlags.h"
 #include "bridge/ObjCalls.h"
+#include "data/BookShelf.h"
 #include "data/FriendList.h"
 #include "data/GiftDataBase.h"
 #include "data/MsgList.h"
 #include "data/PlayerDBase.h"
 #include "data/PlayerInfo.h"
 #include "data/QusDBase.h"
+#include "data/WordStudy.h"
 #include "engine/PlatformBridge.h"
+#include "ui/WordSpeaker.h"
 
 void DestroyGameData() {
     PlayerInfo::Destroy();
     PlayerDBase::Destroy();
     QusDBase::Destroy();
+    WordStudy::Destroy();
+    BookShelf::Destroy();
     GiftDataBase::Destroy();
     FriendList::Destroy();
     MsgList::Destroy();
@@ -21,6 +26,8 @@ void DestroyGameData() {
 
 void ResetProcessState() {
     DestroyGameData();
+    // The speaker reads its switch from the data directory of the test that makes it.
+    WordSpeaker::destroyInstance();
 
     isMusicEnabled = true;
     loginSuccess = false;

@@ -157,6 +157,16 @@ void Lobby(std::vector<Picture>& t) {
         DrawSpeaker(c, 30, 34, 44, Hex(0xffffff));
         DrawCross(c, 50, 34, 22, kRed);
     });
+    // The 发音 switch beside the music switch: the same round button, captioned.
+    Add(t, "Button_speech_on.png", 70, 70, [](Canvas& c) {
+        RoundButton(c, kGreen);
+        Caption(c, "发音", 35, 33, 22, Hex(0x1f6b12));
+    });
+    Add(t, "Button_speech_off.png", 70, 70, [](Canvas& c) {
+        RoundButton(c, Hex(0x8e98a8));
+        Caption(c, "发音", 35, 33, 22, Hex(0x4a5260));
+        DrawCross(c, 52, 50, 22, kRed);
+    });
     const char* tabs[] = {"关卡", "好友", "助威", "商城", "充值"};
     for (int i = 0; i < 5; ++i) {
         char off[32], on[32];

@@ -99,7 +99,7 @@ bool CheckRawRows(const std::string& path, const std::vector<std::string>& colum
 
 }  // namespace
 
-std::vector<std::string> CheckQuestionTable(const std::string& path) {
+std::vector<std::string> CheckQuestionTable(const std::string& path, int questionCount) {
     Problems problems;
     Reporter report(path, problems);
     if (!CheckRawRows(path, {"index_Id", "answer", "question", "ans0", "ans1", "ans2", "ans3"},
@@ -107,7 +107,7 @@ std::vector<std::string> CheckQuestionTable(const std::string& path) {
         return problems;
     }
     const QusDBase bank(path);
-    for (int number = 0; number < kBankQuestionCount; ++number) {
+    for (int number = 0; number < questionCount; ++number) {
         const QusData* q = bank.GetQus(number);
         const std::string where = "question " + std::to_string(number);
         if (!q) {

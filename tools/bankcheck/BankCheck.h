@@ -14,5 +14,7 @@
 constexpr int kBankQuestionCount = 60;
 constexpr int kBankMonthCount = 12;
 
-std::vector<std::string> CheckQuestionTable(const std::string& path);
+// Questions 0..questionCount-1 must be there (a word book holds as many as its manifest says).
+std::vector<std::string> CheckQuestionTable(const std::string& path,
+                                            int questionCount = kBankQuestionCount);
 std::vector<std::string> CheckGiftTable(const std::string& path);

@@ -1,32 +1,66 @@
 // bankcheck QUESTIONS.csv GIFTS.csv: reports every row of the two content tables that breaks
-// what the quiz expects. Exit status 0 when both are clean, 1 when a problem was found, 2 on
-// wrong usage.
+// what the quiz expects.
+// bankcheck --books DIR [PICTURES]: reports every problem of the word books in DIR (its
+// manifest.csv and the files it names); texts are measured in the quiz's slots, sized from the
+// game's pictures in PICTURES (default: DIR/..).
+// Exit status 0 when everything is clean, 1 when a problem was found, 2 on wrong usage.
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "tools/bankcheck/BankCheck.h"
+#include "tools/bankcheck/BookCheck.h"
+#include "tools/bankcheck/QuizTextFit.h"
 
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: bankcheck QUESTIONS.csv GIFTS.csv\n");
-        return 2;
-    }
-    // The game's readers resolve relative names against the resource directory; the checker's
-    // arguments are relative to where it was started.
-    std::error_code error;
-    const std::string questions = std::filesystem::absolute(argv[1], error).string();
-    const std::string gifts = std::filesystem::absolute(argv[2], error).string();
+namespace {
 
-    auto problems = CheckQuestionTable(questions);
-    const auto giftProblems = CheckGiftTable(gifts);
-    problems.insert(problems.end(), giftProblems.begin(), giftProblems.end());
+int Report(const std::vector<std::string>& problems, const char* clean) {
     for (const std::string& line : problems) std::printf("%s\n", line.c_str());
     if (!problems.empty()) {
         std::printf("bankcheck: %zu problem(s)\n", problems.size());
         return 1;
     }
-    std::printf("bankcheck: tables OK\n");
+    std::printf("bankcheck: %s\n", clean);
     return 0;
+}
+
+// The game's readers resolve relative names against the resource directory; the checker's
+// arguments are relative to where it was started.
+std::string Absolute(const char* path) {
+    std::error_code error;
+    return std::filesystem::absolute(path, error).lexically_normal().string();
+}
+
+int CheckBooks(const std::string& books, const std::string& pictures) {
+    const QuizTextFit fit(pictures);
+    auto problems = CheckBookShelf(books, fit.IsReady() ? &fit : nullptr);
+    if (!fit.IsReady()) {
+        problems.push_back(pictures +
+                           ": the quiz's pictures or font do not load; texts were not measured");
+    }
+    return Report(problems, "books OK");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--books") {
+        const std::string books = Absolute(argv[2]);
+        const std::string pictures =
+            argc == 4 ? Absolute(argv[3]) : std::filesystem::path(books).parent_path().string();
+        return CheckBooks(books, pictures);
+    }
+    if (argc != 3) {
+        std::fprintf(stderr,
+                     "usage: bankcheck QUESTIONS.csv GIFTS.csv\n"
+                     "       bankcheck --books DIR [PICTURES]\n");
+        return 2;
+    }
+    const std::string questions = Absolute(argv[1]);
+    const std::string gifts = Absolute(argv[2]);
+    auto problems = CheckQuestionTable(questions);
+    const auto giftProblems = CheckGiftTable(gifts);
+    problems.insert(problems.end(), giftProblems.begin(), giftProblems.end());
+    return Report(problems, "tables OK");
 }

@@ -4,9 +4,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/window/GameProcess.h"
 #include "tests/app/window/XWindowProbe.h"
 #include "tests/app/window/XvfbDisplay.h"
 #include "tests/server/ServerProcess.h"
@@ -25,52 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Polls until the condition holds or the time is up (generous: the machine may be busy).
-bool WaitFor(const std::function<bool()>& condition, double seconds) {
-    auto until = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < until) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return condition();
-}
-
-// The game executable on the test's display; stopped (SIGTERM, as closing would) when done.
-class GameProcess {
-public:
-    GameProcess(const std::string& display, const std::vector<std::string>& args) {
-        const pid_t parent = getpid();
-        pid_ = fork();
-        if (pid_ == 0) {
-            // The game ends with the test even when the test dies without stopping it.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) _exit(127);
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            freopen("/dev/null", "w", stdout);
-            freopen("/dev/null", "w", stderr);
-            std::vector<char*> argv{const_cast<char*>(TESVORIKA_EXE)};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(TESVORIKA_EXE, argv.data());
-            _exit(127);
-        }
-    }
-    ~GameProcess() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-    GameProcess(const GameProcess&) = delete;
-    GameProcess& operator=(const GameProcess&) = delete;
-
-private:
-    pid_t pid_ = -1;
-};
 
 class GameWindow : public ::testing::Test {
 protected:

@@ -96,3 +96,32 @@ std::vector<unsigned long> XWindowProbe::picture(int& width, int& height) const 
     XDestroyImage(image);
     return pixels;
 }
+
+void XWindowProbe::openOwnWindow(const std::string& title, int x, int y) {
+    if (!display_ || ownWindow_) return;
+    Display* d = D(display_);
+    ownWindow_ = XCreateSimpleWindow(d, DefaultRootWindow(d), x, y, 200, 150, 0, 0, 0xffffff);
+    XStoreName(d, ownWindow_, title.c_str());
+    // A window that takes the keyboard, so the window manager gives it the focus.
+    XWMHints hints{};
+    hints.flags = InputHint;
+    hints.input = True;
+    XSetWMHints(d, ownWindow_, &hints);
+    XMapRaised(d, ownWindow_);
+    XSync(d, False);
+}
+
+bool XWindowProbe::windowManagerRunning() const {
+    if (!display_) return false;
+    Display* d = D(display_);
+    Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    bool running = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
+                                      &format, &items, &left, &data) == Success &&
+                   data && items == 1;
+    if (data) XFree(data);
+    return running;
+}

@@ -24,10 +24,16 @@ public:
     bool icon(long& width, long& height) const;
     void resize(int width, int height);
     bool size(int& width, int& height) const;
+    // Whether a window manager has announced itself on the display (_NET_SUPPORTING_WM_CHECK).
+    bool windowManagerRunning() const;
+    // Opens and maps a small window of the probe's own with this title, as another program
+    // on the desktop would; it lives as long as the probe.
+    void openOwnWindow(const std::string& title, int x, int y);
     // The window's pixels as 0xRRGGBB, row by row; empty when they cannot be read.
     std::vector<unsigned long> picture(int& width, int& height) const;
 
 private:
     void* display_ = nullptr;  // Display*
     unsigned long window_ = 0;
+    unsigned long ownWindow_ = 0;
 };
