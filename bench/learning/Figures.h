@@ -20,6 +20,8 @@ Figures ComposeLevel();
 Figures BookLoad();
 // The longest frame while a book level plays headless.
 Figures BookLevelFrames();
+// The first speech sample after a question appears (p95), against the answer effect.
+Figures SpeechFirstSample();
 // The schedule over 10,000 generated histories against ts-fsrs on Node.
 Figures FsrsAgainstReference();
 

@@ -14,9 +14,8 @@ namespace {
 using Measurement = learning_bench::Figures (*)();
 
 const Measurement kMeasurements[] = {
-    learning_bench::ComposeLevel,
-    learning_bench::BookLoad,
-    learning_bench::BookLevelFrames,
+    learning_bench::ComposeLevel,         learning_bench::BookLoad,
+    learning_bench::BookLevelFrames,      learning_bench::SpeechFirstSample,
     learning_bench::FsrsAgainstReference,
 };
 
