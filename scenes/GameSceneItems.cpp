@@ -70,24 +70,25 @@ void GameScene::menuCallbackShop(eng::Ref* sender) {
     auto* item = dynamic_cast<eng::Node*>(sender);
     const int tag = item ? item->getTag() : -1;
     SaveData& player = Player();
-    // Spends one of the player's items of that kind, applies it, saves the record and shows
-    // the new count on the item's box; with none left, opens the shop (except in the guide,
-    // which hands the items out itself).
-    auto useItem = [&](int32_t SaveData::*count, const std::function<void()>& apply) {
-        if (player.*count <= 0) {
+    // Spends one of the `count` items of the box's kind (`spend` keeps the count left and
+    // applies the item), saves the record and shows the new count on the box; with none
+    // left, opens the shop (except in the guide, which hands the items out itself). The
+    // counts are fields of the packed record, so they go in and out by value.
+    auto useItem = [&](int32_t count, const std::function<void(int32_t left)>& spend) {
+        if (count <= 0) {
             if (!InGuide()) OpenShop();
             return;
         }
-        --(player.*count);
-        apply();
+        spend(count - 1);
         StoreRecord();
-        UpdateItemInfo(tag, player.*count);
+        UpdateItemInfo(tag, count - 1);
     };
     switch (tag) {
         case kTagCoinBox:
             return;
         case kTagLifeBox:
-            useItem(&SaveData::lifeItems, [&] {
+            useItem(player.lifeItems, [&](int32_t left) {
+                player.lifeItems = left;
                 player.lives += 4;
                 SetLife(player.lives);
             });
@@ -95,7 +96,8 @@ void GameScene::menuCallbackShop(eng::Ref* sender) {
         case kTagEraserBox:
             // Only while both wrong choices it would clear are still on screen.
             if (wrongChoiceTags[0] >= 0 && wrongChoiceTags[1] >= 0) {
-                useItem(&SaveData::eraserItems, [&] {
+                useItem(player.eraserItems, [&](int32_t left) {
+                    player.eraserItems = left;
                     for (int& wrongTag : wrongChoiceTags) {
                         SetDimmed(choiceButton(wrongTag), true);
                         wrongTag = -1;
@@ -104,7 +106,10 @@ void GameScene::menuCallbackShop(eng::Ref* sender) {
             }
             break;
         case kTagTimeBox:
-            useItem(&SaveData::timeItems, [&] { timeLeft = kSecondsPerQuestion; });
+            useItem(player.timeItems, [&](int32_t left) {
+                player.timeItems = left;
+                timeLeft = kSecondsPerQuestion;
+            });
             break;
         default:
             OpenShop();
