@@ -30,10 +30,12 @@ foreach(t tesvo_util tesvo_netlib tesvo_downloader)
   target_compile_features(${t} PUBLIC cxx_std_17)
 endforeach()
 
+# Archives, or shared libraries with -DBUILD_SHARED_LIBS=ON.
 install(TARGETS tesvo_util tesvo_netlib tesvo_downloader
   EXPORT tesvoTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${TESVO_UTIL_HEADERS} DESTINATION ${TESVO_INCLUDE_SUBDIR}/util)
 install(FILES ${TESVO_UTIL_DETAIL_HEADERS} DESTINATION ${TESVO_INCLUDE_SUBDIR}/util/detail)
 install(FILES ${TESVO_NETLIB_HEADERS} ${TESVO_DOWNLOADER_HEADERS}
@@ -56,3 +58,21 @@ foreach(lib util netlib downloader)
     ${PROJECT_BINARY_DIR}/pkgconfig/tesvo-${lib}.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/tesvo-${lib}.pc DESTINATION ${TESVO_PKGCONFIG_DIR})
 endforeach()
+
+# The documentation, under share/doc/tesvo: each library's guide and its changes, and the API
+# reference when it was made in this build tree (the tesvo_docs target, or ./tesvo docs).
+set(TESVO_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/tesvo)
+foreach(lib util netlib)
+  install(FILES ${PROJECT_SOURCE_DIR}/${lib}/README.md ${PROJECT_SOURCE_DIR}/${lib}/CHANGELOG.md
+    DESTINATION ${TESVO_DOC_DIR}/${lib})
+endforeach()
+install(DIRECTORY ${PROJECT_BINARY_DIR}/docs/html DESTINATION ${TESVO_DOC_DIR} OPTIONAL)
+find_program(TESVO_DOXYGEN doxygen)
+if(TESVO_DOXYGEN)
+  add_custom_target(tesvo_docs
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/docs
+    COMMAND ${CMAKE_COMMAND} -E env TESVO_DOCS_OUT=${PROJECT_BINARY_DIR}/docs
+      TESVO_VERSION=${PROJECT_VERSION} ${TESVO_DOXYGEN} docs/Doxyfile
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    COMMENT "API reference of the libraries into ${PROJECT_BINARY_DIR}/docs/html")
+endif()

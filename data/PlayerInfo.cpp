@@ -108,7 +108,8 @@ bool PlayerInfo::Load(bool mirror) {
         bool read = LoadFiles();
         // The host's user id wins, so the player store finds the same record next start.
         std::string hostID(userID);
-        if (!hostID.empty()) login = hostID.substr(0, kSaveDataTextMax);
+        if (!hostID.empty())
+            login = hostID.substr(0, WholeCharactersWithin(hostID, kSaveDataTextMax));
         return read;
     }
     char text[1024] = {};

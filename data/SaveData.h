@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #pragma pack(push, 1)
 struct SaveData {
@@ -47,6 +48,15 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "SaveData files are lit
 
 constexpr size_t kSaveDataSize = sizeof(SaveData);
 constexpr size_t kSaveDataTextMax = 31;
+
+// How much of `text` fits in `bytes` without cutting a UTF-8 character: the service refuses a
+// login that ends inside one.
+inline size_t WholeCharactersWithin(const std::string& text, size_t bytes) {
+    if (text.size() <= bytes) return text.size();
+    size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+    return end;
+}
 
 // Copies `text` into a record text field: at most 31 bytes (stopping at the first NUL), the
 // rest of the field zeroed, so a record's bytes depend only on its values.

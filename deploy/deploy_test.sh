@@ -153,4 +153,12 @@ else
   curl -sf "http://127.0.0.1:${ports[1]}/webgame/ping" >/dev/null || fail "the restarted server does not answer"
 fi
 step "server 1 rejoined"
+
+# A rolling restart's stop under load: SIGTERM drains server 1, and no request fails.
+"$load" --url "$front" --ca "$work/cert.pem" --settings "$settings" --kill-pid "${pids[1]}" \
+  --signal term --workers 8 --seconds 6 --kill-after 2 --tag "$$-term" \
+  || fail "a request failed across the graceful stop"
+wait "${pids[1]}" 2>/dev/null || true
+start_server 1 "${ports[1]}"
+step "server 1 stopped gracefully under load and started again"
 echo "deploy test passed in $((SECONDS - began)) s"

@@ -32,7 +32,11 @@ case "${1:-}" in
     state="${2:-$default_state}"
     for pidfile in "$state"/tesvo-*.pid; do
       [ -f "$pidfile" ] || continue
-      kill "$(cat "$pidfile")" 2>/dev/null || true
+      # SIGTERM: the instance stops accepting, finishes the requests in flight (server.limits
+      # stop_grace_ms) and exits; wait for it, so that a start right after finds the port free.
+      pid="$(cat "$pidfile")"
+      kill "$pid" 2>/dev/null || true
+      for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
       rm -f "$pidfile"
     done ;;
   *)

@@ -152,33 +152,87 @@ void Director::removeFrameListener(int id) {
 void Director::drawIfChanged() {
     Renderer* renderer = view_ ? view_->getRenderer() : nullptr;
     if (!renderer || !view_->getBackend()) return;
-    if (drawMode_ == DrawMode::OnChange) {
-        renderer->beginFingerprint();
-        renderer->setBaseTransform(view_->designToPixelTransform());
-        if (runningScene_) runningScene_->visit(*renderer);
-        uint64_t fingerprint = 0;
-        bool complete = renderer->endFingerprint(fingerprint);
-        bool same = complete && hasFingerprint_ && fingerprint == lastFingerprint_;
-        lastFingerprint_ = fingerprint;
-        hasFingerprint_ = complete;
-        if (same && !needsRedraw_) return;
+    if (drawMode_ == DrawMode::EveryFrame) {
+        damage_.forget();
+        needsRedraw_ = false;
+        view_->getBackend()->beginFrame();
+        drawFull();
+        view_->getBackend()->present();
+        ++drawnFrames_;
+        return;
     }
+    FrameDamage::Result damage = compareWithLastFrame();
+    bool kept = view_->getBackend()->beginFrame();
+    if (!kept || needsRedraw_) damage.full = true;
+    if (!damage.full && damage.rects.empty()) return;
     needsRedraw_ = false;
-    drawScene();
-    view_->getBackend()->present();
+    if (damage.full) {
+        drawFull();
+        view_->getBackend()->present();
+    } else {
+        drawRects(damage.rects);
+        view_->getBackend()->presentPart(damage.rects);
+        ++partialFrames_;
+    }
     ++drawnFrames_;
+}
+
+FrameDamage::Result Director::compareWithLastFrame() {
+    Renderer* renderer = view_->getRenderer();
+    renderer->beginFingerprint();
+    renderer->setBaseTransform(view_->designToPixelTransform());
+    if (runningScene_) runningScene_->visit(*renderer);
+    uint64_t fingerprint = 0;
+    bool complete = renderer->endFingerprint(fingerprint);
+    std::vector<DrawRecord> records = renderer->takeRecords();
+    if (!complete) {
+        damage_.forget();
+        return FrameDamage::Result{};
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer->sdl(), &w, &h);
+    return damage_.update(std::move(records), w, h);
 }
 
 void Director::drawScene() {
     Renderer* renderer = view_ ? view_->getRenderer() : nullptr;
-    if (!renderer) return;
+    if (!renderer || !view_->getBackend()) return;
+    // The picture drawn here is the one the next partial frame starts from.
+    if (drawMode_ == DrawMode::OnChange)
+        compareWithLastFrame();
+    else
+        damage_.forget();
+    view_->getBackend()->beginFrame();
+    drawFull();
+}
+
+void Director::drawFull() {
+    Renderer* renderer = view_->getRenderer();
     SDL_Renderer* sdl = renderer->sdl();
-    SDL_SetRenderTarget(sdl, nullptr);
     SDL_RenderSetClipRect(sdl, nullptr);
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     SDL_RenderClear(sdl);
     renderer->setBaseTransform(view_->designToPixelTransform());
     if (runningScene_) runningScene_->visit(*renderer);
+}
+
+void Director::drawRects(const std::vector<PixelRect>& rects) {
+    Renderer* renderer = view_->getRenderer();
+    SDL_Renderer* sdl = renderer->sdl();
+    for (const PixelRect& box : rects) {
+        // The box is cleared as a full frame clears the whole, then everything that reaches
+        // into it is drawn again, clipped to it.
+        SDL_Rect r{box.x, box.y, box.w, box.h};
+        SDL_RenderSetClipRect(sdl, &r);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderFillRect(sdl, &r);
+        renderer->setDamageClip(&box);
+        renderer->setBaseTransform(view_->designToPixelTransform());
+        if (runningScene_) runningScene_->visit(*renderer);
+        renderer->setDamageClip(nullptr);
+    }
+    SDL_RenderSetClipRect(sdl, nullptr);
 }
 
 bool Director::saveScreenshot(const std::string& path) {

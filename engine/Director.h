@@ -9,10 +9,14 @@
 // running scene is drawn (also while paused); 5. the autorelease pool is drained.
 //
 // Drawing: with DrawMode::EveryFrame (the default, headless and tests) step 4 draws and
-// presents every frame. With DrawMode::OnChange (a window) the scene is first walked without
-// drawing to fingerprint what it would show; when that equals the last frame drawn and no
-// redraw is due (setNeedsRedraw: the window was exposed or resized), the frame is neither
-// drawn nor presented and the window keeps showing the last picture.
+// presents every frame in full. With DrawMode::OnChange (a window) the scene is first walked
+// without drawing to list what it would show (see FrameDamage); when that equals the last
+// frame drawn and no redraw is due (setNeedsRedraw: the window was exposed or resized), the
+// frame is neither drawn nor presented and the window keeps showing the last picture. When
+// only a small part changed and the backend kept the last picture, only the boxes of the
+// calls that changed are cleared and drawn again (clipped to them), so a frame costs in
+// proportion to what moves; otherwise the frame is drawn in full. Either way the picture is
+// the same as a full redraw of the scene.
 //
 // Clock: with the manual clock (headless, tests) every frame advances the game time by
 // exactly the animation interval; otherwise dt is the real time since the last frame.
@@ -23,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/FrameDamage.h"
 #include "engine/Types.h"
 
 namespace eng {
@@ -98,12 +103,14 @@ public:
     DrawMode getDrawMode() const { return drawMode_; }
     // The next frame is drawn whatever its fingerprint.
     void setNeedsRedraw() { needsRedraw_ = true; }
-    // Frames actually drawn and presented by mainLoop.
+    // Frames actually drawn and presented by mainLoop, and those of them drawn in part.
     unsigned getDrawnFrames() const { return drawnFrames_; }
+    unsigned getPartialFrames() const { return partialFrames_; }
 
     // Runs one frame (see above).
     void mainLoop();
-    // Draws the running scene into the view without advancing anything (not presented).
+    // Draws the running scene in full into the view without advancing anything (not
+    // presented).
     void drawScene();
     // Draws the running scene and writes it as PNG. False when there is no view or it fails.
     [[nodiscard]] bool saveScreenshot(const std::string& path);
@@ -125,6 +132,10 @@ private:
     ~Director();
     void setNextScene();
     void drawIfChanged();
+    // Lists the frame's draw calls and compares them with the last frame's.
+    FrameDamage::Result compareWithLastFrame();
+    void drawFull();
+    void drawRects(const std::vector<PixelRect>& rects);
 
     View* view_ = nullptr;
     Projection projection_ = Projection::TwoD;
@@ -139,9 +150,9 @@ private:
     unsigned totalFrames_ = 0;
     DrawMode drawMode_ = DrawMode::EveryFrame;
     bool needsRedraw_ = true;
-    bool hasFingerprint_ = false;
-    uint64_t lastFingerprint_ = 0;
+    FrameDamage damage_;
     unsigned drawnFrames_ = 0;
+    unsigned partialFrames_ = 0;
     double lastRealTime_ = -1;
     Scheduler* scheduler_;
     ActionManager* actionManager_;

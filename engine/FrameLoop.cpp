@@ -83,6 +83,11 @@ bool FrameLoop::pumpEvents(Application* application) {
                         break;
                 }
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                // The kept picture is gone with the targets.
+                Director::getInstance()->setNeedsRedraw();
+                break;
             case SDL_TEXTINPUT:
                 input->typeText(e.text.text);
                 break;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <utility>
+
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
 
@@ -26,6 +28,7 @@ bool HeadlessBackend::open(int width, int height) {
             LogWarning("headless video: %s (drawing goes on without events)", SDL_GetError());
     }
     close();
+    kept_ = false;
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) {
         LogWarning("cannot create a %dx%d frame surface: %s", width, height, SDL_GetError());
@@ -44,6 +47,12 @@ void HeadlessBackend::resize(int width, int height) {
     // A new renderer means new textures; they are remade from their pixels on next draw.
     Texture2D::releaseAllRendererTextures();
     open(width, height);
+}
+
+bool HeadlessBackend::beginFrame() {
+    if (!renderer_) return false;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return std::exchange(kept_, true);
 }
 
 void HeadlessBackend::present() {

@@ -5,6 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/FrameDamage.h"
 
 struct SDL_Renderer;
 struct SDL_Window;
@@ -20,8 +23,18 @@ public:
     virtual SDL_Renderer* renderer() const = 0;
     virtual SDL_Window* window() const { return nullptr; }
     virtual bool isHeadless() const = 0;
+    // Makes the frame's picture the renderer's target before a frame is drawn. True when it
+    // still holds the last frame drawn, so that only what changed needs drawing again; false
+    // when its pixels are new or undefined (a new size, a lost target, no way to keep one).
+    virtual bool beginFrame() = 0;
     // Shows the finished frame (a window presents; headless keeps it in the surface).
     virtual void present() = 0;
+    // Shows a frame of which only these boxes were drawn again; a backend that cannot show a
+    // part shows it whole.
+    virtual void presentPart(const std::vector<PixelRect>& changed) {
+        (void)changed;
+        present();
+    }
     // Writes the last finished frame as PNG. False when it fails.
     [[nodiscard]] virtual bool saveScreenshot(const std::string& path) = 0;
 

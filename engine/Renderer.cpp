@@ -4,12 +4,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Texture2D.h"
 
 namespace eng {
 
 namespace {
+
+constexpr uint64_t kFnvBasis = 14695981039346656037ull;
+
+// FNV-style, eight bytes a step (the walk runs every frame of a window). Each step is a
+// bijection of the running value, so a single changed word always changes the hash.
+uint64_t hashBytes(uint64_t hash, const void* data, size_t size) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (; size >= 8; size -= 8, bytes += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes, 8);
+        hash = (hash ^ word) * 1099511628211ull;  // FNV-1a prime
+        hash ^= hash >> 29;
+    }
+    for (; size > 0; --size, ++bytes) hash = (hash ^ *bytes) * 1099511628211ull;
+    return hash;
+}
 
 SDL_BlendMode toSdlBlend(const BlendFunc& blend, bool offscreen) {
     if (blend.dst == GL_ONE && (blend.src == GL_SRC_ALPHA || blend.src == GL_ONE)) {
@@ -26,10 +43,28 @@ SDL_BlendMode toSdlBlend(const BlendFunc& blend, bool offscreen) {
     return SDL_BLENDMODE_BLEND;
 }
 
+// Whether drawTexture draws this copy other than pixel for pixel: turned, scaled or flipped
+// (the same rounding as the drawing below).
+bool copiedScaled(const AffineTransform& t, const Rect& src, const Rect& dst, bool flipX,
+                  bool flipY) {
+    if (t.b != 0 || t.c != 0) return true;
+    Vec2 p0 = t.apply(dst.origin);
+    Vec2 p1 = t.apply(Vec2(dst.getMaxX(), dst.getMaxY()));
+    float w = std::round(std::max(p0.x, p1.x)) - std::round(std::min(p0.x, p1.x));
+    float h = std::round(std::max(p0.y, p1.y)) - std::round(std::min(p0.y, p1.y));
+    long sx0 = std::lround(src.getMinX()), sy0 = std::lround(src.getMinY());
+    long sw = std::max(1L, std::lround(src.getMaxX()) - sx0);
+    long sh = std::max(1L, std::lround(src.getMaxY()) - sy0);
+    return long(w) != sw || long(h) != sh || flipX != (t.a < 0) || flipY != (t.d > 0);
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
     stack_.push_back(base_);
+    SDL_RendererInfo info{};
+    clipMovesSampling_ =
+        !sdl || SDL_GetRendererInfo(sdl, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 void Renderer::setBaseTransform(const AffineTransform& worldToPixels) {
@@ -48,7 +83,85 @@ void Renderer::popTransform() {
 void Renderer::beginFingerprint() {
     fingerprinting_ = true;
     fingerprintComplete_ = true;
-    fingerprint_ = 14695981039346656037ull;  // FNV-1a offset basis
+    fingerprint_ = kFnvBasis;
+    records_.clear();
+}
+
+std::vector<DrawRecord> Renderer::takeRecords() {
+    return std::move(records_);
+}
+
+void Renderer::record(uint64_t opHash, const Rect& rect, bool scaled) {
+    // The transform and the clip decide where the call lands, so they are part of it.
+    const AffineTransform& t = stack_.back();
+    const float m[6] = {t.a, t.b, t.c, t.d, t.tx, t.ty};
+    opHash = hashBytes(opHash, m, sizeof m);
+    PixelRect clip = currentClip();
+    const int c[5] = {clips_.empty() ? 0 : 1, clip.x, clip.y, clip.w, clip.h};
+    opHash = hashBytes(opHash, c, sizeof c);
+    fold(&opHash, sizeof opHash);
+    PixelRect bounds = pixelBounds(rect);
+    if (!clips_.empty()) bounds = bounds.intersect(clip);
+    // A call clipped away entirely touches no pixel.
+    if (!bounds.empty())
+        records_.push_back(DrawRecord{opHash, bounds, scaled && clipMovesSampling_});
+}
+
+PixelRect Renderer::pixelBounds(const Rect& rect) const {
+    const AffineTransform& t = stack_.back();
+    Vec2 p[4] = {t.apply(rect.origin), t.apply(Vec2(rect.getMaxX(), rect.getMinY())),
+                 t.apply(Vec2(rect.getMinX(), rect.getMaxY())),
+                 t.apply(Vec2(rect.getMaxX(), rect.getMaxY()))};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Vec2& v : p) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+    }
+    if (!(x0 <= x1) || !(y0 <= y1)) return PixelRect{};  // not a number
+    // Far outside any frame: kept clear of integer overflow.
+    constexpr float kFar = 1 << 24;
+    x0 = std::max(-kFar, std::floor(x0) - 1);
+    y0 = std::max(-kFar, std::floor(y0) - 1);
+    x1 = std::min(kFar, std::ceil(x1) + 1);
+    y1 = std::min(kFar, std::ceil(y1) + 1);
+    if (x1 <= x0 || y1 <= y0) return PixelRect{};
+    return PixelRect{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+}
+
+PixelRect Renderer::currentClip() const {
+    if (clips_.empty()) return PixelRect{};
+    const Rect& r = clips_.back();
+    PixelRect c{int(std::floor(r.getMinX())), int(std::floor(r.getMinY())),
+                int(std::ceil(r.getMaxX()) - std::floor(r.getMinX())),
+                int(std::ceil(r.getMaxY()) - std::floor(r.getMinY()))};
+    if (c.empty()) c = PixelRect{};
+    return c;
+}
+
+void Renderer::setDamageClip(const PixelRect* box) {
+    damaged_ = box != nullptr;
+    if (box) damage_ = *box;
+    applyClip();
+}
+
+bool Renderer::cutToDamage(const Texture2D* texture, SDL_Rect& src, SDL_FRect& dst) const {
+    if (!damaged_ || !targets_.empty()) return true;
+    PixelRect to{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
+    bool inTexture = src.x >= 0 && src.y >= 0 && src.x + src.w <= texture->getPixelsWide() &&
+                     src.y + src.h <= texture->getPixelsHigh();
+    if (to.w != src.w || to.h != src.h || !inTexture) return true;
+    PixelRect clip = clips_.empty() ? damage_ : currentClip().intersect(damage_);
+    PixelRect shown = to.intersect(clip);
+    if (shown.empty()) return false;
+    src = SDL_Rect{src.x + shown.x - to.x, src.y + shown.y - to.y, shown.w, shown.h};
+    dst = SDL_FRect{float(shown.x), float(shown.y), float(shown.w), float(shown.h)};
+    return true;
+}
+
+bool Renderer::outsideDamage(const Rect& rect) const {
+    return damaged_ && targets_.empty() && !pixelBounds(rect).intersects(damage_);
 }
 
 bool Renderer::endFingerprint(uint64_t& hash) {
@@ -58,17 +171,7 @@ bool Renderer::endFingerprint(uint64_t& hash) {
 }
 
 void Renderer::fold(const void* data, size_t size) {
-    const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) {
-        fingerprint_ ^= bytes[i];
-        fingerprint_ *= 1099511628211ull;  // FNV-1a prime
-    }
-}
-
-void Renderer::foldTransform() {
-    const AffineTransform& t = stack_.back();
-    const float m[6] = {t.a, t.b, t.c, t.d, t.tx, t.ty};
-    fold(m, sizeof m);
+    fingerprint_ = hashBytes(fingerprint_, data, size);
 }
 
 void Renderer::drawTexture(Texture2D* texture, const Rect& src, const Rect& dst,
@@ -83,12 +186,15 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, const Rect& dst,
                                 dst.origin.x, dst.origin.y, dst.size.width, dst.size.height};
         const int style[8] = {color.r,        color.g,        color.b, color.a,
                               int(blend.src), int(blend.dst), flipX,   flipY};
-        fold(id, sizeof id);
-        fold(rects, sizeof rects);
-        fold(style, sizeof style);
-        foldTransform();
+        uint64_t op = kFnvBasis;
+        op = hashBytes(op, "T", 1);
+        op = hashBytes(op, id, sizeof id);
+        op = hashBytes(op, rects, sizeof rects);
+        op = hashBytes(op, style, sizeof style);
+        record(op, dst, copiedScaled(stack_.back(), src, dst, flipX, flipY));
         return;
     }
+    if (outsideDamage(dst)) return;
     SDL_Texture* sdlTexture = texture->sdlTexture(sdl_);
     if (!sdlTexture) return;
     const AffineTransform& t = stack_.back();
@@ -111,6 +217,7 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, const Rect& dst,
         bool fx = flipX != (t.a < 0);
         bool fy = flipY != (t.d > 0);  // the base flips y once; another flip shows upside down
         int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+        if (flip == 0 && !cutToDamage(texture, s, d)) return;
         SDL_SetTextureColorMod(sdlTexture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(sdlTexture, color.a);
         SDL_RenderCopyExF(sdl_, sdlTexture, &s, &d, 0, nullptr, SDL_RendererFlip(flip));
@@ -136,11 +243,14 @@ void Renderer::drawRect(const Rect& dst, const Color4B& color, const BlendFunc& 
     if (fingerprinting_) {
         const float rect[4] = {dst.origin.x, dst.origin.y, dst.size.width, dst.size.height};
         const int style[6] = {color.r, color.g, color.b, color.a, int(blend.src), int(blend.dst)};
-        fold(rect, sizeof rect);
-        fold(style, sizeof style);
-        foldTransform();
+        uint64_t op = kFnvBasis;
+        op = hashBytes(op, "R", 1);
+        op = hashBytes(op, rect, sizeof rect);
+        op = hashBytes(op, style, sizeof style);
+        record(op, dst, false);
         return;
     }
+    if (outsideDamage(dst)) return;
     const AffineTransform& t = stack_.back();
     Vec2 corners[4] = {t.apply(dst.origin), t.apply(Vec2(dst.getMaxX(), dst.getMinY())),
                        t.apply(Vec2(dst.getMinX(), dst.getMaxY())),
@@ -193,15 +303,15 @@ void Renderer::applyClip() {
         if (!clips_.empty()) fold(&clips_.back(), sizeof(Rect));
         return;
     }
-    if (clips_.empty()) {
+    bool damage = damaged_ && targets_.empty();
+    if (clips_.empty() && !damage) {
         SDL_RenderSetClipRect(sdl_, nullptr);
         return;
     }
-    const Rect& r = clips_.back();
-    SDL_Rect c{int(std::floor(r.getMinX())), int(std::floor(r.getMinY())),
-               int(std::ceil(r.getMaxX()) - std::floor(r.getMinX())),
-               int(std::ceil(r.getMaxY()) - std::floor(r.getMinY()))};
-    if (c.w <= 0 || c.h <= 0) c = SDL_Rect{0, 0, 0, 0};
+    PixelRect p = clips_.empty() ? damage_ : currentClip();
+    if (damage) p = p.intersect(damage_);
+    SDL_Rect c{p.x, p.y, p.w, p.h};
+    if (p.empty()) c = SDL_Rect{0, 0, 0, 0};  // clips everything
     SDL_RenderSetClipRect(sdl_, &c);
 }
 
@@ -214,8 +324,9 @@ bool Renderer::beginTarget(Texture2D* target) {
     }
     target->markChanged();
     SDL_Texture* sdlTarget = target->sdlTexture(sdl_);
+    SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
     if (!sdlTarget || SDL_SetRenderTarget(sdl_, sdlTarget) != 0) return false;
-    targets_.push_back(TargetState{target, stack_, clips_, base_});
+    targets_.push_back(TargetState{target, stack_, clips_, base_, previous});
     AffineTransform base;
     base.d = -1;
     base.ty = float(target->getPixelsHigh());
@@ -230,8 +341,7 @@ void Renderer::endTarget() {
     if (targets_.empty()) return;
     TargetState state = targets_.back();
     targets_.pop_back();
-    SDL_Texture* previous = targets_.empty() ? nullptr : targets_.back().texture->sdlTexture(sdl_);
-    SDL_SetRenderTarget(sdl_, previous);
+    SDL_SetRenderTarget(sdl_, state.previous);
     stack_ = state.stack;
     clips_ = state.clips;
     base_ = state.base;

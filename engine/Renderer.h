@@ -12,9 +12,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/FrameDamage.h"
 #include "engine/Types.h"
 
+struct SDL_FRect;
+struct SDL_Rect;
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace eng {
 
@@ -64,9 +68,18 @@ public:
     // serial and revision, rectangles through the current transform, colour, blend), so two
     // walks of the same unchanged scene give the same value. endFingerprint returns false
     // when the walk did something the hash cannot stand for (drawing into a target).
+    //
+    // The walk also lists each draw call as a record (its own hash and the pixel box it can
+    // touch, clip included) for the director's partial redraws (see FrameDamage); the list
+    // is handed over by takeRecords.
     void beginFingerprint();
     bool endFingerprint(uint64_t& hash);
     bool isFingerprinting() const { return fingerprinting_; }
+    std::vector<DrawRecord> takeRecords();
+
+    // ---- partial redraw: while a damage box is set, drawing on screen (not into targets)
+    // is clipped to it and calls outside it are skipped. Null ends it.
+    void setDamageClip(const PixelRect* box);
 
     // Draw calls since the last reset (benchmarks).
     unsigned drawCalls() const { return drawCalls_; }
@@ -78,7 +91,18 @@ private:
         std::vector<AffineTransform> stack;
         std::vector<Rect> clips;
         AffineTransform base;
+        SDL_Texture* previous;  // the SDL target to return to
     };
+    // Pixel box of a node-space rectangle under the current transform, widened by a pixel
+    // for rounding and edge filtering.
+    PixelRect pixelBounds(const Rect& rect) const;
+    PixelRect currentClip() const;
+    bool outsideDamage(const Rect& rect) const;
+    // A copy drawn pixel for pixel during a partial frame is cut to the part inside the
+    // damage box before SDL sees it (the software renderer's copies work on the whole
+    // source otherwise). False when nothing of it is left.
+    bool cutToDamage(const Texture2D* texture, SDL_Rect& src, SDL_FRect& dst) const;
+    void record(uint64_t opHash, const Rect& rect, bool scaled);
     void applyClip();
     void fold(const void* data, size_t size);
     void foldTransform();
@@ -94,6 +118,11 @@ private:
     bool fingerprinting_ = false;
     bool fingerprintComplete_ = true;
     uint64_t fingerprint_ = 0;
+    std::vector<DrawRecord> records_;
+    // SDL's software renderer samples a clipped scaled copy from the clip's edge.
+    bool clipMovesSampling_ = false;
+    bool damaged_ = false;
+    PixelRect damage_;
 };
 
 }  // namespace eng

@@ -1,5 +1,8 @@
 #include "engine/TestDriver.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cmath>
 
 #include "engine/AutoreleasePool.h"
@@ -7,6 +10,8 @@
 #include "engine/InputRouter.h"
 #include "engine/Node.h"
 #include "engine/RecordingSoundBackend.h"
+#include "engine/RenderBackend.h"
+#include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/SoundPlayer.h"
 #include "engine/View.h"
@@ -141,6 +146,37 @@ std::vector<std::string> TestDriver::soundsPlayed() const {
 
 bool TestDriver::saveScreenshot(const std::string& path) {
     return Director::getInstance()->saveScreenshot(path);
+}
+
+std::vector<uint32_t> TestDriver::framePixels() {
+    View* view = Director::getInstance()->getView();
+    Renderer* renderer = view ? view->getRenderer() : nullptr;
+    if (!renderer) return {};
+    SDL_Renderer* sdl = renderer->sdl();
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdl, &w, &h) != 0 || w <= 0 || h <= 0) return {};
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+    SDL_RenderSetClipRect(sdl, nullptr);
+    if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0)
+        return {};
+    return pixels;
+}
+
+size_t TestDriver::differencesFromFullRedraw(Vec2* firstAt) {
+    std::vector<uint32_t> shown = framePixels();
+    Director::getInstance()->drawScene();
+    std::vector<uint32_t> full = framePixels();
+    if (shown.size() != full.size() || full.empty()) return std::max(shown.size(), full.size());
+    int width = 1, height = 0;
+    SDL_GetRendererOutputSize(Director::getInstance()->getView()->getRenderer()->sdl(), &width,
+                              &height);
+    size_t differences = 0;
+    for (size_t i = 0; i < full.size(); ++i) {
+        if (shown[i] == full[i]) continue;
+        if (differences++ == 0 && firstAt)
+            *firstAt = Vec2(float(int(i) % width), float(int(i) / width));
+    }
+    return differences;
 }
 
 }  // namespace eng

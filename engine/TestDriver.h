@@ -12,6 +12,8 @@
 // One driver at a time; its destructor ends the running scene, clears the dispatchers and
 // drains the autorelease pool.
 
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -76,6 +78,13 @@ public:
     std::vector<std::string> soundsPlayed() const;
 
     [[nodiscard]] bool saveScreenshot(const std::string& path);
+
+    // The frame as the view holds it now (ARGB, row by row), read without drawing; empty
+    // when it cannot be read.
+    static std::vector<uint32_t> framePixels();
+    // How many pixels of the frame on screen differ from a full redraw of the running scene,
+    // which then takes its place (partial redraw tests); the first one found in *firstAt.
+    static size_t differencesFromFullRedraw(Vec2* firstAt = nullptr);
 };
 
 }  // namespace eng

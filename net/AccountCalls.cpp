@@ -19,6 +19,21 @@ int SignInCode(ReplyStatus status) {
     }
 }
 
+// The login the stored session cookie belongs to, empty when none is known. Calls run on
+// the main thread only.
+std::string& SignedInLogin() {
+    static std::string login;
+    return login;
+}
+
+// Keeps or forgets the login after a sign-in or registration answered `code`; a reply that
+// never came says nothing about the stored session.
+int NoteSignIn(const std::string& login, int code) {
+    if (code == kSignInOk) SignedInLogin() = login;
+    if (code == kSignInRefused) SignedInLogin().clear();
+    return code;
+}
+
 }  // namespace
 
 int Register(const char* login) {
@@ -26,20 +41,27 @@ int Register(const char* login) {
     std::vector<FormField> fields = {
         {"login", name}, {"password", WebServiceConfig::share().accountPassword()}, {"name", name}};
     Json::Value reply;
-    return SignInCode(CallScript("register.php", &fields, false, reply));
+    return NoteSignIn(name, SignInCode(CallScript("register.php", &fields, false, reply)));
 }
 
 int phpLogin(const char* login) {
-    std::vector<FormField> fields = {{"login", login ? login : ""},
+    std::string name = login ? login : "";
+    std::vector<FormField> fields = {{"login", name},
                                      {"password", WebServiceConfig::share().accountPassword()}};
     Json::Value reply;
-    return SignInCode(CallScript("login.php", &fields, false, reply));
+    return NoteSignIn(name, SignInCode(CallScript("login.php", &fields, false, reply)));
 }
 
 bool phpLogout() {
+    SignedInLogin().clear();
     http_res res;
     std::memset(&res, 0, sizeof(res));
     return post_URL(ScriptURL("logout.php").c_str(), nullptr, &res, true);
+}
+
+bool SignInAgain() {
+    std::string login = SignedInLogin();
+    return !login.empty() && phpLogin(login.c_str()) == kSignInOk;
 }
 
 void SetAvator(int32_t avatar) {

@@ -18,6 +18,10 @@ int Register(const char* login);
 int phpLogin(const char* login);
 // Signs out; true when the request completed. The cookie file is left as it is.
 bool phpLogout();
+// Signs in again as the login of the last successful sign-in or registration (none after a
+// sign-out or a refused sign-in); true when that worked. For calls the service answers
+// "not signed in" because the session ended while the game ran.
+bool SignInAgain();
 // Stores the head picture (0 girl, non-zero boy). The outcome is not reported.
 void SetAvator(int32_t avatar);
 // Stores the opaque statistics text of the account. The outcome is not reported.

@@ -17,7 +17,9 @@ bool SendChatMsg(const char* frdlogin, const char* msg) {
 bool GetChatMsg() {
     MsgList* list = MsgList::share();
     Json::Value reply;
-    if (list == nullptr || CallScript("chat.php", nullptr, true, reply) != ReplyStatus::Ok) {
+    // The reply's delivery cookie is kept: the next fetch shows the service this reply
+    // arrived, and the messages of a reply lost on the way come again.
+    if (list == nullptr || CallScriptKeepingCookies("chat.php", reply) != ReplyStatus::Ok) {
         return false;
     }
     bool added = false;

@@ -25,13 +25,23 @@ size_t write_batch_data(void* data, size_t size, size_t count, void* res) {
 // A body callback as write_data is one.
 using BodyWriter = size_t (*)(void* data, size_t size, size_t count, void* target);
 
+enum class CookieUse {
+    Send,   // read the cookie file, write nothing
+    Store,  // write the reply's cookies to the side file, read nothing
+    Merge,  // read the cookie file and write it, with the reply's cookies, to the side file
+};
+
+std::string PendingJarPath() {
+    return std::string(CookieFilePath()) + ".new";
+}
+
 // One transfer with every call's options; `write` receives the body into `target`.
 // `sendBodyAtOnce`: a long body goes out without first asking whether the service wants it
 // ("Expect: 100-continue"), which would cost a round trip a batch.
-bool Transfer(const char* url, const char* fields, BodyWriter write, void* target, bool sendCookies,
-              bool sendBodyAtOnce = false) {
+bool Transfer(const char* url, const char* fields, BodyWriter write, void* target,
+              CookieUse cookies, bool sendBodyAtOnce = false) {
     std::string cookieFile = CookieFilePath();
-    std::string pendingJar = cookieFile + ".new";
+    std::string pendingJar = PendingJarPath();
     CURL* curl = curl_easy_init();
     if (curl == nullptr) return false;
     curl_slist* headers = sendBodyAtOnce ? curl_slist_append(nullptr, "Expect:") : nullptr;
@@ -43,13 +53,10 @@ bool Transfer(const char* url, const char* fields, BodyWriter write, void* targe
     }
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, target);
-    if (sendCookies) {
-        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, cookieFile.c_str());
-    } else {
-        // libcurl writes its jar even when the transfer failed, which would wipe the stored
-        // sign-in; it writes to a side file that replaces the real one only on success.
-        curl_easy_setopt(curl, CURLOPT_COOKIEJAR, pendingJar.c_str());
-    }
+    if (cookies != CookieUse::Store) curl_easy_setopt(curl, CURLOPT_COOKIEFILE, cookieFile.c_str());
+    // libcurl writes its jar even when the transfer failed, which would wipe the stored
+    // sign-in; it writes to a side file that replaces the real one only on success.
+    if (cookies != CookieUse::Send) curl_easy_setopt(curl, CURLOPT_COOKIEJAR, pendingJar.c_str());
     // An https:// service is always checked: its chain against the system's store or the
     // configured authorities, and its name against the URL's host.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -62,7 +69,7 @@ bool Transfer(const char* url, const char* fields, BodyWriter write, void* targe
     CURLcode result = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
     curl_slist_free_all(headers);
-    if (!sendCookies) {
+    if (cookies == CookieUse::Store) {
         if (result != CURLE_OK) {
             std::remove(pendingJar.c_str());
         } else if (std::rename(pendingJar.c_str(), cookieFile.c_str()) != 0) {
@@ -93,10 +100,22 @@ const char* CookieFilePath() {
 }
 
 bool post_URL(const char* url, const char* fields, http_res* res, bool sendCookies) {
-    return Transfer(url, fields, write_data, res, sendCookies);
+    return Transfer(url, fields, write_data, res, sendCookies ? CookieUse::Send : CookieUse::Store);
+}
+
+bool post_URL_merging_cookies(const char* url, http_res* res) {
+    return Transfer(url, nullptr, write_data, res, CookieUse::Merge);
+}
+
+void KeepMergedCookies(bool keep) {
+    std::string pendingJar = PendingJarPath();
+    // No side file: libcurl had no cookie to write, and the stored file stays as it is.
+    if (!keep || std::rename(pendingJar.c_str(), CookieFilePath()) != 0) {
+        std::remove(pendingJar.c_str());
+    }
 }
 
 bool post_URL_batch(const char* url, const char* fields, http_batch_res* res) {
     if (res != nullptr) res->body.clear();
-    return Transfer(url, fields, write_batch_data, res, true, true);
+    return Transfer(url, fields, write_batch_data, res, CookieUse::Send, true);
 }

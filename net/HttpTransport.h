@@ -28,6 +28,13 @@ size_t write_data(void* data, size_t size, size_t count, void* res);
 // completed, whatever the HTTP status.
 [[nodiscard]] bool post_URL(const char* url, const char* fields, http_res* res, bool sendCookies);
 
+// A GET that sends the stored cookies and gathers them, with those the reply sets, in a side
+// file; KeepMergedCookies(true) then makes that the cookie file, KeepMergedCookies(false)
+// drops it. For replies whose cookies must only be kept once the reply has been read (chat
+// delivery). True when the transfer completed, whatever the HTTP status.
+[[nodiscard]] bool post_URL_merging_cookies(const char* url, http_res* res);
+void KeepMergedCookies(bool keep);
+
 // The reply of a call whose body outgrows http_res (a page of word cards): bytes past
 // `limit` are dropped, so a longer body is cut and will not parse.
 struct http_batch_res {

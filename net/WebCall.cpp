@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "net/AccountCalls.h"
 #include "net/WebServiceConfig.h"
 
 std::string ScriptURL(const char* script) {
@@ -33,34 +34,27 @@ ReplyStatus ReadReplyText(bool transferred, const char* text, size_t length, Jso
     }
     if (!reply.isMember("code")) return ReplyStatus::Ok;
     const Json::Value& code = reply["code"];
-    // Only a plain 0 is a yes. A code that is there but null, a fraction, or a number beyond
-    // 64 bits is no 0, and must not pass for one; a code that is no number at all (a text, a
-    // truth value) means the reply is not what the service sends.
-    if (code.isNull()) return ReplyStatus::Refused;
+    // Only a plain 0 is a yes. A fraction or a number beyond 64 bits is no 0, and must not
+    // pass for one; a code that is no number at all (null, a text, a truth value) means the
+    // reply is not what the service sends: a failed reply, not a refusal.
     if (!code.isNumeric()) return ReplyStatus::Unreadable;
     return code.isInt64() && code.asInt64() == 0 ? ReplyStatus::Ok : ReplyStatus::Refused;
 }
 
-}  // namespace
+// The service's "code" for a call without a valid session.
+const int kNotSignedInCode = 2;
 
-ReplyStatus ReadReply(bool transferred, const http_res& res, Json::Value& reply) {
-    return ReadReplyText(transferred, res.buffer, strnlen(res.buffer, sizeof(res.buffer)), reply);
+// Whether a call that sent the session cookie was answered "not signed in" and a new sign-in
+// worked: the session ended while the game ran (the cap on an account's sessions, its
+// lifetime), and the call is worth repeating once, so that no save or score is lost.
+bool SignedInAgainAfter(ReplyStatus status, const Json::Value& reply) {
+    if (status != ReplyStatus::Refused) return false;
+    const Json::Value& code = reply["code"];
+    return code.isInt() && code.asInt() == kNotSignedInCode && SignInAgain();
 }
 
-ReplyStatus CallBatchScript(const char* script, const std::vector<FormField>& fields,
-                            size_t maxBody, Json::Value& reply) {
-    std::string body = SignedBody(fields, WebServiceConfig::share().signKey());
-    if (body.size() > maxBody) return ReplyStatus::NoReply;
-    http_batch_res res;
-    res.limit = kBatchReplyBytes;
-    bool transferred = post_URL_batch(ScriptURL(script).c_str(), body.c_str(), &res);
-    // The body as a text, as every reply is read: it ends at its first zero byte.
-    return ReadReplyText(transferred, res.body.c_str(), strnlen(res.body.c_str(), res.body.size()),
-                         reply);
-}
-
-ReplyStatus CallScript(const char* script, const std::vector<FormField>* fields, bool sendCookies,
-                       Json::Value& reply) {
+ReplyStatus CallScriptOnce(const char* script, const std::vector<FormField>* fields,
+                           bool sendCookies, Json::Value& reply) {
     std::string body;
     if (fields != nullptr) {
         const std::string& key = WebServiceConfig::share().signKey();
@@ -73,6 +67,61 @@ ReplyStatus CallScript(const char* script, const std::vector<FormField>* fields,
     bool transferred =
         post_URL(ScriptURL(script).c_str(), fields ? body.c_str() : nullptr, &res, sendCookies);
     return ReadReply(transferred, res, reply);
+}
+
+ReplyStatus CallScriptKeepingCookiesOnce(const char* script, Json::Value& reply) {
+    http_res res;
+    std::memset(&res, 0, sizeof(res));
+    bool transferred = post_URL_merging_cookies(ScriptURL(script).c_str(), &res);
+    ReplyStatus status = ReadReply(transferred, res, reply);
+    KeepMergedCookies(status == ReplyStatus::Ok);
+    return status;
+}
+
+}  // namespace
+
+ReplyStatus ReadReply(bool transferred, const http_res& res, Json::Value& reply) {
+    return ReadReplyText(transferred, res.buffer, strnlen(res.buffer, sizeof(res.buffer)), reply);
+}
+
+namespace {
+
+ReplyStatus CallBatchScriptOnce(const char* script, const std::vector<FormField>& fields,
+                                size_t maxBody, Json::Value& reply) {
+    std::string body = SignedBody(fields, WebServiceConfig::share().signKey());
+    if (body.size() > maxBody) return ReplyStatus::NoReply;
+    http_batch_res res;
+    res.limit = kBatchReplyBytes;
+    bool transferred = post_URL_batch(ScriptURL(script).c_str(), body.c_str(), &res);
+    // The body as a text, as every reply is read: it ends at its first zero byte.
+    return ReadReplyText(transferred, res.body.c_str(), strnlen(res.body.c_str(), res.body.size()),
+                         reply);
+}
+
+}  // namespace
+
+ReplyStatus CallBatchScript(const char* script, const std::vector<FormField>& fields,
+                            size_t maxBody, Json::Value& reply) {
+    ReplyStatus status = CallBatchScriptOnce(script, fields, maxBody, reply);
+    if (SignedInAgainAfter(status, reply)) {
+        status = CallBatchScriptOnce(script, fields, maxBody, reply);
+    }
+    return status;
+}
+
+ReplyStatus CallScript(const char* script, const std::vector<FormField>* fields, bool sendCookies,
+                       Json::Value& reply) {
+    ReplyStatus status = CallScriptOnce(script, fields, sendCookies, reply);
+    if (sendCookies && SignedInAgainAfter(status, reply)) {
+        status = CallScriptOnce(script, fields, sendCookies, reply);
+    }
+    return status;
+}
+
+ReplyStatus CallScriptKeepingCookies(const char* script, Json::Value& reply) {
+    ReplyStatus status = CallScriptKeepingCookiesOnce(script, reply);
+    if (SignedInAgainAfter(status, reply)) status = CallScriptKeepingCookiesOnce(script, reply);
+    return status;
 }
 
 bool HasMember(const Json::Value& object, const char* key) {

@@ -14,7 +14,7 @@
 // clang-format off
 enum class [[nodiscard]] ReplyStatus {
     NoReply,     // no handle, no connection, time-out, or the request was not sent
-    Unreadable,  // not a JSON object, or its "code" is not a number
+    Unreadable,  // not a JSON object, or its "code" is not a number (null included)
     Refused,     // "code" other than 0
     Ok,          // "code" 0, or no "code" at all
 };
@@ -27,11 +27,17 @@ const size_t kMaxRequestText = 1023;
 // The base URL, "/webgame/", and the script's file name.
 std::string ScriptURL(const char* script);
 
-// Signs `fields` and POSTs them (sendCookies as for post_URL); with `fields` null, a GET.
+// Signs `fields` and POSTs them (sendCookies as for post_URL); with `fields` null, a GET. A
+// call that sent the cookie and was answered "not signed in" signs in again once (see
+// SignInAgain) and is repeated.
 // The reply body is parsed into `reply`; a body longer than the fields' limits is refused
 // before anything is sent (NoReply).
 ReplyStatus CallScript(const char* script, const std::vector<FormField>* fields, bool sendCookies,
                        Json::Value& reply);
+
+// As CallScript with the stored cookies sent, and the cookies the reply sets kept beside them,
+// but only when the reply reads Ok: a reply lost or unreadable leaves the cookie file as it was.
+ReplyStatus CallScriptKeepingCookies(const char* script, Json::Value& reply);
 
 // The word-card scripts carry up to 200 cards each way, past both fixed buffers: a signed
 // POST whose body is at most `maxBody` bytes (longer: NoReply, nothing sent), its reply read

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class CMiniLzo {
 public:
     static const unsigned int kScratchSize = 65535;
@@ -19,22 +21,22 @@ public:
 
     // Initialises LZO and stores the key; lock makes CpEncript/CpDecript take the object's
     // mutex. False when LZO cannot be initialised.
-    bool Create(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3, bool lock);
+    [[nodiscard]] bool Create(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3, bool lock);
     // Create with the library's own key (NetConfig().cipherKey).
-    bool Create(bool lock);
+    [[nodiscard]] bool Create(bool lock);
     void Destroy() {}
 
     void Lock();
     void Unlock();
 
-    bool Compress(const unsigned char* src, unsigned int len, unsigned char* dst,
-                  unsigned int& dstLen);
+    [[nodiscard]] bool Compress(const unsigned char* src, unsigned int len, unsigned char* dst,
+                                unsigned int& dstLen);
     // Trusts its input completely: only for data this process compressed itself.
-    bool Decompress(const unsigned char* src, unsigned int len, unsigned char* dst,
-                    unsigned int& dstLen);
+    [[nodiscard]] bool Decompress(const unsigned char* src, unsigned int len, unsigned char* dst,
+                                  unsigned int& dstLen);
     // Checked decompression: never writes beyond dstLen bytes, rejects damaged input.
-    bool SafeDecompress(const unsigned char* src, unsigned int len, unsigned char* dst,
-                        unsigned int& dstLen);
+    [[nodiscard]] bool SafeDecompress(const unsigned char* src, unsigned int len,
+                                      unsigned char* dst, unsigned int& dstLen);
 
     // Compresses len bytes of src, then enciphers them into dst. dstLen is the capacity: on
     // entry the bytes dst can hold, on success the bytes written. The input is bounded by the
@@ -43,10 +45,10 @@ public:
     // TEA::EncipheredLength(compressed length) bytes, where the compressed length of n bytes is
     // at most n + n / 16 + 67; a smaller capacity may give false for input that compresses
     // badly. False leaves dst's contents unspecified and dstLen unchanged.
-    bool CpEncript(const unsigned char* src, unsigned int len, unsigned char* dst,
-                   unsigned int& dstLen);
-    bool CpDecript(const unsigned char* src, unsigned int len, unsigned char* dst,
-                   unsigned int& dstLen);
+    [[nodiscard]] bool CpEncript(const unsigned char* src, unsigned int len, unsigned char* dst,
+                                 unsigned int& dstLen);
+    [[nodiscard]] bool CpDecript(const unsigned char* src, unsigned int len, unsigned char* dst,
+                                 unsigned int& dstLen);
 
     // Writes the 32 hex digits of the digest into dst, without a terminator when dstSize is 32.
     // Does nothing for a null text or dst, a null buffer or size 0, or a dstSize below 32.
@@ -60,3 +62,5 @@ private:
     unsigned char scratch_[kScratchSize];
     unsigned int scratchLen_ = 0;
 };
+
+#pragma GCC visibility pop

@@ -6,6 +6,7 @@
 
 #include "netlib/NETWORKAPI.h"
 #include "netlib/detail/NetLog.h"
+#include "netlib/detail/ZeroKeyWarning.h"
 #include "util/xnList.h"
 
 // The transport and framing pieces this front builds on.
@@ -13,6 +14,7 @@ using namespace tesvo::netlib;
 
 ClientNet* ClientNet::Create(ClientDisconnectFunc onDisconnect, void* user, uint32_t k0,
                              uint32_t k1, uint32_t k2, uint32_t k3) {
+    WarnIfZeroKeys("the client front (ClientNet, xnNetwork)", k0, k1, k2, k3);
     if (!NETWORKAPI::Init(nullptr, 0, false, false)) return nullptr;
     ClientNet* net = new ClientNet();
     net->onDisconnect_ = onDisconnect;
@@ -26,9 +28,29 @@ ClientNet* ClientNet::Create(ClientDisconnectFunc onDisconnect, void* user, uint
 }
 
 void ClientNet::Free() {
-    Clear();
-    if (clients_) clients_->Free();
-    NETWORKAPI::Shutdown();
+    Release(true);
+}
+
+void ClientNet::FreeNow() {
+    Release(false);
+}
+
+void ClientNet::Release(bool linger) {
+    if (clients_) {
+        while (clients_->Count() > 0) {
+            const int id = static_cast<Client*>(clients_->Get(0))->id;
+            if (linger)
+                NETWORKAPI::Disconnect(id);
+            else
+                NETWORKAPI::DisconnectNow(id);
+            RemoveClient(id);
+        }
+        clients_->Free();
+    }
+    if (linger)
+        NETWORKAPI::Shutdown();
+    else
+        NETWORKAPI::ShutdownNow();
     delete this;
 }
 
@@ -43,7 +65,11 @@ ClientNet::Client* ClientNet::FindClient(int id) const {
 ClientNet::Client* ClientNet::AddClient(int id) {
     if (Client* c = FindClient(id)) return c;
     Client* c = new Client{id, xnList::Create()};
-    clients_->Add(c);
+    if (clients_->Add(c) < 0) {  // out of memory: the connection stays unknown
+        c->packets->Free();
+        delete c;
+        return nullptr;
+    }
     return c;
 }
 
@@ -70,7 +96,7 @@ void ClientNet::Disconnect(int id) {
 namespace {
 
 // Each kind of refusal is logged the first time only.
-std::atomic<bool> gLoggedTooLong{false}, gLoggedRefused{false};
+std::atomic<bool> gLoggedTooLong{false}, gLoggedRefused{false}, gLoggedUnpackable{false};
 
 }  // namespace
 
@@ -91,11 +117,21 @@ int ClientNet::Send(int id, uint8_t command, uint8_t sub, const void* data, unsi
 int ClientNet::SendPacket(int id, const NETPacket* packet, int channel, bool pack) {
     if (id < 0 || !packet) return -1;
     int sent = -1;
-    const unsigned int packed = pack ? NETPacket::Pack(lzo_, packet, packArea_, kPackArea) : 0;
-    if (packed > 0)
+    if (pack) {
+        // Asked to be packed, a message never goes in the clear.
+        const unsigned int packed = NETPacket::Pack(lzo_, packet, packArea_, kPackArea);
+        if (packed == 0) {
+            if (!gLoggedUnpackable.exchange(true))
+                tesvo::netlib::Log(
+                    "a message of %u bytes to connection %d was not sent: packed it does not "
+                    "fit in %u bytes",
+                    packet->Size(), id, kPackArea);
+            return kCannotPack;
+        }
         sent = NETWORKAPI::Send(id, packArea_, int(packed), channel);
-    else
+    } else {
         sent = NETWORKAPI::Send(id, packet, int(packet->Size()), channel);
+    }
     if (sent < 0 && !gLoggedRefused.exchange(true))
         tesvo::netlib::Log(
             "a message to connection %d was refused (no such connection, closing, "
@@ -109,9 +145,9 @@ bool ClientNet::CheckActive(int id) {
     char address[16];
     uint16_t port = 0;
     while ((eventId = NETWORKAPI::OnConnectStatus(status, address, port)) >= 0) {
-        if (status == 0) {
+        if (status == kPeerConnected) {
             AddClient(eventId);
-        } else if (status == 1) {
+        } else if (status == kConnectionClosed) {
             Disconnect(eventId);
             if (onDisconnect_) onDisconnect_(eventId, user_);
         }
@@ -127,7 +163,7 @@ ClientNet::Client* ClientNet::GetPacket(int id) {
         Client* owner = FindClient(from);
         NETPacket* p = owner ? NETPacket::FromWire(lzo_, recvArea_, unsigned(n)) : nullptr;
         if (owner && (!p || p->tag == netpacket::kPackedTag)) NoteUnreadable(from);
-        if (p) owner->packets->Add(p);
+        if (p && owner->packets->Add(p) < 0) free(p);  // out of memory: dropped
     }
     return wanted;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 namespace tesvo::netlib {
 
 struct MD5_CTX {
@@ -28,3 +30,5 @@ private:
 };
 
 }  // namespace tesvo::netlib
+
+#pragma GCC visibility pop

@@ -8,6 +8,8 @@
 
 #include "netlib/NETPacket.h"
 
+#pragma GCC visibility push(default)
+
 #pragma pack(push, 1)
 struct MULTI_PACKET_Data {
     uint16_t capacity;
@@ -23,8 +25,8 @@ struct MULTI_PACKET_Data {
     static MULTI_PACKET_Data* Create(uint16_t capacity);
     void Clear();
     // False when full or when the packet would not leave room below the capacity.
-    bool AddSubData(uint8_t command, uint8_t sub, const void* bytes, unsigned int n);
-    bool AddSubPacket(const NETPacket* packet);
+    [[nodiscard]] bool AddSubData(uint8_t command, uint8_t sub, const void* bytes, unsigned int n);
+    [[nodiscard]] bool AddSubPacket(const NETPacket* packet);
     // The first packet (read offset 0), or null when empty.
     NETPacket* GotoFirst();
     // The packet after the current one, or null at the end.
@@ -37,3 +39,5 @@ struct MULTI_PACKET_Data {
     static bool Validate(const void* bytes, size_t size);
 };
 #pragma pack(pop)
+
+#pragma GCC visibility pop

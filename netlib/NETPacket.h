@@ -8,6 +8,8 @@
 
 #include "netlib/NetFrame.h"
 
+#pragma GCC visibility push(default)
+
 class CMiniLzo;
 
 #pragma pack(push, 1)
@@ -28,18 +30,21 @@ struct NETPacket {
     // Writes a packet at dst, which must hold n + 6 bytes.
     static void Write(void* dst, uint8_t command, uint8_t sub, const void* data, unsigned int n);
     // A malloc-ed packet; null when n exceeds 65535 or memory runs out.
-    static NETPacket* Create(uint8_t command, uint8_t sub, const void* data, unsigned int n);
+    [[nodiscard]] static NETPacket* Create(uint8_t command, uint8_t sub, const void* data,
+                                           unsigned int n);
     // A malloc-ed copy of L + 6 bytes.
-    static NETPacket* Dup(const NETPacket* packet);
+    [[nodiscard]] static NETPacket* Dup(const NETPacket* packet);
 
     // Packs the L + 2 bytes from the command on into the packed form at dst (tag 0x8759, M,
     // M enciphered bytes); the packed size, or 0 when it does not fit into capacity.
-    static unsigned int Pack(CMiniLzo& lzo, const NETPacket* packet, void* dst,
-                             unsigned int capacity);
+    [[nodiscard]] static unsigned int Pack(CMiniLzo& lzo, const NETPacket* packet, void* dst,
+                                           unsigned int capacity);
     // Turns n received bytes into a malloc-ed NETPacket: a plain packet is copied, a packed form
     // unpacked. A packed form that cannot be unpacked is returned as it arrived (read as a
     // NETPacket it has the packed tag). Null for anything else (unknown tag, lengths beyond
     // the bytes).
-    static NETPacket* FromWire(CMiniLzo& lzo, const void* bytes, unsigned int n);
+    [[nodiscard]] static NETPacket* FromWire(CMiniLzo& lzo, const void* bytes, unsigned int n);
 };
 #pragma pack(pop)
+
+#pragma GCC visibility pop

@@ -1,5 +1,7 @@
 #include "netlib/NETWORKAPI.h"
 
+#include "netlib/NetSettings.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
@@ -23,6 +25,7 @@ unsigned int gTypeIndex = 0;
 bool gLanOnly = false;
 uint32_t gBindAddress = INADDR_ANY;
 int gThreadCount = 0;
+bool gAcknowledgeOnTimer = false;
 void* gWindow = nullptr;
 
 xnUDP_Socket* Current() {
@@ -55,6 +58,11 @@ void NETWORKAPI::SetThreadCount(int count) {
     gThreadCount = count < 0 ? 0 : count > 16 ? 16 : count;
 }
 
+void NETWORKAPI::SetAcknowledgeOnTimer(bool on) {
+    std::lock_guard<std::mutex> guard(gLifecycle);
+    gAcknowledgeOnTimer = on;
+}
+
 bool NETWORKAPI::Init(void* window, uint16_t port, bool useProxy, bool lanOnly) {
     std::lock_guard<std::mutex> guard(gLifecycle);
     if (gTransport) return false;
@@ -63,6 +71,7 @@ bool NETWORKAPI::Init(void* window, uint16_t port, bool useProxy, bool lanOnly) 
     NetTCP_Init(window);
     xnUDP_Socket* t =
         xnUDP_Socket::Create(gThreadCount > 0 ? -gThreadCount : 1, gServer, gTypeIndex);
+    if (t) t->SetAcknowledgeOnTimer(gAcknowledgeOnTimer);
     if (!t || !t->Start(port, useProxy, gBindAddress)) {
         if (t) t->Free();
         NetTCP_ShutDown();
@@ -73,6 +82,14 @@ bool NETWORKAPI::Init(void* window, uint16_t port, bool useProxy, bool lanOnly) 
 }
 
 void NETWORKAPI::Shutdown() {
+    std::lock_guard<std::mutex> guard(gLifecycle);
+    if (gTransport) gTransport->Linger(tesvo::netlib::NetConfig().drainTimeoutMs);
+    if (gTransport) gTransport->Free();
+    gTransport = nullptr;
+    NetTCP_ShutDown();
+}
+
+void NETWORKAPI::ShutdownNow() {
     std::lock_guard<std::mutex> guard(gLifecycle);
     if (gTransport) gTransport->Free();
     gTransport = nullptr;
@@ -127,6 +144,19 @@ int NETWORKAPI::Recive(int& id, void* buffer, int size) {
     return n < 0 ? kNothingWaiting : n;
 }
 
+int NETWORKAPI::Recive(int& id, void* buffer, int size, uint32_t timeoutMs) {
+    xnUDP_Socket* t = Current();
+    if (!t) return kNothingWaiting;
+    const int n = t->TakeDataWaiting(id, buffer, size, timeoutMs);
+    if (n == -2) return kBufferTooSmall;
+    return n < 0 ? kNothingWaiting : n;
+}
+
+int NETWORKAPI::ReceiveDescriptor() {
+    xnUDP_Socket* t = Current();
+    return t ? t->DataDescriptor() : -1;
+}
+
 int NETWORKAPI::WaitingSize() {
     xnUDP_Socket* t = Current();
     return t ? t->WaitingSize() : kNothingWaiting;
@@ -134,6 +164,10 @@ int NETWORKAPI::WaitingSize() {
 
 void NETWORKAPI::Disconnect(int id) {
     if (xnUDP_Socket* t = Current()) t->Disconnect(id);
+}
+
+void NETWORKAPI::DisconnectNow(int id) {
+    if (xnUDP_Socket* t = Current()) t->DisconnectNow(id);
 }
 
 void NETWORKAPI::HoldPunch(void*, const char* host, uint16_t port) {

@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 namespace tesvo::netlib {
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the wire layouts assume little-endian");
@@ -94,3 +96,5 @@ const uint8_t kMultiSub = 255;
 }  // namespace netpacket
 
 }  // namespace tesvo::netlib
+
+#pragma GCC visibility pop

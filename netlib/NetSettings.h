@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 namespace tesvo::netlib {
 
 struct NetSettings {
@@ -19,7 +21,9 @@ struct NetSettings {
     // Connection timers, in milliseconds.
     uint32_t peerSilenceMs = 10000;  // silence after which a peer counts as timed out
     uint32_t peerForgetMs = 20000;   // silences this long are left to the removal path
-    uint32_t drainTimeoutMs = 5000;  // a closing connection is removed at the latest this late
+    // The linger: a closing connection delivers what it holds for at most this long before it
+    // is removed, and Shutdown and Destroy wait at most this long for it.
+    uint32_t drainTimeoutMs = 5000;
 
     // Send and receive buffers asked for on the transport's socket (0: the system's default).
     // The system caps them at its limits unless forceSocketBuffers is set and the process is
@@ -32,3 +36,5 @@ struct NetSettings {
 NetSettings& NetConfig();
 
 }  // namespace tesvo::netlib
+
+#pragma GCC visibility pop

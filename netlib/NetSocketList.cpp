@@ -33,7 +33,8 @@ void NetSocketList_Add(CUDPSocket* socket) {
     std::lock_guard<std::mutex> guard(gMutex);
     if (!gSockets) return;
     gSockets->Lock();
-    gSockets->Add(socket);
+    // Only out of memory fails: the socket then misses the process-wide shutdown.
+    (void)gSockets->Add(socket);
     gSockets->Unlock();
 }
 

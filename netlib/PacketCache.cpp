@@ -38,8 +38,9 @@ bool PacketCache::SendPacket(int id, const NETPacket* packet) {
 
 void PacketCache::Flush(int id) {
     if (!send_ || !net_ || send_->used == 0) return;
-    net_->Send(id, netpacket::kMultiCommand, netpacket::kMultiSub, send_, send_->WireSize(), 0,
-               true);
+    // A refusal (the connection is gone or closing) is logged by ClientNet; the batch goes.
+    (void)net_->Send(id, netpacket::kMultiCommand, netpacket::kMultiSub, send_, send_->WireSize(),
+                     0, true);
     send_->Clear();
 }
 

@@ -7,6 +7,8 @@
 #include "netlib/MULTI_PACKET_Data.h"
 #include "netlib/NETPacket.h"
 
+#pragma GCC visibility push(default)
+
 class ClientNet;
 
 class PacketCache {
@@ -14,13 +16,14 @@ public:
     PacketCache() = default;
     virtual ~PacketCache() { Free(); }
 
-    bool Create(uint16_t capacity, ClientNet* net);
+    [[nodiscard]] bool Create(uint16_t capacity, ClientNet* net);
     void Free();
 
     // Adds a packet to the multi-packet, flushing to id first when it is full. False when the
     // packet does not fit even into an empty one.
-    bool SendData(int id, uint8_t command, uint8_t sub, const void* data, unsigned int n);
-    bool SendPacket(int id, const NETPacket* packet);
+    [[nodiscard]] bool SendData(int id, uint8_t command, uint8_t sub, const void* data,
+                                unsigned int n);
+    [[nodiscard]] bool SendPacket(int id, const NETPacket* packet);
     // Sends what the multi-packet holds (packed) and empties it.
     void Flush(int id);
 
@@ -39,3 +42,5 @@ private:
     NETPacket* held_ = nullptr;
     bool iterating_ = false;
 };
+
+#pragma GCC visibility pop

@@ -3,18 +3,22 @@
 #include <cstdlib>
 
 #include "netlib/NETWORKAPI.h"
+#include "netlib/detail/NetLog.h"
+#include "netlib/detail/ZeroKeyWarning.h"
 
 namespace tesvo::netlib {
 
 bool ServerNet::Create(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3, SendFunc send,
                        ReceiveFunc receive) {
+    WarnIfZeroKeys("the server front (ServerNet)", k0, k1, k2, k3);
     lzo_ = std::make_unique<CMiniLzo>();
     if (!lzo_->Create(k0, k1, k2, k3, true)) {
         lzo_.reset();
         return false;
     }
     send_ = send ? std::move(send) : SendFunc(&NETWORKAPI::Send);
-    receive_ = receive ? std::move(receive) : ReceiveFunc(&NETWORKAPI::Recive);
+    receive_ = receive ? std::move(receive)
+                       : ReceiveFunc(static_cast<int (*)(int&, void*, int)>(&NETWORKAPI::Recive));
     return true;
 }
 
@@ -52,7 +56,18 @@ int ServerNet::Receive(int& id, std::vector<NETPacket*>& out) {
     thread_local std::vector<uint8_t> buffer(65536);
     const int n = receive_(id, buffer.data(), int(buffer.size()));
     if (n < 0) return kNothingWaiting;
-    return Decode(buffer.data(), unsigned(n), out);
+    const int decoded = Decode(buffer.data(), unsigned(n), out);
+    if (decoded == kNotAMessage || decoded == kUnreadable) NoteUnreadable(id);
+    return decoded;
+}
+
+void ServerNet::NoteUnreadable(int id) {
+    ++unreadable_;
+    std::lock_guard<std::mutex> hold(loggedLock_);
+    if (unreadableLogged_.insert(id).second)
+        Log("connection %d sends messages that cannot be read: do both ends use the same "
+            "cipher keys and cycle constant?",
+            id);
 }
 
 int ServerNet::Send(int id, uint8_t command, uint8_t sub, const void* data, unsigned int n,
@@ -68,7 +83,7 @@ int ServerNet::SendPacket(int id, const NETPacket* packet, int channel, bool pac
     if (pack) {
         thread_local std::vector<uint8_t> packed(kPackArea);
         const unsigned int m = NETPacket::Pack(*lzo_, packet, packed.data(), kPackArea);
-        if (m > 0) return send_(id, packed.data(), int(m), channel);
+        return m > 0 ? send_(id, packed.data(), int(m), channel) : kCannotPack;
     }
     return send_(id, packet, int(packet->Size()), channel);
 }

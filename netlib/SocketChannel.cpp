@@ -15,7 +15,6 @@ const uint32_t kFirstResendMs = 40;
 const uint32_t kResendAfterSendMs = 10;
 const uint32_t kResendIntervalMs = 50;
 const unsigned int kResendBurstBytes = 0x9FFF;
-const size_t kDrainingResetThreshold = 50;
 // The clock counts milliseconds: on a path shorter than one the allowance is one tick, and
 // resends that prove needless widen it.
 const uint32_t kMinAllowanceMs = 1;
@@ -192,13 +191,8 @@ uint32_t SocketChannel::ReorderAllowance() const {
     return std::min(base, std::max(srtt, kMinAllowanceMs)) + spuriousAllowance_;
 }
 
-void SocketChannel::Resend(uint32_t now, bool closing) {
+void SocketChannel::Resend(uint32_t now) {
     lock_.Enter();
-    if (closing && sent_.size() > kDrainingResetThreshold) {
-        ResetLocked();
-        lock_.Leave();
-        return;
-    }
     if (!Reached(now, nextResend_)) {
         lock_.Leave();
         return;

@@ -65,9 +65,10 @@ public:
     void Send(Packet* frame, uint32_t now, SegmentBatch* run = nullptr);
     // The same for n frames in their order, under one lock.
     void Send(Packet* const* frames, int n, uint32_t now, SegmentBatch* run = nullptr);
-    // After a pong: sends again the frames that waited too long (see above). With closing (the
-    // connection is closing) and more than 50 frames waiting, the channel is reset instead.
-    void Resend(uint32_t now, bool closing = false);
+    // After a pong: sends again the frames that waited too long (see above). A closing
+    // connection's frames are resent as well: its close delivers them, bounded by the
+    // transport's linger (NetConfig().drainTimeoutMs).
+    void Resend(uint32_t now);
     // The peer holds seq: its frame leaves the send queue.
     void Acknowledged(uint32_t seq, uint32_t now) { Acknowledged(&seq, 1, now); }
     // The same for a run of n numbers, under one lock.

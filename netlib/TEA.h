@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 namespace TEA {
 
 // One block of two words, 2^log cycles. Does nothing when v or out is null.
@@ -21,12 +23,16 @@ unsigned int EncipheredLength(unsigned int n);
 // Enciphers len bytes of src into dst (which must hold EncipheredLength(len) bytes) and sets len
 // to the output length. A null key means the default key of NetConfig(). Returns 0, or 1 when
 // len is 65536 or more.
-int encipher(const unsigned char* src, unsigned char* dst, unsigned int& len, const uint32_t* key);
+[[nodiscard]] int encipher(const unsigned char* src, unsigned char* dst, unsigned int& len,
+                           const uint32_t* key);
 
 // Deciphers len bytes of src into dst (which must hold len bytes). Returns 0 with the plain bytes
 // in dst and their count in len; 1 when the check bytes differ (wrong key or damaged data); 2
 // when len is not a valid enciphered length or the length field lies beyond the data. On 1 and 2
 // dst holds a copy of the input and len is unchanged.
-int decipher(const unsigned char* src, unsigned char* dst, unsigned int& len, const uint32_t* key);
+[[nodiscard]] int decipher(const unsigned char* src, unsigned char* dst, unsigned int& len,
+                           const uint32_t* key);
 
 }  // namespace TEA
+
+#pragma GCC visibility pop

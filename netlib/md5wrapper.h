@@ -6,6 +6,8 @@
 
 #include "netlib/MD5.h"
 
+#pragma GCC visibility push(default)
+
 namespace tesvo::netlib {
 
 class md5wrapper {
@@ -24,3 +26,5 @@ private:
 };
 
 }  // namespace tesvo::netlib
+
+#pragma GCC visibility pop

@@ -1,7 +1,10 @@
 #include "netlib/xnDownloader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -29,9 +32,26 @@ bool StaysInside(const char* name) {
     }
 }
 
-std::string JoinPath(const std::string& folder, const char* name) {
-    if (folder.empty() || folder.back() == '/') return folder + name;
-    return folder + "/" + name;
+// Creates a new file beside path (same folder, so the final rename stays on one file
+// system) with the usual permissions; null when it cannot be made.
+FILE* CreateBeside(const std::string& path, std::string& tempPath) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath =
+            path + "." + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".part";
+        const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            FILE* file = fdopen(fd, "w");
+            if (!file) {
+                close(fd);
+                unlink(tempPath.c_str());
+            }
+            return file;
+        }
+        if (errno != EEXIST) break;
+    }
+    tempPath.clear();
+    return nullptr;
 }
 
 // The folder part of a path ("." when there is none).
@@ -57,7 +77,7 @@ bool xnDownloader::Add(const char* baseUrl, const char* fileName, const char* lo
     if (!baseUrl || !fileName || !localFolder || !StaysInside(fileName)) return false;
     auto* d = new xnDownloadData;
     d->url = std::string(baseUrl) + fileName;
-    d->path = JoinPath(localFolder, fileName);
+    d->path = std::string(localFolder) + fileName;
     d->fileName = fileName;
     d->user = user ? user : "";
     d->password = password ? password : "";
@@ -96,7 +116,7 @@ bool xnDownloader::StartFront() {
     xnDownloadData* d = queue_.front();
     m_CurD = 0;
     m_TotalD = 0;
-    d->file = std::fopen(d->path.c_str(), "w");
+    d->file = CreateBeside(d->path, d->tempPath);
     if (!d->file) {
         xnDownloadError e;
         const std::string folder = FolderOf(d->path);
@@ -105,7 +125,7 @@ bool xnDownloader::StartFront() {
         e.text = e.kind == xnDownloadError::kMissingFolder
                      ? "the folder " + folder + " does not exist"
                      : "cannot create " + d->path + ": " + std::strerror(errno);
-        Fail(e, false);
+        Fail(e);
         return false;
     }
     d->easy = curl_easy_init();
@@ -115,7 +135,7 @@ bool xnDownloader::StartFront() {
         e.curlCode = CURLE_OUT_OF_MEMORY;
         e.fileName = d->fileName;
         e.text = "cannot start a transfer for " + d->url;
-        Fail(e, true);
+        Fail(e);
         return false;
     }
     curl_easy_setopt(d->easy, CURLOPT_URL, d->url.c_str());
@@ -126,7 +146,10 @@ bool xnDownloader::StartFront() {
     }
     curl_easy_setopt(d->easy, CURLOPT_WRITEDATA, d->file);
     curl_easy_setopt(d->easy, CURLOPT_VERBOSE, verbose_ ? 1L : 0L);
-    curl_easy_setopt(d->easy, CURLOPT_TIMEOUT, 60L);
+    curl_easy_setopt(d->easy, CURLOPT_TIMEOUT, totalTimeoutSeconds_);
+    // A stall: less than one byte a second for the whole stall time.
+    curl_easy_setopt(d->easy, CURLOPT_LOW_SPEED_LIMIT, stallTimeoutSeconds_ > 0 ? 1L : 0L);
+    curl_easy_setopt(d->easy, CURLOPT_LOW_SPEED_TIME, stallTimeoutSeconds_);
     // A moved file is fetched from its new place, a few hops at most, over HTTP(S) only;
     // libcurl keeps the credentials to the first host.
     curl_easy_setopt(d->easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -141,20 +164,34 @@ bool xnDownloader::StartFront() {
     return true;
 }
 
-void xnDownloader::FinishFront() {
+bool xnDownloader::FinishFront() {
     xnDownloadData* d = queue_.front();
-    queue_.pop_front();
-    std::fclose(d->file);
     curl_multi_remove_handle(multi_, d->easy);
     curl_easy_cleanup(d->easy);
+    d->easy = nullptr;
+    // A file that could not be written whole (a full disk) is not the file asked for.
+    const bool written = std::ferror(d->file) == 0;
+    const bool closed = std::fclose(d->file) == 0;
+    d->file = nullptr;
+    const char* failed = !written || !closed ? "cannot write "
+                         : std::rename(d->tempPath.c_str(), d->path.c_str()) != 0
+                             ? "cannot replace "
+                             : nullptr;
+    if (failed) {
+        xnDownloadError e;
+        e.kind = xnDownloadError::kCannotWrite;
+        e.fileName = d->fileName;
+        e.text = failed + d->path + ": " + std::strerror(errno);
+        Fail(e);
+        return false;
+    }
+    queue_.pop_front();
     delete d;
+    return true;
 }
 
-void xnDownloader::Fail(xnDownloadError error, bool removeFile) {
-    std::string path;
-    if (removeFile && !queue_.empty()) path = queue_.front()->path;
+void xnDownloader::Fail(xnDownloadError error) {
     ClearList(true);
-    if (!path.empty()) std::remove(path.c_str());
     lastError_ = std::move(error);
     due_ = Due::kError;
 }
@@ -192,16 +229,15 @@ bool xnDownloader::Update() {
             e.status = status;
             e.fileName = name;
             e.text = url + ": the server answered with status " + std::to_string(status);
-            Fail(e, true);
+            Fail(e);
         } else if (msg->data.result != CURLE_OK) {
             xnDownloadError e;
             e.kind = xnDownloadError::kTransport;
             e.curlCode = int(msg->data.result);
             e.fileName = name;
             e.text = url + ": " + curl_easy_strerror(msg->data.result);
-            Fail(e, false);
-        } else {
-            FinishFront();
+            Fail(e);
+        } else if (FinishFront()) {
             if (queue_.empty()) {
                 due_ = Due::kFinished;
             } else {
@@ -219,8 +255,10 @@ xnDownloadData* xnDownloader::GetCurData() {
 }
 
 void xnDownloader::ClearList(bool removeHandles) {
+    // Only unfinished downloads are in the queue: their temporary files go.
     for (xnDownloadData* d : queue_) {
         if (d->file) std::fclose(d->file);
+        if (!d->tempPath.empty()) std::remove(d->tempPath.c_str());
         if (d->easy) {
             if (removeHandles && multi_) curl_multi_remove_handle(multi_, d->easy);
             curl_easy_cleanup(d->easy);

@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "netlib/ClientNet.h"
+#include "netlib/NetSettings.h"
+#include "netlib/detail/ArrivalSignal.h"
 #include "util/xnBufferPool.h"
 #include "util/xnDeque.h"
 #include "util/xnMSG.h"
@@ -48,7 +50,7 @@ bool xnNetwork::Create(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3) {
     if (gNetwork) return true;
     xnNetwork* n = new xnNetwork();
     if (!n->Setup(k0, k1, k2, k3)) {
-        n->Teardown();
+        n->Teardown(false);
         return false;
     }
     gNetwork = n;
@@ -63,12 +65,27 @@ void xnNetwork::Destroy() {
     if (!gNetwork) return;
     xnNetwork* n = gNetwork;
     gNetwork = nullptr;
-    n->Teardown();
+    // The network thread handles its messages in order: once it reaches this one, every
+    // message queued before is in the transport and the connection is closing.
+    if (n->Post(kMsgClose, nullptr)) {
+        const uint32_t start = xnGetTickCount();
+        while (!n->closed_ && xnGetTickCount() - start < tesvo::netlib::NetConfig().drainTimeoutMs)
+            xnSleep(1);
+    }
+    n->Teardown(true);
+}
+
+void xnNetwork::DestroyNow() {
+    if (!gNetwork) return;
+    xnNetwork* n = gNetwork;
+    gNetwork = nullptr;
+    n->Teardown(false);
 }
 
 bool xnNetwork::Setup(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3) {
     handlers_ = new ProcessPacketFunc[kHandlerCount]();
     received_ = xnDeque::Create();
+    arrivals_ = new tesvo::netlib::ArrivalSignal;
     mailbox_ = xnDeque::Create();
     lastFlush_ = 0;
     net_ = ClientNet::Create(&xnNetwork::OnClientDisconnect, this, k0, k1, k2, k3);
@@ -92,7 +109,7 @@ void xnNetwork::OnDelivery(void* user) {
         self->wakePosted_ = false;
 }
 
-void xnNetwork::Teardown() {
+void xnNetwork::Teardown(bool linger) {
     if (net_)
         if (xnUDP_Socket* t = NETWORKAPI::Transport()) t->SetDeliveryListener(nullptr, nullptr);
     // The thread works with the ClientNet, so it stops before the transport goes.
@@ -106,8 +123,10 @@ void xnNetwork::Teardown() {
         ClearPackets();
         received_->Free();
     }
+    delete arrivals_;
     cache_.Free();
-    if (net_) net_->Free();
+    if (net_ && linger) net_->Free();
+    if (net_ && !linger) net_->FreeNow();
     delete[] handlers_;
     delete this;
 }
@@ -130,16 +149,16 @@ bool xnNetwork::Post(uint32_t message, void* block) {
 
 bool xnNetwork::Connect(const char* host, uint16_t port) {
     if (!host || !pool_) return false;
+    // Resolving here keeps the network thread from blocking on the name service, and a name
+    // that leads nowhere is refused at once rather than tried for 10 s.
+    const hostent* h = gethostbyname(host);
+    char dotted[INET_ADDRSTRLEN];
+    if (!h || h->h_addrtype != AF_INET || !h->h_addr_list[0] ||
+        !inet_ntop(AF_INET, h->h_addr_list[0], dotted, sizeof(dotted)))
+        return false;
     auto* b = static_cast<ConnectBlock*>(pool_->Allocate(sizeof(ConnectBlock)));
     if (!b) return false;
-    // Resolving here keeps the network thread from blocking on the name service.
-    const hostent* h = gethostbyname(host);
-    const char* text = host;
-    char dotted[INET_ADDRSTRLEN];
-    if (h && h->h_addrtype == AF_INET && h->h_addr_list[0] &&
-        inet_ntop(AF_INET, h->h_addr_list[0], dotted, sizeof(dotted)))
-        text = dotted;
-    snprintf(b->host, sizeof(b->host), "%s", text);
+    snprintf(b->host, sizeof(b->host), "%s", dotted);
     b->port = port;
     return Post(kMsgConnect, b);
 }
@@ -182,9 +201,12 @@ bool xnNetwork::ThreadProc(void* user, MSG* msg) {
     return true;
 }
 
+// What the batching cache holds goes out before the close.
 void xnNetwork::CloseCurrent() {
     const int id = CurrentSocket();
-    if (id >= 0) net_->Disconnect(id);
+    if (id < 0) return;
+    cache_.Flush(id);
+    net_->Disconnect(id);
 }
 
 void xnNetwork::HandleMessage(const MSG& msg) {
@@ -206,13 +228,19 @@ void xnNetwork::HandleMessage(const MSG& msg) {
         case kMsgSend: {
             auto* b = static_cast<SendBlock*>(mailbox_->Pop_Front());
             if (!b) break;
+            // SendPacket checked the size; what the transport refuses, ClientNet logs.
             if (id >= 0)
-                cache_.SendData(id, uint8_t(b->command), uint8_t(b->sub), b->data, b->length);
+                (void)cache_.SendData(id, uint8_t(b->command), uint8_t(b->sub), b->data, b->length);
             pool_->Release(b);
             break;
         }
         case kMsgFlush:
             if (id >= 0) cache_.Flush(id);
+            break;
+        case kMsgClose:
+            CloseCurrent();
+            SetNetSocket(-2);
+            closed_ = true;
             break;
         default:
             break;
@@ -240,6 +268,7 @@ void xnNetwork::IdlePass() {
         while (NETPacket* p = GetRecvPacket()) {
             receivedLock_.Enter();
             received_->Push_Back(p);
+            arrivals_->Raise();
             receivedLock_.Leave();
         }
         const uint32_t now = xnGetTickCount();
@@ -265,8 +294,31 @@ NETPacket** xnNetwork::GetPacket(int& count) {
     } else {
         count = 0;
     }
+    if (received_->Count() == 0) arrivals_->Clear();
     receivedLock_.Leave();
     return all;
+}
+
+bool xnNetwork::WaitForPackets(uint32_t timeoutMs) {
+    const uint32_t start = xnGetTickCount();
+    for (;;) {
+        receivedLock_.Enter();
+        const bool waiting = received_->Count() > 0;
+        if (!waiting) arrivals_->Clear();
+        receivedLock_.Leave();
+        const uint32_t waited = xnGetTickCount() - start;
+        if (waiting) return true;
+        if (waited >= timeoutMs || !arrivals_->Wait(timeoutMs - waited))
+            return received_->Count() > 0;
+    }
+}
+
+long xnNetwork::UnreadablePackets() const {
+    return net_ ? net_->UnreadablePackets() : 0;
+}
+
+int xnNetwork::PacketDescriptor() {
+    return arrivals_->Descriptor();
 }
 
 void xnNetwork::ClearPackets() {

@@ -133,7 +133,7 @@ void xnUDP_Client::HandleCommand(uint8_t type, uint32_t value) {
             break;
         case frame::kPong:
             lastReceiveTime = now;
-            channel_.Resend(now, state == kDisconnected);
+            channel_.Resend(now);
             break;
         case frame::kAck:
             lastReceiveTime = now;
@@ -205,6 +205,8 @@ void xnUDP_Client::FlushCmd() {
 }
 
 bool xnUDP_Client::FlushCmdIfDue(uint32_t now) {
+    // A transport set to the plain timing leaves its batch to the 100 ms timer.
+    if (owner_->AcknowledgesOnTimer()) return false;
     cmdLock_.Enter();
     if (batch_[0] >= kEarlyFlushRecords || (batch_[0] > 0 && now - batchStarted_ >= kEarlyFlushMs))
         FlushLocked();

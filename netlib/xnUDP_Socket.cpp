@@ -12,6 +12,7 @@
 #include "netlib/Mailbox.h"
 #include "netlib/PoolStash.h"
 #include "netlib/SegmentBatch.h"
+#include "netlib/detail/ZeroKeyWarning.h"
 #include "netlib/xnUDP_Client.h"
 #include "util/xnBufferPool.h"
 #include "util/xnDeque.h"
@@ -96,6 +97,7 @@ bool xnUDP_Socket::Setup(int threads, bool serverMode, unsigned int extra) {
 }
 
 bool xnUDP_Socket::Start(uint16_t port, bool useProxy, uint32_t bindAddress) {
+    WarnIfZeroTransportSettings();
     ProxyInfo found;
     if (useProxy && GetIE_ProxySetting(found)) socket_->Proxy() = found;
     return socket_->Start(port, useProxy && socket_->Proxy().port != 0, bindAddress);
@@ -243,7 +245,7 @@ bool xnUDP_Socket::MoveToRemoved(xnUDP_Client* client) {
     clientsByPeer_->Unlock();
     if (wasThere) ++statRemovedFromPeer_;
     client->lastReceiveTime = xnGetTickCount();
-    removed_->Insert(client->id, client);
+    (void)removed_->Insert(client->id, client);  // ids are never reused: the key is new
     ++statMovedToRemoved_;
     return true;
 }

@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "netlib/CUDPSocket.h"
+#include "netlib/ConnectStatus.h"
 #include "netlib/PeerInfo.h"
 #include "netlib/SocketChannel.h"
+#include "netlib/detail/ArrivalSignal.h"
 #include "util/xnCritical.h"
 
 class xnBufferPool;
@@ -36,13 +38,7 @@ class Mailbox;
 class PoolStash;
 class SegmentBatch;
 
-// CONNECTSTATUS values.
-enum ConnectStatus {
-    kPeerConnected = 0,  // a peer opened a connection to us
-    kConnectionClosed = 1,
-    kConnectionTimedOut = 2,
-    kConnectionBadLink = 3,  // too many frames with a wrong link byte
-};
+// The event numbers are CONNECTSTATUS (netlib/ConnectStatus.h), public.
 
 struct ConnectEvent {
     int status;
@@ -75,8 +71,9 @@ public:
         kMsgDeliver = 3028,
         kMsgRemove = 3029,
         kMsgDisconnect = 3030,
-        kMsgFlushSoon = 3031,  // main thread: flush the connection's command batch in 5 ms
-        kMsgLossCheck = 3032,  // main thread: check the connection's channel when it asked
+        kMsgFlushSoon = 3031,   // main thread: flush the connection's command batch in 5 ms
+        kMsgLossCheck = 3032,   // main thread: check the connection's channel when it asked
+        kMsgLingerMark = 3033,  // send threads: every frame posted before is in its channel
     };
 
     // threads: the wanted send/receive thread pairs (the processor count is used when larger;
@@ -84,7 +81,11 @@ public:
     // the pools for many peers. extra goes to every thread.
     static xnUDP_Socket* Create(int threads, bool serverMode, unsigned int extra);
     // Closes every connection (a connected peer is told), stops the threads, frees everything.
+    // What was not acknowledged yet is dropped: Linger first to deliver it.
     void Free();
+    // Waits until everything sent so far is acknowledged by its peer (or the connection is
+    // gone), at most timeoutMs; false when the time ran out first.
+    bool Linger(uint32_t timeoutMs);
 
     // Binds port on bindAddress (IPv4, network order; INADDR_ANY: every local address).
     bool Start(uint16_t port, bool useProxy, uint32_t bindAddress = 0);
@@ -99,9 +100,22 @@ public:
     // waiting for acknowledgement, or -1 (no data, no such connection, or closing).
     int SendData(int id, const void* data, int n, int channel);
     static const int kMaxPayload = 32768 - 12;
+    // Closes the connection once what was sent before is acknowledged (at most
+    // NetConfig().drainTimeoutMs later); sends are refused from now on.
     void Disconnect(int id);
+    // Closes the connection at once, dropping what is not acknowledged yet.
+    void DisconnectNow(int id);
     // Sends 10 hole-punch frames, 1 ms apart.
     void HolePunch(const char* host, uint16_t port);
+
+    // With on, the transport acknowledges as a peer with the plain timing does: the
+    // acknowledgements wait in the command batch for the 100 ms timer (or a full batch)
+    // instead of leaving after each pass of received frames. For tests and benchmarks that
+    // pair ours with such a peer; off by default. Any time, from any thread.
+    void SetAcknowledgeOnTimer(bool on) {
+        acknowledgeOnTimer_.store(on, std::memory_order_relaxed);
+    }
+    bool AcknowledgesOnTimer() const { return acknowledgeOnTimer_.load(std::memory_order_relaxed); }
 
     // Called on a transport thread whenever received data joined the queue for TakeData, so that
     // a reader can wait instead of polling; null for none. Once this returns, the previous
@@ -117,6 +131,12 @@ public:
     int TakeData(int& id, void* buffer, int size);
     // The length of the oldest received payload, or -1 when nothing waits.
     int WaitingSize();
+    // TakeData that waits up to timeoutMs for a payload when none waits.
+    int TakeDataWaiting(int& id, void* buffer, int size, uint32_t timeoutMs);
+    // A descriptor that is readable when received data may wait (an eventfd owned by the
+    // transport); a TakeData that finds nothing makes it unreadable again. -1 when the system
+    // gives none.
+    int DataDescriptor() { return arrivals_.Descriptor(); }
 
     // Up to n connections: ids and the sizes of their send and receive queues; their count.
     int QueueInfo(int* ids, int* sendCounts, int* recvCounts, int n);
@@ -242,6 +262,9 @@ private:
     // Held while the listener runs, so that once SetDeliveryListener returns the old one is
     // no longer called.
     std::mutex listenerLock_;
+    ArrivalSignal arrivals_;  // raised with every delivery, cleared by a TakeData finding none
+    std::atomic<int> lingerMarks_{0};              // kMsgLingerMark handled, by all send threads
+    std::atomic<bool> acknowledgeOnTimer_{false};  // read by the receive threads
     DeliveryListener listener_ = nullptr;
     void* listenerUser_ = nullptr;
     std::vector<std::pair<uint32_t, int>> flushSoon_;  // (due tick, id), main thread only

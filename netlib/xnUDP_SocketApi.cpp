@@ -118,6 +118,40 @@ void xnUDP_Socket::Disconnect(int id) {
     Post(send_[unsigned(id) % unsigned(threadCount_)], kMsgDisconnect, uint32_t(id));
 }
 
+void xnUDP_Socket::DisconnectNow(int id) {
+    auto* client = static_cast<xnUDP_Client*>(clients_->Find(id));
+    if (!client) return;
+    client->closing = true;
+    // Nothing left to deliver: the next timer pass says goodbye and removes it.
+    if (client->MarkDisconnected()) client->Channel().Reset();
+}
+
+bool xnUDP_Socket::Linger(uint32_t timeoutMs) {
+    const uint32_t start = xnGetTickCount();
+    auto timeLeft = [&] { return xnGetTickCount() - start < timeoutMs; };
+    // Frames still in a send thread's mailbox are not in their channel yet: a mark behind
+    // them tells when they are.
+    const int marked = lingerMarks_.load();
+    int posted = 0;
+    for (int i = 0; i < threadCount_; ++i) posted += Post(send_[i], kMsgLingerMark, 0) ? 1 : 0;
+    while (lingerMarks_.load() - marked < posted) {
+        if (!timeLeft()) return false;
+        xnSleep(1);
+    }
+    for (;;) {
+        bool waiting = false;
+        clients_->Lock();
+        for (auto& entry : *clients_->GetMap()) {
+            auto* c = static_cast<xnUDP_Client*>(entry.second);
+            if (c->state != xnUDP_Client::kNew && c->Channel().SendQueueSize() > 0) waiting = true;
+        }
+        clients_->Unlock();
+        if (!waiting) return true;
+        if (!timeLeft()) return false;
+        xnSleep(2);
+    }
+}
+
 void xnUDP_Socket::HolePunch(const char* host, uint16_t port) {
     PeerInfo peer;
     peer.SetPeer(host, port);
@@ -161,6 +195,13 @@ int xnUDP_Socket::TakeData(int& id, void* buffer, int size) {
         received_->GetDeque()->swap(taking_);
         received_->Unlock();
     }
+    if (taking_.empty() && arrivals_.Clear()) {
+        // Nothing: the signal is cleared, and what was delivered meanwhile is looked for once
+        // more, so that a raised signal always means another look.
+        received_->Lock();
+        received_->GetDeque()->swap(taking_);
+        received_->Unlock();
+    }
     if (taking_.empty()) return -1;
     auto* block = static_cast<UDP_Packet*>(taking_.front());
     const int n = int(block->packet.length) - 4;
@@ -170,6 +211,16 @@ int xnUDP_Socket::TakeData(int& id, void* buffer, int size) {
     if (n > 0) memcpy(buffer, block->packet.contents + 4, size_t(n));
     takenBlocks_->Give(block);
     return n;
+}
+
+int xnUDP_Socket::TakeDataWaiting(int& id, void* buffer, int size, uint32_t timeoutMs) {
+    const uint32_t start = xnGetTickCount();
+    for (;;) {
+        const int n = TakeData(id, buffer, size);
+        const uint32_t waited = xnGetTickCount() - start;
+        if (n != -1 || waited >= timeoutMs) return n;
+        if (!arrivals_.Wait(timeoutMs - waited)) return TakeData(id, buffer, size);
+    }
 }
 
 void xnUDP_Socket::SetDeliveryListener(DeliveryListener listener, void* user) {

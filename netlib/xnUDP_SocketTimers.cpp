@@ -24,16 +24,11 @@ const uint32_t kForgetRemovedMs = 5000;
 const int kDeliverPerMessage = 999;
 // Frames handed to a channel under one lock.
 const int kSendRunFrames = 64;
-const int kDrainLow = 1, kDrainHigh = 299;
 // Acknowledgements a receive pass left waiting go out this much later at the latest.
 const uint32_t kFlushSoonMs = 2;
 
 bool Reached(uint32_t now, uint32_t when) {
     return int32_t(now - when) >= 0;
-}
-
-bool Draining(int queued) {
-    return queued >= kDrainLow && queued <= kDrainHigh;
 }
 
 }  // namespace
@@ -79,6 +74,8 @@ bool xnUDP_Socket::SendProc(void* user, MSG* msg) {
     } else if (msg->message == kMsgDisconnect) {
         if (auto* client = static_cast<xnUDP_Client*>(self->clients_->Find(int(msg->wParam))))
             client->MarkDisconnected();
+    } else if (msg->message == kMsgLingerMark) {
+        self->lingerMarks_.fetch_add(1);
     }
     return true;
 }
@@ -131,8 +128,10 @@ void xnUDP_Socket::CheckClients(uint32_t now) {
             QueueEvent(kConnectionTimedOut, c);
         }
         if (c->state == xnUDP_Client::kDisconnected) {
+            // A close delivers: it waits until everything sent is acknowledged and everything
+            // received was delivered, however much that is, for the linger time at most.
             SocketChannel& ch = c->Channel();
-            const bool drained = !Draining(ch.SendQueueSize()) && !Draining(ch.RecvQueueSize());
+            const bool drained = ch.SendQueueSize() == 0 && ch.RecvQueueSize() == 0;
             if (drained || now - c->disconnectTime > config.drainTimeoutMs) {
                 for (int i = 0; i < 3; ++i) c->SendCmd(frame::kDisconnectRequest, 1, 0, true);
                 Post(main_, kMsgDeliver, uint32_t(c->id));
@@ -185,6 +184,7 @@ void xnUDP_Socket::DeliverData(int id) {
         !client->deliverPending.exchange(true))
         PostDeliver(id);
     if (received_->Count() > before) {
+        arrivals_.Raise();
         std::lock_guard<std::mutex> hold(listenerLock_);
         if (listener_) listener_(listenerUser_);
     }

@@ -59,7 +59,9 @@ GameScene* GameScene::create() {
     return layer;
 }
 
-GameScene::~GameScene() = default;
+GameScene::~GameScene() {
+    StoreLostLife();
+}
 
 std::tm GameScene::Today() {
     return eng::GameClock().localDate();

@@ -200,6 +200,10 @@ private:
     SaveData& Player() const;
     // PlayerDBase::Save() then PlayerInfo::Save(true).
     static void StoreRecord();
+    // A lost life is stored (with its upload, a blocking web call) once a frame with the
+    // answer's sound and picture has been drawn; leaving the quiz before that stores it too.
+    void StoreLostLifeAfterAFrame();
+    void StoreLostLife();
     void AskFriendToCheer();
     void BuildSunMarks();
     void StartTimer();
@@ -237,6 +241,7 @@ private:
     int levelIndex = 0;
     int questionIndex = 0;
     int wrongCount = 0;
+    bool lostLifeUnstored = false;
     int rightCount = 0;
     int score = 0;
     int timeLeft = kSecondsPerQuestion;

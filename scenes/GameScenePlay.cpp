@@ -1,6 +1,7 @@
 // The life of one question (choices, timer, answer) and the way through the levels.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "data/PlayerInfo.h"
 #include "data/QusDBase.h"
@@ -161,9 +162,6 @@ void GameScene::menuCallbackAnswer(eng::Ref* sender) {
     }
 
     --player.lives;
-    // Saved now, so that leaving the game in any other way than through its end screen does
-    // not give the life back.
-    StoreRecord();
     SetLife(player.lives);
     ++wrongCount;
     PlayEffect("wrong.mp3");
@@ -172,6 +170,29 @@ void GameScene::menuCallbackAnswer(eng::Ref* sender) {
     } else {
         ShowCorrectAnswerNotice("时间过了。\n%s\n正确答案是：%s");
     }
+    // Saved right behind the answer's sound and picture, so that leaving the game in any
+    // other way than through its end screen does not give the life back.
+    StoreLostLifeAfterAFrame();
+}
+
+void GameScene::StoreLostLifeAfterAFrame() {
+    static const char kKey[] = "store-lost-life";
+    lostLifeUnstored = true;
+    // The first update after the answer comes before that frame is drawn; the second after.
+    auto updates = std::make_shared<int>(0);
+    schedule(
+        [this, updates](float) {
+            if (++*updates < 2) return;
+            unschedule(kKey);
+            StoreLostLife();
+        },
+        0, kKey);
+}
+
+void GameScene::StoreLostLife() {
+    if (!lostLifeUnstored) return;
+    lostLifeUnstored = false;
+    StoreRecord();
 }
 
 void GameScene::ShowCorrectAnswerNotice(const char* format) {

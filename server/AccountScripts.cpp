@@ -1,6 +1,7 @@
 #include "server/AccountScripts.h"
 
 #include "server/FieldChecks.h"
+#include "server/LoginSpelling.h"
 #include "server/PasswordRecord.h"
 #include "server/ReplyCode.h"
 #include "server/WebGameService.h"
@@ -15,57 +16,65 @@ using Response = HttpReply;
 void Register(WebGameService& service, const Request& req, Response& res) {
     SignedForm form;
     if (!service.ReadForm(req, res, {{"login", 31}, {"password", 31}, {"name", 31}}, form)) return;
-    if (!service.WithinRate(req, res, "registrations_per_address", req.clientAddress,
+    if (!service.WithinRate(req, res, "registrations_per_address", req.network,
                             service.limits().registrationsPerAddressPerMinute)) {
         return;
     }
     const std::string& login = form.Get("login");
-    if (!IsValidLogin(login) || !IsValidName(form.Get("name"))) {
+    // The game registers with the login as the display name; any other name could pass a
+    // player off as someone else. A new login must also not read as another one.
+    if (!IsValidLogin(login) || form.Get("name") != login || !IsRegistrableLogin(login)) {
         return WebGameService::ReplyCode(res, kReplyInvalidValue);
     }
+    const std::string skeleton = LoginSkeleton(login);
+    if (skeleton.empty()) return WebGameService::ReplyCode(res, kReplyStoreFailed);
     // Every account shares the game's one password; any other is not our client.
     if (form.Get("password") != service.accountPassword()) {
         return WebGameService::ReplyCode(res, kReplyNotSignedIn);
     }
     std::string record = MakePasswordRecord(form.Get("password"));
     if (record.empty()) return WebGameService::ReplyCode(res, kReplyStoreFailed);
-    StoreStatus status = service.store().CreateAccount(login, form.Get("name"), record);
+    StoreStatus status = service.store().CreateAccount(login, login, record, skeleton);
     if (status == StoreStatus::Exists) return WebGameService::ReplyCode(res, kReplyExists);
     Account account;
     if (status != StoreStatus::Ok ||
         service.store().FindAccount(login, account) != StoreStatus::Ok) {
         return WebGameService::ReplyCode(res, kReplyStoreFailed);
     }
-    if (service.StartSession(account, res)) WebGameService::ReplyCode(res, kReplyOk);
+    if (service.StartSession(req, account, res)) WebGameService::ReplyCode(res, kReplyOk);
 }
 
 void Login(WebGameService& service, const Request& req, Response& res) {
     SignedForm form;
     if (!service.ReadForm(req, res, {{"login", 31}, {"password", 31}}, form)) return;
-    if (!service.WithinRate(req, res, "sign_ins_per_address", req.clientAddress,
+    if (!service.WithinRate(req, res, "sign_ins_per_address", req.network,
                             service.limits().signInsPerAddressPerMinute)) {
         return;
     }
     const std::string& login = form.Get("login");
     if (!IsValidLogin(login)) return WebGameService::ReplyCode(res, kReplyInvalidValue);
-    // Guessing is bounded per login, whichever addresses the guesses come from.
-    const std::string failuresKey = std::string("sign_in_failures\n") + login;
-    int allowedFailures = service.limits().signInFailuresPerLoginPerMinute;
-    if (service.rates().Exhausted(failuresKey, allowedFailures)) {
-        return service.RefuseByLimit(req, res, "sign_in_failures_per_login");
-    }
     Account account;
     StoreStatus status = service.store().FindAccount(login, account);
-    if (status == StoreStatus::NotFound) {
-        service.rates().Count(failuresKey);
-        return WebGameService::ReplyCode(res, kReplyNoSuchPlayer);
+    if (status == StoreStatus::Failed) return WebGameService::ReplyCode(res, kReplyStoreFailed);
+    // The right password is never refused by the failure counts, so nobody can keep a player
+    // out by guessing at that player's login.
+    bool known = status == StoreStatus::Ok;
+    if (known && PasswordMatches(account.passwordRecord, form.Get("password"))) {
+        if (service.StartSession(req, account, res)) WebGameService::ReplyCode(res, kReplyOk);
+        return;
     }
-    if (status != StoreStatus::Ok) return WebGameService::ReplyCode(res, kReplyStoreFailed);
-    if (!PasswordMatches(account.passwordRecord, form.Get("password"))) {
-        service.rates().Count(failuresKey);
-        return WebGameService::ReplyCode(res, kReplyNotSignedIn);
-    }
-    if (service.StartSession(account, res)) WebGameService::ReplyCode(res, kReplyOk);
+    // Failures count per address, and wrong passwords also per login from any address. An
+    // unknown login counts only against the address, so no name is locked before it exists.
+    const ServiceLimits& limits = service.limits();
+    bool addressWithin =
+        service.rates().Allow(std::string("sign_in_failures_per_address\n") + req.network,
+                              limits.signInFailuresPerAddressPerMinute);
+    bool loginWithin =
+        !known || service.rates().Allow(std::string("sign_in_failures_per_login\n") + login,
+                                        limits.signInFailuresPerLoginPerMinute);
+    if (!addressWithin) return service.RefuseByLimit(req, res, "sign_in_failures_per_address");
+    if (!loginWithin) return service.RefuseByLimit(req, res, "sign_in_failures_per_login");
+    WebGameService::ReplyCode(res, known ? kReplyNotSignedIn : kReplyNoSuchPlayer);
 }
 
 void Logout(WebGameService& service, const Request& req, Response& res) {

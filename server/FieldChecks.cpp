@@ -59,8 +59,9 @@ bool IsValidUtf8(const std::string& text) {
 
 namespace {
 
-bool HasControlCharacter(const std::string& text) {
+bool HasControlCharacter(const std::string& text, bool layoutAllowed = false) {
     for (char c : text) {
+        if (layoutAllowed && (c == '\n' || c == '\r' || c == '\t')) continue;
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
     }
     return false;
@@ -100,4 +101,8 @@ bool IsValidCheerTime(const std::string& text) {
 
 bool IsValidText(const std::string& text, size_t maxBytes) {
     return text.size() <= maxBytes && !HasControlCharacter(text) && IsValidUtf8(text);
+}
+
+bool IsValidMessage(const std::string& text, size_t maxBytes) {
+    return text.size() <= maxBytes && !HasControlCharacter(text, true) && IsValidUtf8(text);
 }

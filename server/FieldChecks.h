@@ -19,3 +19,6 @@ bool IsValidCheerTime(const std::string& text);
 // At most `maxBytes` of UTF-8 without control characters; may be empty (the game's reply box
 // can send an empty message).
 bool IsValidText(const std::string& text, size_t maxBytes);
+// A chat message: as IsValidText, but line breaks and tabs are taken, since the game's message
+// box holds several lines.
+bool IsValidMessage(const std::string& text, size_t maxBytes);

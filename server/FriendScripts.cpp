@@ -1,5 +1,7 @@
 #include "server/FriendScripts.h"
 
+#include <ctime>
+
 #include "server/FieldChecks.h"
 #include "server/JsonReply.h"
 #include "server/ReplyCode.h"
@@ -73,7 +75,10 @@ void ListWaiting(WebGameService& service, const Request& req, Response& res) {
     Account player;
     if (!service.Authenticate(req, res, player)) return;
     std::vector<std::string> logins;
-    if (service.store().PendingRequests(player.id, logins) != StoreStatus::Ok) {
+    // Newest first and no more than a player may have waiting: a real friend's request is
+    // never buried under old ones.
+    if (service.store().PendingRequests(player.id, service.limits().waitingFriendRequestsPerPlayer,
+                                        logins) != StoreStatus::Ok) {
         return WebGameService::ReplyCode(res, kReplyStoreFailed);
     }
     Json::Value body(Json::objectValue);
@@ -98,7 +103,7 @@ void AddFriend(WebGameService& service, const Request& req, Response& res) {
         return;
     }
     StoreStatus status = service.store().FileFriendRequest(
-        player.id, other.id, service.limits().pendingFriendRequestsPerPlayer);
+        player.id, other.id, service.friendRequestBounds(), time(nullptr));
     // What the player asked for is already so: a request waiting, or a friend made.
     if (status == StoreStatus::Exists) status = StoreStatus::Ok;
     if (status == StoreStatus::LimitReached) {
@@ -117,7 +122,7 @@ void AnswerRequest(WebGameService& service, const Request& req, Response& res) {
     const std::string& action = form.Get("action");
     if (action != "0" && action != "1") return WebGameService::ReplyCode(res, kReplyInvalidValue);
     StoreStatus status =
-        service.store().AnswerFriendRequest(player.id, requester.id, action == "1");
+        service.store().AnswerFriendRequest(player.id, requester.id, action == "1", time(nullptr));
     WebGameService::ReplyCode(res, CodeOf(status));
 }
 

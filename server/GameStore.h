@@ -52,6 +52,20 @@ struct ChatMessage {
     std::string text;
 };
 
+// What the store keeps of chat for one player at most; the service passes its limits.
+struct ChatBounds {
+    bool friendsOnly = true;            // see QueueMessage
+    int waitingPerPlayer = 200;         // the oldest waiting messages beyond it go
+    int64_t lifetimeSeconds = 2592000;  // waiting longer (30 days), a message is gone
+};
+
+// What the store keeps of friend requests at most.
+struct FriendRequestBounds {
+    int pendingPerRequester = 50;         // filed by one player and not yet answered
+    int waitingPerPlayer = 100;           // filed to one player; the oldest beyond it go
+    int64_t refusedWaitSeconds = 259200;  // a refused requester may ask again after this
+};
+
 // One player's review state of one word of a word book (CardBatch.h has its wire form).
 struct StoredCard {
     std::string book;  // [a-z0-9_]{1,32}
@@ -74,16 +88,25 @@ class GameStore {
 public:
     virtual ~GameStore() = default;
 
+    // Exists when the login, or another login with the same non-empty `skeleton` (see
+    // LoginSpelling.h), is taken.
     virtual StoreStatus CreateAccount(const std::string& login, const std::string& name,
-                                      const std::string& passwordRecord) = 0;
+                                      const std::string& passwordRecord,
+                                      const std::string& skeleton) = 0;
     virtual StoreStatus FindAccount(const std::string& login, Account& out) = 0;
 
     // Sessions are kept by the digest of their token; `now` and `expires` are Unix seconds.
-    // Ok when a trivial query answers: what a health check asks.
+    // Ok when a trivial query answers and the store can make writes last: what a health
+    // check asks.
     virtual StoreStatus Ping() = 0;
+    // Whether a write this thread made since the last call was acknowledged by the database
+    // but may not last (the disk failed to sync it); clears the note. The service then
+    // answers that request as failed, whatever the write's own result said.
+    virtual bool TakeUnsyncedWrite() { return false; }
 
-    // Opening a session ends the account's oldest ones beyond `keepPerAccount` live
-    // sessions, and drops some sessions past their end.
+    // Opening a session ends the account's least recently used ones beyond `keepPerAccount`
+    // live sessions, and drops some sessions past their end. SessionAccount notes a session's
+    // use, to the minute.
     virtual StoreStatus CreateSession(const std::string& tokenDigest, int64_t accountId,
                                       int64_t expires, int keepPerAccount) = 0;
     virtual StoreStatus SessionAccount(const std::string& tokenDigest, int64_t now,
@@ -94,28 +117,39 @@ public:
     virtual StoreStatus SetValue(int64_t accountId, const std::string& text) = 0;
     virtual StoreStatus GetValue(int64_t accountId, StoredValue& out) = 0;
 
-    // Keeps the better of the stored and the given score.
+    // Keeps the better of the stored and the given score: Ok when the stored one rose,
+    // Exists when it was as good already.
     virtual StoreStatus SubmitScore(int64_t accountId, int32_t score) = 0;
     // Best first; ties go to whoever reached the score first.
     virtual StoreStatus Ranking(int limit, std::vector<RankEntry>& out) = 0;
 
     // Exists when the two are friends already or the request is already filed;
-    // LimitReached when `fromId` has `maxPending` requests waiting already.
-    virtual StoreStatus FileFriendRequest(int64_t fromId, int64_t toId, int maxPending) = 0;
-    virtual StoreStatus PendingRequests(int64_t toId, std::vector<std::string>& fromLogins) = 0;
-    // NotFound when `fromId` has no request waiting for `toId`; accepting makes both friends.
-    virtual StoreStatus AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept) = 0;
+    // LimitReached when `fromId` has its bound of requests waiting already; Ok and nothing
+    // filed when `toId` refused `fromId` within the refusal wait. `now` is Unix seconds.
+    virtual StoreStatus FileFriendRequest(int64_t fromId, int64_t toId,
+                                          const FriendRequestBounds& bounds, int64_t now) = 0;
+    // The requests waiting for `toId`, newest first, at most `limit`.
+    virtual StoreStatus PendingRequests(int64_t toId, int limit,
+                                        std::vector<std::string>& fromLogins) = 0;
+    // NotFound when `fromId` has no request waiting for `toId`; accepting makes both friends,
+    // refusing notes the time (`now`, Unix seconds) for the refusal wait.
+    virtual StoreStatus AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept,
+                                            int64_t now) = 0;
     virtual StoreStatus Friends(int64_t accountId, std::vector<FriendEntry>& out) = 0;
     // NotFound when the two are not friends.
     virtual StoreStatus SetCheerTime(int64_t accountId, int64_t friendId,
                                      const std::string& time) = 0;
 
-    // With `friendsOnly`, NotFound and nothing queued when the two are not friends.
+    // With `bounds.friendsOnly`, NotFound and nothing queued when the two are neither friends
+    // nor on the two sides of a waiting friend request. Queuing drops the receiver's oldest
+    // messages beyond the bound, and some messages of anyone's past their lifetime; `now` is
+    // Unix seconds.
     virtual StoreStatus QueueMessage(int64_t fromId, int64_t toId, const std::string& text,
-                                     bool friendsOnly) = 0;
-    // The oldest messages waiting for `toId`, at most `limit`; they stay queued until
-    // DropMessagesUpTo removes them.
-    virtual StoreStatus PeekMessages(int64_t toId, int limit, std::vector<ChatMessage>& out) = 0;
+                                     const ChatBounds& bounds, int64_t now) = 0;
+    // The oldest messages waiting for `toId` that were queued at `notBefore` or later, at
+    // most `limit`; they stay queued until DropMessagesUpTo removes them.
+    virtual StoreStatus PeekMessages(int64_t toId, int limit, int64_t notBefore,
+                                     std::vector<ChatMessage>& out) = 0;
     virtual StoreStatus DropMessagesUpTo(int64_t toId, int64_t lastId) = 0;
 
     // The word book the player chose; empty when none was stored.

@@ -15,6 +15,15 @@ struct HttpRequest {
     std::string body;
     // The client's address: the TCP peer, or the "X-Real-IP" a trusted proxy passed on.
     std::string clientAddress;
+    // True when the TCP peer is this machine or a trusted proxy and the request names no other
+    // client: the operator's own requests, which may see more (the instance's name).
+    bool fromOperator = false;
+    // True when a trusted proxy says the client reached it over TLS ("X-Forwarded-Proto:
+    // https"): the session cookie is then marked Secure.
+    bool overTls = false;
+    // Its network, what the per-address limits count: an IPv4 address itself, an IPv6
+    // address's prefix (a /64 unless set otherwise), as one user holds a whole /64.
+    std::string network;
 
     // The first header of that name (compared without case), or empty.
     std::string get_header_value(const std::string& name) const;

@@ -13,7 +13,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <iterator>
+#include <list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -28,6 +31,9 @@ namespace {
 
 // Header bytes the read buffer may hold beyond the caps: a pipelined request's beginning.
 const size_t kBufferSlack = 4096;
+// At a stop, how long a connection waiting for its next request stays open for one that a
+// client sent as the stop began.
+const auto kStopLinger = std::chrono::milliseconds(300);
 
 }  // namespace
 
@@ -39,6 +45,27 @@ std::string CanonicalAddress(const std::string& text) {
         return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string();
     }
     return address.to_string();
+}
+
+namespace {
+
+bool IsLoopback(const std::string& address) {
+    boost::system::error_code ec;
+    asio::ip::address parsed = asio::ip::make_address(address, ec);
+    return !ec && parsed.is_loopback();
+}
+
+}  // namespace
+
+std::string NetworkOf(const std::string& address, int ipv6PrefixBits) {
+    boost::system::error_code ec;
+    asio::ip::address parsed = asio::ip::make_address(address, ec);
+    if (ec || !parsed.is_v6() || ipv6PrefixBits >= 128) return address;
+    asio::ip::address_v6::bytes_type bytes = parsed.to_v6().to_bytes();
+    for (size_t bit = static_cast<size_t>(std::max(ipv6PrefixBits, 0)); bit < 128; ++bit) {
+        bytes[bit / 8] = static_cast<unsigned char>(bytes[bit / 8] & ~(0x80u >> (bit % 8)));
+    }
+    return asio::ip::make_address_v6(bytes).to_string() + "/" + std::to_string(ipv6PrefixBits);
 }
 
 std::string ClientAddress(const std::string& peer, const std::string& realIpHeader,
@@ -99,6 +126,61 @@ private:
     std::mutex mutex_;
     size_t total_ = 0;
     std::map<std::string, size_t> perAddress_;
+
+public:
+    size_t open() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return total_;
+    }
+};
+
+// A kept-alive connection waiting for its next request, which the acceptor may close to make
+// room at the total cap.
+class Reclaimable {
+public:
+    virtual ~Reclaimable() = default;
+    // Closes the connection if it is still waiting (called on the acceptor's thread).
+    virtual void Reclaim() = 0;
+    // At a stop: a request may already be on its way, so the connection waits a moment more
+    // for it (answered with "Connection: close"), then closes.
+    virtual void Drain() = 0;
+    // On the idle list; read and written under IdleConnections' lock only.
+    bool idleListed = false;
+};
+
+// The idle kept-alive connections, the longest idle first. An entry is removed by its
+// connection when its next request begins, or taken by the acceptor.
+class IdleConnections {
+public:
+    using Entry = std::list<std::weak_ptr<Reclaimable>>::iterator;
+
+    Entry Add(const std::shared_ptr<Reclaimable>& connection) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        connection->idleListed = true;
+        return idle_.insert(idle_.end(), connection);
+    }
+    void Remove(Reclaimable& connection, Entry entry) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (connection.idleListed) idle_.erase(entry);
+        connection.idleListed = false;
+    }
+    // The longest idle connection, taken off the list; null when none.
+    std::shared_ptr<Reclaimable> TakeOldest() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        while (!idle_.empty()) {
+            std::shared_ptr<Reclaimable> oldest = idle_.front().lock();
+            idle_.pop_front();
+            if (oldest) {
+                oldest->idleListed = false;
+                return oldest;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    std::mutex mutex_;
+    std::list<std::weak_ptr<Reclaimable>> idle_;
 };
 
 class HttpServer::Impl {
@@ -140,9 +222,13 @@ public:
     // Before the contexts: connections still queued in them when the server stops give their
     // slot back as the contexts are destroyed.
     ConnectionCount connections;
+    IdleConnections idle;
     // The first also runs the acceptor; accepted connections go to each in turn.
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     size_t nextContext = 0;  // used only by the acceptor's handler
+    size_t reclaiming = 0;   // idle connections closed to make room and maybe still open
+    // Set once a stop began: no connection is kept alive past its current request.
+    std::atomic<bool> stopping{false};
     tcp::acceptor acceptor;
     asio::steady_timer retryTimer;
     // After the contexts: requests still queued here hold connections of theirs.
@@ -157,7 +243,7 @@ using Reply = http::response<http::string_body>;
 using SharedReply = http::response<http::buffer_body>;
 
 // One client connection: reads a request, answers it, and goes on while it is kept alive.
-class Connection : public std::enable_shared_from_this<Connection> {
+class Connection : public Reclaimable, public std::enable_shared_from_this<Connection> {
 public:
     Connection(HttpServer::Impl& server, tcp::socket socket, std::string peer,
                std::unique_ptr<ConnectionCount::Slot> slot)
@@ -167,8 +253,31 @@ public:
           peer_(std::move(peer)),
           slot_(std::move(slot)) {}
 
-    void Start() { ReadRequest(); }
+    // A new connection waits for its first request as a kept-alive one for its next (it may be
+    // closed to make room, or at a stop), within the request deadline from connecting.
+    void Start() {
+        if (server_.stopping) return Close();
+        stream_.expires_after(std::chrono::milliseconds(limits().requestDeadlineMs));
+        AwaitBytes(false);
+    }
     beast::tcp_stream::executor_type executor() { return stream_.get_executor(); }
+
+    void Drain() override {
+        asio::post(stream_.get_executor(), [self = shared_from_this()] {
+            if (!self->waitingIdle_) return;
+            self->linger_.expires_after(kStopLinger);
+            self->linger_.async_wait([self](beast::error_code) {
+                if (self->waitingIdle_) self->Close();
+            });
+        });
+    }
+
+    void Reclaim() override {
+        asio::post(stream_.get_executor(), [self = shared_from_this()] {
+            // Its next request may have begun meanwhile: that one is served.
+            if (self->waitingIdle_) self->Close();
+        });
+    }
 
 private:
     const HttpServerLimits& limits() const { return server_.limits; }
@@ -184,17 +293,27 @@ private:
     // Between requests a connection may sit idle for a while; the deadline for the request
     // itself starts with its first byte.
     void AwaitNextRequest() {
-        if (buffer_.size() > 0) return ReadRequest();
+        if (buffer_.size() > 0) return ReadRequest(true);
+        if (server_.stopping) return Close();
         stream_.expires_after(std::chrono::milliseconds(limits().idleTimeoutMs));
-        stream_.async_read_some(buffer_.prepare(512),
-                                [self = shared_from_this()](beast::error_code ec, size_t bytes) {
-                                    if (ec) return self->Close();
-                                    self->buffer_.commit(bytes);
-                                    self->ReadRequest();
-                                });
+        AwaitBytes(true);
     }
 
-    void ReadRequest() {
+    // Waits, on the idle list, for the first bytes of a request.
+    void AwaitBytes(bool restartDeadline) {
+        waitingIdle_ = true;
+        idleEntry_ = server_.idle.Add(shared_from_this());
+        stream_.async_read_some(buffer_.prepare(512), [self = shared_from_this(), restartDeadline](
+                                                          beast::error_code ec, size_t bytes) {
+            self->waitingIdle_ = false;
+            self->server_.idle.Remove(*self, self->idleEntry_);
+            if (ec) return self->Close();
+            self->buffer_.commit(bytes);
+            self->ReadRequest(restartDeadline);
+        });
+    }
+
+    void ReadRequest(bool restartDeadline) {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(limits().headerBytes));
         // The parser weighs a stated length as soon as the header ends, before OnHeader
@@ -205,7 +324,9 @@ private:
         // Back to the usual cap after a batch; the batch's memory goes with it.
         buffer_.max_size(std::max(BufferBytes(limits().bodyBytes), buffer_.size()));
         if (buffer_.capacity() > BufferBytes(limits().bodyBytes)) buffer_.shrink_to_fit();
-        stream_.expires_after(std::chrono::milliseconds(limits().requestDeadlineMs));
+        if (restartDeadline) {
+            stream_.expires_after(std::chrono::milliseconds(limits().requestDeadlineMs));
+        }
         http::async_read_header(
             stream_, buffer_, *parser_,
             [self = shared_from_this()](beast::error_code ec, size_t) { self->OnHeader(ec); });
@@ -215,6 +336,15 @@ private:
         if (ec) return Refuse(ec);
         const Request& request = parser_->get();
         if (request.method() == http::verb::unknown) return Answer(501, "unknown method");
+        // A body whose end is not a final chunked coding could be read as no body and then
+        // served as a request of its own; nginx refuses both, a front that passes them on
+        // must not get them served.
+        if (request.version() >= 11 && request.find(http::field::host) == request.end()) {
+            return Answer(400, "missing host");
+        }
+        if (request.find(http::field::transfer_encoding) != request.end() && !parser_->chunked()) {
+            return Answer(400, "unsupported transfer encoding");
+        }
         bool batch = TakesBatch(request.target());
         size_t bodyCap = batch ? limits().batchBodyBytes : limits().bodyBytes;
         boost::optional<std::uint64_t> stated = parser_->content_length();
@@ -293,6 +423,10 @@ private:
         in->body = std::move(request.body());
         in->clientAddress =
             ClientAddress(peer_, in->get_header_value("X-Real-IP"), server_.trustedProxies);
+        in->network = NetworkOf(in->clientAddress, limits().ipv6PrefixBits);
+        const bool trustedPeer = server_.IsTrustedProxy(peer_);
+        in->fromOperator = (trustedPeer || IsLoopback(peer_)) && in->clientAddress == peer_;
+        in->overTls = trustedPeer && beast::iequals(request["X-Forwarded-Proto"], "https");
         if (server_.aside && server_.mayWait(*in)) {
             // Nothing reads or writes this connection meanwhile: it waits for the reply.
             return asio::post(*server_.aside, [self = shared_from_this(), in] {
@@ -316,7 +450,7 @@ private:
             sharedBody_ = std::move(out.sharedBody);
             sharedReply_ = {};
             StartReply(sharedReply_, out, request);
-            sharedReply_.keep_alive(request.keep_alive());
+            sharedReply_.keep_alive(request.keep_alive() && !server_.stopping);
             sharedReply_.content_length(sharedBody_->size());
             sharedReply_.body().data = head ? nullptr : const_cast<char*>(sharedBody_->data());
             sharedReply_.body().size = head ? 0 : sharedBody_->size();
@@ -326,7 +460,7 @@ private:
         reply_ = {};
         StartReply(reply_, out, request);
         reply_.body() = std::move(out.body);
-        reply_.keep_alive(request.keep_alive());
+        reply_.keep_alive(request.keep_alive() && !server_.stopping);
         reply_.prepare_payload();
         if (head) reply_.body().clear();
         Write(reply_);
@@ -368,11 +502,15 @@ private:
     std::shared_ptr<const std::string> sharedBody_;  // the bytes sharedReply_ points into
     std::string peer_;
     std::unique_ptr<ConnectionCount::Slot> slot_;
+    bool waitingIdle_ = false;  // on the connection's own thread
+    asio::steady_timer linger_{stream_.get_executor()};
+    IdleConnections::Entry idleEntry_;
 };
 
 }  // namespace
 
 void HttpServer::Impl::Accept() {
+    if (stopping) return;
     asio::io_context& target = *contexts[nextContext];
     nextContext = (nextContext + 1) % contexts.size();
     acceptor.async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
@@ -387,10 +525,23 @@ void HttpServer::Impl::Accept() {
         tcp::endpoint remote = socket.remote_endpoint(peerError);
         if (!peerError) {
             std::string peer = CanonicalAddress(remote.address().to_string());
+            std::string network = NetworkOf(peer, limits.ipv6PrefixBits);
             const char* limit = nullptr;
             std::unique_ptr<ConnectionCount::Slot> slot =
-                connections.Take(peer, limits.connections, limits.connectionsPerAddress,
+                connections.Take(network, limits.connections, limits.connectionsPerAddress,
                                  !IsTrustedProxy(peer), limit);
+            if (!slot && std::strcmp(limit, "connections") == 0) {
+                // At the cap the longest idle kept-alive connection makes room: its slot comes
+                // back once it has closed, so the total is over by as many as are closing.
+                if (std::shared_ptr<Reclaimable> oldest = idle.TakeOldest()) {
+                    oldest->Reclaim();
+                    slot = connections.Take(network, limits.connections + ++reclaiming,
+                                            limits.connectionsPerAddress, !IsTrustedProxy(peer),
+                                            limit);
+                }
+            } else if (slot) {
+                reclaiming = 0;  // below the cap again: every closing one has closed
+            }
             if (slot) {
                 socket.set_option(tcp::no_delay(true), peerError);
                 auto connection =
@@ -458,8 +609,27 @@ void HttpServer::Run(int threads) {
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> busy;
     for (auto& context : contexts) busy.push_back(asio::make_work_guard(*context));
     asio::signal_set stopSignals(*contexts.front(), SIGINT, SIGTERM);
-    stopSignals.async_wait([&contexts](beast::error_code, int) {
-        for (auto& context : contexts) context->stop();
+    asio::steady_timer drained(*contexts.front());
+    const auto giveUp = std::make_shared<std::chrono::steady_clock::time_point>();
+    std::function<void()> awaitDrain = [&] {
+        if (impl_->connections.open() == 0 || std::chrono::steady_clock::now() >= *giveUp) {
+            for (auto& context : contexts) context->stop();
+            return;
+        }
+        drained.expires_after(std::chrono::milliseconds(10));
+        drained.async_wait([&](beast::error_code) { awaitDrain(); });
+    };
+    stopSignals.async_wait([&](beast::error_code, int) {
+        // No new connection; those waiting for a request go; those in the middle of one are
+        // answered and then closed.
+        *giveUp =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(impl_->limits.stopGraceMs);
+        impl_->stopping = true;
+        beast::error_code ignored;
+        impl_->acceptor.close(ignored);
+        impl_->retryTimer.cancel();
+        while (std::shared_ptr<Reclaimable> waiting = impl_->idle.TakeOldest()) waiting->Drain();
+        awaitDrain();
     });
     impl_->Accept();
     std::vector<std::thread> workers;

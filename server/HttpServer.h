@@ -2,8 +2,8 @@
 // HttpServer: the service's HTTP/1.1 front, event-driven on a few threads, so that slow or
 // idle clients hold a socket each and never a thread. It reads each request whole within a
 // deadline and within its header and body caps (whatever the transfer encoding), caps the
-// connections in total and per address, closes keep-alive connections left idle, and hands
-// every complete request to one dispatch function: on the I/O thread that read it, or on a
+// connections in total and per address (IPv6 per /64), closes keep-alive connections left idle, and
+// hands every complete request to one dispatch function: on the I/O thread that read it, or on a
 // pool of its own for requests that may wait on the database.
 
 #include <functional>
@@ -25,6 +25,8 @@ struct HttpServerLimits {
     size_t connections = 20000;
     size_t connectionsPerAddress = 500;  // trusted proxies are not counted against it
     int listenBacklog = 4096;
+    int ipv6PrefixBits = 64;  // IPv6 addresses count by this prefix (see NetworkOf)
+    int stopGraceMs = 10000;  // after SIGTERM, how long requests in flight may take to finish
 };
 
 class HttpServer {
@@ -51,7 +53,9 @@ public:
     // was read.
     void DispatchAside(MayWait mayWait, int threads);
     // Serves on `threads` threads (the caller's among them), each with connections of its
-    // own, until SIGINT or SIGTERM.
+    // own, until SIGINT or SIGTERM. Then it stops accepting, closes the connections waiting
+    // for a request, lets the requests in flight finish (each answered with "Connection:
+    // close") and returns once every connection has closed, or after stopGraceMs.
     void Run(int threads);
 
     class Impl;
@@ -63,6 +67,10 @@ private:
 // `text` as a canonical IP address (an IPv4-mapped IPv6 address as IPv4), or empty when it is
 // not an address.
 std::string CanonicalAddress(const std::string& text);
+
+// The network the per-address limits count `address` (canonical) by: an IPv4 address itself,
+// an IPv6 address as its first `ipv6PrefixBits` bits ("2001:db8::/64").
+std::string NetworkOf(const std::string& address, int ipv6PrefixBits);
 
 // The client address of a request from `peer`: the "X-Real-IP" header's address when `peer`
 // is one of `trustedProxies` and the header holds a well-formed address, else `peer`.

@@ -55,6 +55,29 @@ const char kSchema[] =
     "  PRIMARY KEY(account_id, book, word));"
     "CREATE INDEX IF NOT EXISTS cards_changed ON cards(account_id, changed);";
 
+// The bounds on what is kept, added to a database of any age: when each message was queued
+// (those queued before count from the column's making), and which requester a player refused
+// when.
+std::string BoundsSchema() {
+    return "ALTER TABLE messages ADD COLUMN IF NOT EXISTS sent BIGINT NOT NULL DEFAULT " +
+           std::to_string(static_cast<int64_t>(time(nullptr))) +
+           ";"
+           "CREATE TABLE IF NOT EXISTS friend_refusals ("
+           "  from_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+           "  to_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+           "  refused_at BIGINT NOT NULL, PRIMARY KEY(from_id, to_id));"
+           "CREATE INDEX IF NOT EXISTS friend_refusals_at ON friend_refusals(refused_at);"
+           // Sessions opened before the column existed count as used least recently.
+           "ALTER TABLE sessions ADD COLUMN IF NOT EXISTS used BIGINT NOT NULL DEFAULT 0;"
+           // Accounts made before the column existed have none, and are told apart by login
+           // only.
+           "ALTER TABLE accounts ADD COLUMN IF NOT EXISTS skeleton TEXT;"
+           "CREATE UNIQUE INDEX IF NOT EXISTS accounts_skeleton ON accounts(skeleton);";
+}
+// Past their lifetime, messages (and refusals past their wait) are dropped a few at a time
+// with each new one, from the oldest: a short index range every time.
+const int kExpiredBatch = 4;
+
 const char kUniqueViolation[] = "23505";
 
 StoreStatus RowsStatus(const PgResult& result) {
@@ -81,8 +104,13 @@ bool PostgresStore::CreateSchema(std::string& error) {
     PgResult begin = conn->Command("BEGIN");
     PgResult lock = conn->Command(kSchemaLock);
     PgResult schema = conn->Command(kSchema);
-    if (!begin.ok() || !lock.ok() || !schema.ok()) {
-        error = (!begin.ok() ? begin : !lock.ok() ? lock : schema).errorMessage();
+    PgResult bounds = schema.ok() ? conn->Command(BoundsSchema().c_str()) : PgResult();
+    if (!begin.ok() || !lock.ok() || !schema.ok() || !bounds.ok()) {
+        error = (!begin.ok()    ? begin
+                 : !lock.ok()   ? lock
+                 : !schema.ok() ? schema
+                                : bounds)
+                    .errorMessage();
         conn->Command("ROLLBACK");
         return false;
     }
@@ -102,10 +130,14 @@ StoreStatus PostgresStore::Change(const char* sql, const std::vector<PgParam>& p
 }
 
 StoreStatus PostgresStore::CreateAccount(const std::string& login, const std::string& name,
-                                         const std::string& passwordRecord) {
+                                         const std::string& passwordRecord,
+                                         const std::string& skeleton) {
+    // The skeleton's unique index refuses a look-alike as the login's refuses the same login.
     PgResult result =
-        Run("INSERT INTO accounts(login, name, password) VALUES($1, $2, $3)",
-            {PgParam::Text(login), PgParam::Bytes(name), PgParam::Text(passwordRecord)});
+        Run("INSERT INTO accounts(login, name, password, skeleton)"
+            " VALUES($1, $2, $3, NULLIF($4, ''))",
+            {PgParam::Text(login), PgParam::Bytes(name), PgParam::Text(passwordRecord),
+             PgParam::Text(skeleton)});
     if (result.ok()) return StoreStatus::Ok;
     return result.sqlState() == kUniqueViolation ? StoreStatus::Exists : StoreStatus::Failed;
 }
@@ -130,25 +162,30 @@ StoreStatus PostgresStore::Ping() {
 StoreStatus PostgresStore::CreateSession(const std::string& tokenDigest, int64_t accountId,
                                          int64_t expires, int keepPerAccount) {
     // One statement: a few sessions past their end go (through the expiry index, never a
-    // scan), and so do the account's oldest beyond the newest keepPerAccount - 1.
+    // scan), and so do the account's least recently used beyond keepPerAccount - 1.
     PgResult result =
         Run("WITH expired AS (DELETE FROM sessions WHERE token IN"
             "   (SELECT token FROM sessions WHERE expires <= $4 LIMIT 100)),"
             " surplus AS (DELETE FROM sessions WHERE token IN"
             "   (SELECT token FROM sessions WHERE account_id = $2"
-            "    ORDER BY expires DESC, made DESC OFFSET $5))"
-            " INSERT INTO sessions(token, account_id, expires) VALUES($1, $2, $3)",
+            "    ORDER BY used DESC, made DESC OFFSET $5))"
+            " INSERT INTO sessions(token, account_id, expires, used) VALUES($1, $2, $3, $6)",
             {PgParam::Text(tokenDigest), PgParam::Int(accountId), PgParam::Int(expires),
-             PgParam::Int(expires - kSessionLifetimeSeconds), PgParam::Int(keepPerAccount - 1)});
+             PgParam::Int(expires - kSessionLifetimeSeconds), PgParam::Int(keepPerAccount - 1),
+             PgParam::Int(expires - kSessionLifetimeSeconds - kSessionUseResolutionSeconds)});
     return result.ok() ? StoreStatus::Ok : StoreStatus::Failed;
 }
 
 StoreStatus PostgresStore::SessionAccount(const std::string& tokenDigest, int64_t now,
                                           Account& out) {
+    // The use is written at most once a minute a session.
     PgResult result =
-        Run("SELECT a.id, a.login, a.name, a.avatar FROM sessions s"
+        Run("WITH used AS (UPDATE sessions SET used = $2"
+            "   WHERE token = $1 AND expires > $2 AND used < $3)"
+            " SELECT a.id, a.login, a.name, a.avatar FROM sessions s"
             " JOIN accounts a ON a.id = s.account_id WHERE s.token = $1 AND s.expires > $2",
-            {PgParam::Text(tokenDigest), PgParam::Int(now)});
+            {PgParam::Text(tokenDigest), PgParam::Int(now),
+             PgParam::Int(now - kSessionUseResolutionSeconds)});
     if (!result.ok()) return StoreStatus::Failed;
     if (result.rows() == 0) return StoreStatus::NotFound;
     out.id = result.Int(0, 0);
@@ -190,7 +227,8 @@ StoreStatus PostgresStore::SubmitScore(int64_t accountId, int32_t score) {
         Run("UPDATE accounts SET score = $1, score_order = nextval('score_order')"
             " WHERE id = $2 AND (score IS NULL OR score < $1)",
             {PgParam::Int(score), PgParam::Int(accountId)});
-    return result.ok() ? StoreStatus::Ok : StoreStatus::Failed;
+    if (!result.ok()) return StoreStatus::Failed;
+    return result.affected() > 0 ? StoreStatus::Ok : StoreStatus::Exists;
 }
 
 StoreStatus PostgresStore::Ranking(int limit, std::vector<RankEntry>& out) {
@@ -210,35 +248,58 @@ StoreStatus PostgresStore::Ranking(int limit, std::vector<RankEntry>& out) {
     return StoreStatus::Ok;
 }
 
-StoreStatus PostgresStore::FileFriendRequest(int64_t fromId, int64_t toId, int maxPending) {
+StoreStatus PostgresStore::FileFriendRequest(int64_t fromId, int64_t toId,
+                                             const FriendRequestBounds& bounds, int64_t now) {
+    // One statement: the checks, the request, the receiver's oldest beyond its bound (counted
+    // in the statement's snapshot, which the new request is not in yet) and a few refusals
+    // past their wait.
     PgResult result = Run(
         "WITH state AS (SELECT"
         "   EXISTS (SELECT 1 FROM friendships WHERE account_id = $1 AND friend_id = $2) OR"
         "   EXISTS (SELECT 1 FROM friend_requests WHERE from_id = $1 AND to_id = $2) AS already,"
-        "   (SELECT count(*) FROM friend_requests WHERE from_id = $1) AS pending),"
-        " filed AS (INSERT INTO friend_requests(from_id, to_id) SELECT $1, $2 FROM state"
-        "   WHERE NOT already AND pending < $3 ON CONFLICT DO NOTHING RETURNING 1)"
-        " SELECT (SELECT already FROM state)::int, (SELECT count(*) FROM filed)",
-        {PgParam::Int(fromId), PgParam::Int(toId), PgParam::Int(maxPending)});
+        "   (SELECT count(*) FROM friend_requests WHERE from_id = $1) AS pending,"
+        "   EXISTS (SELECT 1 FROM friend_refusals"
+        "     WHERE from_id = $1 AND to_id = $2 AND refused_at > $5) AS refused),"
+        " inserted AS (INSERT INTO friend_requests(from_id, to_id) SELECT $1, $2 FROM state"
+        "   WHERE NOT already AND NOT refused AND pending < $3 ON CONFLICT DO NOTHING"
+        "   RETURNING 1),"
+        " trimmed AS (DELETE FROM friend_requests WHERE to_id = $2"
+        "   AND EXISTS (SELECT 1 FROM inserted)"
+        "   AND filed <= (SELECT filed FROM friend_requests WHERE to_id = $2"
+        "     ORDER BY filed DESC LIMIT 1 OFFSET $4 - 1)),"
+        " forgotten AS (DELETE FROM friend_refusals WHERE (from_id, to_id) IN (SELECT from_id, "
+        "to_id"
+        "   FROM friend_refusals WHERE refused_at <= $5 LIMIT $6))"
+        " SELECT (SELECT already FROM state)::int, (SELECT count(*) FROM inserted),"
+        "   (SELECT refused FROM state)::int",
+        {PgParam::Int(fromId), PgParam::Int(toId), PgParam::Int(bounds.pendingPerRequester),
+         PgParam::Int(bounds.waitingPerPlayer), PgParam::Int(now - bounds.refusedWaitSeconds),
+         PgParam::Int(kExpiredBatch)});
     if (!result.ok() || result.rows() != 1) return StoreStatus::Failed;
     if (result.Int(0, 1) > 0) return StoreStatus::Ok;
-    return result.Int(0, 0) != 0 ? StoreStatus::Exists : StoreStatus::LimitReached;
+    if (result.Int(0, 0) != 0) return StoreStatus::Exists;
+    // Refused a short while ago: the requester is told nothing, and nothing waits.
+    if (result.Int(0, 2) != 0) return StoreStatus::Ok;
+    return StoreStatus::LimitReached;
 }
 
-StoreStatus PostgresStore::PendingRequests(int64_t toId, std::vector<std::string>& fromLogins) {
+StoreStatus PostgresStore::PendingRequests(int64_t toId, int limit,
+                                           std::vector<std::string>& fromLogins) {
     PgResult result =
         Run("SELECT a.login FROM friend_requests r JOIN accounts a ON a.id = r.from_id"
-            " WHERE r.to_id = $1 ORDER BY r.filed",
-            {PgParam::Int(toId)});
+            " WHERE r.to_id = $1 ORDER BY r.filed DESC LIMIT $2",
+            {PgParam::Int(toId), PgParam::Int(limit)});
     fromLogins.clear();
     if (!result.ok()) return StoreStatus::Failed;
     for (int row = 0; row < result.rows(); ++row) fromLogins.push_back(result.Text(row, 0));
     return StoreStatus::Ok;
 }
 
-StoreStatus PostgresStore::AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept) {
+StoreStatus PostgresStore::AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept,
+                                               int64_t now) {
     // One statement, so one round trip and atomic: the request goes; on acceptance so does a
-    // crossed request from this side, and the friendship is made both ways.
+    // crossed request from this side, and the friendship is made both ways; on refusal the
+    // time is noted.
     PgResult result = Run(
         "WITH answered AS (DELETE FROM friend_requests WHERE from_id = $2 AND to_id = $1"
         "   RETURNING 1),"
@@ -246,9 +307,13 @@ StoreStatus PostgresStore::AnswerFriendRequest(int64_t toId, int64_t fromId, boo
         "   AND $3 AND EXISTS (SELECT 1 FROM answered)),"
         " linked AS (INSERT INTO friendships(account_id, friend_id)"
         "   SELECT pair.a, pair.b FROM (VALUES ($1::bigint, $2::bigint), ($2, $1)) AS pair(a, b)"
-        "   WHERE $3 AND EXISTS (SELECT 1 FROM answered) ON CONFLICT DO NOTHING)"
+        "   WHERE $3 AND EXISTS (SELECT 1 FROM answered) ON CONFLICT DO NOTHING),"
+        " refused AS (INSERT INTO friend_refusals(from_id, to_id, refused_at)"
+        "   SELECT $2, $1, $4 WHERE NOT $3 AND EXISTS (SELECT 1 FROM answered)"
+        "   ON CONFLICT (from_id, to_id) DO UPDATE SET refused_at = excluded.refused_at)"
         " SELECT count(*) FROM answered",
-        {PgParam::Int(toId), PgParam::Int(fromId), PgParam::Text(accept ? "true" : "false")});
+        {PgParam::Int(toId), PgParam::Int(fromId), PgParam::Text(accept ? "true" : "false"),
+         PgParam::Int(now)});
     if (!result.ok() || result.rows() != 1) return StoreStatus::Failed;
     return result.Int(0, 0) > 0 ? StoreStatus::Ok : StoreStatus::NotFound;
 }
@@ -278,25 +343,43 @@ StoreStatus PostgresStore::SetCheerTime(int64_t accountId, int64_t friendId,
 }
 
 StoreStatus PostgresStore::QueueMessage(int64_t fromId, int64_t toId, const std::string& text,
-                                        bool friendsOnly) {
+                                        const ChatBounds& bounds, int64_t now) {
     // Messages to one receiver are numbered and committed in turn, under a lock held to the
     // end of the statement's transaction. Otherwise a lower number could commit after a
-    // reader fetched a higher one, and DropMessagesUpTo would remove it unread.
-    PgResult result = Run(
-        "WITH turn AS (SELECT pg_advisory_xact_lock(7310, ($1::bigint % 2147483647)::int))"
-        " INSERT INTO messages(to_id, from_id, text) SELECT $1::bigint, $2::bigint, $3 FROM turn"
-        " WHERE NOT $4 OR EXISTS"
-        "   (SELECT 1 FROM friendships WHERE account_id = $2 AND friend_id = $1)",
-        {PgParam::Int(toId), PgParam::Int(fromId), PgParam::Bytes(text),
-         PgParam::Text(friendsOnly ? "true" : "false")});
-    return RowsStatus(result);
+    // reader fetched a higher one, and DropMessagesUpTo would remove it unread. The same
+    // statement drops the receiver's oldest beyond its bound (counted in the statement's
+    // snapshot, which the new message is not in yet) and a few of the oldest anyone has that
+    // are past their lifetime.
+    PgResult result =
+        Run("WITH turn AS (SELECT pg_advisory_xact_lock(7310, ($1::bigint % 2147483647)::int)),"
+            " queued AS (INSERT INTO messages(to_id, from_id, text, sent)"
+            "   SELECT $1::bigint, $2::bigint, $3, $5 FROM turn"
+            "   WHERE NOT $4 OR EXISTS"
+            "     (SELECT 1 FROM friendships WHERE account_id = $2 AND friend_id = $1)"
+            "   OR EXISTS (SELECT 1 FROM friend_requests"
+            "     WHERE (from_id = $2 AND to_id = $1) OR (from_id = $1 AND to_id = $2))"
+            "   RETURNING 1),"
+            " trimmed AS (DELETE FROM messages WHERE to_id = $1 AND EXISTS (SELECT 1 FROM queued)"
+            "   AND id <= (SELECT id FROM messages WHERE to_id = $1 ORDER BY id DESC"
+            "     LIMIT 1 OFFSET $6 - 1)),"
+            " expired AS (DELETE FROM messages WHERE id IN (SELECT id FROM"
+            "   (SELECT id, sent FROM messages ORDER BY id LIMIT $8) oldest WHERE sent < $7))"
+            " SELECT count(*) FROM queued",
+            {PgParam::Int(toId), PgParam::Int(fromId), PgParam::Bytes(text),
+             PgParam::Text(bounds.friendsOnly ? "true" : "false"), PgParam::Int(now),
+             PgParam::Int(bounds.waitingPerPlayer), PgParam::Int(now - bounds.lifetimeSeconds),
+             PgParam::Int(kExpiredBatch)});
+    if (!result.ok() || result.rows() != 1) return StoreStatus::Failed;
+    return result.Int(0, 0) > 0 ? StoreStatus::Ok : StoreStatus::NotFound;
 }
 
-StoreStatus PostgresStore::PeekMessages(int64_t toId, int limit, std::vector<ChatMessage>& out) {
+StoreStatus PostgresStore::PeekMessages(int64_t toId, int limit, int64_t notBefore,
+                                        std::vector<ChatMessage>& out) {
     PgResult result =
         Run("SELECT m.id, a.login, a.name, m.text FROM messages m"
-            " JOIN accounts a ON a.id = m.from_id WHERE m.to_id = $1 ORDER BY m.id LIMIT $2",
-            {PgParam::Int(toId), PgParam::Int(limit)});
+            " JOIN accounts a ON a.id = m.from_id WHERE m.to_id = $1 AND m.sent >= $3"
+            " ORDER BY m.id LIMIT $2",
+            {PgParam::Int(toId), PgParam::Int(limit), PgParam::Int(notBefore)});
     out.clear();
     if (!result.ok()) return StoreStatus::Failed;
     for (int row = 0; row < result.rows(); ++row) {

@@ -24,7 +24,8 @@ public:
 
     StoreStatus Ping() override;
     StoreStatus CreateAccount(const std::string& login, const std::string& name,
-                              const std::string& passwordRecord) override;
+                              const std::string& passwordRecord,
+                              const std::string& skeleton) override;
     StoreStatus FindAccount(const std::string& login, Account& out) override;
     StoreStatus CreateSession(const std::string& tokenDigest, int64_t accountId, int64_t expires,
                               int keepPerAccount) override;
@@ -35,14 +36,18 @@ public:
     StoreStatus GetValue(int64_t accountId, StoredValue& out) override;
     StoreStatus SubmitScore(int64_t accountId, int32_t score) override;
     StoreStatus Ranking(int limit, std::vector<RankEntry>& out) override;
-    StoreStatus FileFriendRequest(int64_t fromId, int64_t toId, int maxPending) override;
-    StoreStatus PendingRequests(int64_t toId, std::vector<std::string>& fromLogins) override;
-    StoreStatus AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept) override;
+    StoreStatus FileFriendRequest(int64_t fromId, int64_t toId, const FriendRequestBounds& bounds,
+                                  int64_t now) override;
+    StoreStatus PendingRequests(int64_t toId, int limit,
+                                std::vector<std::string>& fromLogins) override;
+    StoreStatus AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept,
+                                    int64_t now) override;
     StoreStatus Friends(int64_t accountId, std::vector<FriendEntry>& out) override;
     StoreStatus SetCheerTime(int64_t accountId, int64_t friendId, const std::string& time) override;
     StoreStatus QueueMessage(int64_t fromId, int64_t toId, const std::string& text,
-                             bool friendsOnly) override;
-    StoreStatus PeekMessages(int64_t toId, int limit, std::vector<ChatMessage>& out) override;
+                             const ChatBounds& bounds, int64_t now) override;
+    StoreStatus PeekMessages(int64_t toId, int limit, int64_t notBefore,
+                             std::vector<ChatMessage>& out) override;
     StoreStatus DropMessagesUpTo(int64_t toId, int64_t lastId) override;
     // Word books.
     StoreStatus ChosenBook(int64_t accountId, std::string& book) override;

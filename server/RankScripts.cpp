@@ -25,9 +25,11 @@ void SubmitScore(WebGameService& service, const Request& req, Response& res) {
         score > service.limits().highestScore) {
         return WebGameService::ReplyCode(res, kReplyInvalidValue);
     }
-    bool stored = service.store().SubmitScore(player.id, score) == StoreStatus::Ok;
-    if (stored) service.rankCache().Invalidate();
-    WebGameService::ReplyCode(res, stored ? kReplyOk : kReplyStoreFailed);
+    StoreStatus status = service.store().SubmitScore(player.id, score);
+    // Only a score that rose can change the ranking: a flood of low scores keeps the cache.
+    if (status == StoreStatus::Ok) service.rankCache().Invalidate();
+    bool kept = status == StoreStatus::Ok || status == StoreStatus::Exists;
+    WebGameService::ReplyCode(res, kept ? kReplyOk : kReplyStoreFailed);
 }
 
 // The ranking is the same for every player: written once, then served from the cache.

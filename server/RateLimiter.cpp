@@ -2,7 +2,7 @@
 
 void RateLimiter::RollWindow() {
     Clock::time_point now = testNow_ == Clock::time_point{} ? Clock::now() : testNow_;
-    if (now - windowStart_ >= std::chrono::minutes(1)) {
+    if (now - windowStart_ >= window_) {
         windowStart_ = now;
         counts_.clear();
     }

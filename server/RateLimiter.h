@@ -1,7 +1,7 @@
 #pragma once
-// RateLimiter: counts events per key (an address, a login, an account) in one-minute
-// windows. All counts start again when a new minute begins, which also bounds the memory
-// to what one minute's requests can add. Safe to use from several threads.
+// RateLimiter: counts events per key (an address, a login, an account) in windows of one
+// minute (or another length). All counts start again when a new window begins, which also
+// bounds the memory to what one window's requests can add. Safe to use from several threads.
 
 #include <chrono>
 #include <mutex>
@@ -11,6 +11,8 @@
 class RateLimiter {
 public:
     using Clock = std::chrono::steady_clock;
+
+    explicit RateLimiter(Clock::duration window = std::chrono::minutes(1)) : window_(window) {}
 
     // Counts one event for `key`; false when that makes more than `perMinute` this minute.
     bool Allow(const std::string& key, int perMinute);
@@ -26,6 +28,7 @@ private:
     // Caller holds mutex_.
     void RollWindow();
 
+    const Clock::duration window_;
     std::mutex mutex_;
     Clock::time_point windowStart_{};
     Clock::time_point testNow_{};

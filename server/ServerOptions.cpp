@@ -50,9 +50,13 @@ bool ReadLimits(const Json::Value& limits, ServerOptions& out, std::string& erro
            ReadInt(limits, {"connections_per_address", 1, 10000000}, h.connectionsPerAddress,
                    error) &&
            ReadInt(limits, {"listen_backlog", 1, 65535}, h.listenBacklog, error) &&
+           ReadInt(limits, {"ipv6_prefix_bits", 1, 128}, h.ipv6PrefixBits, error) &&
+           ReadInt(limits, {"stop_grace_ms", 0, 600000}, h.stopGraceMs, error) &&
            ReadInt(limits, {"database_wait_ms", 500, 600000}, out.databaseWaitMs, error) &&
            ReadInt(limits, {"sign_in_failures_per_login_per_minute", 1, INT_MAX},
                    s.signInFailuresPerLoginPerMinute, error) &&
+           ReadInt(limits, {"sign_in_failures_per_address_per_minute", 1, INT_MAX},
+                   s.signInFailuresPerAddressPerMinute, error) &&
            ReadInt(limits, {"sign_ins_per_address_per_minute", 1, INT_MAX},
                    s.signInsPerAddressPerMinute, error) &&
            ReadInt(limits, {"registrations_per_address_per_minute", 1, INT_MAX},
@@ -60,12 +64,22 @@ bool ReadLimits(const Json::Value& limits, ServerOptions& out, std::string& erro
            ReadInt(limits, {"sessions_per_account", 1, 1000}, s.sessionsPerAccount, error) &&
            ReadInt(limits, {"chat_messages_per_account_per_minute", 1, INT_MAX},
                    s.chatMessagesPerAccountPerMinute, error) &&
+           ReadInt(limits, {"chat_messages_per_account_per_day", 1, INT_MAX},
+                   s.chatMessagesPerAccountPerDay, error) &&
+           ReadInt(limits, {"waiting_messages_per_player", 1, 100000}, s.waitingMessagesPerPlayer,
+                   error) &&
+           ReadInt(limits, {"message_lifetime_days", 1, 3650}, s.messageLifetimeDays, error) &&
+           ReadInt(limits, {"waiting_friend_requests_per_player", 1, 100000},
+                   s.waitingFriendRequestsPerPlayer, error) &&
+           ReadInt(limits, {"refused_friend_request_wait_hours", 0, 87600},
+                   s.refusedFriendRequestWaitHours, error) &&
            ReadInt(limits, {"friend_requests_per_account_per_minute", 1, INT_MAX},
                    s.friendRequestsPerAccountPerMinute, error) &&
            ReadInt(limits, {"pending_friend_requests_per_player", 1, INT_MAX},
                    s.pendingFriendRequestsPerPlayer, error) &&
            ReadInt(limits, {"highest_score", 0, INT_MAX}, s.highestScore, error) &&
-           ReadBool(limits, "chat_to_friends_only", s.chatToFriendsOnly, error);
+           ReadBool(limits, "chat_to_friends_only", s.chatToFriendsOnly, error) &&
+           ReadBool(limits, "secure_cookies", s.secureCookies, error);
 }
 
 }  // namespace

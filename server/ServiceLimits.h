@@ -4,12 +4,26 @@
 // "server.limits" object; see ServerOptions.h for the keys.
 
 struct ServiceLimits {
+    // Wrong passwords for one login, from any address; past it a wrong one is answered "too
+    // many", the right one still signs in.
     int signInFailuresPerLoginPerMinute = 10;
+    // Failed sign-ins (wrong passwords and unknown logins) from one address.
+    int signInFailuresPerAddressPerMinute = 30;
     int signInsPerAddressPerMinute = 120;  // many phones may share one address
     int registrationsPerAddressPerMinute = 30;
-    int sessionsPerAccount = 10;  // a new session past this ends the oldest
+    int sessionsPerAccount = 10;  // a new session past this ends the least recently used
     int chatMessagesPerAccountPerMinute = 60;
+    int chatMessagesPerAccountPerDay = 1000;
+    // What waits for one player: the newest messages up to this many, none older than the
+    // lifetime; friend requests filed to the player, the newest up to this many.
+    int waitingMessagesPerPlayer = 200;
+    int messageLifetimeDays = 30;
+    int waitingFriendRequestsPerPlayer = 100;
+    // A requester the player refused may not ask again for this long.
+    int refusedFriendRequestWaitHours = 72;
     bool chatToFriendsOnly = true;  // the game writes only to friends
+    // Session cookies marked Secure whatever the request says (every client comes over TLS).
+    bool secureCookies = false;
     int friendRequestsPerAccountPerMinute = 20;
     int pendingFriendRequestsPerPlayer = 50;  // filed by one player and not yet answered
     // Six levels of ten questions at the most an answer earns (5, plus 3 with a cheering

@@ -48,10 +48,10 @@ std::string SessionDigest(const std::string& token) {
     return Sha256Hex(token);
 }
 
-std::string SessionSetCookie(const std::string& token) {
+std::string SessionSetCookie(const std::string& token, bool secure) {
     return std::string(kSessionCookieName) + "=" + token +
            "; Path=/webgame/; Max-Age=" + std::to_string(kSessionLifetimeSeconds) +
-           "; HttpOnly; SameSite=Strict";
+           "; HttpOnly; SameSite=Strict" + (secure ? "; Secure" : "");
 }
 
 std::string SessionClearCookie() {

@@ -6,6 +6,10 @@
 
 extern const char kSessionCookieName[];
 const long kSessionLifetimeSeconds = 30L * 24 * 60 * 60;
+// A session's last use is written at most once in this long: the cap on sessions ends the
+// least recently used ones, to the minute. A new session counts as used this long before it
+// opened, so that one in use within the minute outranks any number of fresh sign-ins.
+const long kSessionUseResolutionSeconds = 60;
 
 // A fresh token, or empty when the system could not supply randomness.
 std::string NewSessionToken();
@@ -13,5 +17,6 @@ std::string NewSessionToken();
 std::string SessionTokenFromCookieHeader(const std::string& header);
 std::string SessionDigest(const std::string& token);
 // Set-Cookie values that start and end a session.
-std::string SessionSetCookie(const std::string& token);
+// `secure` marks it for TLS only.
+std::string SessionSetCookie(const std::string& token, bool secure = false);
 std::string SessionClearCookie();

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "server/SessionCookie.h"
@@ -50,6 +51,19 @@ const char kSchema[] =
     "  changed INTEGER NOT NULL, PRIMARY KEY(account_id, book, word)) WITHOUT ROWID;"
     "CREATE INDEX IF NOT EXISTS cards_changed ON cards(account_id, changed);";
 
+// The bounds on what is kept, added to a file of any age: when each message was queued, and
+// which requester a player refused when (the messages' column is added apart, when missing).
+const char kBoundsSchema[] =
+    "CREATE TABLE IF NOT EXISTS friend_refusals ("
+    "  from_id INTEGER NOT NULL, to_id INTEGER NOT NULL, refused_at INTEGER NOT NULL,"
+    "  PRIMARY KEY(from_id, to_id));"
+    "CREATE INDEX IF NOT EXISTS friend_refusals_at ON friend_refusals(refused_at);"
+    // Accounts made before the column existed have none, and are told apart by login only.
+    "CREATE UNIQUE INDEX IF NOT EXISTS accounts_skeleton ON accounts(skeleton);";
+// Past their lifetime, messages (and refusals past their wait) are dropped a few at a time
+// with each new one, from the oldest: a short index range every time.
+const int kExpiredBatch = 4;
+
 // Opening waits long for a server starting beside it; a request waits only a moment for a
 // lock someone outside holds, then fails, so that it never stalls the service.
 const int kOpenBusyMs = 10000;
@@ -59,6 +73,10 @@ const char kReaderMapping[] = "PRAGMA mmap_size=2147418112";
 const auto kWriteLockRetry = std::chrono::milliseconds(2);
 // Expired sessions dropped per new session: always a short index range.
 const int kPurgeBatch = 100;
+// Session uses not yet written, at most (about 100 bytes each), and how many of other
+// accounts' one new session writes.
+const size_t kPendingTouchesAtMost = 100000;
+const size_t kTouchBatch = 256;
 
 // Runs a query to its end, handing each row to `row`; Ok, or Failed on an error.
 template <typename RowFunction>
@@ -71,6 +89,10 @@ StoreStatus EachRow(SqliteQuery& query, RowFunction row) {
 StoreStatus Done(bool ran) {
     return ran ? StoreStatus::Ok : StoreStatus::Failed;
 }
+
+// Set by a write of this thread whose commit a failed sync may have lost; see
+// TakeUnsyncedWrite.
+thread_local bool unsyncedWrite = false;
 
 bool IsBusy(int rc) {
     return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
@@ -122,6 +144,8 @@ private:
 class SqliteStore::WriteTransaction {
 public:
     explicit WriteTransaction(SqliteStore& store) : store_(store) {
+        // Writing into a file that was deleted or replaced would be lost at the next start.
+        if (!store_.FileStillOurs()) return;
         auto deadline = std::chrono::steady_clock::now() + kWriteLockWait;
         for (;;) {
             std::unique_lock<std::mutex> lock(store_.writeMutex_);
@@ -145,7 +169,7 @@ public:
             store_.writer_->Exec("ROLLBACK");
         }
         lock_.unlock();
-        if (ticket != 0) store_.WaitUntilDurable(ticket);
+        if (ticket != 0 && !store_.WaitUntilDurable(ticket)) unsyncedWrite = true;
     }
     WriteTransaction(const WriteTransaction&) = delete;
     WriteTransaction& operator=(const WriteTransaction&) = delete;
@@ -166,8 +190,11 @@ private:
     bool committed_ = false;
 };
 
-void SqliteStore::WaitUntilDurable(uint64_t ticket) {
+bool SqliteStore::WaitUntilDurable(uint64_t ticket) {
     std::unique_lock<std::mutex> lock(syncMutex_);
+    // Any failure while this commit waits counts against it: a failed sync may have covered
+    // it, and a later one that succeeds does not bring back what the disk dropped.
+    const uint64_t failuresBefore = failedSyncs_;
     while (synced_ < ticket) {
         if (syncing_) {
             syncDone_.wait(lock);
@@ -178,15 +205,29 @@ void SqliteStore::WaitUntilDurable(uint64_t ticket) {
         syncing_ = true;
         uint64_t target = commits_.load();
         lock.unlock();
-        SyncLog();
+        bool synced = SyncLog();
         lock.lock();
+        if (!synced) ++failedSyncs_;
+        syncFailing_ = !synced;
         syncing_ = false;
         synced_ = std::max(synced_, target);
         syncDone_.notify_all();
     }
+    return failedSyncs_ == failuresBefore;
 }
 
-void SqliteStore::SyncLog() {
+bool SqliteStore::TakeUnsyncedWrite() {
+    bool unsynced = unsyncedWrite;
+    unsyncedWrite = false;
+    return unsynced;
+}
+
+bool SqliteStore::FileStillOurs() const {
+    struct stat now {};
+    return stat(path_.c_str(), &now) == 0 && now.st_dev == fileDevice_ && now.st_ino == fileInode_;
+}
+
+bool SqliteStore::SyncLog() {
     // Commits reach the write-ahead log file as plain writes (synchronous=NORMAL); syncing
     // that file is what makes them survive a power cut. SQLite may remove and make the file
     // anew (when the last connection to it closes), so it is reopened when it changed.
@@ -212,7 +253,9 @@ void SqliteStore::SyncLog() {
     if (walFd_ >= 0 && fdatasync(walFd_) != 0) {
         std::fprintf(stderr, "tesvo-server: cannot sync %s: %s\n", walPath.c_str(),
                      std::strerror(errno));
+        return false;
     }
+    return true;
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string& error) {
@@ -227,6 +270,13 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
         return nullptr;
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, std::move(writer)));
+    struct stat opened {};
+    if (stat(path.c_str(), &opened) != 0) {
+        error = std::string("cannot stat the database file: ") + std::strerror(errno);
+        return nullptr;
+    }
+    store->fileDevice_ = opened.st_dev;
+    store->fileInode_ = opened.st_ino;
     if (!store->CreateSchema(error)) return nullptr;
     // From now on a lock held from outside is waited for by WriteTransaction, not SQLite.
     sqlite3_busy_timeout(store->writer_->handle(), 0);
@@ -270,7 +320,7 @@ bool SqliteStore::CreateSchema(std::string& error) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (!writer_->Exec(kSchema) || !writer_->Exec("COMMIT")) {
+    if (!writer_->Exec(kSchema) || !AddBoundsSchema() || !writer_->Exec("COMMIT")) {
         error = writer_->lastError();
         writer_->Exec("ROLLBACK");
         return false;
@@ -278,7 +328,30 @@ bool SqliteStore::CreateSchema(std::string& error) {
     return true;
 }
 
+bool SqliteStore::AddColumnIfMissing(const char* table, const char* column,
+                                     const std::string& declaration) {
+    {
+        SqliteQuery present(*writer_, "SELECT count(*) FROM pragma_table_info(?) WHERE name = ?");
+        if (present.Bind(table).Bind(column).Step() != SQLITE_ROW) return false;
+        if (present.Int(0) > 0) return true;
+    }
+    std::string add =
+        std::string("ALTER TABLE ") + table + " ADD COLUMN " + column + " " + declaration;
+    return writer_->Exec(add.c_str());
+}
+
+bool SqliteStore::AddBoundsSchema() {
+    // Messages queued before the column existed count from now; sessions opened before it
+    // count as used least recently.
+    std::string now = std::to_string(static_cast<int64_t>(time(nullptr)));
+    return AddColumnIfMissing("messages", "sent", "INTEGER NOT NULL DEFAULT " + now) &&
+           AddColumnIfMissing("sessions", "used", "INTEGER NOT NULL DEFAULT 0") &&
+           AddColumnIfMissing("accounts", "skeleton", "TEXT") && writer_->Exec(kBoundsSchema);
+}
+
 StoreStatus SqliteStore::Ping() {
+    // Up only while writes can last: the last sync worked and the file is the one opened.
+    if (syncFailing_ || !FileStillOurs()) return StoreStatus::Failed;
     ReadLease lease(*this);
     if (!lease.ok()) return StoreStatus::Failed;
     SqliteQuery query(lease.connection(), "SELECT 1");
@@ -286,12 +359,15 @@ StoreStatus SqliteStore::Ping() {
 }
 
 StoreStatus SqliteStore::CreateAccount(const std::string& login, const std::string& name,
-                                       const std::string& passwordRecord) {
+                                       const std::string& passwordRecord,
+                                       const std::string& skeleton) {
     WriteTransaction write(*this);
     if (!write.ok()) return StoreStatus::Failed;
+    // The skeleton's unique index refuses a look-alike as the login's refuses the same login.
     SqliteQuery query(write.connection(),
-                      "INSERT INTO accounts(login, name, password) VALUES(?, ?, ?)");
-    int rc = query.Bind(login).Bind(name).Bind(passwordRecord).Step();
+                      "INSERT INTO accounts(login, name, password, skeleton)"
+                      " VALUES(?, ?, ?, NULLIF(?, ''))");
+    int rc = query.Bind(login).Bind(name).Bind(passwordRecord).Bind(skeleton).Step();
     if (rc == SQLITE_DONE) return write.Finish(StoreStatus::Ok);
     return write.Finish(rc == SQLITE_CONSTRAINT ? StoreStatus::Exists : StoreStatus::Failed);
 }
@@ -322,15 +398,43 @@ StoreStatus SqliteStore::CreateSession(const std::string& tokenDigest, int64_t a
     SqliteQuery purge(db,
                       "DELETE FROM sessions WHERE rowid IN"
                       " (SELECT rowid FROM sessions WHERE expires <= ? LIMIT ?)");
-    // The account's oldest sessions beyond the newest keepPerAccount - 1 end.
+    // The account's least recently used sessions beyond keepPerAccount - 1 end, once its
+    // noted uses are written; other accounts' go along a batch at a time, so that a sign-in
+    // never writes a long backlog.
+    std::vector<std::pair<std::string, int64_t>> touches;
+    {
+        std::lock_guard<std::mutex> lock(touchMutex_);
+        size_t others = 0;
+        for (auto use = pendingTouches_.begin(); use != pendingTouches_.end();) {
+            bool mine = use->second.accountId == accountId;
+            if (!mine && others >= kTouchBatch) {
+                ++use;
+                continue;
+            }
+            others += mine ? 0 : 1;
+            touches.emplace_back(use->first, use->second.at);
+            use = pendingTouches_.erase(use);
+        }
+    }
+    bool ran = true;
+    for (const auto& use : touches) {
+        SqliteQuery touch(db, "UPDATE sessions SET used = max(used, ?) WHERE token = ?");
+        ran = ran && touch.Bind(use.second).Bind(use.first).Run();
+    }
     SqliteQuery surplus(db,
                         "DELETE FROM sessions WHERE rowid IN"
                         " (SELECT rowid FROM sessions WHERE account_id = ?"
-                        "  ORDER BY expires DESC, rowid DESC LIMIT -1 OFFSET ?)");
-    SqliteQuery insert(db, "INSERT INTO sessions(token, account_id, expires) VALUES(?, ?, ?)");
-    bool ran = purge.Bind(expires - kSessionLifetimeSeconds).Bind(kPurgeBatch).Run() &&
-               surplus.Bind(accountId).Bind(keepPerAccount - 1).Run() &&
-               insert.Bind(tokenDigest).Bind(accountId).Bind(expires).Run();
+                        "  ORDER BY used DESC, rowid DESC LIMIT -1 OFFSET ?)");
+    SqliteQuery insert(db,
+                       "INSERT INTO sessions(token, account_id, expires, used) VALUES(?, ?, ?, ?)");
+    const int64_t now = expires - kSessionLifetimeSeconds;
+    ran = ran && purge.Bind(now).Bind(kPurgeBatch).Run() &&
+          surplus.Bind(accountId).Bind(keepPerAccount - 1).Run() &&
+          insert.Bind(tokenDigest)
+              .Bind(accountId)
+              .Bind(expires)
+              .Bind(now - kSessionUseResolutionSeconds)
+              .Run();
     return write.Finish(Done(ran));
 }
 
@@ -338,7 +442,7 @@ StoreStatus SqliteStore::SessionAccount(const std::string& tokenDigest, int64_t 
     ReadLease lease(*this);
     if (!lease.ok()) return StoreStatus::Failed;
     SqliteQuery query(lease.connection(),
-                      "SELECT a.id, a.login, a.name, a.avatar FROM sessions s"
+                      "SELECT a.id, a.login, a.name, a.avatar, s.used FROM sessions s"
                       " JOIN accounts a ON a.id = s.account_id"
                       " WHERE s.token = ? AND s.expires > ?");
     int rc = query.Bind(tokenDigest).Bind(now).Step();
@@ -348,6 +452,13 @@ StoreStatus SqliteStore::SessionAccount(const std::string& tokenDigest, int64_t 
     out.login = query.Text(1);
     out.name = query.Text(2);
     out.avatar = static_cast<int32_t>(query.Int(3));
+    if (query.Int(4) < now - kSessionUseResolutionSeconds) {
+        std::lock_guard<std::mutex> lock(touchMutex_);
+        // Bounded: past it, a use waits until the noted ones are written.
+        if (pendingTouches_.size() < kPendingTouchesAtMost || pendingTouches_.count(tokenDigest)) {
+            pendingTouches_[tokenDigest] = {out.id, now};
+        }
+    }
     return StoreStatus::Ok;
 }
 
@@ -391,7 +502,8 @@ StoreStatus SqliteStore::SubmitScore(int64_t accountId, int32_t score) {
     SqliteQuery query(write.connection(),
                       "UPDATE accounts SET score = ?1, score_at = julianday('now')"
                       " WHERE id = ?2 AND (score IS NULL OR score < ?1)");
-    return write.Finish(Done(query.Bind(score).Bind(accountId).Run()));
+    if (!query.Bind(score).Bind(accountId).Run()) return write.Finish(StoreStatus::Failed);
+    return write.Finish(write.connection().changes() > 0 ? StoreStatus::Ok : StoreStatus::Exists);
 }
 
 StoreStatus SqliteStore::Ranking(int limit, std::vector<RankEntry>& out) {
@@ -408,7 +520,8 @@ StoreStatus SqliteStore::Ranking(int limit, std::vector<RankEntry>& out) {
     });
 }
 
-StoreStatus SqliteStore::FileFriendRequest(int64_t fromId, int64_t toId, int maxPending) {
+StoreStatus SqliteStore::FileFriendRequest(int64_t fromId, int64_t toId,
+                                           const FriendRequestBounds& bounds, int64_t now) {
     WriteTransaction write(*this);
     if (!write.ok()) return StoreStatus::Failed;
     SqliteConnection& db = write.connection();
@@ -417,28 +530,48 @@ StoreStatus SqliteStore::FileFriendRequest(int64_t fromId, int64_t toId, int max
         "SELECT EXISTS (SELECT 1 FROM friendships"
         "   WHERE account_id = ?1 AND friend_id = ?2)"
         " OR EXISTS (SELECT 1 FROM friend_requests WHERE from_id = ?1 AND to_id = ?2),"
-        " (SELECT count(*) FROM friend_requests WHERE from_id = ?1)");
-    if (already.Bind(fromId).Bind(toId).Step() != SQLITE_ROW) {
+        " (SELECT count(*) FROM friend_requests WHERE from_id = ?1),"
+        " EXISTS (SELECT 1 FROM friend_refusals"
+        "   WHERE from_id = ?1 AND to_id = ?2 AND refused_at > ?3)");
+    if (already.Bind(fromId).Bind(toId).Bind(now - bounds.refusedWaitSeconds).Step() !=
+        SQLITE_ROW) {
         return write.Finish(StoreStatus::Failed);
     }
     if (already.Int(0) != 0) return write.Finish(StoreStatus::Exists);
-    if (already.Int(1) >= maxPending) return write.Finish(StoreStatus::LimitReached);
+    if (already.Int(1) >= bounds.pendingPerRequester) {
+        return write.Finish(StoreStatus::LimitReached);
+    }
+    // Refused a short while ago: the requester is told nothing, and nothing waits.
+    if (already.Int(2) != 0) return write.Finish(StoreStatus::Ok);
     SqliteQuery insert(db, "INSERT INTO friend_requests(from_id, to_id) VALUES(?, ?)");
-    return write.Finish(Done(insert.Bind(fromId).Bind(toId).Run()));
+    // The receiver keeps its newest requests; the oldest beyond the bound go.
+    SqliteQuery trim(db,
+                     "DELETE FROM friend_requests WHERE to_id = ?1 AND rowid <= (SELECT rowid"
+                     "   FROM friend_requests WHERE to_id = ?1 ORDER BY rowid DESC"
+                     "   LIMIT 1 OFFSET ?2)");
+    SqliteQuery forget(db,
+                       "DELETE FROM friend_refusals WHERE rowid IN (SELECT rowid"
+                       "   FROM friend_refusals WHERE refused_at <= ?1 LIMIT ?2)");
+    bool ran = insert.Bind(fromId).Bind(toId).Run() &&
+               trim.Bind(toId).Bind(bounds.waitingPerPlayer).Run() &&
+               forget.Bind(now - bounds.refusedWaitSeconds).Bind(kExpiredBatch).Run();
+    return write.Finish(Done(ran));
 }
 
-StoreStatus SqliteStore::PendingRequests(int64_t toId, std::vector<std::string>& fromLogins) {
+StoreStatus SqliteStore::PendingRequests(int64_t toId, int limit,
+                                         std::vector<std::string>& fromLogins) {
     ReadLease lease(*this);
     if (!lease.ok()) return StoreStatus::Failed;
     SqliteQuery query(lease.connection(),
                       "SELECT a.login FROM friend_requests r JOIN accounts a ON a.id = r.from_id"
-                      " WHERE r.to_id = ? ORDER BY r.rowid");
-    query.Bind(toId);
+                      " WHERE r.to_id = ? ORDER BY r.rowid DESC LIMIT ?");
+    query.Bind(toId).Bind(limit);
     fromLogins.clear();
     return EachRow(query, [&] { fromLogins.push_back(query.Text(0)); });
 }
 
-StoreStatus SqliteStore::AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept) {
+StoreStatus SqliteStore::AnswerFriendRequest(int64_t toId, int64_t fromId, bool accept,
+                                             int64_t now) {
     WriteTransaction write(*this);
     if (!write.ok()) return StoreStatus::Failed;
     SqliteConnection& db = write.connection();
@@ -460,6 +593,11 @@ StoreStatus SqliteStore::AnswerFriendRequest(int64_t toId, int64_t fromId, bool 
         if (!reverse.Bind(toId).Bind(fromId).Run() || !link.Bind(toId).Bind(fromId).Run()) {
             status = StoreStatus::Failed;
         }
+    } else if (status == StoreStatus::Ok) {
+        SqliteQuery refuse(db,
+                           "INSERT OR REPLACE INTO friend_refusals(from_id, to_id, refused_at)"
+                           " VALUES(?, ?, ?)");
+        if (!refuse.Bind(fromId).Bind(toId).Bind(now).Run()) status = StoreStatus::Failed;
     }
     return write.Finish(status);
 }
@@ -493,27 +631,50 @@ StoreStatus SqliteStore::SetCheerTime(int64_t accountId, int64_t friendId,
 }
 
 StoreStatus SqliteStore::QueueMessage(int64_t fromId, int64_t toId, const std::string& text,
-                                      bool friendsOnly) {
+                                      const ChatBounds& bounds, int64_t now) {
     WriteTransaction write(*this);
     if (!write.ok()) return StoreStatus::Failed;
-    SqliteQuery query(write.connection(),
-                      "INSERT INTO messages(to_id, from_id, text) SELECT ?1, ?2, ?3"
-                      " WHERE NOT ?4 OR EXISTS (SELECT 1 FROM friendships"
-                      "   WHERE account_id = ?2 AND friend_id = ?1)");
-    if (!query.Bind(toId).Bind(fromId).Bind(text).Bind(friendsOnly ? 1 : 0).Run()) {
-        return write.Finish(StoreStatus::Failed);
+    SqliteConnection& db = write.connection();
+    {
+        SqliteQuery query(
+            db,
+            "INSERT INTO messages(to_id, from_id, text, sent) SELECT ?1, ?2, ?3, ?5"
+            " WHERE NOT ?4 OR EXISTS (SELECT 1 FROM friendships"
+            "   WHERE account_id = ?2 AND friend_id = ?1)"
+            " OR EXISTS (SELECT 1 FROM friend_requests"
+            "   WHERE (from_id = ?2 AND to_id = ?1) OR (from_id = ?1 AND to_id = ?2))");
+        if (!query.Bind(toId)
+                 .Bind(fromId)
+                 .Bind(text)
+                 .Bind(bounds.friendsOnly ? 1 : 0)
+                 .Bind(now)
+                 .Run()) {
+            return write.Finish(StoreStatus::Failed);
+        }
     }
-    return write.Finish(write.connection().changes() > 0 ? StoreStatus::Ok : StoreStatus::NotFound);
+    if (db.changes() == 0) return write.Finish(StoreStatus::NotFound);
+    // The receiver keeps its newest messages; and of the oldest anyone has, those past their
+    // lifetime go.
+    SqliteQuery trim(db,
+                     "DELETE FROM messages WHERE to_id = ?1 AND id <= (SELECT id FROM messages"
+                     "   WHERE to_id = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2)");
+    SqliteQuery expire(db,
+                       "DELETE FROM messages WHERE id IN (SELECT id FROM"
+                       "   (SELECT id, sent FROM messages ORDER BY id LIMIT ?2) WHERE sent < ?1)");
+    bool ran = trim.Bind(toId).Bind(bounds.waitingPerPlayer).Run() &&
+               expire.Bind(now - bounds.lifetimeSeconds).Bind(kExpiredBatch).Run();
+    return write.Finish(Done(ran));
 }
 
-StoreStatus SqliteStore::PeekMessages(int64_t toId, int limit, std::vector<ChatMessage>& out) {
+StoreStatus SqliteStore::PeekMessages(int64_t toId, int limit, int64_t notBefore,
+                                      std::vector<ChatMessage>& out) {
     ReadLease lease(*this);
     if (!lease.ok()) return StoreStatus::Failed;
     SqliteQuery query(lease.connection(),
                       "SELECT m.id, a.login, a.name, m.text FROM messages m"
-                      " JOIN accounts a ON a.id = m.from_id WHERE m.to_id = ?"
+                      " JOIN accounts a ON a.id = m.from_id WHERE m.to_id = ? AND m.sent >= ?"
                       " ORDER BY m.id LIMIT ?");
-    query.Bind(toId).Bind(limit);
+    query.Bind(toId).Bind(notBefore).Bind(limit);
     out.clear();
     return EachRow(query, [&] {
         out.push_back({query.Int(0), query.Text(1), query.Text(2), query.Text(3)});

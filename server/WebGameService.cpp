@@ -21,7 +21,7 @@ WebGameService::WebGameService(GameStore& store, std::string signKey, std::strin
       instance_(std::move(instance)) {
     // Health checks of a proxy: cheap, unauthenticated and never rate limited.
     router_.Get("/webgame/ping", StoreUse::Reads,
-                [this](const HttpRequest&, HttpReply& res) { Ping(res); });
+                [this](const HttpRequest& req, HttpReply& res) { Ping(req, res); });
     InstallAccountScripts(router_, *this);
     InstallFriendScripts(router_, *this);
     InstallChatScripts(router_, *this);
@@ -38,10 +38,11 @@ void WebGameService::Dispatch(const HttpRequest& req, HttpReply& res) const {
     res.set_content(pathKnown ? "method not allowed" : "not found", "text/plain");
 }
 
-void WebGameService::Ping(HttpReply& res) {
+void WebGameService::Ping(const HttpRequest& req, HttpReply& res) {
     bool answers = store_.Ping() == StoreStatus::Ok;
     Json::Value body(Json::objectValue);
-    body["instance"] = instance_;
+    // Anyone else learns only up or down, not which instance answered.
+    if (req.fromOperator) body["instance"] = instance_;
     body["database"] = answers;
     res.status = answers ? 200 : 503;
     Reply(res, body);
@@ -76,7 +77,7 @@ bool WebGameService::Authenticate(const HttpRequest& req, HttpReply& res, Accoun
     return false;
 }
 
-bool WebGameService::StartSession(const Account& account, HttpReply& res) {
+bool WebGameService::StartSession(const HttpRequest& req, const Account& account, HttpReply& res) {
     std::string token = NewSessionToken();
     int64_t now = static_cast<int64_t>(time(nullptr));
     if (token.empty() ||
@@ -85,7 +86,7 @@ bool WebGameService::StartSession(const Account& account, HttpReply& res) {
         ReplyCode(res, kReplyStoreFailed);
         return false;
     }
-    res.set_header("Set-Cookie", SessionSetCookie(token));
+    res.set_header("Set-Cookie", SessionSetCookie(token, req.overTls || limits_.secureCookies));
     return true;
 }
 
@@ -109,8 +110,32 @@ void WebGameService::RefuseByLimit(const HttpRequest& req, HttpReply& res, const
     ReplyCode(res, kReplyTooMany);
 }
 
+ChatBounds WebGameService::chatBounds() const {
+    ChatBounds bounds;
+    bounds.friendsOnly = limits_.chatToFriendsOnly;
+    bounds.waitingPerPlayer = limits_.waitingMessagesPerPlayer;
+    bounds.lifetimeSeconds = int64_t{limits_.messageLifetimeDays} * 86400;
+    return bounds;
+}
+
+FriendRequestBounds WebGameService::friendRequestBounds() const {
+    FriendRequestBounds bounds;
+    bounds.pendingPerRequester = limits_.pendingFriendRequestsPerPlayer;
+    bounds.waitingPerPlayer = limits_.waitingFriendRequestsPerPlayer;
+    bounds.refusedWaitSeconds = int64_t{limits_.refusedFriendRequestWaitHours} * 3600;
+    return bounds;
+}
+
 ScriptRouter::Handler WebGameService::Handler(Script script) {
-    return [this, script](const HttpRequest& req, HttpReply& res) { script(*this, req, res); };
+    return [this, script](const HttpRequest& req, HttpReply& res) {
+        (void)store_.TakeUnsyncedWrite();  // a note left by an earlier request of this thread
+        script(*this, req, res);
+        // A write the disk failed to sync may be gone after a power cut: not acknowledged.
+        if (store_.TakeUnsyncedWrite()) {
+            res = HttpReply();
+            ReplyCode(res, kReplyStoreFailed);
+        }
+    };
 }
 
 void WebGameService::Reply(HttpReply& res, const Json::Value& body) {

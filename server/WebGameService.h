@@ -35,6 +35,11 @@ public:
     const std::string& accountPassword() const { return accountPassword_; }
     const ServiceLimits& limits() const { return limits_; }
     RateLimiter& rates() { return rates_; }
+    // Counts in windows of a day, for the daily caps.
+    RateLimiter& dailyRates() { return dailyRates_; }
+    // The store's bounds, from the limits.
+    ChatBounds chatBounds() const;
+    FriendRequestBounds friendRequestBounds() const;
     RankCache& rankCache() { return rankCache_; }
     RefusalLog& refusals() { return refusals_; }
 
@@ -44,8 +49,9 @@ public:
                   SignedForm& form);
     // Finds the player of the request's session cookie. On failure answers "not signed in".
     bool Authenticate(const HttpRequest& req, HttpReply& res, Account& player);
-    // Opens a session for `account` and sets its cookie; false (and a refusal) on failure.
-    bool StartSession(const Account& account, HttpReply& res);
+    // Opens a session for `account` and sets its cookie (Secure when `req` came over TLS or
+    // the limits say every client does); false (and a refusal) on failure.
+    bool StartSession(const HttpRequest& req, const Account& account, HttpReply& res);
     // Ends the request's session, if any, and clears its cookie.
     void EndSession(const HttpRequest& req, HttpReply& res);
     // Counts one event of `kind` for `key`; past `perMinute` answers "too many", logs the
@@ -63,7 +69,7 @@ public:
     static void ReplyCode(HttpReply& res, int code);
 
 private:
-    void Ping(HttpReply& res);
+    void Ping(const HttpRequest& req, HttpReply& res);
 
     GameStore& store_;
     std::string signKey_;
@@ -72,6 +78,7 @@ private:
     std::string instance_;
     ScriptRouter router_;
     RateLimiter rates_;
+    RateLimiter dailyRates_{std::chrono::hours(24)};
     RankCache rankCache_;
     RefusalLog refusals_;
 };

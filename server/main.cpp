@@ -22,13 +22,28 @@
 
 namespace {
 
+// Requests that may write to a SQLite file, served at once.
+const int kSqliteWriters = 32;
+
 // Every connection is a descriptor: allow as many as the system lets this process have.
-void RaiseDescriptorLimit() {
+// Returns the limit now in force.
+size_t RaiseDescriptorLimit() {
     rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
     }
+    return limit.rlim_cur == RLIM_INFINITY ? SIZE_MAX : static_cast<size_t>(limit.rlim_cur);
+}
+
+// Descriptors kept back from the connections: standard streams, the listening socket, each
+// thread's event queue and database files (a SQLite reader has three open), the PostgreSQL
+// pool, and some for the files a server opens now and then.
+size_t DescriptorReserve(int threads, int databaseConnections) {
+    return 64 + 4 * static_cast<size_t>(threads + kSqliteWriters) +
+           static_cast<size_t>(databaseConnections);
 }
 
 // A password written into --db would show in the process list; it is blanked there (the
@@ -40,9 +55,6 @@ void BlankPasswordsInArguments(int argc, char** argv) {
         }
     }
 }
-
-// Requests that may write to a SQLite file, served at once.
-const int kSqliteWriters = 32;
 
 // The cores this process may run on (taskset or a container may allow fewer than the
 // machine has): more I/O threads than that only take turns.
@@ -103,7 +115,29 @@ int main(int argc, char** argv) {
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
-    RaiseDescriptorLimit();
+    // A closed terminal or a log rotation's HUP must not end the server; SIGTERM stops it
+    // gracefully.
+    signal(SIGHUP, SIG_IGN);
+    const bool postgres = IsPostgresLocation(options.database);
+    int threads = options.threads;
+    if (threads == 0) {
+        threads = std::max(4, postgres ? options.databaseConnections : UsableCores());
+    }
+    // The connection cap fits below the descriptor limit: past the cap a connection is
+    // accepted and refused at once, never left waiting in the kernel's queue.
+    const size_t descriptors = RaiseDescriptorLimit();
+    const size_t reserve = DescriptorReserve(threads, options.databaseConnections);
+    if (descriptors <= reserve + 16) {
+        std::fprintf(stderr,
+                     "tesvo-server: the descriptor limit %zu leaves no room for connections"
+                     " (%zu are kept for threads and the database)\n",
+                     descriptors, reserve);
+        return 1;
+    }
+    options.httpLimits.connections =
+        std::min(options.httpLimits.connections, descriptors - reserve);
+    std::fprintf(stderr, "tesvo-server: descriptor limit %zu, connections at most %zu\n",
+                 descriptors, options.httpLimits.connections);
 
     std::unique_ptr<GameStore> store = OpenGameStore(options.database, error, storeSettings);
     if (!store) {
@@ -139,11 +173,6 @@ int main(int argc, char** argv) {
     // for about as long: each I/O thread answers its requests itself, as many threads as the
     // pool has connections, so that none waits for a connection and the database is kept busy
     // even on one core.
-    const bool postgres = IsPostgresLocation(options.database);
-    int threads = options.threads;
-    if (threads == 0) {
-        threads = std::max(4, postgres ? options.databaseConnections : UsableCores());
-    }
     if (!postgres) {
         server.DispatchAside([&service](const HttpRequest& req) { return service->MayWait(req); },
                              kSqliteWriters);

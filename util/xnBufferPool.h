@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#pragma GCC visibility push(default)
+
 class xnDeque;
 
 class xnBufferPool {
@@ -16,12 +18,12 @@ public:
     xnBufferPool& operator=(const xnBufferPool&) = delete;
 
     // A block of at least size bytes; null for size <= 0 or when malloc fails.
-    void* Allocate(int size);
+    [[nodiscard]] void* Allocate(int size);
     // Gives a block back (to the pool or to free); null is ignored.
     void Release(void* p);
     // The same for n blocks of at least size bytes each, under one lock: for threads that
     // hand blocks on in runs. Fills out[0 .. n - 1]; false (nothing taken) when malloc fails.
-    bool AllocateMany(int size, void** out, int n);
+    [[nodiscard]] bool AllocateMany(int size, void** out, int n);
     // Gives n blocks back under one lock; null entries are ignored.
     void ReleaseMany(void* const* blocks, int n);
 
@@ -36,3 +38,5 @@ private:
     char* storage = nullptr;
     xnDeque* freeBlocks = nullptr;
 };
+
+#pragma GCC visibility pop

@@ -1,49 +1,15 @@
 #include "util/xnCSVReader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "util/detail/CsvLine.h"
 
-namespace {
-
-struct Separator {
-    const char* text;
-    int length;
-};
-
-Separator SeparatorFor(XNCSV_TYPE type) {
-    switch (type) {
-        case XNCSV_TAB:
-            return {"\t", 1};
-        case XNCSV_MARKER:
-            return {"{@_@}", 5};
-        default:
-            return {",", 1};
-    }
-}
-
-// First LF or byte equal to stop at or after p, or end. Sixteen bytes at a time where the
-// machine can compare them at once: cells are short, but tables are large.
-const char* FindStop(const char* p, const char* end, char stop) {
-#ifdef __SSE2__
-    const __m128i lineFeeds = _mm_set1_epi8('\n');
-    const __m128i stops = _mm_set1_epi8(stop);
-    while (end - p >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int hits = _mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeeds), _mm_cmpeq_epi8(bytes, stops)));
-        if (hits) return p + __builtin_ctz(static_cast<unsigned>(hits));
-        p += 16;
-    }
-#endif
-    while (p < end && *p != '\n' && *p != stop) ++p;
-    return p;
-}
-
-}  // namespace
+using tesvo::util::CsvSeparator;
+using tesvo::util::CsvSeparatorFor;
+using tesvo::util::FindCsvSeparator;
 
 xnCSVReader::~xnCSVReader() {
     Destroy();
@@ -77,82 +43,164 @@ int xnCSVReader::Create(const std::string& path) {
     int size = 0;
     char* data = ReadFile(path.c_str(), size);
     if (!data) return 0;
-    int result = Create(data, size, path);
-    delete[] data;
-    return result;
-}
-
-// Each cell ends at the first LF or separator after its start, so scanning forward for those
-// gives the same cells as re-testing the growing cell text after every byte, in linear time.
-int xnCSVReader::Create(char* data, int size, const std::string& /*name*/) {
-    if (!data || size <= 0) return 0;
-    const Separator separator = SeparatorFor(csvType);
-    const char* const end = data + size;
-    const char* cellStart = data;
-    const char* p = data;
-    int lineNumber = 0;
-    xnCSV_DATA* row = new xnCSV_DATA;
-
-    while (p < end) {
-        const char* stop = FindStop(p, end, separator.text[0]);
-        if (stop == end) break;
-        if (*stop == '\n') {
-            const char* cellEnd = (stop > cellStart && stop[-1] == '\r') ? stop - 1 : stop;
-            AppendCell(row, cellStart, cellEnd);
-            EndLine(row, lineNumber++);
-            p = cellStart = stop + 1;
-        } else if (separator.length == 1 ||
-                   (end - stop >= separator.length &&
-                    std::memcmp(stop, separator.text, separator.length) == 0)) {
-            AppendCell(row, cellStart, stop);
-            p = cellStart = stop + separator.length;
-        } else {
-            p = stop + 1;
-        }
-    }
-
-    const bool endsWithLineEnd = end[-1] == '\n';
-    if (endsWithLineEnd) {
-        delete row;
-    } else {
-        AppendCell(row, cellStart, end);
-        PadRow(row);
-        NewAddValue(row);
-    }
+    chunks.emplace_back(data);
+    ParseOwned(data, static_cast<size_t>(size));
     return 1;
 }
 
-void xnCSVReader::AppendCell(xnCSV_DATA* row, const char* begin, const char* end) const {
-    row->cells.emplace_back(begin, end);
+int xnCSVReader::Create(char* data, int size, const std::string& /*name*/) {
+    if (!data || size <= 0) return 0;
+    chunks.emplace_back(new char[size]);
+    std::memcpy(chunks.back().get(), data, size);
+    ParseOwned(chunks.back().get(), static_cast<size_t>(size));
+    return 1;
 }
 
-void xnCSVReader::EndLine(xnCSV_DATA*& row, int lineNumber) {
-    if (lineNumber == 0) {
-        columnCount = static_cast<int>(row->cells.size());
-        row->cells.clear();
-        return;
+// Lines end at LF (a CR before it is not part of the line); the last line may have no LF.
+// Line 0 gives the column count, line 1 the names; every other line is a row, and so is a
+// last line without LF, whatever its number. Rows are filed in small batches whose key slots
+// are fetched ahead: in a big table each slot is a cache miss otherwise.
+void xnCSVReader::ParseOwned(const char* data, size_t size) {
+    const char* const end = data + size;
+    // The rows and the key index are sized once: a row per line at most.
+    size_t lines = 1;
+    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p) {
+        ++lines;
     }
-    if (lineNumber == 1) {
-        TakeColumnNames(*row);
-        row->cells.clear();
-        return;
+    const size_t needed = rows.size() + lines;
+    if (needed > rows.capacity())
+        rows.reserve(std::max(needed, rows.capacity() + rows.capacity() / 2));
+    GrowIndex(needed);
+    const CsvSeparator separator = CsvSeparatorFor(csvType);
+    uint32_t parse = kKeyOnly;
+    struct Line {
+        const char* begin;
+        const char* end;
+        std::string_view key;
+        size_t hash;
+    };
+    constexpr int kBatch = 64;
+    Line batch[kBatch];
+    int batched = 0;
+    auto file = [&] {
+        for (int i = 0; i < batched; ++i) {
+            const Line& line = batch[i];
+            AddRow(line.key, line.hash,
+                   {line.begin, static_cast<uint32_t>(line.end - line.begin), parse, nullptr});
+        }
+        batched = 0;
+    };
+    auto store = [&](const char* begin, const char* lineEnd) {
+        if (parse == kKeyOnly) {
+            parse = static_cast<uint32_t>(parses.size());
+            parses.push_back({csvType, columnCount});
+        }
+        const char* keyEnd = FindCsvSeparator(begin, lineEnd, separator);
+        Line& line = batch[batched++];
+        line = {begin, lineEnd, {begin, static_cast<size_t>(keyEnd - begin)}, 0};
+        line.hash = HashOf(line.key);
+        __builtin_prefetch(&slots[line.hash & (slots.size() - 1)]);
+        if (batched == kBatch) file();
+    };
+    int lineNumber = 0;
+    for (const char* p = data; p < end; ++lineNumber) {
+        const char* lineFeed = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        if (!lineFeed) {
+            store(p, end);
+            break;
+        }
+        const char* lineEnd = lineFeed > p && lineFeed[-1] == '\r' ? lineFeed - 1 : lineFeed;
+        if (lineNumber == 0) {
+            int cells = 0;
+            tesvo::util::ForEachCsvCell(p, lineEnd, separator,
+                                        [&](const char*, const char*) { ++cells; });
+            columnCount = cells;
+        } else if (lineNumber == 1) {
+            std::vector<std::string_view> names;
+            tesvo::util::ForEachCsvCell(p, lineEnd, separator, [&](const char* b, const char* e) {
+                names.emplace_back(b, static_cast<size_t>(e - b));
+            });
+            columnsByName = tesvo::util::CsvColumnNames(names);
+        } else {
+            store(p, lineEnd);
+        }
+        p = lineFeed + 1;
     }
-    PadRow(row);
-    NewAddValue(row);
-    row = new xnCSV_DATA;
-    if (columnCount > 0) row->cells.reserve(columnCount);
+    file();
 }
 
-void xnCSVReader::PadRow(xnCSV_DATA* row) const {
-    if (static_cast<int>(row->cells.size()) < columnCount) row->cells.resize(columnCount);
+std::string_view xnCSVReader::KeyOf(const Row& row) const {
+    if (row.parse == kKeyOnly) return LineOf(row);
+    const char* end = row.begin + row.length;
+    return {
+        row.begin,
+        static_cast<size_t>(
+            FindCsvSeparator(row.begin, end, CsvSeparatorFor(parses[row.parse].type)) - row.begin)};
 }
 
-void xnCSVReader::TakeColumnNames(const xnCSV_DATA& row) {
-    columnsByName.clear();
-    for (size_t i = 0; i < row.cells.size(); ++i) {
-        std::string name = row.cells[i].empty() ? "_col_" + std::to_string(i) : row.cells[i];
-        columnsByName.emplace(std::move(name), static_cast<int>(i));
+size_t xnCSVReader::HashOf(std::string_view key) {
+    return std::hash<std::string_view>()(key);
+}
+
+// A slot holds 32 bits of the key's hash in its high half and the row number + 1 in its low
+// half: probes compare hashes and read a row's bytes only when the hashes agree.
+uint64_t xnCSVReader::SlotValue(size_t hash, size_t row) {
+    return static_cast<uint64_t>(hash >> 32 ^ hash) << 32 | static_cast<uint64_t>(row + 1);
+}
+
+size_t xnCSVReader::SlotOf(std::string_view key, size_t hash) const {
+    const uint64_t tag = SlotValue(hash, 0) & ~0xffffffffull;
+    const size_t mask = slots.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const uint64_t taken = slots[slot];
+        if (taken == 0) return slot;
+        if ((taken & ~0xffffffffull) == tag && KeyOf(rows[(taken & 0xffffffffu) - 1]) == key)
+            return slot;
     }
+}
+
+int xnCSVReader::RowOf(std::string_view key) const {
+    if (slots.empty()) return -1;
+    const uint64_t found = slots[SlotOf(key, HashOf(key))];
+    return found == 0 ? -1 : static_cast<int>((found & 0xffffffffu) - 1);
+}
+
+// At most half the slots in use, so that a probe ends soon.
+void xnCSVReader::GrowIndex(size_t rowCount) {
+    size_t wanted = 16;
+    while (wanted < 2 * rowCount) wanted *= 2;
+    if (wanted <= slots.size()) return;
+    slots.assign(wanted, 0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string_view key = KeyOf(rows[i]);
+        const size_t hash = HashOf(key);
+        slots[SlotOf(key, hash)] = SlotValue(hash, i);
+    }
+}
+
+bool xnCSVReader::AddRow(std::string_view key, size_t hash, Row row) {
+    GrowIndex(rows.size() + 1);
+    const size_t slot = SlotOf(key, hash);
+    if (slots[slot] != 0) return false;
+    slots[slot] = SlotValue(hash, rows.size());
+    rows.push_back(row);
+    return true;
+}
+
+xnCSV_DATA* xnCSVReader::Cells(int row) {
+    Row& stored = rows[row];
+    if (stored.data) return stored.data;
+    auto* data = new xnCSV_DATA;
+    const Parse& parse = parses[stored.parse];
+    data->cells.reserve(std::max(parse.padTo, 1));
+    const char* begin = stored.begin;
+    tesvo::util::ForEachCsvCell(
+        begin, begin + stored.length, CsvSeparatorFor(parse.type),
+        [&](const char* b, const char* e) { data->cells.emplace_back(b, e); });
+    if (static_cast<int>(data->cells.size()) < parse.padTo) data->cells.resize(parse.padTo);
+    data->index = row;
+    stored.data = data;
+    return data;
 }
 
 void xnCSVReader::NewGetValue(std::string& text, const int& cut, xnCSV_DATA* row) {
@@ -170,51 +218,66 @@ bool xnCSVReader::NewAddValue(xnCSV_DATA* row) {
     return AddValue(row->cells.front(), row);
 }
 
+// The key's bytes are kept by the reader, like a parse's.
 bool xnCSVReader::AddValue(std::string key, xnCSV_DATA* row) {
     if (!row) return false;
-    auto inserted = rowsByKey.emplace(std::move(key), row);
-    if (!inserted.second) {
+    if (RowOf(key) >= 0) {
         delete row;
         return false;
     }
+    chunks.emplace_back(new char[std::max<size_t>(key.size(), 1)]);
+    std::memcpy(chunks.back().get(), key.data(), key.size());
     row->index = static_cast<int>(rows.size());
-    rows.push_back(row);
+    const std::string_view kept(chunks.back().get(), key.size());
+    AddRow(kept, HashOf(kept),
+           {chunks.back().get(), static_cast<uint32_t>(key.size()), kKeyOnly, row});
     return true;
 }
 
 xnCSV_DATA* xnCSVReader::FindValue(int row) {
     if (row < 0 || row >= static_cast<int>(rows.size())) return nullptr;
-    return rows[row];
+    return Cells(row);
 }
 
 xnCSV_DATA* xnCSVReader::FindValue(const std::string& key) {
-    auto found = rowsByKey.find(key);
-    return found == rowsByKey.end() ? nullptr : found->second;
+    const int row = RowOf(key);
+    return row < 0 ? nullptr : Cells(row);
 }
 
-namespace {
-
-std::string CellOf(const xnCSV_DATA* row, int column) {
-    if (!row || column < 0 || column >= static_cast<int>(row->cells.size())) return std::string();
-    return row->cells[column];
+// From the cells when they were made (they may have been changed), else from the bytes.
+std::string xnCSVReader::CellOf(int row, int column) const {
+    if (row < 0 || row >= static_cast<int>(rows.size()) || column < 0) return std::string();
+    const Row& stored = rows[row];
+    if (stored.data) {
+        const auto& cells = stored.data->cells;
+        return column < static_cast<int>(cells.size()) ? cells[column] : std::string();
+    }
+    const CsvSeparator separator = CsvSeparatorFor(parses[stored.parse].type);
+    const char* const end = stored.begin + stored.length;
+    const char* begin = stored.begin;
+    for (int c = 0;; ++c) {
+        const char* stop = FindCsvSeparator(begin, end, separator);
+        if (c == column) return std::string(begin, stop);
+        if (stop == end) return std::string();  // a padded cell, or none
+        begin = stop + separator.length;
+    }
 }
-
-}  // namespace
 
 std::string xnCSVReader::FindValue(int row, const std::string& column) {
     auto found = columnsByName.find(column);
     if (found == columnsByName.end()) return std::string();
-    return CellOf(FindValue(row), found->second);
+    return CellOf(row, found->second);
 }
 
 std::string xnCSVReader::FindValue(const std::string& key, const std::string& column) {
     auto found = columnsByName.find(column);
     if (found == columnsByName.end()) return std::string();
-    return CellOf(FindValue(key), found->second);
+    const int row = RowOf(key);
+    return row < 0 ? std::string() : CellOf(row, found->second);
 }
 
 std::string xnCSVReader::FindValue(int row, int column) {
-    return CellOf(FindValue(row), column);
+    return CellOf(row, column);
 }
 
 std::string xnCSVReader::GetColName(int column) {
@@ -234,8 +297,10 @@ int xnCSVReader::SaveToFile(const std::string& path, char* data, int size) {
 }
 
 void xnCSVReader::Destroy() {
-    for (xnCSV_DATA* row : rows) delete row;
+    for (Row& row : rows) delete row.data;
     rows.clear();
-    rowsByKey.clear();
+    slots.clear();
+    parses.clear();
+    chunks.clear();
     columnsByName.clear();
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <ctime>
 
+#pragma GCC visibility push(default)
+
 #pragma pack(push, 1)
 struct SYSTEMTIME {
     uint16_t wYear;       // e.g. 2013
@@ -70,3 +72,5 @@ int xnCompareFileTime(const FILETIME& a, const FILETIME& b);
 double xnPeriodsBetween(int64_t period, const SYSTEMTIME& a, const SYSTEMTIME& b);
 // base moved by period * count 100-ns ticks.
 SYSTEMTIME xnAddDiff(int64_t period, int64_t count, const SYSTEMTIME& base);
+
+#pragma GCC visibility pop

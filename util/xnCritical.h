@@ -3,6 +3,8 @@
 
 #include <pthread.h>
 
+#pragma GCC visibility push(default)
+
 class xnCritical {
 public:
     xnCritical();
@@ -16,3 +18,5 @@ public:
 private:
     pthread_mutex_t mutex;
 };
+
+#pragma GCC visibility pop

@@ -10,9 +10,11 @@
 #include "util/detail/NullHandle.h"
 #include "util/xnCritical.h"
 
+#pragma GCC visibility push(default)
+
 class xnDeque {
 public:
-    static xnDeque* Create();
+    [[nodiscard]] static xnDeque* Create();
     // Destroys the storage and the lock and frees the handle; elements are not released.
     void Free();
 
@@ -52,3 +54,5 @@ private:
     std::atomic<int> count{0};
     xnCritical lock;
 };
+
+#pragma GCC visibility pop

@@ -10,3 +10,7 @@
 #include "util/xnTextCheck.h"
 #include "util/xnTime.h"
 #include "util/xnWideText.h"
+
+#pragma GCC visibility push(default)
+
+#pragma GCC visibility pop

@@ -8,6 +8,8 @@
 #include "util/xnBufferPool.h"
 #include "util/xnCritical.h"
 
+#pragma GCC visibility push(default)
+
 namespace tesvo::util {
 
 // One node of an xnLink: 12 bytes on a 32-bit system, taken from the list's pool.
@@ -24,7 +26,7 @@ typedef int (*xnLinkCompare)(void* p, void* nodeData);
 
 class xnLink {
 public:
-    static xnLink* Create();
+    [[nodiscard]] static xnLink* Create();
     // Gives every node back, destroys the pool and the lock, frees the handle.
     void Free();
 
@@ -60,3 +62,5 @@ private:
     xnBufferPool nodePool;
     xnCritical lock;
 };
+
+#pragma GCC visibility pop

@@ -3,6 +3,8 @@
 // No locking. The data pointers stay the caller's; xnLinkFree frees only the list's own memory.
 #pragma once
 
+#pragma GCC visibility push(default)
+
 struct xnLinkData {
     xnLinkData* next;
     xnLinkData* previous;
@@ -26,10 +28,10 @@ typedef int (*xnLinkListCompare)(void* p, void* nodeData);
 typedef int (*xnLinkListPredicate)(void* data);
 
 // A new empty list (with an index array of 100 entries when withIndex is nonzero), or null.
-xnLinkList* xnLinkAlloc(int withIndex);
+[[nodiscard]] xnLinkList* xnLinkAlloc(int withIndex);
 void xnLinkFree(xnLinkList* list);
 // Places p as xnLink::InsertObj does; the new node becomes the cursor. Null when no memory.
-xnLinkData* xnLinkInsert(xnLinkList* list, void* p, xnLinkListCompare compare);
+[[nodiscard]] xnLinkData* xnLinkInsert(xnLinkList* list, void* p, xnLinkListCompare compare);
 // Unlinks and frees node; when it was the cursor, the list is left without a cursor.
 void xnLinkDelete(xnLinkList* list, xnLinkData* node);
 // Cursor moves; each returns the new cursor's data, null past either end.
@@ -41,3 +43,5 @@ void* xnLinkGotoPrev(xnLinkList* list);
 void* xnLinkGoto(xnLinkList* list, int i);
 // The cursor to the first node whose data satisfies predicate; null (and no cursor) if none.
 void* xnLinkFind(xnLinkList* list, xnLinkListPredicate predicate);
+
+#pragma GCC visibility pop

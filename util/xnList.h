@@ -8,25 +8,27 @@
 #include "util/detail/NullHandle.h"
 #include "util/xnCritical.h"
 
+#pragma GCC visibility push(default)
+
 typedef int (*xnListCompare)(const void*, const void*);
 
 class xnList {
 public:
-    static xnList* Create();
+    [[nodiscard]] static xnList* Create();
     // Releases the array, the lock and the handle; elements are not released.
     void Free();
 
     // Appends p; the new index, or -1 when the array cannot grow.
-    int Add(void* p);
+    [[nodiscard]] int Add(void* p);
     // Puts p at position i (appends when i is at or past the end); -1 for i < 0.
-    int Insert(int i, void* p);
+    [[nodiscard]] int Insert(int i, void* p);
     // Removes position i and returns its element, or null when i is out of range.
     void* Delete(int i);
     // Deletes p, found by binary search with compare(&p, &slot) when a compare is given and the
     // list is sorted, else by identity. Its former index, or -1.
     int Remove(void* p, xnListCompare compare = nullptr);
     // Swaps the elements at i and j, both clamped into range; false for an empty list.
-    bool Exchange(int i, int j);
+    [[nodiscard]] bool Exchange(int i, int j);
     // First index holding p (identity), or -1.
     int IndexOf(void* p) const;
     void Clear() {
@@ -64,3 +66,5 @@ private:
     unsigned char sorted = 0;
     xnCritical lock;
 };
+
+#pragma GCC visibility pop

@@ -6,6 +6,8 @@
 
 #include "util/xnCritical.h"
 
+#pragma GCC visibility push(default)
+
 class xnLockVal {
 public:
     xnLockVal() : value(0) {}
@@ -24,3 +26,5 @@ private:
     std::atomic<long> value;
     xnCritical lock;
 };
+
+#pragma GCC visibility pop

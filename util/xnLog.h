@@ -3,5 +3,9 @@
 // opened is skipped.
 #pragma once
 
+#pragma GCC visibility push(default)
+
 // Writes one line; nothing for a null or empty text. flag is not used.
 void xnPrintLog(const char* text, int flag = 0);
+
+#pragma GCC visibility pop

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 #pragma pack(push, 1)
 struct MSG {
     uint32_t message;
@@ -12,3 +14,5 @@ struct MSG {
 #pragma pack(pop)
 
 static_assert(sizeof(MSG) == 12, "MSG is three 32-bit words");
+
+#pragma GCC visibility pop

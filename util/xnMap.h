@@ -7,9 +7,11 @@
 
 #include "util/detail/KeyedMap.h"
 
+#pragma GCC visibility push(default)
+
 class xnMap : public tesvo::util::detail::KeyedMap<int32_t> {
 public:
-    static xnMap* Create() { return CreateHandle<xnMap>(); }
+    [[nodiscard]] static xnMap* Create() { return CreateHandle<xnMap>(); }
     // Destroys the storage and the lock and frees the handle; values are not released.
     void Free() { FreeHandle(this); }
 
@@ -18,3 +20,5 @@ private:
     xnMap() = default;
     ~xnMap() = default;
 };
+
+#pragma GCC visibility pop

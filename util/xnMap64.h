@@ -7,9 +7,11 @@
 
 #include "util/detail/KeyedMap.h"
 
+#pragma GCC visibility push(default)
+
 class xnMap64 : public tesvo::util::detail::KeyedMap<uint64_t> {
 public:
-    static xnMap64* Create() { return CreateHandle<xnMap64>(); }
+    [[nodiscard]] static xnMap64* Create() { return CreateHandle<xnMap64>(); }
     // Destroys the storage and the lock and frees the handle; values are not released.
     void Free() { FreeHandle(this); }
 
@@ -18,3 +20,5 @@ private:
     xnMap64() = default;
     ~xnMap64() = default;
 };
+
+#pragma GCC visibility pop

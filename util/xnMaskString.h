@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class xnMaskString {
 public:
     xnMaskString() = default;
@@ -28,3 +30,5 @@ protected:
     uint32_t key = 0;
     char* masked = nullptr;
 };
+
+#pragma GCC visibility pop

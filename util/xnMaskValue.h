@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#pragma GCC visibility push(default)
+
 namespace tesvo::util::detail {
 
 // A fresh mask: a 31-bit lrand48() value, negated modulo 2^32, divided by 32767.
@@ -78,3 +80,5 @@ XN_MASK_CLASS(xnMaskULONGLONG, uint64_t, uint64_t);
 XN_MASK_CLASS(xnMaskDouble, double, uint64_t);
 
 #undef XN_MASK_CLASS
+
+#pragma GCC visibility pop

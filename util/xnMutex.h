@@ -5,6 +5,8 @@
 
 #include <pthread.h>
 
+#pragma GCC visibility push(default)
+
 class xnMutex {
 public:
     xnMutex();
@@ -19,7 +21,7 @@ public:
 
     // Waits until Unlock() signals or about one second passes; the timeout is not used.
     // Stores name (empty for null) as the owner. Always true.
-    bool Lock(const char* name = nullptr, int timeout = 0);
+    [[nodiscard]] bool Lock(const char* name = nullptr, int timeout = 0);
     // Clears the owner and wakes one waiter.
     void Unlock();
 
@@ -34,3 +36,5 @@ private:
     unsigned long unlockCount = 0;  // tells a real wake-up from a spurious one
     bool created = false;
 };
+
+#pragma GCC visibility pop

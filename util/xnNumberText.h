@@ -4,6 +4,8 @@
 
 #include <string>
 
+#pragma GCC visibility push(default)
+
 int xnAtoi(const char* text);
 long xnAtol(const char* text);
 unsigned xnAtoui(const char* text);
@@ -41,3 +43,5 @@ std::wstring xnItow64(long long value);
 std::wstring xnItow64(unsigned long long value);
 std::wstring xnFtow(float value);
 std::wstring xnFtow(double value);
+
+#pragma GCC visibility pop

@@ -5,6 +5,8 @@
 // brackets its held region with LockTaken/LockReleased. All state is per thread.
 #pragma once
 
+#pragma GCC visibility push(default)
+
 namespace xnStopPoint {
 
 void LockTaken();
@@ -15,3 +17,5 @@ bool ExitPending();
 void OnStopSignal();
 
 }  // namespace xnStopPoint
+
+#pragma GCC visibility pop

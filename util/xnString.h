@@ -5,6 +5,8 @@
 
 #include <cwchar>
 
+#pragma GCC visibility push(default)
+
 // Copies at most size - 1 bytes of src (strncpy rules: the rest is NUL-filled, so all size
 // bytes are written). May cut a multibyte character. Returns dst.
 char* xnStrcpy(char* dst, int size, const char* src);
@@ -27,3 +29,5 @@ int xnSwprintf(wchar_t* buf, int size, const wchar_t* format, ...);
 // Writes a terminator at index size - 1.
 void xnSetLastChrNull(char* buf, int size);
 void xnSetLastChrNull(wchar_t* buf, int size);
+
+#pragma GCC visibility pop

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#pragma GCC visibility push(default)
+
 // Length of an open stream in bytes; its position is kept. 0 for a null stream.
 long xnFileLength(FILE* file);
 
@@ -10,14 +12,14 @@ long xnFileLength(FILE* file);
 // size < 1 or the directory cannot be read.
 int xnGetCurrentDirectory(char* buf, int size);
 int xnGetCurrentDirectory(wchar_t* buf, int size);
-bool xnSetCurrentDirectory(const char* path);
-bool xnSetCurrentDirectory(const wchar_t* path);
+[[nodiscard]] bool xnSetCurrentDirectory(const char* path);
+[[nodiscard]] bool xnSetCurrentDirectory(const wchar_t* path);
 // mkdir with mode 0777.
-bool xnCreateDirectory(const char* path);
-bool xnCreateDirectory(const wchar_t* path);
+[[nodiscard]] bool xnCreateDirectory(const char* path);
+[[nodiscard]] bool xnCreateDirectory(const wchar_t* path);
 
 int xnGetCurrentProcessID();
-int xnCloseSocket(int fd);
+[[nodiscard]] int xnCloseSocket(int fd);
 int xnStricmp(const char* a, const char* b);
 
 // Free memory in kilobytes as the "free" command reports it (the memory available to
@@ -25,3 +27,5 @@ int xnStricmp(const char* a, const char* b);
 int xnGetFreeMemoryInKB();
 // Free memory as a percentage of used + free; 0 when unknown.
 int xnGetFreeMemoryPercent();
+
+#pragma GCC visibility pop

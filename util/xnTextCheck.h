@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#pragma GCC visibility push(default)
+
 // A copy without its last character when that is ';' (one at most).
 std::string xnRemoveLastComma(const char* text);
 std::wstring xnRemoveLastComma(const wchar_t* text);
@@ -25,3 +27,5 @@ void xnSplitString(const wchar_t* text, std::vector<wchar_t*>& list, const wchar
 // delete[]s every non-null piece and empties the list.
 void xnDeleteSplitedString(std::vector<char*>& list);
 void xnDeleteSplitedString(std::vector<wchar_t*>& list);
+
+#pragma GCC visibility pop

@@ -28,6 +28,8 @@
 #include "util/xnMSG.h"
 #include "util/xnMutex.h"
 
+#pragma GCC visibility push(default)
+
 class xnDeque;
 
 // Called for every message and, without sleepWhenIdle, with null between batches.
@@ -64,7 +66,7 @@ public:
     // messages (WaitForMessage, waitForMessages).
     void RequestStop();
     // Queues a message; false when the thread is not running or no block can be had.
-    bool SendMessage(uint32_t id, uint32_t first, int32_t second);
+    [[nodiscard]] bool SendMessage(uint32_t id, uint32_t first, int32_t second);
     // For an idle callback that does its own waiting (on the worker thread): waits at most
     // timeoutMs for a queued message or a stop request; true when a message waits.
     bool WaitForMessage(uint32_t timeoutMs);
@@ -73,7 +75,9 @@ public:
     void SetPriority(int priority);
 
     // Forward to the thread's xnMutex (see there: a bounded wait, not an exclusion).
-    bool Lock(const char* holder = nullptr, int timeout = 0) { return lock.Lock(holder, timeout); }
+    [[nodiscard]] bool Lock(const char* holder = nullptr, int timeout = 0) {
+        return lock.Lock(holder, timeout);
+    }
     void Unlock() { lock.Unlock(); }
 
     bool IsRunning() const { return running.load(std::memory_order_acquire) == 1; }
@@ -115,3 +119,5 @@ private:
     std::condition_variable wake;
     std::atomic<bool> waiting{false};
 };
+
+#pragma GCC visibility pop

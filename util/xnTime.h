@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 // Wall-clock milliseconds since 1970 modulo 2^32 (not monotonic: follows clock changes and
 // wraps about every 49.7 days). Compare tick values as unsigned numbers.
 uint32_t xnGetTickCount();
@@ -20,3 +22,5 @@ bool xnParseTimeStamp(int64_t unixTime, int& year, int& month, int& day, int& ho
 
 // Day of the week (0 = Sunday) of a Unix time in local time. Always true.
 bool xnParseTimeDayOfWeek(int64_t unixTime, int& dayOfWeek);
+
+#pragma GCC visibility pop

@@ -2,6 +2,8 @@
 // three numbers below, so this file is the one place where it changes.
 #pragma once
 
+#pragma GCC visibility push(default)
+
 #define TESVO_VERSION_MAJOR 0
 #define TESVO_VERSION_MINOR 1
 #define TESVO_VERSION_PATCH 0
@@ -10,3 +12,5 @@
 // One comparable number: 10000 * major + 100 * minor + patch.
 #define TESVO_VERSION \
     (TESVO_VERSION_MAJOR * 10000 + TESVO_VERSION_MINOR * 100 + TESVO_VERSION_PATCH)
+
+#pragma GCC visibility pop

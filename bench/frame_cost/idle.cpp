@@ -1,10 +1,10 @@
 // The cost of a motionless lobby in a real window: the lobby of a signed-out player (the web
 // service refuses at once, so no call waits) runs in a window on its own virtual X display
-// through the game's frame loop for a few seconds, first drawing only frames that changed,
-// then drawing every frame. Each run measures the CPU time of this process and of the X
+// through the game's frame loop for a few seconds, first drawing only what changed, then
+// drawing every frame in full. Each run measures the CPU time of this process and of the X
 // server per second of wall time. The lobby as it opens pulses the next mission's button,
-// which must be drawn; that case is printed first, then the pulse is stopped and the
-// motionless screen gives the ratio.
+// which must be drawn: only its box is drawn again (idle_pulse). Then the pulse is stopped
+// and the motionless screen gives the second ratio (idle).
 
 #include <SDL.h>
 #include <sys/resource.h>
@@ -28,6 +28,7 @@
 #include "engine/FileUtils.h"
 #include "engine/FrameLoop.h"
 #include "engine/Node.h"
+#include "engine/RenderBackend.h"
 #include "engine/Scene.h"
 #include "engine/View.h"
 #include "net/WebServiceConfig.h"
@@ -65,7 +66,7 @@ double OtherCpuSeconds(pid_t pid) {
 
 struct Cost {
     double cpuPerSecond;  // of a core, this process and the X server together
-    unsigned frames, drawn;
+    unsigned frames, drawn, partial;
 };
 
 Cost RunFor(eng::DrawMode mode, pid_t xserver) {
@@ -75,13 +76,15 @@ Cost RunFor(eng::DrawMode mode, pid_t xserver) {
     unsigned frames = unsigned(kWarmupSeconds / director->getAnimationInterval());
     eng::FrameLoop::run(nullptr, frames);
     unsigned drawnBefore = director->getDrawnFrames();
+    unsigned partialBefore = director->getPartialFrames();
     double cpu = ProcessCpuSeconds() + OtherCpuSeconds(xserver);
     auto start = std::chrono::steady_clock::now();
     frames = unsigned(kSeconds / director->getAnimationInterval());
     eng::FrameLoop::run(nullptr, frames);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double used = ProcessCpuSeconds() + OtherCpuSeconds(xserver) - cpu;
-    return Cost{used / wall, frames, director->getDrawnFrames() - drawnBefore};
+    return Cost{used / wall, frames, director->getDrawnFrames() - drawnBefore,
+                director->getPartialFrames() - partialBefore};
 }
 
 void StopAllActions(eng::Node* node) {
@@ -131,6 +134,10 @@ int main() {
     director->setView(view);
     director->setAnimationInterval(0.025);
     director->runWithScene(GameMainScene::scene());
+    SDL_RendererInfo info{};
+    std::string rendererName = "?";
+    if (SDL_GetRendererInfo(view->getBackend()->renderer(), &info) == 0 && info.name)
+        rendererName = info.name;
 
     Cost pulsing = RunFor(eng::DrawMode::OnChange, xvfb.pid());
     Cost pulsingEvery = RunFor(eng::DrawMode::EveryFrame, xvfb.pid());
@@ -149,10 +156,16 @@ int main() {
     SDL_Quit();
     std::filesystem::remove_all(pattern);
 
+    std::printf("window renderer: %s\n", rendererName.c_str());
     std::printf(
-        "lobby with its pulse, %.0f s each: drawn %u of %u frames (%.2f %% of a core), "
-        "every frame %.2f %% of a core\n",
-        kSeconds, pulsing.drawn, pulsing.frames, pulsing.cpuPerSecond * 100,
+        "lobby with its pulse, %.0f s each: drawn %u of %u frames (%u in part, %.2f %% of a "
+        "core), every frame %.2f %% of a core\n",
+        kSeconds, pulsing.drawn, pulsing.frames, pulsing.partial, pulsing.cpuPerSecond * 100,
+        pulsingEvery.cpuPerSecond * 100);
+    std::printf(
+        "ratio idle_pulse ours/every_frame = %.3f (ours %.2f %% of a core, anchor %.2f %% "
+        "of a core)\n",
+        pulsing.cpuPerSecond / pulsingEvery.cpuPerSecond, pulsing.cpuPerSecond * 100,
         pulsingEvery.cpuPerSecond * 100);
     std::printf("motionless lobby, %.0f s each: drawn %u of %u frames, then %u of %u\n", kSeconds,
                 ours.drawn, ours.frames, every.drawn, every.frames);

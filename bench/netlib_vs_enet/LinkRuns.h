@@ -14,6 +14,9 @@ struct LinkResult {
 
 // Microseconds one way, the median of many round trips of a 16-byte message on loopback.
 double OursLatencyMicros();
+// Seconds for 1000 echoes of 1 KB between two of our transports; with peerOnTimer the echoing
+// one acknowledges on the 100 ms timer only. Negative: not all came back.
+double OursEchoSeconds(bool peerOnTimer);
 double EnetLatencyMicros();
 
 // Share of a core (in %) and wake-ups per second of an idle transport over a few seconds.

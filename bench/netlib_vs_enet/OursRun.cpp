@@ -1,11 +1,13 @@
 // Our side: the sender is the process's NETWORKAPI transport; the receiver, a second transport
 // in the same process, runs the same code through xnUDP_Socket (NETWORKAPI allows only one
 // per process).
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "Workload.h"
@@ -101,5 +103,48 @@ double RunOurs(const Workload& w) {
     relay.reset();
     receiver->SetDeliveryListener(nullptr, nullptr);
     receiver->Free();
+    return seconds;
+}
+
+// 1000 echoes of 1 KB: one transport sends them all, a second one sends each back as it
+// arrives, and the time runs until the first holds every echo. With peerOnTimer the echoing
+// side acknowledges on the 100 ms timer only, as a peer with the plain timing does.
+double OursEchoSeconds(bool peerOnTimer) {
+    const int kCount = 1000, kSize = 1024;
+    xnUDP_Socket* a = xnUDP_Socket::Create(1, false, 0);
+    xnUDP_Socket* b = xnUDP_Socket::Create(1, false, 0);
+    double seconds = -1;
+    if (a && b) {
+        b->SetAcknowledgeOnTimer(peerOnTimer);
+        if (a->Start(0, false) && b->Start(0, false)) {
+            const int id = a->ConnectTo("127.0.0.1", b->Port(), 5000);
+            std::atomic<bool> done{false};
+            std::thread echo([&] {
+                std::vector<uint8_t> buffer(65536);
+                int from = -1;
+                while (!done) {
+                    const int n = b->TakeDataWaiting(from, buffer.data(), int(buffer.size()), 10);
+                    // A full pool refuses for a moment: tried again.
+                    while (n > 0 && !done && b->SendData(from, buffer.data(), n, 0) < 0)
+                        std::this_thread::yield();
+                }
+            });
+            std::vector<uint8_t> message(kSize), buffer(65536);
+            const auto start = std::chrono::steady_clock::now();
+            int sent = 0, got = 0, from = -1;
+            while (id > 0 && got < kCount) {
+                while (sent < kCount && a->SendData(id, message.data(), kSize, 0) >= 0) ++sent;
+                if (a->TakeDataWaiting(from, buffer.data(), int(buffer.size()), 10) == kSize) ++got;
+                if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) break;
+            }
+            if (got == kCount)
+                seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            done = true;
+            echo.join();
+        }
+    }
+    if (a) a->Free();
+    if (b) b->Free();
     return seconds;
 }

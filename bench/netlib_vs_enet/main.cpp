@@ -54,6 +54,13 @@ int main(int argc, char** argv) {
             "ratio netlib_latency ours/enet = %.3f (ours %.1f us, anchor %.1f us) [one way, "
             "target: ours <= anchor + 300 us]\n",
             ours / enet, ours, enet);
+        const double withOurs = OursEchoSeconds(false), withTimed = OursEchoSeconds(true);
+        printf(
+            "ratio netlib_timed_peer ours/ours = %.3f (ours %.3f s, anchor %.3f s) [1000 x 1 KB "
+            "echo, the echoing peer acknowledging on the 100 ms timer against ours; target "
+            "<= 1.5]\n",
+            withTimed / withOurs, withTimed, withOurs);
+        if (withOurs < 0 || withTimed < 0) complete = false;
         double core, wakeups;
         OursIdleCost(core, wakeups);
         printf(

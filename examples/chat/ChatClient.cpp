@@ -27,14 +27,14 @@ void OnChatLine(NETPacket* packet, void*, void*) {
     if (gEcho) std::printf("> %s\n", gReceived.back().c_str());
 }
 
-// Waits up to ms for cond, handling arrived lines meanwhile.
+// Waits up to ms for cond, handling arrived lines meanwhile. The front wakes the wait when
+// lines arrive; the 10 ms bound only lets cond see what no line announces (the connection).
 template <typename Cond>
 bool Await(xnNetwork* net, Cond cond, int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!cond()) {
         if (std::chrono::steady_clock::now() > end) return false;
-        net->UpdatePackets(nullptr, nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (net->WaitForPackets(10)) net->UpdatePackets(nullptr, nullptr);
     }
     return true;
 }
@@ -95,11 +95,14 @@ int main(int argc, char** argv) {
     } else {
         gEcho = true;
         char text[xnNetwork::kMaxMessage];
-        pollfd in = {STDIN_FILENO, POLLIN, 0};
+        // One poll loop for the keyboard and the network; the half-second bound notices a
+        // connection that went away.
+        pollfd in[2] = {{STDIN_FILENO, POLLIN, 0}, {net->PacketDescriptor(), POLLIN, 0}};
         for (;;) {
-            net->UpdatePackets(nullptr, nullptr);
             if (net->IsDisconnected()) break;
-            if (poll(&in, 1, 10) <= 0) continue;
+            if (poll(in, 2, 500) <= 0) continue;
+            if (in[1].revents & POLLIN) net->UpdatePackets(nullptr, nullptr);
+            if (!(in[0].revents & POLLIN)) continue;
             if (!std::fgets(text, sizeof text, stdin)) break;
             std::string line(text);
             if (!line.empty() && line.back() == '\n') line.pop_back();
@@ -107,8 +110,7 @@ int main(int argc, char** argv) {
             net->FlushPacket();
         }
     }
-    net->Disconnect();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Destroy delivers: the lines queued last reach the server before the goodbye.
     xnNetwork::Destroy();
     return status;
 }

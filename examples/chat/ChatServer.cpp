@@ -3,15 +3,14 @@
 // Listens on UDP port N (0, the default: any free port), prints "listening on PORT" and then
 // relays every chat line a client sends to every connected client, the sender included.
 // With --until-empty it ends when the last client has left; otherwise at SIGINT or SIGTERM.
+#include <poll.h>
 #include <signal.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "ChatProtocol.h"
@@ -66,10 +65,10 @@ int main(int argc, char** argv) {
         uint16_t peerPort = 0;
         for (int id; (id = NETWORKAPI::OnConnectStatus(status, address, peerPort)) >= 0;) {
             busy = true;
-            if (status == 0) {
+            if (status == kPeerConnected) {
                 clients.insert(id);
                 hadClient = true;
-            } else {
+            } else if (status == kConnectionClosed) {
                 clients.erase(id);
             }
         }
@@ -79,15 +78,21 @@ int main(int argc, char** argv) {
             busy = true;
             for (NETPacket* line : lines) {
                 if (line->command == chat::kCommand && line->sub == chat::kSub) {
+                    // A client that is leaving just misses the line.
                     for (int to : clients)
-                        front.Send(to, chat::kCommand, chat::kSub, line->data, line->length, 0,
-                                   true);
+                        (void)front.Send(to, chat::kCommand, chat::kSub, line->data, line->length,
+                                         0, true);
                 }
                 free(line);
             }
             lines.clear();
         }
-        if (!busy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Idle: wait for data without polling. Joins and leaves raise no descriptor, so the
+        // wait is bounded to see them within 50 ms.
+        if (!busy) {
+            pollfd data = {NETWORKAPI::ReceiveDescriptor(), POLLIN, 0};
+            poll(&data, 1, 50);
+        }
     }
     NETWORKAPI::Shutdown();
     return 0;

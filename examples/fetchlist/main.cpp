@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* base = argv[arg];
-    const std::string dir = argv[arg + 1];
+    std::string dir = argv[arg + 1];
+    // The downloader joins folder and name as they stand: a folder carries its "/".
+    if (!dir.empty() && dir.back() != '/') dir += '/';
 
     xnDownloader downloader;
     downloader.SetVerbose(verbose);
@@ -48,13 +50,15 @@ int main(int argc, char** argv) {
         bar.Finish();
     };
     xnDownloadError failure;
-    downloader.Start([&] { state = Done; },
-                     [&](const xnDownloadError& e) {
-                         state = Failed;
-                         failure = e;
-                     });
-    while (state == Running) {
-        downloader.Update();
+    if (!downloader.Start([&] { state = Done; },
+                          [&](const xnDownloadError& e) {
+                              state = Failed;
+                              failure = e;
+                          })) {
+        std::fprintf(stderr, "fetchlist: cannot start the downloader\n");
+        return 1;
+    }
+    while (state == Running && downloader.Update()) {
         xnDownloadData* d = downloader.GetCurData();
         if (d && d->fileName != current) {
             finishLine();

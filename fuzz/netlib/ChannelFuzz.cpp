@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     channel.ResendRequested(Word(at, end) % 64, now);
                     break;
                 case 3:
-                    channel.Resend(now, op & 8);
+                    channel.Resend(now);
                     break;
                 case 4: {
                     auto* block = static_cast<UDP_Packet*>(link.Take(UDP_Packet::AllocSize(8)));

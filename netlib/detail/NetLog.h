@@ -3,6 +3,8 @@
 // Thread-safe.
 #pragma once
 
+#pragma GCC visibility push(default)
+
 namespace tesvo::netlib {
 
 typedef void (*LogSink)(const char* line);
@@ -13,3 +15,5 @@ void SetLogSink(LogSink sink);
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace tesvo::netlib
+
+#pragma GCC visibility pop

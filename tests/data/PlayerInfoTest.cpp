@@ -52,11 +52,16 @@ protected:
     PlayerInfo* info = nullptr;
 };
 
-TEST_F(PlayerInfoTest, FirstLaunchTakesTheHostUserIDCutTo31Bytes) {
+TEST_F(PlayerInfoTest, FirstLaunchTakesTheHostUserIDCutTo31BytesOfWholeCharacters) {
+    std::string chinese;
+    for (int i = 0; i < 11; ++i) chinese += "\xe7\x94\xa8";  // eleven three-byte characters
     const std::pair<std::string, std::string> cases[] = {
         {"abc", "abc"},
         {"", ""},
         {std::string(40, 'u'), std::string(31, 'u')},
+        {chinese, chinese.substr(0, 30)},
+        {"u" + chinese, "u" + chinese.substr(0, 30)},
+        {"uu" + chinese, "uu" + chinese.substr(0, 27)},
     };
     for (const auto& c : cases) {
         info = Reloaded();

@@ -13,6 +13,7 @@
 #include "net/RankCalls.h"
 #include "tests/net/WebClientFixture.h"
 #include "tests/server/ServerProcess.h"
+#include "tests/server/TestDatabase.h"
 
 namespace {
 
@@ -39,6 +40,24 @@ protected:
     ServerProcess server;
     std::deque<SaveData*> rank;
 };
+
+// A session can end while the game runs (the cap on an account's sessions, its lifetime): a
+// call then answered "not signed in" signs in again once and is repeated, so no save is lost.
+TEST_F(LiveServiceTest, ACallWhoseSessionEndedSignsInAgainAndGoesThrough) {
+    SignInAs("alice");
+    SetValue("1_2");
+    ASSERT_TRUE(ChangeTestDatabase(server.databasePath(), "DELETE FROM sessions"));
+    SetValue("3_4");
+    char out[1024] = {};
+    EXPECT_TRUE(GetValue(out));
+    EXPECT_STREQ(out, "3_4");
+    ASSERT_TRUE(ChangeTestDatabase(server.databasePath(), "DELETE FROM sessions"));
+    EXPECT_TRUE(GetValue(out)) << "a fetch too";
+
+    // Signed out, nothing signs in behind the player's back.
+    EXPECT_TRUE(phpLogout());
+    EXPECT_FALSE(GetValue(out));
+}
 
 TEST_F(LiveServiceTest, RegistersSignsInAndKeepsTheValue) {
     eng::FileUtils::getInstance()->setWritablePath(directory + "/alice");

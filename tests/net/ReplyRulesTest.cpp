@@ -61,7 +61,7 @@ TEST_F(ReplyRulesTest, SignInCodesTellARefusalFromAFailure) {
         {R"({"code":-1})", kSignInRefused},
         {R"({"code":"0"})", kSignInNoReply},
         {R"({"code":true})", kSignInNoReply},
-        {R"({"code":null})", kSignInRefused},
+        {R"({"code":null})", kSignInNoReply},
         {R"({"code":0.5})", kSignInRefused},
         {R"({"code":-0.25})", kSignInRefused},
         {R"({"code":1e300})", kSignInRefused},

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TransportFixture.h"
@@ -47,7 +49,7 @@ struct Front {
     Front() {
         EXPECT_TRUE(xnNetwork::Create(kKey[0], kKey[1], kKey[2], kKey[3]));
         net = xnNetwork::shareNetwork();
-        lzo.Create(kKey[0], kKey[1], kKey[2], kKey[3], false);
+        EXPECT_TRUE(lzo.Create(kKey[0], kKey[1], kKey[2], kKey[3], false));
     }
     ~Front() { xnNetwork::Destroy(); }
     // Connects to the server and returns the server's id for the connection.
@@ -104,8 +106,8 @@ TEST(MultiPacket, AddsWhileThereIsRoomBelowTheCapacity) {
 
 TEST(MultiPacket, ValidateRejectsPacketsThatDoNotTileTheUsedBytes) {
     MULTI_PACKET_Data* m = MULTI_PACKET_Data::Create(100);
-    m->AddSubData(5, 6, "xyz", 3);
-    m->AddSubData(7, 8, "", 0);
+    EXPECT_TRUE(m->AddSubData(5, 6, "xyz", 3));
+    EXPECT_TRUE(m->AddSubData(7, 8, "", 0));
     std::vector<uint8_t> good(reinterpret_cast<uint8_t*>(m),
                               reinterpret_cast<uint8_t*>(m) + m->WireSize());
     free(m);
@@ -131,8 +133,8 @@ TEST(MultiPacket, ValidateRejectsPacketsThatDoNotTileTheUsedBytes) {
 
 TEST(NetPacket, FromWireCopiesUnpacksOrRefuses) {
     CMiniLzo lzo, other;
-    lzo.Create(1, 2, 3, 4, false);
-    other.Create(4, 3, 2, 1, false);
+    EXPECT_TRUE(lzo.Create(1, 2, 3, 4, false));
+    EXPECT_TRUE(other.Create(4, 3, 2, 1, false));
     const std::vector<uint8_t> plain = MakePacket(9, 8, "payload payload payload");
     uint8_t packed[256];
     const unsigned n =
@@ -200,9 +202,9 @@ TEST(Front, HandlersSeeTheMessagesOfAMultiPacketNeverTheWrapper) {
     const int id = f.Connect();
     ASSERT_GT(id, 0);
     MULTI_PACKET_Data* m = MULTI_PACKET_Data::Create(480);
-    m->AddSubData(1, 1, "first", 5);
-    m->AddSubData(2, 7, "nobody handles this", 19);
-    m->AddSubData(255, 254, "last", 4);
+    EXPECT_TRUE(m->AddSubData(1, 1, "first", 5));
+    EXPECT_TRUE(m->AddSubData(2, 7, "nobody handles this", 19));
+    EXPECT_TRUE(m->AddSubData(255, 254, "last", 4));
     std::vector<uint8_t> wrapper(m->WireSize() + NETPacket::kHeaderSize);
     NETPacket::Write(wrapper.data(), 255, 255, m, m->WireSize());
     free(m);
@@ -225,6 +227,79 @@ TEST(Front, HandlersSeeTheMessagesOfAMultiPacketNeverTheWrapper) {
               gHandled);
 }
 
+bool Readable(int fd) {
+    pollfd wanted = {fd, POLLIN, 0};
+    return poll(&wanted, 1, 0) == 1;
+}
+
+TEST(Front, WaitingForPacketsWakesOnArrivalAndTheDescriptorFollowsTheQueue) {
+    Front f;
+    const int id = f.Connect();
+    ASSERT_GT(id, 0);
+    const int fd = f.net->PacketDescriptor();
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(f.net->WaitForPackets(20));  // nothing sent: the time runs out
+    EXPECT_FALSE(Readable(fd));
+    std::thread later([&] {
+        xnSleep(50);
+        f.SendPacked(id, MakePacket(1, 1, "woken"));
+    });
+    EXPECT_TRUE(f.net->WaitForPackets(20000));
+    later.join();
+    EXPECT_TRUE(Readable(fd));
+    std::vector<DebugData> debug;
+    f.net->UpdatePackets(&debug, nullptr);
+    ASSERT_EQ(1u, debug.size());
+    EXPECT_FALSE(Readable(fd));  // everything taken
+    f.SendPacked(id, MakePacket(1, 2, "polled"));
+    pollfd wanted = {fd, POLLIN, 0};
+    ASSERT_EQ(1, poll(&wanted, 1, 20000));
+    f.net->UpdatePackets(&debug, nullptr);
+    ASSERT_EQ(2u, debug.size());
+    EXPECT_EQ(2, debug[1].sub);
+}
+
+TEST(Front, DisconnectAndDestroyRightAfterTheLastSendDeliverEveryMessageBeforeTheClose) {
+    Front f;
+    const int id = f.Connect();
+    ASSERT_GT(id, 0);
+    const int kMessages = 300;
+    std::vector<Message> sent;
+    for (int i = 0; i < kMessages; ++i) {
+        sent.push_back({9, 1, "message " + std::to_string(i) + std::string(size_t(i % 200), 'x')});
+        // The network thread's message pool may be busy for a moment.
+        for (int tries = 0;
+             !f.net->SendPacket(9, 1, sent.back().data.data(), unsigned(sent.back().data.size()));
+             ++tries) {
+            ASSERT_LT(tries, 10000);
+            xnSleep(1);
+        }
+    }
+    f.net->Disconnect();
+    xnNetwork::Destroy();
+    // The server sees every message, in order, and then the close.
+    std::vector<Received> raw;
+    bool closed = false;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Drain(f.server.t, raw);
+            ConnectEvent e;
+            while (f.server->TakeEvent(e)) closed = closed || e.status == kConnectionClosed;
+            return closed;
+        },
+        20000));
+    Drain(f.server.t, raw);
+    std::vector<Message> got;
+    for (const Received& r : raw) {
+        NETPacket* p = NETPacket::FromWire(f.lzo, r.payload.data(), unsigned(r.payload.size()));
+        ASSERT_NE(nullptr, p);
+        for (const Message& m : Unwrap(p)) got.push_back(m);
+        free(p);
+    }
+    EXPECT_EQ(sent.size(), got.size());
+    EXPECT_TRUE(got == sent);
+}
+
 TEST(Front, IsDisconnectedOnceTheServerDropsTheConnection) {
     Front f;
     EXPECT_TRUE(f.net->IsDisconnected());
@@ -233,6 +308,14 @@ TEST(Front, IsDisconnectedOnceTheServerDropsTheConnection) {
     EXPECT_FALSE(f.net->IsDisconnected());
     f.server->Disconnect(id);
     EXPECT_TRUE(WaitFor([&] { return f.net->IsDisconnected(); }, 5000));
+}
+
+TEST(Front, ConnectRefusesAHostThatDoesNotResolve) {
+    Front f;
+    EXPECT_FALSE(f.net->Connect("no-such-host.invalid", f.server->Port()));
+    EXPECT_FALSE(f.net->Connect("", f.server->Port()));
+    EXPECT_EQ(f.net->CurrentSocket(), -2);  // nothing was asked of the network thread
+    EXPECT_GT(f.Connect(), 0);              // a name that resolves still connects
 }
 
 TEST(Front, ConnectingAgainToTheSameServerClosesTheOldConnectionAndStaysConnected) {
@@ -305,7 +388,7 @@ TEST(ClientNetFiling, FreeingAfterClosingStillTellsTheServer) {
     EXPECT_EQ(kConnectionClosed, e.status);
 }
 
-TEST(ClientNetSending, ReportsWhatItCannotSendAndCarriesLargeMessagesUnpacked) {
+TEST(ClientNetSending, ReportsWhatItCannotSendAndNeverSendsAMessageAskedToBePackedInTheClear) {
     ClientNet* net = ClientNet::Create(nullptr, nullptr, kKey[0], kKey[1], kKey[2], kKey[3]);
     ASSERT_NE(nullptr, net);
     Transport server;
@@ -327,13 +410,16 @@ TEST(ClientNetSending, ReportsWhatItCannotSendAndCarriesLargeMessagesUnpacked) {
         {"unknown connection", id + 100, 10, false, false},
         {"one byte too many", id, ClientNet::kMaxMessage + 1, false, false},
         {"the largest, plain", id, ClientNet::kMaxMessage, false, true},
-        // Too large for the packing area: goes as it is.
-        {"the largest, packing asked for", id, ClientNet::kMaxMessage, true, true},
+        // Too large for the packing area: refused, never sent in the clear.
+        {"the largest, packing asked for", id, ClientNet::kMaxMessage, true, false},
     };
     int expected = 0;
     for (const Case& c : cases) {
         const int r = net->Send(c.id, 9, 9, big.data(), c.n, 0, c.pack);
         EXPECT_EQ(c.sent, r >= 0) << c.what << " " << r;
+        if (c.pack) {
+            EXPECT_EQ(ClientNet::kCannotPack, r);
+        }
         expected += c.sent ? 1 : 0;
     }
     std::vector<Received> got;

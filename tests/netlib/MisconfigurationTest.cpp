@@ -1,8 +1,10 @@
 // Mismatched settings at the two ends are counted and logged instead of passing in silence.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RawPeer.h"
@@ -11,7 +13,10 @@
 #include "netlib/NETPacket.h"
 #include "netlib/NetFrame.h"
 #include "netlib/NetSettings.h"
+#include "netlib/ServerNet.h"
 #include "netlib/detail/NetLog.h"
+#include "netlib/detail/ZeroKeyWarning.h"
+#include "tests/support/ScopedValue.h"
 #include "util/xnTime.h"
 
 namespace {
@@ -32,9 +37,20 @@ struct LogCapture {
         tesvo::netlib::SetLogSink(&Keep);
     }
     ~LogCapture() { tesvo::netlib::SetLogSink(nullptr); }
+    // The lines but the start-up warnings about zero keys.
     std::vector<std::string> Lines() {
         std::lock_guard<std::mutex> hold(gLinesLock);
-        return gLines;
+        std::vector<std::string> kept;
+        for (const std::string& line : gLines)
+            if (line.rfind("warning:", 0) != 0) kept.push_back(line);
+        return kept;
+    }
+    std::vector<std::string> Warnings() {
+        std::lock_guard<std::mutex> hold(gLinesLock);
+        std::vector<std::string> kept;
+        for (const std::string& line : gLines)
+            if (line.rfind("warning:", 0) == 0) kept.push_back(line);
+        return kept;
     }
 };
 
@@ -102,4 +118,65 @@ TEST(Misconfiguration, MessagesPackedWithAnotherKeyAreCountedAndLoggedOncePerCon
     EXPECT_EQ(1u, log.Lines().size());
     for (NETPacket* p : got) free(p);
     net->Free();
+}
+
+TEST(Misconfiguration, ZeroKeysAndZeroTransportSettingsWarnOnceEach) {
+    const ScopedValue<NetSettings> restore(NetConfig());
+    NetConfig().cycleConstant = 0;
+    NetConfig().sequenceMask = 0;
+    ForgetZeroKeyWarnings();
+    LogCapture log;
+    { Transport first, second; }
+    ServerNet zero, alsoZero, keyed;
+    ASSERT_TRUE(zero.Create(0, 0, 0, 0));
+    ASSERT_TRUE(alsoZero.Create(0, 0, 0, 0));
+    ASSERT_TRUE(keyed.Create(0, 0, 0, 9));
+    const std::vector<std::string> warnings = log.Warnings();
+    ASSERT_EQ(2u, warnings.size());
+    EXPECT_NE(std::string::npos, warnings[0].find("cycleConstant and sequenceMask zero"));
+    EXPECT_NE(std::string::npos, warnings[1].find("ServerNet"));
+    // Set settings say nothing.
+    ForgetZeroKeyWarnings();
+    NetConfig().cycleConstant = 0x1234;
+    { Transport keyedTransport; }
+    EXPECT_EQ(2u, log.Warnings().size());
+}
+
+TEST(Misconfiguration, AServerCountsAndLogsOncePerConnectionWhatItCannotRead) {
+    LogCapture log;
+    const uint32_t key[4] = {1, 2, 3, 4}, otherKey[4] = {1, 2, 3, 5};
+    CMiniLzo other;
+    ASSERT_TRUE(other.Create(otherKey[0], otherKey[1], otherKey[2], otherKey[3], false));
+    std::vector<uint8_t> plain(20 + NETPacket::kHeaderSize);
+    NETPacket::Write(plain.data(), 7, 7, "twenty bytes of text", 20);
+    std::vector<uint8_t> packed(256);
+    packed.resize(NETPacket::Pack(other, reinterpret_cast<const NETPacket*>(plain.data()),
+                                  packed.data(), unsigned(packed.size())));
+    ASSERT_FALSE(packed.empty());
+    // Connection 5 sends two packed with the other key, 6 one and then a plain message.
+    std::deque<std::pair<int, std::vector<uint8_t>>> arriving = {
+        {5, packed}, {6, packed}, {5, packed}, {6, plain}};
+    ServerNet front;
+    ASSERT_TRUE(front.Create(
+        key[0], key[1], key[2], key[3], [](int, const void*, int n, int) { return n; },
+        [&](int& id, void* buffer, int size) {
+            if (arriving.empty()) return int(ServerNet::kNothingWaiting);
+            auto next = arriving.front();
+            arriving.pop_front();
+            id = next.first;
+            if (int(next.second.size()) > size) return -2;
+            memcpy(buffer, next.second.data(), next.second.size());
+            return int(next.second.size());
+        }));
+    std::vector<NETPacket*> got;
+    int from = -1, results = 0;
+    while (front.Receive(from, got) != ServerNet::kNothingWaiting) ++results;
+    EXPECT_EQ(4, results);
+    EXPECT_EQ(3, front.UnreadablePackets());
+    ASSERT_EQ(1u, got.size());  // the plain one
+    for (NETPacket* p : got) free(p);
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("connection 5"));
+    EXPECT_NE(std::string::npos, lines[1].find("connection 6"));
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <signal.h>
 
@@ -6,11 +7,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "RawPeer.h"
 #include "TransportFixture.h"
 #include "netlib/NETWORKAPI.h"
 #include "netlib/NetFrame.h"
+#include "util/xnTime.h"
 
 using namespace tesvo::netlib;
 
@@ -87,6 +90,106 @@ TEST(NetworkApi, ReciveRefusesASmallBufferAndKeepsThePayload) {
     EXPECT_EQ(-1, NETWORKAPI::Send(serverId, big, 0, 0));
 }
 
+TEST(NetworkApi, OneConnectionPerServerAndConnectWantsADottedAddress) {
+    Api api(false);
+    ASSERT_TRUE(api.ok);
+    Transport server;
+    const int id = NETWORKAPI::Connect("127.0.0.1", server->Port(), 0, 3000);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(id, NETWORKAPI::Connect("127.0.0.1", server->Port(), 0, 3000));
+    ConnectEvent e;
+    ASSERT_TRUE(NextEvent(server.t, e, 5000));
+    EXPECT_EQ(kPeerConnected, e.status);
+    EXPECT_FALSE(NextEvent(server.t, e, 200));  // the far end saw one connection
+    EXPECT_EQ(-1, NETWORKAPI::Connect("localhost", server->Port(), 0, 200));
+}
+
+TEST(NetworkApi, AWaitingReciveIsWokenByTheDeliveryAndTheDescriptorFollowsTheQueue) {
+    Api api(false);
+    ASSERT_TRUE(api.ok);
+    Transport other;
+    const int id = other->ConnectTo("127.0.0.1", NETWORKAPI::Port(), 3000);
+    ASSERT_GT(id, 0);
+    char big[64];
+    int from = -1;
+    EXPECT_EQ(NETWORKAPI::kNothingWaiting, NETWORKAPI::Recive(from, big, sizeof(big), 20));
+    const int fd = NETWORKAPI::ReceiveDescriptor();
+    ASSERT_GE(fd, 0);
+    pollfd wanted = {fd, POLLIN, 0};
+    EXPECT_EQ(0, poll(&wanted, 1, 0));
+    std::thread later([&] {
+        xnSleep(50);
+        EXPECT_GE(other->SendData(id, "late", 4, 0), 0);
+    });
+    EXPECT_EQ(4, NETWORKAPI::Recive(from, big, sizeof(big), 20000));
+    later.join();
+    EXPECT_EQ("late", std::string(big, 4));
+    // The program's own poll loop: readable once data arrived, until Recive finds none.
+    ASSERT_GE(other->SendData(id, "one", 3, 0), 0);
+    ASSERT_GE(other->SendData(id, "two", 3, 0), 0);
+    int taken = 0;
+    while (taken < 2) {
+        ASSERT_EQ(1, poll(&wanted, 1, 20000));
+        while (NETWORKAPI::Recive(from, big, sizeof(big)) >= 0) ++taken;
+    }
+    EXPECT_EQ(2, taken);
+    EXPECT_EQ(0, poll(&wanted, 1, 0));
+}
+
+// The id the transport gave the connection that other opened to it.
+int AcceptedId() {
+    int status = -1, id = -1;
+    char address[16];
+    uint16_t port = 0;
+    WaitFor([&] { return (id = NETWORKAPI::OnConnectStatus(status, address, port)) >= 0; });
+    return id;
+}
+
+TEST(NetworkApi, ShutdownRightAfterTheLastSendDeliversEverything) {
+    Api api(false);
+    ASSERT_TRUE(api.ok);
+    Transport other;
+    ASSERT_GT(other->ConnectTo("127.0.0.1", NETWORKAPI::Port(), 3000), 0);
+    const int id = AcceptedId();
+    ASSERT_GT(id, 0);
+    const std::string block(1000, 'b');
+    const int kPayloads = 5000;
+    for (int i = 0; i < kPayloads; ++i) {
+        const std::string payload = std::to_string(i) + block;
+        // A small machine's send pool may be spent for a moment.
+        for (int tries = 0; NETWORKAPI::Send(id, payload.data(), int(payload.size()), 0) < 0;
+             ++tries) {
+            ASSERT_LT(tries, 10000);
+            xnSleep(1);
+        }
+    }
+    NETWORKAPI::Shutdown();
+    std::vector<Received> got;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Drain(other.t, got);
+            return got.size() >= size_t(kPayloads);
+        },
+        20000))
+        << got.size() << " of " << kPayloads;
+    for (int i = 0; i < kPayloads; ++i)
+        ASSERT_EQ(std::to_string(i) + block, got[size_t(i)].payload);
+}
+
+TEST(NetworkApi, DisconnectNowClosesAtOnceAndRefusesFurtherSends) {
+    Api api(false);
+    ASSERT_TRUE(api.ok);
+    Transport other;
+    ASSERT_GT(other->ConnectTo("127.0.0.1", NETWORKAPI::Port(), 3000), 0);
+    const int id = AcceptedId();
+    ASSERT_GT(id, 0);
+    NETWORKAPI::DisconnectNow(id);
+    EXPECT_EQ(-1, NETWORKAPI::Send(id, "late", 4, 0));
+    ConnectEvent e;
+    ASSERT_TRUE(NextEvent(other.t, e, 10000));
+    EXPECT_EQ(kConnectionClosed, e.status);
+}
+
 TEST(NetworkApi, QueueInfoListsConnectionsAndAppendsTheStatisticsLine) {
     Api api(false);
     ASSERT_TRUE(api.ok);
@@ -151,7 +254,7 @@ TEST(NetworkApi, BindsTheChosenAddressWithTheChosenThreadCount) {
     NETWORKAPI::SetThreadCount(2);
     {
         Api api(false);
-        NETWORKAPI::SetBindAddress(nullptr);
+        EXPECT_TRUE(NETWORKAPI::SetBindAddress(nullptr));
         NETWORKAPI::SetThreadCount(0);
         ASSERT_TRUE(api.ok);
         EXPECT_EQ(2, NETWORKAPI::Transport()->ThreadCount());

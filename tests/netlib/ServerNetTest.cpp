@@ -49,7 +49,7 @@ Bytes Plain(int command, int sub, const std::string& data) {
 
 Bytes Packed(const Bytes& plain, const uint32_t* key) {
     CMiniLzo lzo;
-    lzo.Create(key[0], key[1], key[2], key[3], false);
+    EXPECT_TRUE(lzo.Create(key[0], key[1], key[2], key[3], false));
     Bytes out(4096);
     out.resize(NETPacket::Pack(lzo, reinterpret_cast<const NETPacket*>(plain.data()), out.data(),
                                unsigned(out.size())));
@@ -59,8 +59,8 @@ Bytes Packed(const Bytes& plain, const uint32_t* key) {
 Bytes Multi(const std::vector<Message>& messages) {
     MULTI_PACKET_Data* m = MULTI_PACKET_Data::Create(480);
     for (const Message& msg : messages)
-        m->AddSubData(uint8_t(msg.command), uint8_t(msg.sub), msg.data.data(),
-                      unsigned(msg.data.size()));
+        EXPECT_TRUE(m->AddSubData(uint8_t(msg.command), uint8_t(msg.sub), msg.data.data(),
+                                  unsigned(msg.data.size())));
     Bytes wrapper(m->WireSize() + NETPacket::kHeaderSize);
     NETPacket::Write(wrapper.data(), 255, 255, m, m->WireSize());
     free(m);
@@ -119,8 +119,8 @@ TEST(ServerNet, SendsPlainPackedAndMultiFormsAndRefusesWhatCannotGo) {
     EXPECT_EQ(0, front.Send(5, 1, 2, text.data(), unsigned(text.size()), 0, false));
     EXPECT_EQ(0, front.Send(5, 1, 2, text.data(), unsigned(text.size()), 0, true));
     MULTI_PACKET_Data* m = MULTI_PACKET_Data::Create(480);
-    m->AddSubData(1, 1, "x", 1);
-    m->AddSubData(1, 2, "yz", 2);
+    EXPECT_TRUE(m->AddSubData(1, 1, "x", 1));
+    EXPECT_TRUE(m->AddSubData(1, 2, "yz", 2));
     EXPECT_EQ(0, front.SendMulti(6, m, 0, true));
     m->Clear();
     EXPECT_EQ(-1, front.SendMulti(6, m, 0, true));
@@ -129,6 +129,12 @@ TEST(ServerNet, SendsPlainPackedAndMultiFormsAndRefusesWhatCannotGo) {
     EXPECT_EQ(-1, front.Send(5, 1, 2, tooBig.data(), unsigned(tooBig.size()), 0, false));
     EXPECT_EQ(-1, front.Send(-1, 1, 2, "a", 1, 0, false));
     EXPECT_EQ(-1, front.Send(5, 1, 2, nullptr, 3, 0, false));
+    // Noise near the largest size does not pack into the area: refused, not sent plain.
+    std::string noise(ServerNet::kPackArea - NETPacket::kHeaderSize, 0);
+    uint32_t state = 99;
+    for (char& ch : noise) ch = char((state = state * 1103515245u + 12345u) >> 24);
+    EXPECT_EQ(ServerNet::kCannotPack,
+              front.Send(5, 1, 2, noise.data(), unsigned(noise.size()), 0, true));
 
     ASSERT_EQ(3u, sent.size());
     EXPECT_EQ(Plain(1, 2, text), sent[0].second);
@@ -137,7 +143,7 @@ TEST(ServerNet, SendsPlainPackedAndMultiFormsAndRefusesWhatCannotGo) {
     EXPECT_EQ(6, sent[2].first);
     // The client front reads them as it reads its own.
     CMiniLzo client;
-    client.Create(kKey[0], kKey[1], kKey[2], kKey[3], false);
+    EXPECT_TRUE(client.Create(kKey[0], kKey[1], kKey[2], kKey[3], false));
     NETPacket* unpacked =
         NETPacket::FromWire(client, sent[1].second.data(), unsigned(sent[1].second.size()));
     ASSERT_NE(nullptr, unpacked);
@@ -180,7 +186,7 @@ TEST(ServerNet, TalksWithTheClientFrontOverATransport) {
     std::vector<NETPacket*> received;
     int from = -1;
     ASSERT_TRUE(WaitFor([&] {
-        front.Receive(from, received);
+        (void)front.Receive(from, received);
         return received.size() >= 2;
     }));
     EXPECT_EQ(e.id, from);
@@ -188,8 +194,8 @@ TEST(ServerNet, TalksWithTheClientFrontOverATransport) {
     EXPECT_EQ(ServerNet::kNothingWaiting, front.Receive(from, received));
 
     MULTI_PACKET_Data* m = MULTI_PACKET_Data::Create(480);
-    m->AddSubData(1, 1, "first", 5);
-    m->AddSubData(1, 2, "second", 6);
+    EXPECT_TRUE(m->AddSubData(1, 1, "first", 5));
+    EXPECT_TRUE(m->AddSubData(1, 2, "second", 6));
     ASSERT_GE(front.SendMulti(e.id, m, 0, true), 0);
     free(m);
     ASSERT_GE(front.Send(e.id, 1, 1, "third", 5, 0, true), 0);

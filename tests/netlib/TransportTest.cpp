@@ -45,6 +45,36 @@ TEST(Transport, ConnectsAndCarriesDataBothWaysInOrder) {
     }
 }
 
+TEST(Transport, APeerThatAcknowledgesOnTheTimerStillGetsEverythingInBothDirections) {
+    Transport a, b;
+    b->SetAcknowledgeOnTimer(true);
+    const int ab = a->ConnectTo("127.0.0.1", b->Port(), 3000);
+    ASSERT_GT(ab, 0);
+    ConnectEvent e;
+    ASSERT_TRUE(NextEvent(b.t, e));
+    const int ba = e.id;
+    const std::string block(1000, 'k');
+    for (int i = 0; i < 500; ++i) {
+        const std::string text = std::to_string(i) + block;
+        ASSERT_GE(a->SendData(ab, text.data(), int(text.size()), 0), 0);
+        ASSERT_GE(b->SendData(ba, text.data(), int(text.size()), 0), 0);
+    }
+    std::vector<Received> atA, atB;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            Drain(a.t, atA);
+            Drain(b.t, atB);
+            return atA.size() >= 500 && atB.size() >= 500;
+        },
+        20000));
+    ASSERT_EQ(500u, atA.size());
+    ASSERT_EQ(500u, atB.size());
+    for (int i = 0; i < 500; ++i) {
+        EXPECT_EQ(std::to_string(i) + block, atA[size_t(i)].payload);
+        EXPECT_EQ(std::to_string(i) + block, atB[size_t(i)].payload);
+    }
+}
+
 namespace {
 
 // A raw peer connected to a transport: the transport's connection id and the link byte.

@@ -161,15 +161,16 @@ TEST_F(GameMainSceneFriendsTest, WaitingRequestsAreAskedOneAfterTheOther) {
     RequestFriendship(first);
     RequestFriendship(second);
     ASSERT_NE(OpenLobby(), nullptr);
+    // The service lists the newest request first.
     AlertLayer* question = Dialog(Lobby::kAlertFriendRequest);
-    ASSERT_NE(question, nullptr);
-    EXPECT_EQ(question->getText(), "你愿意添加 " + first + " 为好友吗？");
-    ASSERT_TRUE(Answer(Lobby::kAlertFriendRequest, AlertLayer::kButtonOk));
-
-    question = Dialog(Lobby::kAlertFriendRequest);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->getText(), "你愿意添加 " + second + " 为好友吗？");
     ASSERT_TRUE(Answer(Lobby::kAlertFriendRequest, AlertLayer::kButtonCancel));
+
+    question = Dialog(Lobby::kAlertFriendRequest);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getText(), "你愿意添加 " + first + " 为好友吗？");
+    ASSERT_TRUE(Answer(Lobby::kAlertFriendRequest, AlertLayer::kButtonOk));
     EXPECT_EQ(Dialog(Lobby::kAlertFriendRequest), nullptr);
 
     // The service kept the answers: one friend, nothing waiting.

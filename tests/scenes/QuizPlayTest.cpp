@@ -5,6 +5,7 @@
 #include "data/PlayerInfo.h"
 #include "data/QusDBase.h"
 #include "data/SaveData.h"
+#include "data/StoreRecord.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Menu.h"
@@ -98,16 +99,26 @@ TEST_F(QuizPlayTest, AWrongAnswerWithTheLastLifeEndsTheGameAsLost) {
 }
 
 // Lives used to be stored only with the next save, so closing the window after a wrong
-// answer gave the life back.
-TEST_F(QuizPlayTest, ALostLifeIsStoredAtOnceInTheFileAndWithTheService) {
+// answer gave the life back. The store (and its blocking upload) waits until a frame with
+// the answer's sound and picture has been drawn.
+TEST_F(QuizPlayTest, ALostLifeIsStoredRightAfterTheAnswerShowsInTheFileAndWithTheService) {
     for (bool timeOut : {false, true}) {
         SCOPED_TRACE(timeOut ? "time ran out" : "wrong choice");
         player->lives = 5;
+        ASSERT_TRUE(StorePlayerRecord());
         StartQuiz();
-        if (timeOut)
+        int playedBefore = TimesPlayed("wrong.mp3");
+        if (timeOut) {
             driver->stepSeconds(30.1);
-        else
+            driver->step(2);
+        } else {
             Tap(quiz()->choiceButton(quiz()->getWrongChoiceTag(0)));
+            EXPECT_EQ(TimesPlayed("wrong.mp3"), playedBefore + 1);
+            EXPECT_NE(Alert(GameScene::kAlertWrong), nullptr);
+            EXPECT_EQ(int{StoredRecordOf(login).lives}, 5) << "stored before the answer showed";
+            driver->step();
+        }
+        EXPECT_EQ(TimesPlayed("wrong.mp3"), playedBefore + 1);
         ASSERT_EQ(int{player->lives}, 4);
         EXPECT_EQ(int{StoredRecordOf(login).lives}, 4);
         char mirror[1024] = {};

@@ -5,7 +5,8 @@
 // Each worker registers a player of its own and then alternates a value store (a counter
 // that grows by one each time) and a ranking fetch on one kept-alive connection, starting
 // one request every `interval-ms` at most (a bounded load, whatever the machine). After
-// `kill-after` seconds PID gets SIGKILL. Afterwards every player's stored value is read
+// `kill-after` seconds PID gets SIGKILL (with --signal term: SIGTERM, and then no request at
+// all may fail). Afterwards every player's stored value is read
 // back. Passes (exit 0) when nothing failed before the kill; after it every read was
 // answered, no store begun later than 1 s after it failed, and none took 1 s or more; and
 // every acknowledged store is there (the stored counter is the last acknowledged one, or
@@ -36,6 +37,7 @@ using Clock = std::chrono::steady_clock;
 struct Arguments {
     std::string url, ca, settings, tag = "run";
     pid_t killPid = 0;
+    bool graceful = false;  // --signal term: SIGTERM, a rolling restart's stop
     int workers = 8;
     double seconds = 6, killAfter = 2, intervalMs = 2;
 };
@@ -188,6 +190,8 @@ bool Parse(int argc, char** argv, Arguments& a) {
             a.workers = std::atoi(value.c_str());
         else if (name == "--seconds")
             a.seconds = std::atof(value.c_str());
+        else if (name == "--signal" && (value == "term" || value == "kill"))
+            a.graceful = value == "term";
         else if (name == "--kill-after")
             a.killAfter = std::atof(value.c_str());
         else if (name == "--interval-ms")
@@ -208,10 +212,10 @@ double Ms(Clock::duration d) {
 int main(int argc, char** argv) {
     Arguments a;
     if (!Parse(argc, argv, a)) {
-        std::fprintf(
-            stderr,
-            "usage: deploy_load --url URL --ca PEM --settings FILE --kill-pid PID "
-            "[--workers N] [--seconds S] [--kill-after S] [--interval-ms MS] [--tag NAME]\n");
+        std::fprintf(stderr,
+                     "usage: deploy_load --url URL --ca PEM --settings FILE --kill-pid PID "
+                     "[--workers N] [--seconds S] [--kill-after S] [--interval-ms MS] [--tag NAME]"
+                     " [--signal kill|term]\n");
         return 2;
     }
     ServerOptions keys;
@@ -239,7 +243,7 @@ int main(int argc, char** argv) {
     std::vector<std::thread> threads;
     for (Worker& w : workers) threads.emplace_back([&, end] { Drive(a, keys, w, end); });
     std::this_thread::sleep_for(std::chrono::duration<double>(a.killAfter));
-    kill(a.killPid, SIGKILL);
+    kill(a.killPid, a.graceful ? SIGTERM : SIGKILL);
     auto killed = Clock::now();
     for (std::thread& t : threads) t.join();
 
@@ -288,6 +292,16 @@ int main(int argc, char** argv) {
     // such replies are never acknowledged, and after a second none may remain.
     bool passed = failedBefore == 0 && after > 0 && failedReads == 0 && failedLate == 0 &&
                   slowestAfter < 1000 && lost == 0;
+    // A graceful stop fails nothing: the requests in flight at it are answered, and the
+    // front sends the later ones to the other instances.
+    if (a.graceful) {
+        long failedInFlight = 0;
+        for (const Worker& w : workers) {
+            for (const Call& c : w.calls) failedInFlight += !c.ok;
+        }
+        std::printf("deploy_load: %ld failed requests across the graceful stop\n", failedInFlight);
+        passed = passed && failedInFlight == 0;
+    }
     std::printf("deploy_load: %s\n", passed ? "passed" : "FAILED");
     return passed ? 0 : 1;
 }

@@ -24,6 +24,11 @@ TEST(FieldChecksTest, NumbersLoginsAndCheerTimes) {
     }
     EXPECT_TRUE(IsValidText("", 10));
     EXPECT_FALSE(IsValidText("0123456789x", 10));
+    EXPECT_FALSE(IsValidText("a\nb", 10));
+    EXPECT_TRUE(IsValidMessage("a\nb\r\n\tc", 10));
+    for (const char* bad : {"a\x01", "\x1b[0m", "\x7f", "\v", "\xc0\xaf"}) {
+        EXPECT_FALSE(IsValidMessage(bad, 10)) << bad;
+    }
     EXPECT_TRUE(IsValidCheerTime("115-0-5 00:00:00"));
     EXPECT_TRUE(IsValidCheerTime("2000-01-01 00:00:00"));
     for (const char* bad : {"115-0-5", "115-0-5 00:00:00 ", "a-0-5 00:00:00", "1-2-3 00:00"}) {

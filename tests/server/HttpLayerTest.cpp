@@ -92,6 +92,16 @@ TEST(HttpLayerTest, RefusesMalformedOversizedAndUnknownRequests) {
          std::string("POST /webgame/value_set.php HTTP/1.1\r\n") + kHost +
              "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nabcde\r\n0\r\n\r\n",
          400},
+        {"a transfer encoding that does not end in chunked",
+         std::string("POST /webgame/value_set.php HTTP/1.1\r\n") + kHost +
+             "Transfer-Encoding: gzip\r\n\r\nGET /webgame/ping HTTP/1.1\r\n" + kHost + "\r\n",
+         400},
+        {"chunked, then another coding",
+         std::string("POST /webgame/value_set.php HTTP/1.1\r\n") + kHost +
+             "Transfer-Encoding: chunked, identity\r\n\r\n0\r\n\r\n",
+         400},
+        {"HTTP/1.1 without Host", "GET /webgame/ping HTTP/1.1\r\n\r\n", 400},
+        {"HTTP/1.0 needs no Host", "GET /webgame/ping HTTP/1.0\r\n\r\n", 200},
     };
     for (const Case& c : cases) {
         RawConnection connection(server.port());

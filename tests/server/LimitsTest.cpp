@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <regex>
 #include <sstream>
 
 #include "server/StoreLocation.h"
+#include "signing/RequestSigning.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/server/ServiceClient.h"
 #include "tests/server/TestDatabase.h"
@@ -47,26 +49,49 @@ TEST_F(LimitsTest, RegistrationsAndSignInsPerAddress) {
     EXPECT_EQ(log.find("refused 127.0.0.1", line + 1), std::string::npos) << log;
 }
 
-// Guesses are counted per login, whichever addresses they come from; the right password
-// waits too, and other logins are not affected.
-TEST_F(LimitsTest, WrongPasswordsArePerLoginAndOnlyBehindATrustedProxyIsTheAddressTaken) {
+// Wrong passwords are counted per login, whichever addresses they come from, and failures
+// per address; past either a wrong password waits, but the right one always signs in, and
+// unknown logins never lock the name they guess.
+TEST_F(LimitsTest, TheRightPasswordSignsInAfterTwentyWrongOnes) {
     Start(
-        R"({"sign_in_failures_per_login_per_minute": 3, "registrations_per_address_per_minute": 2})",
+        R"({"sign_in_failures_per_login_per_minute": 3, "sign_in_failures_per_address_per_minute": 5,
+            "registrations_per_address_per_minute": 2})",
         R"(["127.0.0.1"])");
     SignedIn("alice");
-    SignedIn("bob");
-    for (int i = 0; i < 3; ++i) {
-        ServiceClient guesser = Client();
-        guesser.realIp = "10.0.0." + std::to_string(i + 1);
+    ServiceClient guesser = Client();
+    for (int i = 0; i < 20; ++i) {
+        guesser.realIp = i % 2 == 0 ? "10.0.0.1" : "10.0.1." + std::to_string(i);
         EXPECT_NE(guesser.Post("login.php", {{"login", "alice"}, {"password", "000000"}}), 0);
-        EXPECT_NE(guesser.lastStatus, kTooMany);
+        EXPECT_EQ(guesser.lastStatus == kTooMany, i >= 3) << i;
     }
+    guesser.realIp = "10.0.0.1";  // past its own failures too
+    EXPECT_EQ(guesser.Login("alice"), 0) << "the guesser's address, the right password";
     ServiceClient owner = Client();
     owner.realIp = "10.0.0.99";
-    EXPECT_NE(owner.Login("alice"), 0);
-    EXPECT_EQ(owner.lastStatus, kTooMany);
-    EXPECT_EQ(owner.Login("bob"), 0);
+    EXPECT_EQ(owner.Login("alice"), 0);
 
+    // Twenty sign-ins to a login nobody has yet, from many addresses: the name stays free.
+    ServiceClient squatter = Client();
+    for (int i = 0; i < 20; ++i) {
+        squatter.realIp = "10.0.2." + std::to_string(i);
+        EXPECT_EQ(squatter.Login("newcomer"), 3) << i;
+    }
+    ServiceClient newcomer = Client();
+    newcomer.realIp = "10.0.3.1";
+    EXPECT_EQ(newcomer.Register("newcomer"), 0);
+    EXPECT_EQ(newcomer.Login("newcomer"), 0);
+    // An address past its failures waits for its next failure, on any login.
+    squatter.realIp = "10.0.4.1";
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(squatter.Login("nobody" + std::to_string(i)), 3) << i;
+    EXPECT_NE(squatter.Login("nobody"), 3);
+    EXPECT_EQ(squatter.lastStatus, kTooMany);
+    EXPECT_EQ(squatter.Login("newcomer"), 0);
+}
+
+TEST_F(LimitsTest, OnlyBehindATrustedProxyIsTheAddressTaken) {
+    Start(R"({"registrations_per_address_per_minute": 2})", R"(["127.0.0.1"])");
+    SignedIn("alice");  // the proxy's own address uses its two
+    SignedIn("bob");
     // 127.0.0.1 is the proxy: each address behind it has its own registrations.
     ServiceClient behind = Client();
     behind.realIp = "10.0.0.7";
@@ -79,6 +104,70 @@ TEST_F(LimitsTest, WrongPasswordsArePerLoginAndOnlyBehindATrustedProxyIsTheAddre
     EXPECT_EQ(behind.lastStatus, kTooMany);
     behind.realIp = "::ffff:10.0.0.8";
     EXPECT_EQ(behind.Register("c5"), 0);
+}
+
+// Through a trusted proxy that says the player came over TLS the session cookie is Secure,
+// and the health check tells a player only up or down; the operator sees the instance.
+TEST_F(LimitsTest, BehindAProxyTheCookieIsSecureAndPingSaysOnlyUpOrDown) {
+    Start("{}", R"(["127.0.0.1"])");
+    auto signIn = [this](const char* login, const httplib::Headers& headers) {
+        httplib::Client client("127.0.0.1", server.port());
+        std::string body =
+            SignedBody({{"login", login}, {"password", TestAccountPassword()}, {"name", login}},
+                       TestSignKey());
+        auto reply = client.Post("/webgame/register.php", headers, body,
+                                 "application/x-www-form-urlencoded");
+        return reply ? reply->get_header_value("Set-Cookie") : std::string("<no reply>");
+    };
+    EXPECT_NE(
+        signIn("a1", {{"X-Real-IP", "10.0.0.1"}, {"X-Forwarded-Proto", "https"}}).find("; Secure"),
+        std::string::npos);
+    EXPECT_EQ(signIn("a2", {{"X-Real-IP", "10.0.0.2"}}).find("Secure"), std::string::npos);
+
+    httplib::Client client("127.0.0.1", server.port());
+    auto player = client.Get("/webgame/ping", {{"X-Real-IP", "10.0.0.3"}});
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->body, R"({"database":true})");
+    auto operatorPing = client.Get("/webgame/ping");
+    ASSERT_TRUE(operatorPing);
+    EXPECT_NE(operatorPing->body.find("\"instance\""), std::string::npos);
+}
+
+TEST_F(LimitsTest, TheSettingMarksEveryCookieSecure) {
+    Start(R"({"secure_cookies": true})");
+    ServiceClient alice = Client();
+    httplib::Client client("127.0.0.1", server.port());
+    std::string body =
+        SignedBody({{"login", "alice"}, {"password", TestAccountPassword()}, {"name", "alice"}},
+                   TestSignKey());
+    auto reply = client.Post("/webgame/register.php", body, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(reply);
+    EXPECT_NE(reply->get_header_value("Set-Cookie").find("; Secure"), std::string::npos);
+}
+
+// Only a score that rose drops the cached ranking: a flood of scores that change nothing
+// keeps serving it from the cache.
+TEST_F(LimitsTest, AScoreThatChangesNothingKeepsTheCachedRanking) {
+    Start("{}");
+    ServiceClient alice = SignedIn("alice");
+    ServiceClient bob = SignedIn("bob");
+    auto top = [&alice] {
+        Json::Value reply;
+        return alice.Get("rank.php", &reply) == 0 && reply["rank"].size() > 0
+                   ? reply["rank"][0]["score"].asString()
+                   : std::string("<none>");
+    };
+    ASSERT_EQ(alice.Post("rank_set.php", {{"score", "100"}}), 0);
+    ASSERT_EQ(bob.Post("rank_set.php", {{"score", "50"}}), 0);
+    EXPECT_EQ(top(), "100");
+    // Changed behind the service's back: only a new ranking would show it.
+    ASSERT_TRUE(ChangeTestDatabase(server.databasePath(),
+                                   "UPDATE accounts SET score = 700 WHERE login = 'bob'"));
+    EXPECT_EQ(alice.Post("rank_set.php", {{"score", "0"}}), 0);
+    EXPECT_EQ(alice.Post("rank_set.php", {{"score", "100"}}), 0);
+    EXPECT_EQ(top(), "100") << "served from the cache";
+    EXPECT_EQ(alice.Post("rank_set.php", {{"score", "101"}}), 0);
+    EXPECT_EQ(top(), "700");
 }
 
 TEST_F(LimitsTest, AnUntrustedPeerCannotChooseItsAddress) {
@@ -106,16 +195,26 @@ TEST_F(LimitsTest, TheCommandLineNamesTheInstanceAndTrustsAProxy) {
     }
 }
 
-TEST_F(LimitsTest, AnAccountKeepsItsNewestSessions) {
+// Sign-ins from elsewhere end the sessions least recently used (to the minute), so the phone
+// that is playing keeps its own.
+TEST_F(LimitsTest, AnAccountKeepsItsMostRecentlyUsedSessions) {
     Start(R"({"sessions_per_account": 3})");
     std::vector<ServiceClient> phones;
     phones.push_back(SignedIn("alice"));
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         phones.push_back(Client());
         ASSERT_EQ(phones.back().Login("alice"), 0);
     }
-    EXPECT_NE(phones[0].Get("value_get.php"), 0) << "the oldest session ended";
-    for (size_t i = 1; i < phones.size(); ++i) EXPECT_EQ(phones[i].Get("value_get.php"), 0) << i;
+    // A minute later the first phone is still playing.
+    ASSERT_TRUE(ChangeTestDatabase(server.databasePath(), "UPDATE sessions SET used = used - 120"));
+    ASSERT_EQ(phones[0].Get("value_get.php"), 0);
+    for (int i = 0; i < 10; ++i) {
+        ServiceClient elsewhere = Client();
+        ASSERT_EQ(elsewhere.Login("alice"), 0) << i;
+        ASSERT_EQ(phones[0].Get("value_get.php"), 0) << "the playing phone, after sign-in " << i;
+    }
+    EXPECT_NE(phones[1].Get("value_get.php"), 0) << "the least recently used ended";
+    EXPECT_NE(phones[2].Get("value_get.php"), 0);
 }
 
 TEST_F(LimitsTest, ChatAndFriendRequestsPerAccount) {
@@ -140,6 +239,64 @@ TEST_F(LimitsTest, ChatAndFriendRequestsPerAccount) {
     EXPECT_EQ(alice.lastStatus, kTooMany);
     EXPECT_NE(alice.Post("friends_add.php", {{"frdlogin", "erin"}}), 0) << "past the rate";
     EXPECT_EQ(bob.Post("friends_add.php", {{"frdlogin", "erin"}}), 0);
+}
+
+// What waits for one player is bounded whoever sends it: the newest messages, none past
+// their lifetime, and the newest friend requests, listed newest first; a refused requester
+// waits before asking again, and an account's messages are capped per day.
+TEST_F(LimitsTest, WaitingMessagesAndFriendRequestsAreBounded) {
+    Start(
+        R"({"waiting_messages_per_player": 3, "chat_messages_per_account_per_day": 5,
+            "waiting_friend_requests_per_player": 2, "refused_friend_request_wait_hours": 1,
+            "registrations_per_address_per_minute": 100})");
+    ServiceClient alice = SignedIn("alice");
+    ServiceClient bob = SignedIn("bob");
+    ASSERT_TRUE(MakeFriends(alice, "alice", bob, "bob"));
+    auto fetch = [](ServiceClient& who) {
+        Json::Value reply;
+        std::vector<std::string> texts;
+        if (who.Get("chat.php", &reply) == 0) {
+            for (const Json::Value& m : reply["msg"]) texts.push_back(m["msg"].asString());
+        }
+        return texts;
+    };
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(
+            alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "m" + std::to_string(i)}}), 0)
+            << "a full inbox tells the sender nothing";
+    }
+    EXPECT_NE(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "m6"}}), 0);
+    EXPECT_EQ(alice.lastStatus, kTooMany) << "five a day";
+    EXPECT_EQ(fetch(bob), (std::vector<std::string>{"m3", "m4", "m5"}));
+
+    ASSERT_EQ(bob.Post("chat_post.php", {{"frdlogin", "alice"}, {"msg", "stale"}}), 0);
+    ASSERT_TRUE(
+        ChangeTestDatabase(server.databasePath(), "UPDATE messages SET sent = sent - 31 * 86400"));
+    EXPECT_EQ(fetch(alice), std::vector<std::string>{}) << "thirty days and it is gone";
+
+    ServiceClient dave = SignedIn("dave");
+    std::vector<ServiceClient> askers;
+    for (const char* login : {"c1", "c2", "c3"}) {
+        askers.push_back(SignedIn(login));
+        ASSERT_EQ(askers.back().Post("friends_add.php", {{"frdlogin", "dave"}}), 0) << login;
+    }
+    auto waiting = [&dave] {
+        Json::Value reply;
+        std::vector<std::string> logins;
+        if (dave.Get("friends_confirm.php", &reply) == 0) {
+            for (const Json::Value& w : reply["wait_confirm"])
+                logins.push_back(w["acc_login"].asString());
+        }
+        return logins;
+    };
+    EXPECT_EQ(waiting(), (std::vector<std::string>{"c3", "c2"}));
+    ASSERT_EQ(dave.Post("friends_action.php", {{"frdlogin", "c3"}, {"action", "0"}}), 0);
+    EXPECT_EQ(askers[2].Post("friends_add.php", {{"frdlogin", "dave"}}), 0);
+    EXPECT_EQ(waiting(), std::vector<std::string>{"c2"}) << "refused within the hour";
+    ASSERT_TRUE(ChangeTestDatabase(server.databasePath(),
+                                   "UPDATE friend_refusals SET refused_at = refused_at - 3601"));
+    EXPECT_EQ(askers[2].Post("friends_add.php", {{"frdlogin", "dave"}}), 0);
+    EXPECT_EQ(waiting(), (std::vector<std::string>{"c3", "c2"}));
 }
 
 TEST_F(LimitsTest, OnlyScoresAGameCanReachAreKept) {
@@ -218,6 +375,18 @@ TEST_F(LimitsTest, ChatMessagesOfALostReplyAreSentAgain) {
     bob.cookie = beforeLoss;  // as if that reply never arrived
     EXPECT_EQ(fetch(), std::vector<std::string>{"two"});
     EXPECT_EQ(fetch(), std::vector<std::string>{});
+
+    // The token names neither the account nor a message, and one changed by the client
+    // acknowledges nothing.
+    std::smatch token;
+    ASSERT_TRUE(std::regex_search(bob.cookie, token, std::regex("tesvo_chat=([0-9a-f]{32})(;|$)")))
+        << bob.cookie;
+    ASSERT_EQ(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "three"}}), 0);
+    EXPECT_EQ(fetch(), std::vector<std::string>{"three"});
+    std::string& cookie = bob.cookie;
+    size_t at = cookie.find("tesvo_chat=") + std::string("tesvo_chat=").size() + 20;
+    cookie[at] = cookie[at] == '0' ? '1' : '0';
+    EXPECT_EQ(fetch(), std::vector<std::string>{"three"}) << "not acknowledged by a forgery";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +76,12 @@ pid_t ServerProcess::Launch(const std::vector<std::string>& arguments, int stdou
     std::vector<char*> argv;
     for (std::string& argument : all) argv.push_back(argument.data());
     argv.push_back(nullptr);
+    // Made before the fork: the child only calls what is safe between fork and exec.
+    std::vector<std::string> environment = extraEnvironment;
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry != nullptr; ++entry) envp.push_back(*entry);
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     std::string errorPath = directory_ + "/stderr.log";
     const pid_t parent = getpid();
     pid_t pid = fork();
@@ -83,10 +90,14 @@ pid_t ServerProcess::Launch(const std::vector<std::string>& arguments, int stdou
         // keeps running or holds the test's output open.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
+        if (descriptorLimit != 0) {
+            rlimit limit{descriptorLimit, descriptorLimit};
+            if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+        }
         if (stdoutFd >= 0) dup2(stdoutFd, STDOUT_FILENO);
         int errorFd = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (errorFd >= 0) dup2(errorFd, STDERR_FILENO);
-        execv(TESVO_SERVER_PATH, argv.data());
+        execve(TESVO_SERVER_PATH, argv.data(), envp.data());
         _exit(127);
     }
     return pid;

@@ -31,6 +31,10 @@ public:
 
     // Passed after the usual arguments by Start.
     std::vector<std::string> extraArguments;
+    // "NAME=VALUE" entries added to the server's environment (LD_PRELOAD, say).
+    std::vector<std::string> extraEnvironment;
+    // When not 0, the server's descriptor limit, soft and hard (as prlimit sets it).
+    unsigned long descriptorLimit = 0;
     // SIGTERM and wait; the exit status, 128 + the signal when a signal ended it, or -1 when
     // no server ran. KillHard sends SIGKILL instead, as a crash would.
     int Stop();

@@ -155,6 +155,55 @@ TEST_F(WebServiceTest, LoginsAreAnyShortTextAndBadOnesStoreNothing) {
     EXPECT_EQ(StoredValue(alice), "<null>");
 }
 
+// A new login must not pass for another: look-alike letters, invisible or direction
+// characters and a decomposed spelling are refused, and the display name is the login.
+TEST_F(WebServiceTest, LookAlikeLoginsAreRefused) {
+    SignedIn("alice");
+    SignedIn("jos\xc3\xa9");  // "josé", é precomposed
+    const int kTaken = 5, kRefused = 4;
+    struct Case {
+        const char* what;
+        const char* login;
+        int code;
+    } cases[] = {
+        {"Cyrillic a", "\xd0\xb0lice", kTaken},
+        {"Cyrillic a and e", "\xd0\xb0lic\xd0\xb5", kTaken},
+        {"fullwidth a", "\xef\xbd\x81lice", kTaken},
+        {"capital I for l", "aIice", kTaken},
+        {"zero-width space",
+         "ali\xe2\x80\x8b"
+         "ce",
+         kRefused},
+        {"zero-width joiner", "alice\xe2\x80\x8d", kRefused},
+        {"right-to-left override",
+         "\xe2\x80\xae"
+         "ecila",
+         kRefused},
+        {"soft hyphen",
+         "ali\xc2\xad"
+         "ce",
+         kRefused},
+        {"no-break space", "a\xc2\xa0lice", kRefused},
+        {"Hangul filler", "alice\xe3\x85\xa4", kRefused},
+        {"decomposed e acute", "jose\xcc\x81", kRefused},
+        {"the same login", "alice", kTaken},
+        {"another player", "bob", 0},
+        {"Chinese", "\xe7\x94\xa8\xe6\x88\xb7", 0},
+    };
+    for (const Case& c : cases) {
+        ServiceClient player(server.port());
+        EXPECT_EQ(player.Register(c.login), c.code) << c.what;
+    }
+    ServiceClient impostor(server.port());
+    EXPECT_EQ(impostor.Post(
+                  "register.php",
+                  {{"login", "mallory"}, {"password", TestAccountPassword()}, {"name", "alice"}}),
+              kRefused)
+        << "the display name is the login";
+    ServiceClient alice(server.port());
+    EXPECT_EQ(alice.Login("alice"), 0) << "signing in is as before";
+}
+
 TEST(WebServiceRankTest, RankingIsBestFirstKeepsEachBestAndStopsAtFifty) {
     ServerProcess server;
     // More players than one address may register in a minute.
@@ -195,14 +244,16 @@ TEST_F(WebServiceTest, ChatMessagesAreDeliveredOnceInOrder) {
     ServiceClient carol = SignedIn("carol");
     ASSERT_TRUE(MakeFriends(alice, "alice", bob, "bob"));
     EXPECT_EQ(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "你好"}}), 0);
-    EXPECT_EQ(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "second"}}), 0);
+    EXPECT_EQ(
+        alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "two\r\nlines\tand a tab"}}), 0)
+        << "the message box holds several lines";
     EXPECT_EQ(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", ""}}), 0)
         << "the reply box can send an empty message";
     EXPECT_NE(alice.Post("chat_post.php", {{"frdlogin", "nobody"}, {"msg", "lost"}}), 0);
     EXPECT_NE(carol.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "spam"}}), 0)
         << "only friends write to each other";
-    for (const char* bad : {"line\nbreak", "\x01\x02", "bell\x07", "\xc3\x28"}) {
-        EXPECT_NE(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", bad}}), 0) << bad;
+    for (const char* bad : {"\x01\x02", "bell\x07", "esc\x1b[0m", "\xc3\x28"}) {
+        EXPECT_EQ(alice.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", bad}}), 4) << bad;
     }
 
     Json::Value reply;
@@ -212,11 +263,32 @@ TEST_F(WebServiceTest, ChatMessagesAreDeliveredOnceInOrder) {
     EXPECT_EQ(reply["msg"][0]["acc"].asString(), "alice");
     EXPECT_EQ(reply["msg"][0]["name"].asString(), "alice");
     EXPECT_EQ(reply["msg"][0]["msg"].asString(), "你好");
-    EXPECT_EQ(reply["msg"][1]["msg"].asString(), "second");
+    EXPECT_EQ(reply["msg"][1]["msg"].asString(), "two\r\nlines\tand a tab");
     ASSERT_EQ(bob.Get("chat.php", &reply), 0);
     EXPECT_EQ(reply["msg"].size(), 0u) << "messages go out once";
     ASSERT_EQ(alice.Get("chat.php", &reply), 0);
     EXPECT_EQ(reply["msg"].size(), 0u) << "a sender does not get its own messages";
+}
+
+// The friend panel lists waiting requests with the friends and offers a message on each, so
+// a request waiting in either direction opens chat both ways; answering it refused closes it.
+TEST_F(WebServiceTest, ChatReachesBothSidesOfAWaitingFriendRequest) {
+    ServiceClient bob = SignedIn("bob");
+    ServiceClient carol = SignedIn("carol");
+    ServiceClient dave = SignedIn("dave");
+    ASSERT_EQ(carol.Post("friends_add.php", {{"frdlogin", "bob"}}), 0);
+    EXPECT_EQ(carol.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "from the asker"}}), 0);
+    EXPECT_EQ(bob.Post("chat_post.php", {{"frdlogin", "carol"}, {"msg", "to the asker"}}), 0);
+    EXPECT_EQ(dave.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "stranger"}}), 3);
+    Json::Value reply;
+    ASSERT_EQ(bob.Get("chat.php", &reply), 0);
+    ASSERT_EQ(reply["msg"].size(), 1u);
+    EXPECT_EQ(reply["msg"][0]["msg"].asString(), "from the asker");
+    ASSERT_EQ(carol.Get("chat.php", &reply), 0);
+    ASSERT_EQ(reply["msg"].size(), 1u);
+    EXPECT_EQ(reply["msg"][0]["msg"].asString(), "to the asker");
+    ASSERT_EQ(bob.Post("friends_action.php", {{"frdlogin", "carol"}, {"action", "0"}}), 0);
+    EXPECT_EQ(carol.Post("chat_post.php", {{"frdlogin", "bob"}, {"msg", "refused"}}), 3);
 }
 
 TEST_F(WebServiceTest, ChatRepliesStayWithinTheClientsBufferAndKeepTheRest) {
@@ -260,8 +332,8 @@ TEST_F(WebServiceTest, FriendRequestsAcceptRefuseAndCheerUp) {
     Json::Value reply;
     ASSERT_EQ(bob.Get("friends_confirm.php", &reply), 0);
     ASSERT_EQ(reply["wait_confirm"].size(), 2u);
-    EXPECT_EQ(reply["wait_confirm"][0]["acc_login"].asString(), "alice");
-    EXPECT_EQ(reply["wait_confirm"][1]["acc_login"].asString(), "carol");
+    EXPECT_EQ(reply["wait_confirm"][0]["acc_login"].asString(), "carol") << "newest first";
+    EXPECT_EQ(reply["wait_confirm"][1]["acc_login"].asString(), "alice");
 
     EXPECT_NE(bob.Post("friends_action.php", {{"frdlogin", "nobody"}, {"action", "1"}}), 0);
     EXPECT_NE(bob.Post("friends_action.php", {{"frdlogin", "alice"}, {"action", "2"}}), 0);

@@ -139,6 +139,19 @@ TEST(CsvReader, ASecondParseAddsRowsAndReplacesTheHeader) {
     EXPECT_EQ(reader.FindValue("1", "a"), "");  // the old names are gone
 }
 
+TEST(CsvReader, EachParseKeepsItsSeparatorAndCellsChangedThroughARowAreWhatLookupsSee) {
+    xnCSVReader reader;
+    ASSERT_EQ(Parse(reader, "c,c\nid,a\n1,x\tz\n"), 1);
+    reader.SetType(XNCSV_TAB);
+    ASSERT_EQ(Parse(reader, "c\tc\nid\ta\n2\ty,w\n"), 1);
+    EXPECT_EQ(reader.FindValue(0, 1), "x\tz");
+    EXPECT_EQ(reader.FindValue("2", "a"), "y,w");
+    reader.FindValue("1")->cells[1] = "changed";
+    EXPECT_EQ(reader.FindValue(0, "a"), "changed");
+    EXPECT_EQ(reader.FindValue(0, 1), "changed");
+    EXPECT_EQ(reader.FindValue(0), reader.FindValue("1"));  // made once
+}
+
 TEST(CsvReader, RefusesNoDataAndKeepsTheTable) {
     xnCSVReader reader;
     ASSERT_EQ(Parse(reader, "1\nid\nk\n"), 1);

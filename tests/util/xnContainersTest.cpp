@@ -33,14 +33,14 @@ TEST(Deque, InsertsOnlyInsideAndAnswersNullOutside) {
     xnDeque* deque = xnDeque::Create();
     EXPECT_EQ(deque->Pop_Back(), nullptr);
     EXPECT_EQ(deque->Pop_Front(), nullptr);
-    deque->Insert(0, P(9));  // at the count (0): nothing
+    EXPECT_GE(deque->Insert(0, P(9)), 0);  // at the count (0): nothing
     EXPECT_EQ(deque->Count(), 0);
     deque->Push_Back(P(2));
     deque->Push_Back(P(3));
     deque->Push_Front(P(1));
-    deque->Insert(0, P(0));  // like Push_Front
-    deque->Insert(4, P(9));  // at the count: nothing
-    deque->Insert(2, P(7));
+    EXPECT_GE(deque->Insert(0, P(0)), 0);  // like Push_Front
+    EXPECT_GE(deque->Insert(4, P(9)), 0);  // at the count: nothing
+    EXPECT_GE(deque->Insert(2, P(7)), 0);
     EXPECT_EQ(Contents(deque), (std::vector<intptr_t>{0, 1, 7, 2, 3}));
     EXPECT_EQ(deque->GetItem(-1), nullptr);
     EXPECT_EQ(deque->GetItem(5), nullptr);
@@ -102,7 +102,7 @@ TEST(List, GrowsFromEightToOneHundredEightOnTheEighthAdd) {
     EXPECT_EQ(list->Capacity(), 8);
     EXPECT_EQ(list->Add(P(7)), 7);
     EXPECT_EQ(list->Capacity(), 108);
-    for (int i = 8; i < 150; ++i) list->Add(P(i));
+    for (int i = 8; i < 150; ++i) EXPECT_GE(list->Add(P(i)), 0);
     EXPECT_EQ(list->Capacity(), 208);
     EXPECT_EQ(list->Get(149), P(149));
     list->Free();
@@ -110,8 +110,8 @@ TEST(List, GrowsFromEightToOneHundredEightOnTheEighthAdd) {
 
 TEST(List, InsertDeleteExchangeAndPack) {
     xnList* list = xnList::Create();
-    list->Add(P(1));
-    list->Add(P(3));
+    EXPECT_GE(list->Add(P(1)), 0);
+    EXPECT_GE(list->Add(P(3)), 0);
     EXPECT_EQ(list->Insert(1, P(2)), 1);
     EXPECT_EQ(list->Insert(10, P(4)), 3);  // past the end appends
     EXPECT_EQ(list->Insert(-1, P(9)), -1);
@@ -122,8 +122,8 @@ TEST(List, InsertDeleteExchangeAndPack) {
     EXPECT_EQ(list->Delete(3), nullptr);
     EXPECT_EQ(list->IndexOf(P(1)), 2);
     EXPECT_EQ(list->IndexOf(P(8)), -1);
-    list->Add(nullptr);
-    list->Insert(0, nullptr);
+    EXPECT_GE(list->Add(nullptr), 0);
+    EXPECT_GE(list->Insert(0, nullptr), 0);
     list->Pack();
     EXPECT_EQ(Contents(list), (std::vector<intptr_t>{4, 3, 1}));
     list->Clear();
@@ -145,7 +145,7 @@ int CompareKeyToSlot(const void* key, const void* slot) {
 
 TEST(List, SortedSearchesUseTheCompareUntilTheOrderChanges) {
     xnList* list = xnList::Create();
-    for (intptr_t v : {50, 10, 40, 20, 30}) list->Add(P(v));
+    for (intptr_t v : {50, 10, 40, 20, 30}) EXPECT_GE(list->Add(P(v)), 0);
     list->Sort(CompareSlots);
     EXPECT_TRUE(list->IsSorted());
     EXPECT_EQ(Contents(list), (std::vector<intptr_t>{10, 20, 30, 40, 50}));
@@ -158,7 +158,7 @@ TEST(List, SortedSearchesUseTheCompareUntilTheOrderChanges) {
     EXPECT_EQ(list->Remove(P(20), CompareSlots), 1);  // binary search
     // After an Add the list is no longer sorted: Remove falls back to identity, which finds
     // the unsorted 5 that a binary search would miss.
-    list->Add(P(5));
+    EXPECT_GE(list->Add(P(5)), 0);
     EXPECT_FALSE(list->IsSorted());
     EXPECT_EQ(list->Remove(P(5), CompareSlots), 4);
     const intptr_t missing = 99;
@@ -178,7 +178,7 @@ TEST(Map, KeepsTheFirstValueOfAKey) {
     EXPECT_EQ(map->Delete(8), nullptr);
     EXPECT_EQ(map->Delete(-7), P(1));
     EXPECT_EQ(map->Count(), 0);
-    map->Insert(1, std::malloc(8));
+    EXPECT_TRUE(map->Insert(1, std::malloc(8)));
     map->ClearAndRelease(true);
     EXPECT_EQ(map->Count(), 0);
     map->Free();

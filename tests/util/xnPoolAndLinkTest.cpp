@@ -139,7 +139,7 @@ TEST(LinkList, CursorIndexAndFind) {
     EXPECT_EQ(N(xnLinkGoto(list, 1)), 30);
     EXPECT_EQ(xnLinkFind(list, [](void* d) { return N(d) == 99 ? 1 : 0; }), nullptr);
     EXPECT_EQ(list->current, nullptr);
-    for (int i = 0; i < 250; ++i) xnLinkInsert(list, P(1000 + i), nullptr);
+    for (int i = 0; i < 250; ++i) EXPECT_NE(xnLinkInsert(list, P(1000 + i), nullptr), nullptr);
     EXPECT_EQ(list->count, 252);
     EXPECT_EQ(list->indexCapacity, 300);
     EXPECT_EQ(N(xnLinkGoto(list, 0)), 1249);
@@ -147,7 +147,7 @@ TEST(LinkList, CursorIndexAndFind) {
     xnLinkFree(list);
 
     xnLinkList* plain = xnLinkAlloc(0);
-    xnLinkInsert(plain, P(1), nullptr);
+    EXPECT_NE(xnLinkInsert(plain, P(1), nullptr), nullptr);
     EXPECT_EQ(xnLinkGoto(plain, 0), nullptr);  // no index
     EXPECT_EQ(N(xnLinkGotoFirst(plain)), 1);
     xnLinkFree(plain);

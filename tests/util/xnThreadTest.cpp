@@ -188,7 +188,7 @@ TEST(Thread, ASlowMessageCutsTheBatchShortButNothingIsLost) {
     };
     xnThread thread(callback, &slow, true, 8);
     thread.Start();
-    for (int i = 0; i < 4; ++i) thread.SendMessage(i, 0, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(thread.SendMessage(i, 0, 0));
     EXPECT_TRUE(WaitFor([&] { return slow.handled.load() == 4; }));
 }
 

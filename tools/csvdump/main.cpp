@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
 
     xnCSVReader reader;
     reader.SetType(type);
-    reader.Create(data, size, path);  // an empty file gives an empty table
+    (void)reader.Create(data, size, path);  // an empty file gives an empty table
     delete[] data;
     PrintHeader(reader);
     for (int i = 0; i < reader.GetRowCount(); ++i) PrintRow(*reader.FindValue(i));

@@ -79,7 +79,7 @@ int Serve(uint16_t port) {
         PrintEvents();
         int id, n, handled = 0;
         while ((n = NETWORKAPI::Recive(id, buffer.data(), int(buffer.size()))) >= 0) {
-            NETWORKAPI::Send(id, buffer.data(), n, 0);
+            (void)NETWORKAPI::Send(id, buffer.data(), n, 0);  // a gone peer gets no echo
             ++handled;
         }
         if (!handled) xnSleep(1);
@@ -104,7 +104,9 @@ int Talk(const char* host, uint16_t port, const std::vector<std::string>& texts)
         NETWORKAPI::Shutdown();
         return 1;
     }
-    for (const std::string& t : texts) NETWORKAPI::Send(id, t.data(), int(t.size()), 0);
+    for (const std::string& t : texts) {
+        if (NETWORKAPI::Send(id, t.data(), int(t.size()), 0) < 0) break;
+    }
     std::vector<char> buffer(65536);
     size_t echoed = 0;
     const uint32_t start = xnGetTickCount();

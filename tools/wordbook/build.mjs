@@ -45,14 +45,20 @@ async function main() {
 
   // Every quiz-worthy word with a good meaning, most common first; then the inflected forms of
   // words also there are left out, and the books take the first words that remain.
-  const meanings = new Map();
-  for (const entry of headwords) {
-    const meaning = chooseMeaning(entry.word, cedict, jieba, wordnet, preferred);
-    if (meaning) meanings.set(entry.word, { ...entry, ...meaning });
-  }
-  const accepted = [...meanings.values()]
-    .filter((w) => !isInflectedForm(w.word, meanings, wordnet))
-    .slice(0, BOOK_COUNT * BOOK_SIZE);
+  // The first pass finds the first book's words; only they may have a single character for
+  // an answer when a longer word fits (see chooseMeaning), so the second pass chooses again
+  // for the rest.
+  const choose = (firstBook) => {
+    const meanings = new Map();
+    for (const entry of headwords) {
+      const allowSingle = !firstBook || firstBook.has(entry.word);
+      const meaning = chooseMeaning(entry.word, cedict, jieba, wordnet, preferred, { allowSingle });
+      if (meaning) meanings.set(entry.word, { ...entry, ...meaning });
+    }
+    return [...meanings.values()].filter((w) => !isInflectedForm(w.word, meanings, wordnet));
+  };
+  const firstBook = new Set(choose(null).slice(0, BOOK_SIZE).map((w) => w.word));
+  const accepted = choose(firstBook).slice(0, BOOK_COUNT * BOOK_SIZE);
   if (accepted.length < BOOK_COUNT * BOOK_SIZE) {
     throw new Error(`only ${accepted.length} headwords qualify`);
   }

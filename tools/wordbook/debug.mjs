@@ -11,7 +11,7 @@ const jieba = loadJieba(modules);
 const wordnet = loadWordnet(modules);
 for (const word of process.argv.slice(2)) {
   const sense = senseOf(word, wordnet);
-  const list = (cedict.byEnglish.get(word) || []).map((c) => ({ c, ...scoreCandidate(c, jieba, sense, cedict) }))
+  const list = (cedict.byEnglish.get(word) || []).map((c) => ({ c, ...scoreCandidate(c, jieba, sense, cedict, wordnet) }))
     .sort((a, b) => b.score - a.score).slice(0, 8);
   console.log(word, sense.pos, sense.synonyms.join('|'), '=>', chooseMeaning(word, cedict, jieba, wordnet)?.answer);
   for (const { c, score, count } of list) {

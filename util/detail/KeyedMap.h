@@ -18,7 +18,7 @@ template <typename Key>
 class KeyedMap {
 public:
     // Adds the pair when the key is new; an existing key keeps its value and gives false.
-    bool Insert(Key key, void* p) {
+    [[nodiscard]] bool Insert(Key key, void* p) {
         if (tesvo::util::IsNullHandle(this)) return false;
         lock.Enter();
         const bool added = entries.emplace(key, p).second;

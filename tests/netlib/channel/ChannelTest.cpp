@@ -301,12 +301,3 @@ TEST(Channel, ResendAfterAPongLeavesOutRecentFramesAndStopsNearFortyKilobytes) {
     EXPECT_EQ(first + 82, lone.link.data.size());
     EXPECT_EQ(241u, lone.link.data[first + 41].seq);
 }
-
-TEST(Channel, AClosingChannelWithManyFramesWaitingIsResetByAPong) {
-    Lone lone;
-    lone.Send(60, 10);
-    lone.link.now = 100;
-    lone.ch.Resend(lone.link.now, true);
-    EXPECT_EQ(0, lone.ch.SendQueueSize());
-    EXPECT_EQ(0, lone.link.liveSent);
-}

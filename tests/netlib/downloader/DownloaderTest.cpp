@@ -1,8 +1,10 @@
 // The downloader against a real HTTP server on a loopback port inside the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -38,7 +40,7 @@ protected:
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!cond()) {
             if (std::chrono::steady_clock::now() > end) return false;
-            d_.Update();
+            EXPECT_TRUE(d_.Update());
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
@@ -47,7 +49,7 @@ protected:
     // A few more rounds, to see that nothing else is reported.
     void RunFor(int ms) {
         for (int i = 0; i < ms; ++i) {
-            d_.Update();
+            EXPECT_TRUE(d_.Update());
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
@@ -100,47 +102,64 @@ TEST_F(DownloaderTest, ThreeFilesEndInOneFinishedCallAfterTheThirdIsComplete) {
     EXPECT_EQ(d_.GetCurData(), nullptr);
 }
 
-TEST_F(DownloaderTest, AFailedSecondFileAbandonsTheListAndSaysWhatFailed) {
+// Nothing but the destination: no temporary copy left behind in the folder.
+std::vector<std::string> FilesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(DownloaderTest, AFailedSecondFileAbandonsTheListKeepsTheOldCopyAndSaysWhatFailed) {
     using E = xnDownloadError;
     struct Case {
         const char* what;
         std::string base;
         const char* name;
         std::string folder;
+        long totalSeconds, stallSeconds;
         E::Kind kind;
         long status;
         int curlCode;
-        bool fileLeft;
         const char* said;
     } cases[] = {
-        {"connection refused", RefusingUrl(), "b.txt", dir_, E::kTransport, 0,
-         CURLE_COULDNT_CONNECT, true, "onnect"},
-        {"error page", server_.Url("files"), "missing.txt", dir_, E::kHttpStatus, 404, 0, false,
+        {"connection refused", RefusingUrl(), "b.txt", dir_, 60, 15, E::kTransport, 0,
+         CURLE_COULDNT_CONNECT, "onnect"},
+        {"error page", server_.Url("files"), "missing.txt", dir_, 60, 15, E::kHttpStatus, 404, 0,
          "status 404"},
-        {"credentials refused", server_.Url("private"), "b.txt", dir_, E::kHttpStatus, 401, 0,
-         false, "status 401"},
-        {"moved to nowhere", server_.Url("nowhere"), "b.txt", dir_, E::kHttpStatus, 301, 0, false,
+        {"credentials refused", server_.Url("private"), "b.txt", dir_, 60, 15, E::kHttpStatus, 401,
+         0, "status 401"},
+        {"moved to nowhere", server_.Url("nowhere"), "b.txt", dir_, 60, 15, E::kHttpStatus, 301, 0,
          "status 301"},
-        {"redirect loop", server_.Url("loop"), "b.txt", dir_, E::kTransport, 0,
-         CURLE_TOO_MANY_REDIRECTS, true, "edirect"},
-        {"missing folder", server_.Url("files"), "b.txt", dir_ + "no/such", E::kMissingFolder, 0, 0,
-         false, "does not exist"},
+        {"redirect loop", server_.Url("loop"), "b.txt", dir_, 60, 15, E::kTransport, 0,
+         CURLE_TOO_MANY_REDIRECTS, "edirect"},
+        {"stalled server", server_.Url("stall"), "b.txt", dir_, 60, 1, E::kTransport, 0,
+         CURLE_OPERATION_TIMEDOUT, "imeout"},
+        {"total time-out", server_.Url("stall"), "b.txt", dir_, 1, 0, E::kTransport, 0,
+         CURLE_OPERATION_TIMEDOUT, "imeout"},
+        {"missing folder", server_.Url("files"), "b.txt", dir_ + "no/such/", 60, 15,
+         E::kMissingFolder, 0, 0, "does not exist"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::string oldCopy = std::string("the good copy of ") + c.name;
+        std::ofstream(dir_ + c.name) << oldCopy;
         xnDownloader d;
+        d.SetTotalTimeout(c.totalSeconds);
+        d.SetStallTimeout(c.stallSeconds);
         int finished = 0;
         std::vector<E> errors;
         ASSERT_TRUE(d.Add(server_.Url("files").c_str(), "a.txt", dir_.c_str(), "", ""));
         ASSERT_TRUE(d.Add(c.base.c_str(), c.name, c.folder.c_str(), "", ""));
         ASSERT_TRUE(d.Add(server_.Url("files").c_str(), "c.txt", dir_.c_str(), "", ""));
         ASSERT_TRUE(d.Start([&] { ++finished; }, [&](const E& e) { errors.push_back(e); }));
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (errors.empty() && finished == 0 && std::chrono::steady_clock::now() < end) {
-            d.Update();
+            EXPECT_TRUE(d.Update());
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        for (int i = 0; i < 50; ++i) d.Update();
+        for (int i = 0; i < 50; ++i) EXPECT_TRUE(d.Update());
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(finished, 0);
         EXPECT_EQ(errors[0].kind, c.kind);
@@ -150,12 +169,32 @@ TEST_F(DownloaderTest, AFailedSecondFileAbandonsTheListAndSaysWhatFailed) {
         EXPECT_NE(errors[0].text.find(c.said), std::string::npos) << errors[0].text;
         EXPECT_EQ(d.LastError().text, errors[0].text);
         EXPECT_EQ(ReadFile(dir_ + "a.txt"), FileServer::Content("a.txt"));
-        EXPECT_EQ(Exists(dir_ + c.name), c.fileLeft);
-        EXPECT_FALSE(Exists(dir_ + "c.txt"));
+        EXPECT_EQ(ReadFile(dir_ + c.name), oldCopy);
+        EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"a.txt", c.name}));
         EXPECT_EQ(d.GetCurData(), nullptr);
         std::remove((dir_ + "a.txt").c_str());
         std::remove((dir_ + c.name).c_str());
     }
+}
+
+TEST_F(DownloaderTest, ACompleteDownloadReplacesTheOldCopy) {
+    std::ofstream(dir_ + "big.bin") << "an older version";
+    ASSERT_TRUE(Add(server_.Url("files"), "big.bin"));
+    ASSERT_TRUE(d_.Start([&] { ++finished_; }, [&] { ++errors_; }));
+    ASSERT_TRUE(RunUntil([&] { return finished_ + errors_ > 0; }));
+    EXPECT_EQ(errors_, 0) << d_.LastError().text;
+    EXPECT_EQ(ReadFile(dir_ + "big.bin"), FileServer::Content("big.bin"));
+    EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"big.bin"});
+}
+
+TEST_F(DownloaderTest, StopMidwayLeavesTheOldCopyAndNoTemporaryFile) {
+    std::ofstream(dir_ + "b.txt") << "the good copy";
+    ASSERT_TRUE(Add(server_.Url("stall"), "b.txt"));
+    ASSERT_TRUE(d_.Start([&] { ++finished_; }, [&] { ++errors_; }));
+    ASSERT_TRUE(RunUntil([&] { return xnDownloader::m_CurD > 0; }));
+    d_.Stop();
+    EXPECT_EQ(ReadFile(dir_ + "b.txt"), "the good copy");
+    EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"b.txt"});
 }
 
 TEST_F(DownloaderTest, AnEmptyListFinishesAtTheFirstUpdate) {
@@ -168,16 +207,16 @@ TEST_F(DownloaderTest, AnEmptyListFinishesAtTheFirstUpdate) {
     EXPECT_EQ(errors_, 0);
 }
 
-TEST_F(DownloaderTest, FilesLandInsideAFolderWithoutSeparatorAndMovedFilesAreFollowed) {
-    const std::string folder = dir_.substr(0, dir_.size() - 1);  // no trailing "/"
-    ASSERT_TRUE(d_.Add(server_.Url("files").c_str(), "a.txt", folder.c_str(), "", ""));
-    ASSERT_TRUE(d_.Add(server_.Url("moved").c_str(), "c.txt", folder.c_str(), "", ""));
-    EXPECT_EQ(d_.GetCurData()->path, folder + "/a.txt");
+TEST_F(DownloaderTest, FolderAndNameAreJoinedPlainlySoAPrefixWorksAndMovedFilesAreFollowed) {
+    const std::string prefix = dir_ + "pre_";  // a name prefix, not a folder
+    ASSERT_TRUE(d_.Add(server_.Url("files").c_str(), "a.txt", prefix.c_str(), "", ""));
+    ASSERT_TRUE(d_.Add(server_.Url("moved").c_str(), "c.txt", prefix.c_str(), "", ""));
+    EXPECT_EQ(d_.GetCurData()->path, dir_ + "pre_a.txt");
     ASSERT_TRUE(d_.Start([&] { ++finished_; }, [&] { ++errors_; }));
     ASSERT_TRUE(RunUntil([&] { return finished_ + errors_ > 0; }));
     EXPECT_EQ(errors_, 0) << d_.LastError().text;
-    EXPECT_EQ(ReadFile(dir_ + "a.txt"), FileServer::Content("a.txt"));
-    EXPECT_EQ(ReadFile(dir_ + "c.txt"), FileServer::Content("c.txt"));
+    EXPECT_EQ(ReadFile(dir_ + "pre_a.txt"), FileServer::Content("a.txt"));
+    EXPECT_EQ(ReadFile(dir_ + "pre_c.txt"), FileServer::Content("c.txt"));
 }
 
 TEST_F(DownloaderTest, CredentialsAreSentOnlyWhenGiven) {

@@ -8,6 +8,11 @@
 
 #include <chrono>
 
+namespace {
+// What a stalled answer sends before it stops.
+constexpr size_t kStallAfter = 64 * 1024;
+}  // namespace
+
 FileServer::FileServer() {
     server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
         Note(req);
@@ -26,6 +31,18 @@ FileServer::FileServer() {
         res.status = 301;
         res.set_content("moved somewhere", "text/plain");
     });
+    server_.Get(R"(/stall/(.+))", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(1024 * 1024, "application/octet-stream",
+                                 [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset < kStallAfter) {
+                                         const std::string part(kStallAfter - offset, 'x');
+                                         return sink.write(part.data(), part.size());
+                                     }
+                                     std::unique_lock<std::mutex> lock(mutex_);
+                                     stopping_.wait(lock, [this] { return stopped_; });
+                                     return false;
+                                 });
+    });
     server_.Get(R"(/private/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
         // "kid:secret" in Base64.
         if (req.get_header_value("Authorization") != "Basic a2lkOnNlY3JldA==") {
@@ -40,6 +57,11 @@ FileServer::FileServer() {
 }
 
 FileServer::~FileServer() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopped_ = true;
+    }
+    stopping_.notify_all();
     server_.stop();
     thread_.join();
 }

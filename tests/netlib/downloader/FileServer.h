@@ -2,11 +2,12 @@
 // lifetime of the object. Serves /files/NAME; /private/NAME also wants user "kid" with
 // password "secret" (401 otherwise); "missing.txt" and unknown paths are 404s. /moved/NAME
 // redirects (301) to /files/NAME, /loop/NAME to itself, /nowhere/NAME answers 301 with no
-// place to go.
+// place to go. /stall/NAME announces 1 MiB, sends 64 KiB and then nothing more.
 #pragma once
 
 #include <httplib.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -31,6 +32,8 @@ private:
 
     std::mutex mutex_;
     std::vector<std::string> authorizations_;
+    std::condition_variable stopping_;
+    bool stopped_ = false;  // the stalled answers give up
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;

@@ -98,7 +98,7 @@ int main() {
 
     char csv[] = "2\nname,value\na,1\n";
     xnCSVReader table;
-    table.Create(csv, int(std::strlen(csv)), "inline");
+    if (!table.Create(csv, int(std::strlen(csv)), "inline")) return 1;
 
     std::printf("listening %d packed %d cell %s frame %d packet %u client %s version %s\n",
                 listening, packed, table.FindValue("a", "value").c_str(), frame, own.Size(),

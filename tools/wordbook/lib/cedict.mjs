@@ -39,13 +39,32 @@ export function normaliseGloss(text) {
 // A sense's alternatives: its parenthesised notes removed first (they may hold commas), then
 // split at semicolons, commas and "or" (CC-CEDICT writes "he or him").
 export function splitSense(sense) {
+  return splitSenseNoting(sense).map((a) => a.text);
+}
+
+// A note that limits the gloss to one use ("to demonstrate (as a protest)", "the birthplace
+// (of sth good)"); most notes only explain ("(CL:...)", "(e.g. experiments)", "(of a crime)").
+const NARROWING_NOTE = /^(as(?! opposed)|esp|especially|only|usually|usu|of sth)\b/;
+
+// The alternatives of a sense, each marked when a note in brackets narrows it.
+export function splitSenseNoting(sense) {
+  const notes = [];
   let t = sense;
   let previous;
   do {
     previous = t;
-    t = t.replace(/\([^()]*\)/g, ' ');
+    t = t.replace(/\(([^()]*)\)/g, (_, note) => {
+      notes.push(note.trim());
+      return ` \u0001${notes.length - 1}\u0002 `;
+    });
   } while (t !== previous);
-  return t.split(/;|,| or /).map((a) => a.trim()).filter((a) => a.length > 0);
+  return t.split(/;|,| or /).map((raw) => {
+    const marks = [...raw.matchAll(/\u0001(\d+)\u0002/g)].map((m) => notes[Number(m[1])]);
+    const text = raw.replace(/\u0001\d+\u0002/g, ' ').replace(/\s+/g, ' ').trim();
+    // Notes nested in a note were replaced first: a note's own marks are not narrowing words.
+    const narrowed = marks.some((n) => NARROWING_NOTE.test(n.toLowerCase()));
+    return { text, narrowed };
+  }).filter((a) => a.text.length > 0);
 }
 
 function isProperName(pinyin) {
@@ -77,8 +96,8 @@ export async function loadCedict(modules) {
       if (!skipped) sensesSoFar.set(simplified, (sensesSoFar.get(simplified) || 0) + 1);
       const tagged = TAGGED_SENSE.test(sense);
       const bound = /\(bound form\)/i.test(sense);
-      const alternatives = splitSense(sense);
-      alternatives.forEach((alternative, alternativeIndex) => {
+      const alternatives = splitSenseNoting(sense);
+      alternatives.forEach(({ text: alternative, narrowed }, alternativeIndex) => {
         const gloss = normaliseGloss(alternative);
         if (!gloss.text) return;
         glosses.add(gloss.text);
@@ -106,6 +125,7 @@ export async function loadCedict(modules) {
           noun: gloss.noun,
           tagged: tagged && !bound,
           bound,
+          narrowed,
         };
         add(gloss.text, {});
         // "details" for "detail": a plural gloss also stands for its singular.
@@ -130,6 +150,7 @@ export async function loadCedict(modules) {
       const order = teachOrder.get(candidate.simplified);
       candidate.senseCount = sensesSoFar.get(candidate.simplified);
       candidate.glossCount = order.length;
+      candidate.firstGloss = order[0];
       candidate.glossPosition = order.indexOf(candidate.english || english);
     }
   }

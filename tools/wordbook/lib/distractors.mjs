@@ -34,6 +34,14 @@ export function isSafeDistractor(word, other, cedict, wordnet) {
   // Two Chinese words sharing an English gloss are near synonyms; so is a wrong choice with a
   // gloss that WordNet puts beside the question's word ("meticulous" for "thorough").
   const near = wordnet ? wordnet.allSynonyms(word.word) : new Set();
+  // The other way round, and words that share two synonyms ("crazy" and "silly": "wacky",
+  // "zany"): near enough that the other's meaning may pass for this one.
+  if (wordnet) {
+    const otherNear = wordnet.allSynonyms(other.word);
+    for (const gloss of rightGlosses) if (otherNear.has(gloss)) return false;
+    let shared = 0;
+    for (const w of otherNear) if (near.has(w) && ++shared >= 2) return false;
+  }
   for (const gloss of wrongGlosses) {
     if (rightGlosses.has(gloss) || near.has(gloss)) return false;
     if (wordnet && word.pos === 'adj' && wordnet.sameCluster(word.word, gloss)) return false;

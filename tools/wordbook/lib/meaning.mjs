@@ -29,7 +29,7 @@ const SINGLE_PENALTY = 0.5;
 // How well a candidate fits as the common meaning: jieba's count of the Chinese word, less
 // for a sense far down its list, for a polysemous single character and for bound, tagged or
 // long words; more for the word's primary sense and a sense that is the headword alone.
-export function scoreCandidate(candidate, jieba, sense = { pos: null, synonyms: [] }, cedict = null) {
+export function scoreCandidate(candidate, jieba, sense = { pos: null, synonyms: [] }, cedict = null, wordnet = null) {
   const known = jieba.get(candidate.simplified);
   const count = known ? known.count : 0;
   const length = [...candidate.simplified].length;
@@ -47,11 +47,38 @@ export function scoreCandidate(candidate, jieba, sense = { pos: null, synonyms: 
   if (candidate.bound) score -= 1.0;
   if (candidate.tagged) score -= 0.8;
   // The English word's commonest part of speech and sense (WordNet).
-  if (sense.pos) score += partsOfSpeech(candidate, jieba).includes(sense.pos) ? 0.5 : -0.6;
+  // A noun only is no answer for a word that is mostly an adjective or a verb ("immortal" is
+  // not 仙, "weekly" not 周刊): that costs more than a mismatch the other way.
+  if (sense.pos) {
+    const pos = partsOfSpeech(candidate, jieba);
+    if (pos.includes(sense.pos)) score += 0.5;
+    else score -= (sense.pos === 'adj' || sense.pos === 'v') && isNounOnly(candidate, pos, wordnet, sense.pos === 'adj' ? sense.word : null) ? 1.5 : 0.6;
+  }
+  // A gloss that a note narrows ("to demonstrate (as a protest)") is one use, not the word.
+  if (candidate.narrowed) score -= 0.6;
   if (candidate.pluralGloss) score -= 0.3;
   const glosses = cedict?.glossesOf.get(candidate.simplified);
   if (glosses && sense.synonyms.some((s) => glosses.has(s))) score += 0.3;
   return { score, count };
+}
+
+// Whether the Chinese word is a noun and nothing else: jieba tags it so, and its first gloss
+// is no adjective or verb either (jieba tags 基本 "basic" as a noun). A noun that names the
+// headword's own root serves as its adjective too (经济 "economy" for "economic"), though not
+// as its verb (广告 "advertisement" for "advertise").
+function isNounOnly(candidate, pos, wordnet, word) {
+  if (pos.length !== 1 || pos[0] !== 'n') return false;
+  if (word && (candidate.firstGloss || '').split(' ').some((w) => sameStem(w, word))) return false;
+  const first = wordnet && candidate.firstGloss ? wordnet.commonestPos(candidate.firstGloss) : null;
+  return !first || first === 'n';
+}
+
+// Whether two English words share a stem ("investigation" and "investigate", "surgical" and
+// "surgery").
+function sameStem(a, b) {
+  let n = 0;
+  while (n < a.length && n < b.length && a[n] === b[n]) ++n;
+  return n >= Math.max(4, Math.ceil(0.55 * Math.min(a.length, b.length)));
 }
 
 // The parts of speech a candidate can stand for: a verb for a "to ..." gloss, else what jieba
@@ -67,7 +94,7 @@ function partsOfSpeech(candidate, jieba) {
 // The English word's commonest part of speech and the other words of its commonest sense.
 export function senseOf(word, wordnet) {
   const pos = wordnet ? wordnet.commonestPos(word) : null;
-  return { pos, synonyms: pos ? wordnet.firstSynonyms(word, pos) : [] };
+  return { word, pos, synonyms: pos ? wordnet.firstSynonyms(word, pos) : [] };
 }
 
 function preferredMeaning(word, chinese, cedict, jieba, sense) {
@@ -102,7 +129,48 @@ export function loadPreferred(file) {
   return preferred;
 }
 
-export function chooseMeaning(word, cedict, jieba, wordnet, preferred = new Map()) {
+// A much commoner word that still gives the headword among its first glosses is the everyday
+// word, whatever a rarer word's first gloss says ("investigate": 调查, not 追究).
+const COMMONER_FACTOR = 5;
+const COMMONER_POSITION = 2;
+// A compound holding the single character that would win reads as the word on its own
+// ("quilt": 被子, not 被, which reads as the passive marker).
+const COMPOUND_BONUS = 0.5;
+// A longer word that scores this much less than the character does not fit the headword.
+const SINGLE_MARGIN = 0.8;
+
+function isSingle(candidate) {
+  return [...candidate.simplified].length === 1;
+}
+
+// The candidate to take from a ranked list: the best, unless a candidate of the same kind
+// (single character or not) is far commoner and fits nearly as well.
+// Its count speaks for the headword only when the commoner word is first of all the headword
+// itself or a word of its stem (调查 "investigation", 手术 "surgical operation"), not when it
+// is first another word (战争 "war" for "conflict", 十分 "very" for "completely").
+function pickFrom(word, ranked, wordnet) {
+  const best = ranked[0];
+  let pick = best;
+  for (const r of ranked) {
+    const first = (r.candidate.firstGloss || '').split(' ');
+    const leads = r.candidate.glossPosition === 0 || first.some((w) => sameStem(w, word)) ||
+      (wordnet && wordnet.allSynonyms(word).has(r.candidate.firstGloss));
+    // A single character's count belongs mostly to its other uses: only words compare.
+    if (leads && r.fitsPos && !isSingle(r.candidate) && !isSingle(best.candidate) &&
+        r.count >= COMMONER_FACTOR * Math.max(best.count, 1) && r.count > pick.count &&
+        r.candidate.glossPosition <= COMMONER_POSITION &&
+        !r.candidate.narrowed && r.score >= best.score - 1.5) {
+      pick = r;
+    }
+  }
+  return pick;
+}
+
+// options.allowSingle: whether a single character may be the answer when a word of two or
+// more characters fits (the commonest words only: above them a lone character mostly reads as
+// another word or lives only in compounds).
+export function chooseMeaning(word, cedict, jieba, wordnet, preferred = new Map(), options = {}) {
+  const allowSingle = options.allowSingle !== false;
   const sense = senseOf(word, wordnet);
   if (preferred.has(word)) return preferredMeaning(word, preferred.get(word), cedict, jieba, sense);
   // A meaning jieba hardly counted is rare or bookish, and a single character needs many
@@ -120,17 +188,31 @@ export function chooseMeaning(word, cedict, jieba, wordnet, preferred = new Map(
   if (candidates.length === 0) return null;
   const bestOf = new Map();
   for (const candidate of candidates) {
-    const { score, count } = scoreCandidate(candidate, jieba, sense, cedict);
+    const { score, count } = scoreCandidate(candidate, jieba, sense, cedict, wordnet);
     const seen = bestOf.get(candidate.simplified);
-    if (!seen || score > seen.score) bestOf.set(candidate.simplified, { candidate, score, count });
+    const fitsPos = !sense.pos || partsOfSpeech(candidate, jieba).includes(sense.pos);
+    if (!seen || score > seen.score) bestOf.set(candidate.simplified, { candidate, score, count, fitsPos });
   }
-  const ranked = [...bestOf.values()].sort((a, b) => b.score - a.score ||
-    (a.candidate.simplified < b.candidate.simplified ? -1 : 1));
-  const best = ranked[0];
-  if (best.score < LEAST_SCORE) return null;
+  const order = (a, b) => b.score - a.score || (a.candidate.simplified < b.candidate.simplified ? -1 : 1);
+  let ranked = [...bestOf.values()].sort(order);
+  if (!allowSingle && isSingle(ranked[0].candidate)) {
+    const character = ranked[0].candidate.simplified;
+    for (const r of ranked) if (!isSingle(r.candidate) && r.candidate.simplified.includes(character)) r.score += COMPOUND_BONUS;
+    ranked.sort(order);
+    const single = ranked.find((r) => isSingle(r.candidate));
+    const compounds = ranked.filter((r) => !isSingle(r.candidate));
+    if (compounds.length > 0 && compounds[0].score >= Math.max(LEAST_SCORE, single.score - SINGLE_MARGIN) &&
+        compounds[0].fitsPos) {
+      ranked = [...compounds, ...ranked.filter((r) => isSingle(r.candidate))];
+    }
+  }
+  if (ranked[0].score < LEAST_SCORE) return null;
+  const best = pickFrom(word, ranked, wordnet);
+  ranked = [best, ...ranked.filter((r) => r !== best)];
   return {
     answer: best.candidate.simplified,
     pos: sense.pos || partsOfSpeech(best.candidate, jieba)[0],
     meanings: everyMeaningOf(word, ranked, cedict),
   };
 }
+
