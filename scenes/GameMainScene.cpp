@@ -232,7 +232,7 @@ eng::Node* GameMainScene::CreateHeadButton() {
     return head;
 }
 
-void GameMainScene::SetButtonOn(int button) {
+void GameMainScene::HighlightTab(int button) {
     eng::Menu* menu = mainMenu();
     if (!menu) return;
     for (int tag = kTagFirstTab; tag <= kTagLastTab; ++tag) {
@@ -243,10 +243,17 @@ void GameMainScene::SetButtonOn(int button) {
         if (on) on->setVisible(selected);
         tab->setEnabled(!selected);
     }
+}
+
+void GameMainScene::SetButtonOn(int button) {
+    if (!mainMenu()) return;
+    HighlightTab(button);
     if (button == kTagInfoBar || button == kTagHead) {
         LoadInfoMenu();
         return;
     }
+    // The avatar choice leaves the panel open: its tab lights again once the choice is made.
+    openTab = button;
     if (button < kTagFirstTab || button > kTagLastTab) return;
     RemovePanels();
     switch (button) {
@@ -301,6 +308,7 @@ void GameMainScene::ChooseAvatar(int avatar) {
     Player().avatar = avatar;
     StoreRecord();
     UpdateInfo();
+    HighlightTab(openTab);
     SetAvator(avatar);
 }
 

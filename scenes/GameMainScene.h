@@ -70,7 +70,8 @@ public:
     // On the friend and cheer panels.
     static constexpr int kTagFriendTable = 44;
     static constexpr int kTagTeamTable = 45;
-    static constexpr int kTagSearch = 46;  // the holder item and its edit box
+    static constexpr int kTagSearch = 46;     // the holder item and its edit box
+    static constexpr int kTagEmptyHint = 48;  // beside a table: what to do while it is empty
     // The word-book panel (词书) and the mistakes panel (错题本); the 词书 button on the main
     // menu; on the panels, the entries (book or word) carry their index in their user data.
     static constexpr int kTagBookPanel = 50;
@@ -218,9 +219,13 @@ private:
     void StartCoinPurchase();
     eng::TableView* BuildFriendTable(eng::Menu* panel, int tag, FriendListViewSource* source);
     void ReloadTables();
+    // Shows the hint of the friend (44) or cheer (45) table while the friend list is empty.
+    void ShowEmptyHint(int tag);
     // The position of the player with this login in FriendList, or -1.
     int FriendIndexOf(const std::string& login) const;
 
+    // Lights the tab `button` (11-15) and releases the others; any other value releases all.
+    void HighlightTab(int button);
     void RemovePanels();
     void AddBookButton(eng::Menu* menu);
     void AddPageArrows(eng::Node* panel, eng::Node* picture, int pages);
@@ -229,6 +234,7 @@ private:
     bool isBuying = false;
     int buyIndex = -1;
     int panelPage = 0;
+    int openTab = kTagFirstTab;  // the tab of the open panel, -1 for a word panel
     int msgFriend = -1;
     int approveFriend = -1;
     std::unique_ptr<MsgData> curMsg;

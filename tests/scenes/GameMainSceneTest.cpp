@@ -119,7 +119,7 @@ TEST_F(GameMainSceneTest, ASelectedTabCannotBePressedAndOpensOnlyItsPanel) {
     EXPECT_EQ(lobby->getChildByTag(Lobby::kTagShop)->getZOrder(), 1);
 }
 
-TEST_F(GameMainSceneTest, TheHeadReleasesEveryTabAndTheChosenAvatarIsKept) {
+TEST_F(GameMainSceneTest, TheHeadReleasesEveryTabTillTheChoiceAndTheChosenAvatarIsKept) {
     player->avatar = 1;
     ASSERT_NE(OpenLobby(), nullptr);
     Tap(MainMenuItem(12));
@@ -136,6 +136,12 @@ TEST_F(GameMainSceneTest, TheHeadReleasesEveryTabAndTheChosenAvatarIsKept) {
     EXPECT_EQ(int{+player->avatar}, 0);
     EXPECT_EQ(int{+StoredRecord().avatar}, 0);
     EXPECT_EQ(Dialog(Lobby::kTagAvatarChoice), nullptr);
+    // The friend panel's tab lights again, and only it.
+    for (int tab = Lobby::kTagFirstTab; tab <= Lobby::kTagLastTab; ++tab) {
+        auto* item = static_cast<eng::MenuItem*>(MainMenuItem(tab));
+        EXPECT_EQ(item->isEnabled(), tab != 12) << tab;
+        EXPECT_EQ(item->getChildByTag(Lobby::kTagSwitchPicture)->isVisible(), tab == 12) << tab;
+    }
 
     Tap(MainMenuItem(Lobby::kTagInfoBar));
     ASSERT_TRUE(Answer(Lobby::kTagAvatarChoice, AlertLayer::kButtonCancel));  // the boy

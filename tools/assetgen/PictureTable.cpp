@@ -110,6 +110,7 @@ void TitleAndDialogs(std::vector<Picture>& t) {
         [](Canvas& c) { DrawPanel(c, 0, 0, 100, 156, PanelStyle::Sky); });
     Add(t, "Head_Boy_Big.png", 80, 80, [](Canvas& c) { DrawHead(c, 40, 40, 80, true); });
     Add(t, "Head_Girl_Big.png", 80, 80, [](Canvas& c) { DrawHead(c, 40, 40, 80, false); });
+    Add(t, "Head_Unknown_Big.png", 80, 80, [](Canvas& c) { DrawUnknownHead(c, 40, 40, 80); });
     Add(t, "Cursor.png", 90, 90, [](Canvas& c) {
         c.Stroke(Circle(45, 45, 36), 5, Hex(0xffd21f, 0.95f));
         c.Stroke(Circle(45, 45, 36), 1.5f, Hex(0xffffff));
