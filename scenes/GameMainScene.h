@@ -64,6 +64,10 @@ public:
     // On the info bar.
     static constexpr int kTagStaminaLabel = 100;
     static constexpr int kTagCoinsLabel = 101;
+    // The counts' slots on the info bar, from the bar's right end: each count starts clear
+    // of its icon (the bolt at 30, the coin at 130) and is fitted to its slot's width.
+    static constexpr float kStaminaSlotLeft = 54, kStaminaSlotWidth = 62;
+    static constexpr float kCoinSlotLeft = 144, kCoinSlotWidth = 60;
     // On the mission map: the stars 16 … 21.
     static constexpr int kTagFirstStar = 16;
     static constexpr int kMissionCount = 6;
@@ -122,6 +126,8 @@ public:
     void LoadMainMenu();
     void LoadInfoMenu();
     void UpdateInfo();
+    // The stamina and coin counts on the info bar, each fitted to its slot.
+    void ShowCounts();
     // Selects a tab (11-15) and opens its panel, or (9, 10) deselects all and opens the
     // avatar choice above the open panel.
     void SetButtonOn(int button);

@@ -303,7 +303,7 @@ void Quiz(std::vector<Picture>& t) {
     Add(t, "Mark_Sun.png", 38, 38, [](Canvas& c) { DrawSun(c, 19, 19, 38, true); });
     Add(t, "Mark_Sun_Back.png", 38, 38, [](Canvas& c) { DrawSun(c, 19, 19, 38, false); });
     Add(t, "Mark_Cloud.png", 126, 64,
-        [](Canvas& c) { DrawCloud(c, 2, 1, 122, 60, Hex(0xc4e4ff), 3); });
+        [](Canvas& c) { DrawTextCloud(c, 2, 1, 122, 60, Hex(0xc4e4ff), 3); });
     auto box = [](Rgba colour, void (*icon)(Canvas&, float, float, float)) {
         return [=](Canvas& c) {
             Toon(c, RoundRect(2, 2, 96, 48, 16), {colour, 3, 3, true, 0.45f});
