@@ -85,6 +85,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(o.user)) return false;
         } else if (a == "--screens") {
             if (!value(o.screensDir)) return false;
+        } else if (a == "--contrast") {
+            if (!value(o.contrastReport)) return false;
         } else if (a == "--frames") {
             unsigned long n = 0;
             if (!value(v)) return false;
@@ -109,5 +111,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
 
 std::string OptionsUsage() {
     return "usage: tesvorika [--headless] [--server URL] [--ca-file PEM] [--data-dir DIR] "
-           "[--user LOGIN] [--autoplay] [--frames N] [--screens DIR] [--size WxH] [--verbose]";
+           "[--user LOGIN] [--autoplay] [--frames N] [--screens DIR [--contrast FILE]] [--size "
+           "WxH] "
+           "[--verbose]";
 }

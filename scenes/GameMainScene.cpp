@@ -29,6 +29,7 @@
 #include "ui/Sound.h"
 #include "ui/SoundSettings.h"
 #include "ui/TextFit.h"
+#include "ui/Widgets.h"
 #include "ui/WordSpeaker.h"
 
 namespace {
@@ -308,6 +309,8 @@ void GameMainScene::ShowCounts() {
         if (auto* label = bar->getChildByTagAs<eng::Label>(count.tag)) {
             label->setString(lobby::Format("x%d", count.count));
             ShrinkToFit(label, count.width);
+            // White on the sky reads with a dark edge, as the 词书 caption beside it.
+            SetOutline(label, 2, look::kBrown);
         }
     }
 }

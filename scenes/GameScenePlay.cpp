@@ -19,6 +19,7 @@
 #include "ui/Random.h"
 #include "ui/Sound.h"
 #include "ui/TextFit.h"
+#include "ui/Widgets.h"
 
 using eng::Vec2;
 using namespace quiz;
@@ -27,6 +28,8 @@ namespace {
 
 // A choice button carries 1 in its integer user data when it holds the right choice.
 constexpr int kCorrectMark = 1;
+// The dark outline of the question and the level number, blue on pale and on blue art.
+constexpr float kTextOutline = 2;
 // The least scale a choice keeps one line at; a longer one takes two.
 constexpr float kOneLineLeast = 0.8f;
 
@@ -67,8 +70,10 @@ void GameScene::StartGame() {
         text->setPosition(kQuestionTextX, 68);
         panel->addChild(text, 0, kTagQuestionLabel);
     }
-    // A long question shrinks to stay clear of the shop button.
+    // A long question shrinks to stay clear of the shop button; the outline keeps the blue
+    // word readable on the pale slot.
     ShrinkToFit(text, questionRoom);
+    SetOutline(text, kTextOutline, look::kBlack);
     if (bookGame) ShowWordSounds(panel, text);
 
     PlaceChoices();

@@ -9,6 +9,7 @@
 #include "scenes/GameScene.h"
 #include "scenes/GameSceneLook.h"
 #include "ui/TextFit.h"
+#include "ui/Widgets.h"
 
 using eng::Vec2;
 using namespace quiz;
@@ -153,8 +154,9 @@ void GameScene::SetScore(int s) {
 }
 
 void GameScene::SetLevel(int i) {
-    ShowLabel(getChildByTag(kTagQuestionPanel), kTagLevelLabel, Format("%d", i + 1), 50, kBlue,
-              Vec2(54, 54));
+    SetOutline(ShowLabel(getChildByTag(kTagQuestionPanel), kTagLevelLabel, Format("%d", i + 1), 50,
+                         kBlue, Vec2(54, 54)),
+               2, look::kBlack);
 }
 
 void GameScene::SetLife(int n) {

@@ -103,7 +103,8 @@ void TitleAndDialogs(std::vector<Picture>& t) {
     // Nine-slice field behind edit boxes; their text is white or grey, so the field is dark.
     Add(t, "Message_Box01.png", 40, 40, [](Canvas& c) {
         Shape f = RoundRect(1, 1, 38, 38, 10);
-        c.Fill(f, VerticalGradient(Hex(0x1f5f96), 0, Hex(0x2f78b4), 40));
+        // Dark enough for the grey hint and the white typed text to read (4.5:1 and more).
+        c.Fill(f, VerticalGradient(Hex(0x0c2a48), 0, Hex(0x12375a), 40));
         c.Stroke(Inflate(f, -1), 2, Hex(0x9fd4ff));
     });
     Add(t, "Select_Head.png", 100, 156,
