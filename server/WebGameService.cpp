@@ -20,7 +20,7 @@ WebGameService::WebGameService(GameStore& store, std::string signKey, std::strin
       limits_(limits),
       instance_(std::move(instance)) {
     // Health checks of a proxy: cheap, unauthenticated and never rate limited.
-    router_.Get("/webgame/ping",
+    router_.Get("/webgame/ping", StoreUse::Reads,
                 [this](const HttpRequest& req, HttpReply& res) { Ping(req, res); });
     InstallAccountScripts(router_, *this);
     InstallFriendScripts(router_, *this);
@@ -36,12 +36,6 @@ void WebGameService::Dispatch(const HttpRequest& req, HttpReply& res) const {
     if (handler) return (*handler)(req, res);
     res.status = pathKnown ? 405 : 404;
     res.set_content(pathKnown ? "method not allowed" : "not found", "text/plain");
-}
-
-bool WebGameService::MayWait(const HttpRequest& req) {
-    if (req.method != "GET" && req.method != "HEAD") return true;
-    // Signing out ends the session; a chat fetch drops the messages the last one delivered.
-    return req.path == "/webgame/logout.php" || req.path == "/webgame/chat.php";
 }
 
 void WebGameService::Ping(const HttpRequest& req, HttpReply& res) {

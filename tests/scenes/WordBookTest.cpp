@@ -143,7 +143,7 @@ TEST_F(WordBookTest, ABookGameRunsFromTheMapToItsResultsLineAndSavesItsReviews) 
     // The sounds line fits the question's slot: inside the panel and clear of the shop button.
     const eng::Node* sounds = Find({GameScene::kTagQuestionPanel, GameScene::kTagSoundsLabel});
     const eng::Node* panel = Find({GameScene::kTagQuestionPanel});
-    EXPECT_LE(WorldBox(sounds).getMaxX(), WorldBox(ShopButton()).getMinX());
+    EXPECT_LE(WorldBox(sounds).getMaxX(), WorldBox(Control("shop")).getMinX());
     EXPECT_GE(WorldBox(sounds).getMinY(), WorldBox(panel).getMinY());
 
     if (VoiceMissing()) {
@@ -176,7 +176,7 @@ TEST_F(WordBookTest, ADayWithoutDueOrNewWordsShowsANoticeOnTheMapInsteadOfAGame)
     ASSERT_NE(OpenLobby(), nullptr);
     Press("mission-1");
     EXPECT_EQ(Screen(), "lobby-notice");
-    EXPECT_EQ(player->stamina, stamina);
+    EXPECT_EQ(int{player->stamina}, stamina);
     EXPECT_NE(RunningLayer<GameMainScene>(), nullptr);
     // The classic bank never runs out.
     Press("ok");
@@ -221,7 +221,7 @@ TEST_F(WordBookTest, TheMistakesPanelListsTheLastMonthsWrongWordsAndPlaysARoundO
     AnswerRight();
     // A round of mistakes is one level; it opens no mission.
     ASSERT_NE(quiz()->getChildByTag(GameScene::kTagEndMenu), nullptr);
-    EXPECT_EQ(player->level, level);
+    EXPECT_EQ(int{player->level}, level);
     EXPECT_EQ(quiz()->getReviewedWordCount(), 2);
 }
 
