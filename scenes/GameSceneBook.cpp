@@ -21,13 +21,14 @@ using namespace quiz;
 namespace {
 
 // In a book game the word and its sounds share the panel's text field (panel y 48 … 88): the
-// word in its upper part, the sounds beneath.
-constexpr float kBookWordY = 77;
+// word in its upper part (y 68 … 90), the sounds beneath (y 47 … 65), apart by a few units
+// so that the word's outline stays clear of the sounds.
+constexpr float kBookWordY = 79;
 constexpr float kBookWordSize = 30;
-constexpr float kBookWordHeight = 26;
-constexpr float kSoundsY = 57;
-constexpr float kSoundsSize = 20;
-constexpr float kSoundsHeight = 22;
+constexpr float kBookWordHeight = 22;
+constexpr float kSoundsY = 56;
+constexpr float kSoundsSize = 18;
+constexpr float kSoundsHeight = 18;
 // The sounds are in a font that has the IPA letters.
 const char* const kSoundsFont = "IPA";
 
