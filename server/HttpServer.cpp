@@ -413,6 +413,7 @@ private:
     void Serve() {
         Request& request = parser_->get();
         auto in = std::make_shared<HttpRequest>();
+        in->received = std::chrono::steady_clock::now();
         in->method = std::string(request.method_string());
         beast::string_view target = request.target();
         in->path = std::string(target.substr(0, target.find('?')));

@@ -101,6 +101,8 @@ std::string ServerUsage() {
            "                          the environment: TESVO_DB_PASSWORD or PGPASSWORD)\n"
            "  --settings FILE         settings file (default Data/settings.json)\n"
            "  --instance NAME         name /webgame/ping reports (default HOST:PORT)\n"
+           "  --log DEST              the log: stderr (default), stdout or a file, which\n"
+           "                          SIGHUP opens again (also server.log)\n"
            "  --trusted-proxy ADDR    a proxy whose X-Real-IP header names the client\n"
            "                          (repeatable; adds to server.trusted_proxies)\n"
            "  --threads N             I/O threads (default: on SQLite one per usable core, on\n"
@@ -142,6 +144,9 @@ bool ParseServerOptions(int argc, char** argv, ServerOptions& out, std::string& 
             out.databasePasswordFile = value;
         } else if (option == "--settings") {
             out.settingsPath = value;
+        } else if (option == "--log") {
+            out.log = value;
+            out.logGiven = true;
         } else if (option == "--instance") {
             out.instance = value;
         } else if (option == "--trusted-proxy") {
@@ -183,6 +188,12 @@ bool LoadServerSettings(ServerOptions& out, std::string& error) {
         out.trustedProxies.insert(out.trustedProxies.begin(), fromSettings.begin(),
                                   fromSettings.end());
     }
+    const Json::Value& log = server["log"];
+    if (!log.isNull() && (!log.isString() || log.asString().empty())) {
+        error = "setting log must be stderr, stdout or a file name";
+        return false;
+    }
+    if (log.isString() && !out.logGiven) out.log = log.asString();
     if (out.threads == 0 && !ReadInt(server, {"threads", 0, 1024}, out.threads, error)) {
         return false;
     }

@@ -5,6 +5,7 @@
 //   "sign_key", "account_password"   the game's shared secrets (required)
 //   "trusted_proxies"                addresses whose "X-Real-IP" header names the client
 //   "threads", "database_connections"
+//   "log"                            where the log goes: "stderr", "stdout" or a file
 //   "limits"                         the caps of HttpServerLimits and ServiceLimits, under
 //                                    the keys listed in kLimitKeys (ServerOptions.cpp)
 // Command-line values win over the settings file; --trusted-proxy adds to its list.
@@ -25,7 +26,9 @@ struct ServerOptions {
     // A file whose first line is the database password; empty for none. The environment's
     // TESVO_DB_PASSWORD (or libpq's own PGPASSWORD) serves the same purpose.
     std::string databasePasswordFile;
-    std::string instance;  // empty: "HOST:PORT" as listened
+    std::string instance;        // empty: "HOST:PORT" as listened
+    std::string log = "stderr";  // "stderr", "stdout" or a file (see ServiceLog)
+    bool logGiven = false;       // --log was given: it wins over the settings
     std::vector<std::string> trustedProxies;
     int threads = 0;               // 0: one per core, at least 4
     int databaseConnections = 16;  // PostgreSQL pool size

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <thread>
 
+#include "server/ServiceLog.h"
 #include "server/SessionCookie.h"
 
 namespace {
@@ -251,8 +252,7 @@ bool SqliteStore::SyncLog() {
         }
     }
     if (walFd_ >= 0 && fdatasync(walFd_) != 0) {
-        std::fprintf(stderr, "tesvo-server: cannot sync %s: %s\n", walPath.c_str(),
-                     std::strerror(errno));
+        LogStoreError("sqlite", "cannot sync " + walPath + ": " + std::strerror(errno));
         return false;
     }
     return true;

@@ -1,5 +1,8 @@
 #include "server/WebGameService.h"
 
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <ctime>
 
 #include "server/AccountScripts.h"
@@ -10,6 +13,7 @@
 #include "server/JsonReply.h"
 #include "server/RankScripts.h"
 #include "server/ReplyCode.h"
+#include "server/ServiceLog.h"
 #include "server/SessionCookie.h"
 
 WebGameService::WebGameService(GameStore& store, std::string signKey, std::string accountPassword,
@@ -33,9 +37,43 @@ WebGameService::WebGameService(GameStore& store, std::string signKey, std::strin
 void WebGameService::Dispatch(const HttpRequest& req, HttpReply& res) const {
     bool pathKnown = false;
     const ScriptRouter::Handler* handler = router_.Find(req.method, req.path, pathKnown);
-    if (handler) return (*handler)(req, res);
-    res.status = pathKnown ? 405 : 404;
-    res.set_content(pathKnown ? "method not allowed" : "not found", "text/plain");
+    if (handler) {
+        (*handler)(req, res);
+    } else {
+        res.status = pathKnown ? 405 : 404;
+        res.set_content(pathKnown ? "method not allowed" : "not found", "text/plain");
+    }
+    LogRequest(req, res);
+}
+
+void WebGameService::LogRequest(const HttpRequest& req, const HttpReply& res) const {
+    int code = res.replyCode;
+    // A cached reply (the ranking) carries its code first: the writer sorts the members.
+    static const std::string kCodeLead = "{\"code\":";
+    if (code < 0 && res.sharedBody &&
+        res.sharedBody->compare(0, kCodeLead.size(), kCodeLead) == 0) {
+        code = std::atoi(res.sharedBody->c_str() + kCodeLead.size());
+    }
+    const double latency =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - req.received).count();
+    Json::Value fields(Json::objectValue);
+    fields["instance"] = instance_;
+    fields["method"] = req.method;
+    fields["path"] = req.path;
+    fields["status"] = res.status;
+    fields["code"] = code < 0 ? Json::Value() : Json::Value(code);
+    fields["latency_ms"] = std::round(latency * 1e6) / 1e3;
+    fields["client"] = req.clientAddress;
+    ServiceLog::Shared().Write(LogLevel::Info, "request", fields);
+}
+
+void WebGameService::LogSecurity(const HttpRequest& req, const char* event,
+                                 const std::string& login) {
+    Json::Value fields(Json::objectValue);
+    fields["instance"] = instance_;
+    fields["client"] = req.clientAddress;
+    if (!login.empty()) fields["login"] = login;
+    ServiceLog::Shared().Write(LogLevel::Warning, event, fields);
 }
 
 bool WebGameService::MayWait(const HttpRequest& req) {
@@ -61,6 +99,10 @@ bool WebGameService::ReadForm(const HttpRequest& req, HttpReply& res,
             return true;
         case SignedForm::Result::TooLong:
             ReplyCode(res, kReplyInvalidValue);
+            return false;
+        case SignedForm::Result::BadSign:
+            LogSecurity(req, "bad_signature", std::string());
+            ReplyCode(res, kReplyBadRequest);
             return false;
         default:
             ReplyCode(res, kReplyBadRequest);
@@ -93,10 +135,12 @@ bool WebGameService::StartSession(const HttpRequest& req, const Account& account
         return false;
     }
     res.set_header("Set-Cookie", SessionSetCookie(token, req.overTls || limits_.secureCookies));
+    LogSecurity(req, "session_start", account.login);
     return true;
 }
 
-void WebGameService::EndSession(const HttpRequest& req, HttpReply& res) {
+void WebGameService::EndSession(const HttpRequest& req, const Account& account, HttpReply& res) {
+    LogSecurity(req, "session_end", account.login);
     std::string token = SessionTokenFromCookieHeader(req.get_header_value("Cookie"));
     // Signing out clears the cookie whether or not the session was still stored.
     if (!token.empty()) (void)store_.DeleteSession(SessionDigest(token));
@@ -146,6 +190,7 @@ ScriptRouter::Handler WebGameService::Handler(Script script) {
 
 void WebGameService::Reply(HttpReply& res, const Json::Value& body) {
     res.set_content(WriteJson(body), "application/json");
+    res.replyCode = body["code"].isInt() ? body["code"].asInt() : -1;
 }
 
 void WebGameService::ReplyCode(HttpReply& res, int code) {

@@ -51,8 +51,11 @@ public:
     // Opens a session for `account` and sets its cookie (Secure when `req` came over TLS or
     // the limits say every client does); false (and a refusal) on failure.
     bool StartSession(const HttpRequest& req, const Account& account, HttpReply& res);
-    // Ends the request's session, if any, and clears its cookie.
-    void EndSession(const HttpRequest& req, HttpReply& res);
+    // Ends the request's session (`account`'s), if any, and clears its cookie.
+    void EndSession(const HttpRequest& req, const Account& account, HttpReply& res);
+    // Logs a security event (a failed sign-in, a registration, a session begun or ended)
+    // with the request's address and `login` (empty: none known); never a password.
+    void LogSecurity(const HttpRequest& req, const char* event, const std::string& login);
     // Counts one event of `kind` for `key`; past `perMinute` answers "too many", logs the
     // refusal against the request's address and returns false.
     bool WithinRate(const HttpRequest& req, HttpReply& res, const char* kind,
@@ -69,6 +72,8 @@ public:
 
 private:
     void Ping(const HttpRequest& req, HttpReply& res);
+    // The request's line in the log: instance, method, path, status, code, latency, client.
+    void LogRequest(const HttpRequest& req, const HttpReply& res) const;
 
     GameStore& store_;
     std::string signKey_;

@@ -51,7 +51,10 @@ TEST_F(StorageFaultTest, AFailedSyncFailsTheWriteAndThePingUntilASyncWorks) {
     EXPECT_EQ(alice.Post("rank_set.php", {{"score", "10"}}), kStoreFailed);
     EXPECT_EQ(PingStatus(server), 503);
     EXPECT_EQ(PingStatus(server), 503) << "until a sync works, not just once";
-    EXPECT_NE(server.errorOutput().find("cannot sync"), std::string::npos);
+    const std::string log = server.errorOutput();
+    const size_t failure = log.find(R"("level":"error","event":"store_error")");
+    ASSERT_NE(failure, std::string::npos) << "a line of its own for the store failure: " << log;
+    EXPECT_NE(log.find("cannot sync", failure), std::string::npos) << log;
 
     std::filesystem::remove(flag);
     EXPECT_EQ(alice.Post("value_set.php", {{"value", "after"}}), 0);
