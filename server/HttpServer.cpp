@@ -47,15 +47,11 @@ std::string CanonicalAddress(const std::string& text) {
     return address.to_string();
 }
 
-namespace {
-
-bool IsLoopback(const std::string& address) {
+bool IsLoopbackAddress(const std::string& address) {
     boost::system::error_code ec;
     asio::ip::address parsed = asio::ip::make_address(address, ec);
     return !ec && parsed.is_loopback();
 }
-
-}  // namespace
 
 std::string NetworkOf(const std::string& address, int ipv6PrefixBits) {
     boost::system::error_code ec;
@@ -426,7 +422,7 @@ private:
             ClientAddress(peer_, in->get_header_value("X-Real-IP"), server_.trustedProxies);
         in->network = NetworkOf(in->clientAddress, limits().ipv6PrefixBits);
         const bool trustedPeer = server_.IsTrustedProxy(peer_);
-        in->fromOperator = (trustedPeer || IsLoopback(peer_)) && in->clientAddress == peer_;
+        in->fromOperator = (trustedPeer || IsLoopbackAddress(peer_)) && in->clientAddress == peer_;
         in->overTls = trustedPeer && beast::iequals(request["X-Forwarded-Proto"], "https");
         if (server_.aside && server_.mayWait(*in)) {
             // Nothing reads or writes this connection meanwhile: it waits for the reply.
@@ -594,6 +590,10 @@ bool HttpServer::Listen(const std::string& host, int port, std::string& error) {
 int HttpServer::port() const {
     beast::error_code ec;
     return impl_->acceptor.local_endpoint(ec).port();
+}
+
+size_t HttpServer::openConnections() const {
+    return impl_->connections.open();
 }
 
 void HttpServer::DispatchAside(MayWait mayWait, int threads) {

@@ -1,8 +1,10 @@
 #include "server/RefusalLog.h"
 
 #include "server/ServiceLog.h"
+#include "server/ServiceMetrics.h"
 
 void RefusalLog::Note(const std::string& address, const char* limit) {
+    ServiceMetrics::Shared().CountRefusal(limit);
     std::lock_guard<std::mutex> lock(mutex_);
     auto now = std::chrono::steady_clock::now();
     if (now - windowStart_ >= std::chrono::minutes(1)) {

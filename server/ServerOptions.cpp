@@ -188,6 +188,18 @@ bool LoadServerSettings(ServerOptions& out, std::string& error) {
         out.trustedProxies.insert(out.trustedProxies.begin(), fromSettings.begin(),
                                   fromSettings.end());
     }
+    const Json::Value& metricsFrom = server["metrics_from"];
+    if (!metricsFrom.isNull()) {
+        bool addresses = metricsFrom.isArray();
+        for (const Json::Value& address : metricsFrom) {
+            addresses = addresses && address.isString();
+            if (addresses) out.metricsFrom.push_back(address.asString());
+        }
+        if (!addresses) {
+            error = "setting metrics_from must be an array of addresses";
+            return false;
+        }
+    }
     const Json::Value& log = server["log"];
     if (!log.isNull() && (!log.isString() || log.asString().empty())) {
         error = "setting log must be stderr, stdout or a file name";

@@ -6,6 +6,7 @@
 //   "trusted_proxies"                addresses whose "X-Real-IP" header names the client
 //   "threads", "database_connections"
 //   "log"                            where the log goes: "stderr", "stdout" or a file
+//   "metrics_from"                   addresses that may read /metrics (default: loopback)
 //   "limits"                         the caps of HttpServerLimits and ServiceLimits, under
 //                                    the keys listed in kLimitKeys (ServerOptions.cpp)
 // Command-line values win over the settings file; --trusted-proxy adds to its list.
@@ -29,6 +30,8 @@ struct ServerOptions {
     std::string instance;        // empty: "HOST:PORT" as listened
     std::string log = "stderr";  // "stderr", "stdout" or a file (see ServiceLog)
     bool logGiven = false;       // --log was given: it wins over the settings
+    // Client addresses that may read /metrics; empty: loopback only.
+    std::vector<std::string> metricsFrom;
     std::vector<std::string> trustedProxies;
     int threads = 0;               // 0: one per core, at least 4
     int databaseConnections = 16;  // PostgreSQL pool size

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "server/JsonReply.h"
+#include "server/ServiceMetrics.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ void ServiceLog::Say(LogLevel level, const char* event, const std::string& messa
 }
 
 void LogStoreError(const char* database, const std::string& message) {
+    ServiceMetrics::Shared().CountStoreError();
     Json::Value fields(Json::objectValue);
     fields["database"] = database;
     // libpq ends its messages with a line break.

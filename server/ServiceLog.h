@@ -44,5 +44,5 @@ private:
     std::FILE* out_ = stderr;
 };
 
-// A store failure, with the database's own message.
+// A store failure, with the database's own message; also counted in ServiceMetrics.
 void LogStoreError(const char* database, const std::string& message);

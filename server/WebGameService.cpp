@@ -1,5 +1,6 @@
 #include "server/WebGameService.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -10,10 +11,12 @@
 #include "server/CardScripts.h"
 #include "server/ChatScripts.h"
 #include "server/FriendScripts.h"
+#include "server/HttpServer.h"
 #include "server/JsonReply.h"
 #include "server/RankScripts.h"
 #include "server/ReplyCode.h"
 #include "server/ServiceLog.h"
+#include "server/ServiceMetrics.h"
 #include "server/SessionCookie.h"
 
 WebGameService::WebGameService(GameStore& store, std::string signKey, std::string accountPassword,
@@ -26,6 +29,7 @@ WebGameService::WebGameService(GameStore& store, std::string signKey, std::strin
     // Health checks of a proxy: cheap, unauthenticated and never rate limited.
     router_.Get("/webgame/ping",
                 [this](const HttpRequest& req, HttpReply& res) { Ping(req, res); });
+    router_.Get("/metrics", [this](const HttpRequest& req, HttpReply& res) { Metrics(req, res); });
     InstallAccountScripts(router_, *this);
     InstallFriendScripts(router_, *this);
     InstallChatScripts(router_, *this);
@@ -43,10 +47,6 @@ void WebGameService::Dispatch(const HttpRequest& req, HttpReply& res) const {
         res.status = pathKnown ? 405 : 404;
         res.set_content(pathKnown ? "method not allowed" : "not found", "text/plain");
     }
-    LogRequest(req, res);
-}
-
-void WebGameService::LogRequest(const HttpRequest& req, const HttpReply& res) const {
     int code = res.replyCode;
     // A cached reply (the ranking) carries its code first: the writer sorts the members.
     static const std::string kCodeLead = "{\"code\":";
@@ -54,8 +54,33 @@ void WebGameService::LogRequest(const HttpRequest& req, const HttpReply& res) co
         res.sharedBody->compare(0, kCodeLead.size(), kCodeLead) == 0) {
         code = std::atoi(res.sharedBody->c_str() + kCodeLead.size());
     }
+    // The game reads only the body; the front and its alerts count a failed database by the
+    // status.
+    if (code == kReplyStoreFailed) res.status = 503;
     const double latency =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - req.received).count();
+    ServiceMetrics::Shared().CountRequest(handler || pathKnown ? req.path : std::string("other"),
+                                          res.status, code, latency);
+    LogRequest(req, res, code, latency);
+}
+
+void WebGameService::AllowMetricsFrom(std::vector<std::string> addresses) {
+    metricsFrom_ = std::move(addresses);
+}
+
+void WebGameService::Metrics(const HttpRequest& req, HttpReply& res) {
+    bool allowed = metricsFrom_.empty() ? IsLoopbackAddress(req.clientAddress)
+                                        : std::find(metricsFrom_.begin(), metricsFrom_.end(),
+                                                    req.clientAddress) != metricsFrom_.end();
+    if (!allowed) {
+        res.status = 403;
+        return res.set_content("forbidden", "text/plain");
+    }
+    res.set_content(ServiceMetrics::Shared().Exposition(), "text/plain; version=0.0.4");
+}
+
+void WebGameService::LogRequest(const HttpRequest& req, const HttpReply& res, int code,
+                                double latency) const {
     Json::Value fields(Json::objectValue);
     fields["instance"] = instance_;
     fields["method"] = req.method;

@@ -25,7 +25,10 @@ public:
 
     // Answers one request: the script registered for its method and path, 404 for an
     // unknown path, 405 for a method the path does not take.
+    // Logs and counts it; a store failure (code 9) is answered HTTP 503.
     void Dispatch(const HttpRequest& req, HttpReply& res) const;
+    // The client addresses (canonical) that may read /metrics; empty: this machine only.
+    void AllowMetricsFrom(std::vector<std::string> addresses);
     // Whether answering `req` may write to the store, and so wait for its lock or for the
     // disk's sync; reads never wait for a writer.
     static bool MayWait(const HttpRequest& req);
@@ -72,14 +75,17 @@ public:
 
 private:
     void Ping(const HttpRequest& req, HttpReply& res);
+    // GET /metrics: the counters, to the addresses AllowMetricsFrom names.
+    void Metrics(const HttpRequest& req, HttpReply& res);
     // The request's line in the log: instance, method, path, status, code, latency, client.
-    void LogRequest(const HttpRequest& req, const HttpReply& res) const;
+    void LogRequest(const HttpRequest& req, const HttpReply& res, int code, double latency) const;
 
     GameStore& store_;
     std::string signKey_;
     std::string accountPassword_;
     ServiceLimits limits_;
     std::string instance_;
+    std::vector<std::string> metricsFrom_;
     ScriptRouter router_;
     RateLimiter rates_;
     RateLimiter dailyRates_{std::chrono::hours(24)};

@@ -18,6 +18,7 @@
 #include "server/HttpServer.h"
 #include "server/ServerOptions.h"
 #include "server/ServiceLog.h"
+#include "server/ServiceMetrics.h"
 #include "server/StoreLocation.h"
 #include "server/WebGameService.h"
 
@@ -109,6 +110,14 @@ int main(int argc, char** argv) {
         Say(LogLevel::Error, error);
         return 2;
     }
+    for (std::string& address : options.metricsFrom) {
+        std::string canonical = CanonicalAddress(address);
+        if (canonical.empty()) {
+            Say(LogLevel::Error, "metrics_from " + address + " is not an IP address");
+            return 2;
+        }
+        address = canonical;
+    }
     for (const std::string& proxy : options.trustedProxies) {
         if (CanonicalAddress(proxy).empty()) {
             Say(LogLevel::Error, "trusted proxy " + proxy + " is not an IP address");
@@ -179,6 +188,8 @@ int main(int argc, char** argv) {
     if (instance.empty()) instance = options.host + ":" + std::to_string(server.port());
     service = std::make_unique<WebGameService>(*store, options.signKey, options.accountPassword,
                                                options.serviceLimits, instance);
+    service->AllowMetricsFrom(options.metricsFrom);
+    ServiceMetrics::Shared().SetConnectionsOpen([&server] { return server.openConnections(); });
 
     // The one line that is not the log's: scripts and tests wait for it on standard output.
     std::printf("listening on %s:%d\n", options.host.c_str(), server.port());

@@ -48,7 +48,9 @@ TEST_F(StorageFaultTest, AFailedSyncFailsTheWriteAndThePingUntilASyncWorks) {
 
     std::ofstream(flag).put('1');
     EXPECT_EQ(alice.Post("value_set.php", {{"value", "unsynced"}}), kStoreFailed);
+    EXPECT_EQ(alice.lastStatus, 503) << "the front counts a failed database by the status";
     EXPECT_EQ(alice.Post("rank_set.php", {{"score", "10"}}), kStoreFailed);
+    EXPECT_EQ(alice.lastStatus, 503);
     EXPECT_EQ(PingStatus(server), 503);
     EXPECT_EQ(PingStatus(server), 503) << "until a sync works, not just once";
     const std::string log = server.errorOutput();
@@ -80,6 +82,7 @@ TEST_F(StorageFaultTest, ADeletedOrReplacedDatabaseFileFailsWritesAndThePing) {
             std::filesystem::remove(path);
         }
         EXPECT_EQ(alice.Post("value_set.php", {{"value", "into a ghost"}}), kStoreFailed);
+        EXPECT_EQ(alice.lastStatus, 503);
         EXPECT_EQ(PingStatus(running), 503);
     }
 }
