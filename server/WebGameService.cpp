@@ -15,6 +15,7 @@
 #include "server/JsonReply.h"
 #include "server/RankScripts.h"
 #include "server/ReplyCode.h"
+#include "server/SchemaVersion.h"
 #include "server/ServiceLog.h"
 #include "server/ServiceMetrics.h"
 #include "server/SessionCookie.h"
@@ -29,6 +30,10 @@ WebGameService::WebGameService(GameStore& store, std::string signKey, std::strin
     // Health checks of a proxy: cheap, unauthenticated and never rate limited.
     router_.Get("/webgame/ping",
                 [this](const HttpRequest& req, HttpReply& res) { Ping(req, res); });
+    router_.Get("/webgame/live",
+                [this](const HttpRequest& req, HttpReply& res) { Live(req, res); });
+    router_.Get("/webgame/ready",
+                [this](const HttpRequest& req, HttpReply& res) { Ready(req, res); });
     router_.Get("/metrics", [this](const HttpRequest& req, HttpReply& res) { Metrics(req, res); });
     InstallAccountScripts(router_, *this);
     InstallFriendScripts(router_, *this);
@@ -104,7 +109,9 @@ void WebGameService::LogSecurity(const HttpRequest& req, const char* event,
 bool WebGameService::MayWait(const HttpRequest& req) {
     if (req.method != "GET" && req.method != "HEAD") return true;
     // Signing out ends the session; a chat fetch drops the messages the last one delivered.
-    return req.path == "/webgame/logout.php" || req.path == "/webgame/chat.php";
+    // Readiness makes a write of its own.
+    return req.path == "/webgame/logout.php" || req.path == "/webgame/chat.php" ||
+           req.path == "/webgame/ready";
 }
 
 void WebGameService::Ping(const HttpRequest& req, HttpReply& res) {
@@ -114,6 +121,31 @@ void WebGameService::Ping(const HttpRequest& req, HttpReply& res) {
     if (req.fromOperator) body["instance"] = instance_;
     body["database"] = answers;
     res.status = answers ? 200 : 503;
+    Reply(res, body);
+}
+
+void WebGameService::Live(const HttpRequest& req, HttpReply& res) {
+    // Answered by an event loop without the database: the process and its loops run.
+    Json::Value body(Json::objectValue);
+    if (req.fromOperator) body["instance"] = instance_;
+    body["live"] = true;
+    Reply(res, body);
+}
+
+void WebGameService::Ready(const HttpRequest& req, HttpReply& res) {
+    const bool writes = store_.CheckWrite() == StoreStatus::Ok;
+    int64_t version = 0;
+    const bool versionRead = store_.SchemaVersion(version) == StoreStatus::Ok;
+    const bool ready = writes && versionRead && version == kSchemaVersion;
+    Json::Value body(Json::objectValue);
+    if (req.fromOperator) {
+        body["instance"] = instance_;
+        body["writes"] = writes;
+        body["schema"] = versionRead ? Json::Value(Json::Int64(version)) : Json::Value();
+        body["schema_known"] = kSchemaVersion;
+    }
+    body["ready"] = ready;
+    res.status = ready ? 200 : 503;
     Reply(res, body);
 }
 

@@ -75,6 +75,11 @@ public:
 
 private:
     void Ping(const HttpRequest& req, HttpReply& res);
+    // Liveness: 200 from an event loop, the database untouched.
+    void Live(const HttpRequest& req, HttpReply& res);
+    // Readiness: 200 when the database takes a write (on SQLite: synced, the last sync
+    // having worked) and holds the schema this binary knows; 503 otherwise.
+    void Ready(const HttpRequest& req, HttpReply& res);
     // GET /metrics: the counters, to the addresses AllowMetricsFrom names.
     void Metrics(const HttpRequest& req, HttpReply& res);
     // The request's line in the log: instance, method, path, status, code, latency, client.
