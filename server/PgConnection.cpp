@@ -34,7 +34,13 @@ PGconn* Connect(const std::string& conninfo, const std::string& password, int wa
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    return PQconnectdbParams(keys.data(), values.data(), 1);
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
+    // The server's notices ("relation already exists, skipping" at every start) are not
+    // failures; failures come back as results and are logged as such.
+    if (conn)
+        PQsetNoticeProcessor(
+            conn, [](void*, const char*) {}, nullptr);
+    return conn;
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -45,7 +48,86 @@ bool ReadBool(const Json::Value& object, const char* key, bool& target, std::str
     return true;
 }
 
+// Every key the "server" object and its "limits" may hold; another is a misspelling, refused
+// at start. base_url and ca_file are the game's.
+const char* const kServerKeys[] = {"base_url",
+                                   "ca_file",
+                                   "sign_key",
+                                   "sign_key_file",
+                                   "account_password",
+                                   "account_password_file",
+                                   "trusted_proxies",
+                                   "threads",
+                                   "database_connections",
+                                   "limits",
+                                   "log",
+                                   "metrics_from"};
+const char* const kLimitKeys[] = {"header_bytes",
+                                  "body_bytes",
+                                  "batch_body_bytes",
+                                  "request_deadline_ms",
+                                  "idle_timeout_ms",
+                                  "connections",
+                                  "connections_per_address",
+                                  "listen_backlog",
+                                  "ipv6_prefix_bits",
+                                  "stop_grace_ms",
+                                  "database_wait_ms",
+                                  "sign_in_failures_per_login_per_minute",
+                                  "sign_in_failures_per_address_per_minute",
+                                  "sign_ins_per_address_per_minute",
+                                  "registrations_per_address_per_minute",
+                                  "sessions_per_account",
+                                  "chat_messages_per_account_per_minute",
+                                  "chat_messages_per_account_per_day",
+                                  "waiting_messages_per_player",
+                                  "message_lifetime_days",
+                                  "waiting_friend_requests_per_player",
+                                  "refused_friend_request_wait_hours",
+                                  "friend_requests_per_account_per_minute",
+                                  "pending_friend_requests_per_player",
+                                  "highest_score",
+                                  "chat_to_friends_only",
+                                  "secure_cookies"};
+
+template <size_t N>
+bool OnlyKnownKeys(const Json::Value& object, const char* const (&known)[N], const char* where,
+                   std::string& error) {
+    for (const std::string& key : object.getMemberNames()) {
+        if (std::find_if(std::begin(known), std::end(known),
+                         [&key](const char* name) { return key == name; }) == std::end(known)) {
+            error = std::string("unknown setting ") + where + key;
+            return false;
+        }
+    }
+    return true;
+}
+
+// A secret from the environment variable `variable`, else the first line of the file the
+// setting `fileKey` names, else the setting `key` itself; false with `error` when the file
+// cannot be read.
+bool ReadSecret(const Json::Value& server, const char* key, const char* fileKey,
+                const char* variable, std::string& out, std::string& error) {
+    if (const char* fromEnvironment = std::getenv(variable)) {
+        out = fromEnvironment;
+        return true;
+    }
+    const Json::Value& file = server[fileKey];
+    if (file.isString()) {
+        std::ifstream in(file.asString());
+        if (!in || !std::getline(in, out)) {
+            error = std::string("cannot read server.") + fileKey + " " + file.asString();
+            return false;
+        }
+        if (!out.empty() && out.back() == '\r') out.pop_back();
+        return true;
+    }
+    if (server[key].isString()) out = server[key].asString();
+    return true;
+}
+
 bool ReadLimits(const Json::Value& limits, ServerOptions& out, std::string& error) {
+    if (!OnlyKnownKeys(limits, kLimitKeys, "server.limits.", error)) return false;
     HttpServerLimits& h = out.httpLimits;
     ServiceLimits& s = out.serviceLimits;
     return ReadInt(limits, {"header_bytes", 1024, 1 << 20}, h.headerBytes, error) &&
@@ -163,13 +245,23 @@ bool LoadServerSettings(ServerOptions& out, std::string& error) {
     const settings::SettingsFile file = settings::SettingsFile::Read(out.settingsPath, &error);
     if (!file.loaded()) return false;
     const Json::Value& server = file.section("server");
-    if (!server.isObject() || !server["sign_key"].isString() ||
-        !server["account_password"].isString() || server["sign_key"].asString().empty()) {
+    if (!server.isObject()) {
         error = "settings lack server.sign_key or server.account_password";
         return false;
     }
-    out.signKey = server["sign_key"].asString();
-    out.accountPassword = server["account_password"].asString();
+    if (!OnlyKnownKeys(server, kServerKeys, "server.", error)) return false;
+    bool hasPassword = server["account_password"].isString() ||
+                       server["account_password_file"].isString() ||
+                       std::getenv("TESVO_ACCOUNT_PASSWORD") != nullptr;
+    if (!ReadSecret(server, "sign_key", "sign_key_file", "TESVO_SIGN_KEY", out.signKey, error) ||
+        !ReadSecret(server, "account_password", "account_password_file", "TESVO_ACCOUNT_PASSWORD",
+                    out.accountPassword, error)) {
+        return false;
+    }
+    if (out.signKey.empty() || !hasPassword) {
+        error = "settings lack server.sign_key or server.account_password";
+        return false;
+    }
 
     const Json::Value& proxies = server["trusted_proxies"];
     if (!proxies.isNull()) {

@@ -2,13 +2,17 @@
 // Command line and settings of tesvo-server; ServerUsage() lists every option.
 // --db takes a SQLite file path or a postgresql:// (postgres://) URI; see OpenGameStore.
 // From the settings file's "server" object it reads:
-//   "sign_key", "account_password"   the game's shared secrets (required)
+//   "sign_key", "account_password"   the game's shared secrets (required); instead the first
+//                                    line of "sign_key_file" / "account_password_file", and
+//                                    over both the environment's TESVO_SIGN_KEY and
+//                                    TESVO_ACCOUNT_PASSWORD
 //   "trusted_proxies"                addresses whose "X-Real-IP" header names the client
 //   "threads", "database_connections"
 //   "log"                            where the log goes: "stderr", "stdout" or a file
 //   "metrics_from"                   addresses that may read /metrics (default: loopback)
 //   "limits"                         the caps of HttpServerLimits and ServiceLimits, under
 //                                    the keys listed in kLimitKeys (ServerOptions.cpp)
+// A key it does not know, in "server" or its "limits", is an error that names it.
 // Command-line values win over the settings file; --trusted-proxy adds to its list.
 
 #include <string>

@@ -97,6 +97,8 @@ TEST(SchemaVersionTest, ADatabaseFromBeforeVersionsIsMigratedWithItsDataKept) {
     ASSERT_TRUE(again.Start()) << again.errorOutput();
     ServiceClient back(again.port());
     EXPECT_EQ(back.Login("newcomer"), 0);
+    EXPECT_EQ(again.errorOutput().find("NOTICE"), std::string::npos)
+        << "the database's notices are not the service's log: " << again.errorOutput();
     int64_t rows = 0;
     ASSERT_TRUE(QueryTestDatabase(location, "SELECT count(*) FROM schema_version", rows));
     EXPECT_EQ(rows, 1);
