@@ -43,10 +43,11 @@ function(tesvo_executable name)
   target_link_libraries(${name} PRIVATE tesvo_common ${A_DEPS})
 endfunction()
 
-# tesvo_test(NAME LABEL label SOURCES ... [DEPS ...])
+# tesvo_test(NAME LABEL label SOURCES ... [DEPS ...] [ENVIRONMENT NAME=VALUE ...])
 # One GoogleTest binary, its cases registered with CTest under the subsystem's label.
+# ENVIRONMENT: variables set for each case ("NAME=VALUE").
 function(tesvo_test name)
-  cmake_parse_arguments(A "SERIAL" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "SERIAL" "LABEL;TIMEOUT" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
@@ -61,6 +62,7 @@ function(tesvo_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT} RUN_SERIAL ${serial}
+      ENVIRONMENT "${A_ENVIRONMENT}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

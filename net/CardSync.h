@@ -15,8 +15,10 @@
 // request that fails, leaving the rest for the next call.
 //
 // How far the fetches got (the service's change number, its "cursor") is kept in
-// "cards_cursor.txt" in the writable directory beside the cookie file. An empty deck (a card
-// file started afresh) fetches everything again, whatever the cursor says.
+// "cards_cursor.txt" in the writable directory beside the cookie file, written once
+// AfterSignIn has merged its pages: save the card file as soon as it returns true, or the
+// merged cards are only fetched again if the deck comes back empty. An empty deck (a card file
+// started afresh) fetches everything again, whatever the cursor says.
 //
 // Cards the service cannot hold (a book id longer than 32 characters, values out of its
 // ranges) are kept in the deck but never sent.

@@ -1,6 +1,10 @@
 #pragma once
 // Registers the word-card scripts under /webgame/ on `router`; `service` must outlive it.
-// Cards travel in the line form of CardBatch.h. Each store of a card gives it the player's
+// Cards travel in the line form of CardBatch.h (BATCH below): one card a line, ended by "\n",
+//   BOOK WORD STABILITY DIFFICULTY DUE LAST_REVIEW REPS LAPSES STEP STATE LAST_WRONG
+// eleven fields apart by one space, for instance
+//   band1 417 12.502931 5.2871 1767312000 1766275200 4 1 0 2 1765929600
+// (ranges and number shapes in CardBatch.h). Each store of a card gives it the player's
 // next change number; a client keeps the highest number it has fetched (its cursor) and asks
 // for what changed after it.
 //

@@ -176,7 +176,7 @@ TEST_F(WordBookTest, ADayWithoutDueOrNewWordsShowsANoticeOnTheMapInsteadOfAGame)
     ASSERT_NE(OpenLobby(), nullptr);
     Press("mission-1");
     EXPECT_EQ(Screen(), "lobby-notice");
-    EXPECT_EQ(player->stamina, stamina);
+    EXPECT_EQ(int{player->stamina}, stamina);
     EXPECT_NE(RunningLayer<GameMainScene>(), nullptr);
     // The classic bank never runs out.
     Press("ok");
@@ -221,7 +221,7 @@ TEST_F(WordBookTest, TheMistakesPanelListsTheLastMonthsWrongWordsAndPlaysARoundO
     AnswerRight();
     // A round of mistakes is one level; it opens no mission.
     ASSERT_NE(quiz()->getChildByTag(GameScene::kTagEndMenu), nullptr);
-    EXPECT_EQ(player->level, level);
+    EXPECT_EQ(int{player->level}, level);
     EXPECT_EQ(quiz()->getReviewedWordCount(), 2);
 }
 

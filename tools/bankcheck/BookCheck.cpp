@@ -116,8 +116,9 @@ struct Book {
 
 class ShelfChecker {
 public:
-    ShelfChecker(const std::string& directory, const QuizTextFit* fit, Problems& out)
-        : directory_(directory), fit_(fit), out_(out) {}
+    ShelfChecker(const std::string& directory, const QuizTextFit* fit,
+                 const std::set<std::string>* unfit, Problems& out)
+        : directory_(directory), fit_(fit), unfit_(unfit), out_(out) {}
 
     void Run() {
         const std::string manifest = directory_ + "/manifest.csv";
@@ -197,6 +198,7 @@ private:
             if (!added) Add(path, where, "the headword is asked already in " + seen->second);
             CheckMeanings(path, where, question, meanings, number);
             CheckFit(path, where, question);
+            CheckUnfit(path, where, question);
         }
         CheckSideTable(book);
     }
@@ -254,6 +256,17 @@ private:
         }
     }
 
+    void CheckUnfit(const std::string& path, const std::string& where, const QusData& question) {
+        if (!unfit_) return;
+        if (unfit_->count(question.question) != 0) Add(path, where, "the headword is unfit");
+        for (uint32_t c = 0; c < 4; ++c) {
+            if (unfit_->count(question.Choice(c)) != 0) {
+                Add(path, where,
+                    "choice " + std::to_string(c) + " \"" + question.Choice(c) + "\" is unfit");
+            }
+        }
+    }
+
     template <typename Measure>
     static float Cached(std::map<std::string, float>& cache, const std::string& text,
                         Measure measure) {
@@ -304,6 +317,7 @@ private:
 
     std::string directory_;
     const QuizTextFit* fit_;
+    const std::set<std::string>* unfit_;
     Problems& out_;
     std::map<std::string, std::string> headwords_;
     std::map<std::string, float> questionScales_;
@@ -312,8 +326,9 @@ private:
 
 }  // namespace
 
-std::vector<std::string> CheckBookShelf(const std::string& booksDirectory, const QuizTextFit* fit) {
+std::vector<std::string> CheckBookShelf(const std::string& booksDirectory, const QuizTextFit* fit,
+                                        const std::set<std::string>* unfit) {
     Problems problems;
-    ShelfChecker(booksDirectory, fit, problems).Run();
+    ShelfChecker(booksDirectory, fit, unfit, problems).Run();
     return problems;
 }

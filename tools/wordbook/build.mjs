@@ -16,6 +16,7 @@ import { chooseMeaning, loadPreferred } from './lib/meaning.mjs';
 import { chooseDistractors } from './lib/distractors.mjs';
 import { speakIpa } from './lib/ipa.mjs';
 import { seededRandom } from './lib/random.mjs';
+import { loadUnfit } from './lib/unfit.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const outDir = path.resolve(process.argv[2] || path.join(here, '..', '..', 'Data', 'books'));
@@ -37,9 +38,10 @@ function writeCsv(file, types, names, rows) {
 }
 
 async function main() {
+  const unfit = loadUnfit(path.join(here, 'unfit.txt'));
   const cedict = await loadCedict(modules);
   const jieba = loadJieba(modules);
-  const headwords = loadHeadwords(modules);
+  const headwords = loadHeadwords(modules, unfit.english);
   const wordnet = loadWordnet(modules);
   const preferred = loadPreferred(path.join(here, 'preferred.txt'));
 
@@ -52,7 +54,7 @@ async function main() {
     const meanings = new Map();
     for (const entry of headwords) {
       const allowSingle = !firstBook || firstBook.has(entry.word);
-      const meaning = chooseMeaning(entry.word, cedict, jieba, wordnet, preferred, { allowSingle });
+      const meaning = chooseMeaning(entry.word, cedict, jieba, wordnet, preferred, { allowSingle, unfit });
       if (meaning) meanings.set(entry.word, { ...entry, ...meaning });
     }
     return [...meanings.values()].filter((w) => !isInflectedForm(w.word, meanings, wordnet));
@@ -74,7 +76,7 @@ async function main() {
     const meanings = [];
     words.forEach((w, i) => {
       const random = seededRandom(`${id}:${w.word}`);
-      const wrong = chooseDistractors(w, words, cedict, random, wordnet);
+      const wrong = chooseDistractors(w, words, cedict, random, wordnet, unfit);
       const answer = Math.floor(random() * 4);
       const choices = [...wrong];
       choices.splice(answer, 0, w.answer);

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "tools/bankcheck/QuizTextFit.h"
+#include "tools/bankcheck/UnfitWords.h"
 
 namespace {
 
@@ -128,6 +130,22 @@ TEST_F(BookCheckTest, EachFaultOfAShelfIsReported) {
                                                                             << Joined(problems);
         }
     }
+}
+
+TEST_F(BookCheckTest, UnfitHeadwordsAndChoicesAreReported) {
+    const std::string list = dir_ + "/unfit.txt";
+    std::ofstream(list) << "# crude words\nrun dog\t猫  # and one Chinese word\n\n";
+    std::set<std::string> unfit;
+    ASSERT_TRUE(ReadUnfitWords(list, unfit));
+    EXPECT_EQ(unfit, (std::set<std::string>{"dog", "run", "猫"}));
+    EXPECT_FALSE(ReadUnfitWords(dir_ + "/missing.txt", unfit));
+
+    const std::string all = Joined(CheckBookShelf(WriteShelf(Shelf(), "unfit"), nullptr, &unfit));
+    EXPECT_NE(all.find("question 0 (\"dog\"): the headword is unfit"), std::string::npos) << all;
+    EXPECT_NE(all.find("one.csv: question 0 (\"apple\"): choice 2 \"猫\" is unfit"),
+              std::string::npos)
+        << all;
+    EXPECT_EQ(all.find("书"), std::string::npos) << all;
 }
 
 TEST_F(BookCheckTest, TextsAreMeasuredInTheQuizSlots) {

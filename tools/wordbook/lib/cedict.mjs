@@ -11,6 +11,8 @@ import { OWN_PLURALS } from './headwords.mjs';
 // Senses that are no meaning a learner should be taught as the common one.
 const SKIP_SENSE = /^(variant of|old variant of|archaic variant of|see |see also |abbr\. |abbr\b|surname |used in |CL:|erhua variant|Japanese variant|\(old\)|\(archaic\)|\(literary\)|\(classical\)|\(dialect\)|\(Tw\)|\(Cantonese\)|\(slang\)|\(vulgar\)|\(obsolete\)|\(onom\.\)|\(Internet slang\)|\(loanword\)|\(euphemism\)|\(derog\.\)|\(coll\.\)|\(old\))/i;
 const TAGGED_SENSE = /^\(/;
+// A sense CC-CEDICT marks as crude or insulting: its Chinese word is shown nowhere.
+const OFFENSIVE_SENSE = /\((vulgar|derog\.?|derogatory|offensive|pejorative|slang, offensive|obscene)[^)]*\)/i;
 const HAN_ONLY = /^[\u3400-\u4dbf\u4e00-\u9fff]+$/u;
 
 // One alternative of a sense, reduced to the bare words a headword is compared with.
@@ -82,6 +84,7 @@ export async function loadCedict(modules) {
   const sensesSoFar = new Map();
   // Every teachable gloss of each Chinese word, in dictionary order across its entries.
   const teachOrder = new Map();
+  const offensive = new Set();
   entries.forEach((entry, entryIndex) => {
     const [, simplified, pinyin, english] = entry;
     if (!HAN_ONLY.test(simplified) || isProperName(pinyin)) return;
@@ -92,6 +95,7 @@ export async function loadCedict(modules) {
     const laterEntry = sensesSoFar.has(simplified);
     let senseIndex = 0;
     senses.forEach((sense) => {
+      if (OFFENSIVE_SENSE.test(sense)) offensive.add(simplified);
       const skipped = SKIP_SENSE.test(sense);
       if (!skipped) sensesSoFar.set(simplified, (sensesSoFar.get(simplified) || 0) + 1);
       const tagged = TAGGED_SENSE.test(sense);
@@ -154,5 +158,5 @@ export async function loadCedict(modules) {
       candidate.glossPosition = order.indexOf(candidate.english || english);
     }
   }
-  return { byEnglish, glossesOf, everyMeaning };
+  return { byEnglish, glossesOf, everyMeaning, offensive };
 }

@@ -1,6 +1,9 @@
 // Three wrong choices for a question: meanings of other words of the same book, of the same
 // part of speech where there are enough, none of which a reader could take for a meaning of
-// the question's word (by CC-CEDICT's glosses, shared characters, or WordNet's synonyms).
+// the question's word (by CC-CEDICT's glosses, shared characters, or WordNet's synonyms), and
+// none unfit for a general audience (unfit.txt).
+import { isUnfitChinese } from './unfit.mjs';
+
 const HAN = /[\u3400-\u4dbf\u4e00-\u9fff]/gu;
 
 function shuffled(list, random) {
@@ -18,8 +21,9 @@ function sharesCharacter(a, b) {
 }
 
 // Whether `other`'s answer is safe as a wrong choice for `word`.
-export function isSafeDistractor(word, other, cedict, wordnet) {
+export function isSafeDistractor(word, other, cedict, wordnet, unfit = null) {
   const wrong = other.answer;
+  if (unfit && isUnfitChinese(wrong, unfit, cedict)) return false;
   // Two English words that WordNet puts in one sense mean the same there.
   if (wordnet && (wordnet.allSynonyms(word.word).has(other.word) ||
       wordnet.allSynonyms(other.word).has(word.word) || wordnet.sameCluster(word.word, other.word))) {
@@ -49,14 +53,14 @@ export function isSafeDistractor(word, other, cedict, wordnet) {
   return true;
 }
 
-export function chooseDistractors(word, bookWords, cedict, random, wordnet) {
+export function chooseDistractors(word, bookWords, cedict, random, wordnet, unfit = null) {
   const others = bookWords.filter((w) => w.word !== word.word);
   const samePos = shuffled(others.filter((w) => w.pos === word.pos), random);
   const rest = shuffled(others.filter((w) => w.pos !== word.pos), random);
   const chosen = [];
   for (const other of [...samePos, ...rest]) {
     if (chosen.length === 3) break;
-    if (!isSafeDistractor(word, other, cedict, wordnet)) continue;
+    if (!isSafeDistractor(word, other, cedict, wordnet, unfit)) continue;
     if (chosen.some((c) => c.answer === other.answer || sharesCharacter(c.answer, other.answer))) continue;
     chosen.push(other);
   }

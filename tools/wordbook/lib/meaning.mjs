@@ -1,5 +1,7 @@
 import fs from 'node:fs';
 
+import { isUnfitChinese } from './unfit.mjs';
+
 // The right answer for a headword: among the CC-CEDICT entries that give the headword as an
 // English gloss, the Chinese word a learner expects, which is mostly the most common one
 // (jieba's counts), preferring an entry's first sense and a sense that is the headword alone.
@@ -97,23 +99,25 @@ export function senseOf(word, wordnet) {
   return { word, pos, synonyms: pos ? wordnet.firstSynonyms(word, pos) : [] };
 }
 
-function preferredMeaning(word, chinese, cedict, jieba, sense) {
+function preferredMeaning(word, chinese, cedict, jieba, sense, unfit) {
   if (chinese === null) return null;
+  if (unfit && isUnfitChinese(chinese, unfit, cedict)) throw new Error(`preferred.txt: ${chinese} ("${word}") is unfit`);
   const candidate = (cedict.byEnglish.get(word) || []).find((c) => c.simplified === chinese);
   if (!candidate) throw new Error(`preferred.txt: ${chinese} is no CC-CEDICT meaning of "${word}"`);
   const ranked = [{ candidate, score: 0 }];
   return {
     answer: chinese,
     pos: sense.pos || partsOfSpeech(candidate, jieba)[0],
-    meanings: everyMeaningOf(word, ranked, cedict),
+    meanings: everyMeaningOf(word, ranked, cedict, unfit),
   };
 }
 
-// Every Chinese word CC-CEDICT gives the headword as, the ranked ones first.
-function everyMeaningOf(word, ranked, cedict) {
+// Every Chinese word CC-CEDICT gives the headword as, the ranked ones first; the unfit ones
+// are left out (they are never a wrong choice, so the check of the choices needs none of them).
+function everyMeaningOf(word, ranked, cedict, unfit) {
   const list = ranked.map((r) => r.candidate.simplified);
   const rest = [...(cedict.everyMeaning.get(word) || [])].filter((m) => !list.includes(m)).sort();
-  return [...list, ...rest];
+  return [...list, ...rest].filter((m) => !unfit || !isUnfitChinese(m, unfit, cedict));
 }
 
 // Returns { answer, pos, meanings } or null when the headword has no meaning good enough.
@@ -168,11 +172,13 @@ function pickFrom(word, ranked, wordnet) {
 
 // options.allowSingle: whether a single character may be the answer when a word of two or
 // more characters fits (the commonest words only: above them a lone character mostly reads as
-// another word or lives only in compounds).
+// another word or lives only in compounds). options.unfit: the unfit words (loadUnfit), never
+// an answer.
 export function chooseMeaning(word, cedict, jieba, wordnet, preferred = new Map(), options = {}) {
   const allowSingle = options.allowSingle !== false;
   const sense = senseOf(word, wordnet);
-  if (preferred.has(word)) return preferredMeaning(word, preferred.get(word), cedict, jieba, sense);
+  const unfit = options.unfit || null;
+  if (preferred.has(word)) return preferredMeaning(word, preferred.get(word), cedict, jieba, sense, unfit);
   // A meaning jieba hardly counted is rare or bookish, and a single character needs many
   // counts to be more than part of longer words: neither makes a good quiz answer.
   const candidates = (cedict.byEnglish.get(word) || []).filter((c) => {
@@ -182,6 +188,7 @@ export function chooseMeaning(word, cedict, jieba, wordnet, preferred = new Map(
     // speaks for other senses.
     // A single character's count is spread over all its senses and readings: only the first
     // sense of its main reading counts.
+    if (unfit && isUnfitChinese(c.simplified, unfit, cedict)) return false;
     return !c.tagged && known && known.count >= (single ? 2000 : 50) &&
       (single ? c.mainEntry && c.senseIndex === 0 && c.glossPosition <= 3 : c.glossPosition <= 2);
   });
@@ -212,7 +219,7 @@ export function chooseMeaning(word, cedict, jieba, wordnet, preferred = new Map(
   return {
     answer: best.candidate.simplified,
     pos: sense.pos || partsOfSpeech(best.candidate, jieba)[0],
-    meanings: everyMeaningOf(word, ranked, cedict),
+    meanings: everyMeaningOf(word, ranked, cedict, unfit),
   };
 }
 
