@@ -10,6 +10,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -610,6 +612,12 @@ void HttpServer::Run(int threads) {
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> busy;
     for (auto& context : contexts) busy.push_back(asio::make_work_guard(*context));
     asio::signal_set stopSignals(*contexts.front(), SIGINT, SIGTERM);
+    // A caller may have held them back until now (see main.cpp): from here they are heard.
+    sigset_t heard;
+    sigemptyset(&heard);
+    sigaddset(&heard, SIGTERM);
+    sigaddset(&heard, SIGINT);
+    pthread_sigmask(SIG_UNBLOCK, &heard, nullptr);
     asio::steady_timer drained(*contexts.front());
     const auto giveUp = std::make_shared<std::chrono::steady_clock::time_point>();
     std::function<void()> awaitDrain = [&] {

@@ -55,9 +55,10 @@ public:
     // was read.
     void DispatchAside(MayWait mayWait, int threads);
     // Serves on `threads` threads (the caller's among them), each with connections of its
-    // own, until SIGINT or SIGTERM. Then it stops accepting, closes the connections waiting
-    // for a request, lets the requests in flight finish (each answered with "Connection:
-    // close") and returns once every connection has closed, or after stopGraceMs.
+    // own, until SIGINT or SIGTERM (unblocked on the calling thread here, so that a caller
+    // may hold them back until the server can stop gracefully). Then it stops accepting, closes the
+    // connections waiting for a request, lets the requests in flight finish (each answered with
+    // "Connection: close") and returns once every connection has closed, or after stopGraceMs.
     void Run(int threads);
 
     class Impl;

@@ -2,6 +2,7 @@
 // with --port 0 it picks a free port. Either way it prints "listening on HOST:PORT" once it
 // accepts connections.
 
+#include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 
@@ -94,6 +95,14 @@ void AskLogReopen(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // SIGTERM and SIGINT wait until the server listens for them (HttpServer::Run): one sent
+    // as soon as "listening on" shows, or while the store opens, stops it gracefully instead
+    // of killing it. Threads started meanwhile keep them blocked.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     ServerOptions options;
     std::string error;
     bool parsed = ParseServerOptions(argc, argv, options, error);
