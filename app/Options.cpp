@@ -3,8 +3,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
+
+#include "settings/CommandLine.h"
 
 namespace {
 
@@ -20,22 +21,12 @@ std::string loginName() {
     return "player";
 }
 
-bool parseUnsigned(const std::string& text, unsigned long max, unsigned long& out) {
-    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-    errno = 0;
-    char* end = nullptr;
-    unsigned long value = std::strtoul(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || value > max) return false;
-    out = value;
-    return true;
-}
-
 bool parseSize(const std::string& text, int& w, int& h) {
     size_t x = text.find('x');
     if (x == std::string::npos) return false;
-    unsigned long pw = 0, ph = 0;
-    if (!parseUnsigned(text.substr(0, x), 16384, pw) ||
-        !parseUnsigned(text.substr(x + 1), 16384, ph) || pw == 0 || ph == 0)
+    long long pw = 0, ph = 0;
+    if (!settings::ParseWholeNumber(text.substr(0, x), 1, 16384, pw) ||
+        !settings::ParseWholeNumber(text.substr(x + 1), 1, 16384, ph))
         return false;
     w = int(pw);
     h = int(ph);
@@ -57,54 +48,25 @@ Options DefaultOptions() {
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--verbose") {
-            o.verbose = true;
-        } else if (a == "--server") {
-            if (!value(o.serverUrl)) return false;
-        } else if (a == "--ca-file") {
-            if (!value(o.caFile)) return false;
-        } else if (a == "--data-dir") {
-            if (!value(v)) return false;
-            o.dataDir = withSlash(v);
-        } else if (a == "--user") {
-            if (!value(o.user)) return false;
-        } else if (a == "--screens") {
-            if (!value(o.screensDir)) return false;
-        } else if (a == "--frames") {
-            unsigned long n = 0;
-            if (!value(v)) return false;
-            if (!parseUnsigned(v, 0xFFFFFFFFul, n)) {
-                error = "--frames wants a whole number, not '" + v + "'";
-                return false;
-            }
-            o.frames = unsigned(n);
-        } else if (a == "--size") {
-            if (!value(v)) return false;
-            if (!parseSize(v, o.width, o.height)) {
-                error = "--size wants WIDTHxHEIGHT, not '" + v + "'";
-                return false;
-            }
-        } else {
-            error = "unknown option '" + a + "'";
-            return false;
-        }
-    }
-    return true;
+    const std::vector<settings::CommandLineOption> table = {
+        settings::Flag("--headless", o.headless),
+        settings::Flag("--autoplay", o.autoplay),
+        settings::Flag("--verbose", o.verbose),
+        settings::Text("--server", o.serverUrl),
+        settings::Text("--ca-file", o.caFile),
+        settings::Custom("--data-dir", "a folder",
+                         [&o](const std::string& value) {
+                             o.dataDir = withSlash(value);
+                             return true;
+                         }),
+        settings::Text("--user", o.user),
+        settings::Text("--screens", o.screensDir),
+        settings::Number("--frames", 0, 0xFFFFFFFFll, o.frames),
+        settings::Custom(
+            "--size", "WIDTHxHEIGHT",
+            [&o](const std::string& value) { return parseSize(value, o.width, o.height); }),
+    };
+    return settings::ParseCommandLine(args, table, error);
 }
 
 std::string OptionsUsage() {

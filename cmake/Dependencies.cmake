@@ -12,19 +12,20 @@ pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 # The voice that speaks the quiz's words (its voice data comes from espeak-ng-data).
 pkg_check_modules(ESPEAK_NG REQUIRED IMPORTED_TARGET espeak-ng)
 
-# cpp-httplib is header-only. 0.11.4 leaves Nagle on and writes header and body apart,
-# which stalls replies against delayed ACKs; switch TCP_NODELAY on everywhere we use it.
+# cpp-httplib: the HTTP client and stand-in servers of the tests and the service benchmark
+# (the service itself is on Boost.Beast). Debian ships it split: declarations in the header,
+# the code in libcpp-httplib.
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 add_library(tesvo_httplib INTERFACE)
 target_include_directories(tesvo_httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
 # Debian's library is built with TLS and compression (its cpp-httplib.pc says so); the same
 # three switches must be on here, or Client and Request are smaller in our code than in the
-# library, which then writes past the end of every Client we make.
+# library, which then writes past the end of every Client we make. 0.11.4 leaves Nagle on and
+# writes header and body apart, which stalls replies against delayed ACKs: TCP_NODELAY is on
+# in our code, but the library's own constructors were built with the default, so servers and
+# clients must also call set_tcp_nodelay(true) themselves.
 target_compile_definitions(tesvo_httplib INTERFACE CPPHTTPLIB_TCP_NODELAY=true
   CPPHTTPLIB_OPENSSL_SUPPORT CPPHTTPLIB_ZLIB_SUPPORT CPPHTTPLIB_BROTLI_SUPPORT)
-# Debian ships cpp-httplib split: declarations in the header, the code in libcpp-httplib.
-# That library was built with the default, so the define above cannot reach its
-# constructors: servers and clients must also call set_tcp_nodelay(true) themselves.
 find_library(HTTPLIB_LIBRARY cpp-httplib REQUIRED)
 target_link_libraries(tesvo_httplib INTERFACE ${HTTPLIB_LIBRARY} OpenSSL::SSL OpenSSL::Crypto
   Threads::Threads)

@@ -66,6 +66,15 @@ function(tesvo_test name)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# Coverage builds (./tesvo coverage): gcc's --coverage on every target, without optimisation so
+# that lines and branches map to the source, and with counters updated atomically: threads
+# that count at once would otherwise lose counts and leave negative ones gcovr cannot read.
+option(TESVO_COVERAGE "Build with gcc --coverage" OFF)
+if(TESVO_COVERAGE)
+  add_compile_options(--coverage -O0 -fprofile-update=atomic)
+  add_link_options(--coverage)
+endif()
+
 # Fuzz builds instrument every library for coverage; the fuzz targets add the driver.
 if(TESVO_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)

@@ -16,10 +16,13 @@ class PlayerDBase {
 public:
     static constexpr const char* kFileName = "tesvoOL.usr";
 
-    // Login() results.
+    // Login() results. The numbers are part of the store's interface: its callers are given
+    // 0 for a match, 1 for a wrong password and 2 for an unknown login.
     static constexpr int kLoginOk = 0;
     static constexpr int kLoginWrongPassword = 1;
     static constexpr int kLoginUnknown = 2;
+    static_assert(kLoginOk == 0 && kLoginWrongPassword == 1 && kLoginUnknown == 2,
+                  "Login()'s results are fixed numbers");
 
     // Creates the empty store and loads the player file; true also when it already exists.
     static bool Create();

@@ -175,7 +175,10 @@ void Renderer::fold(const void* data, size_t size) {
 }
 
 void Renderer::drawTexture(Texture2D* texture, const Rect& src, const Rect& dst,
-                           const Color4B& color, const BlendFunc& blend, bool flipX, bool flipY) {
+                           const DrawStyle& drawStyle) {
+    const Color4B& color = drawStyle.color;
+    const BlendFunc& blend = drawStyle.blend;
+    const bool flipX = drawStyle.flipX, flipY = drawStyle.flipY;
     if (!texture || color.a == 0) return;
     if (fingerprinting_) {
         const uint64_t id[2] = {texture->serial(), texture->revision()};

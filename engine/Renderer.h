@@ -24,6 +24,15 @@ namespace eng {
 
 class Texture2D;
 
+// How a textured quad is drawn: its tint and opacity, how it blends with what lies below, and
+// whether the picture is mirrored.
+struct DrawStyle {
+    Color4B color;
+    BlendFunc blend = kBlendNormal;
+    bool flipX = false;
+    bool flipY = false;
+};
+
 class Renderer {
 public:
     explicit Renderer(SDL_Renderer* sdl);
@@ -41,8 +50,7 @@ public:
 
     // ---- drawing (rectangles in the current node space)
     // src: texture pixels, origin upper left. dst: node-space rectangle (origin lower left).
-    void drawTexture(Texture2D* texture, const Rect& src, const Rect& dst, const Color4B& color,
-                     const BlendFunc& blend, bool flipX = false, bool flipY = false);
+    void drawTexture(Texture2D* texture, const Rect& src, const Rect& dst, const DrawStyle& style);
     void drawRect(const Rect& dst, const Color4B& color, const BlendFunc& blend);
 
     // ---- clipping (scroll views): a node-space rectangle, intersected with the one above

@@ -97,7 +97,7 @@ void Scale9Sprite::draw(Renderer& renderer) {
             if (src.size.width <= 0 || src.size.height <= 0 || dst.size.width <= 0 ||
                 dst.size.height <= 0)
                 continue;
-            renderer.drawTexture(texture_, src, dst, color, getBlendFunc());
+            renderer.drawTexture(texture_, src, dst, DrawStyle{color, getBlendFunc()});
         }
     }
 }

@@ -72,7 +72,7 @@ void Sprite::draw(Renderer& renderer) {
     const Color3B& c = getDisplayedColor();
     renderer.drawTexture(
         texture_, textureRect_, Rect(0, 0, textureRect_.size.width, textureRect_.size.height),
-        Color4B(c.r, c.g, c.b, getDisplayedOpacity()), getBlendFunc(), flipX_, flipY_);
+        DrawStyle{Color4B(c.r, c.g, c.b, getDisplayedOpacity()), getBlendFunc(), flipX_, flipY_});
 }
 
 }  // namespace eng

@@ -1,7 +1,9 @@
 #include "host/Autoplayer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/AutomationSurface.h"
 #include "engine/Director.h"
@@ -41,6 +43,71 @@ const eng::Node* ControlWithPrefix(const eng::AutomationSurface& surface, const 
 
 int Number(const std::string& text) {
     return std::atoi(text.c_str());
+}
+
+// How a step of the lobby's tour finds its button: by its role, or as the first or the last
+// control whose role starts with the step's text.
+enum class Pick { Role, FirstWithPrefix, LastWithPrefix };
+
+struct LobbyStep {
+    const char* role;
+    Pick pick;
+};
+
+// The lobby's part of the visit, one press a step, before a mission starts a game.
+const LobbyStep kLobbyTour[] = {
+    {"tab-shop", Pick::Role},            // coins first: the coin shop,
+    {"package-", Pick::LastWithPrefix},  // its largest package (the store says yes)
+    {"tab-mall", Pick::Role},            // the item mall: buy its first item
+    {"item-1", Pick::Role},
+    {"head", Pick::Role},  // the head picture: the avatar choice (the first answer is taken)
+    {"tab-friends", Pick::Role},
+    {"tab-cheer", Pick::Role},  // the cheer panel and the first friend who may cheer
+    {"cheer-", Pick::FirstWithPrefix},
+    {"tab-map", Pick::Role},  // the last step: a mission is pressed on the map
+};
+constexpr size_t kLobbyMapStep = std::size(kLobbyTour) - 1;
+
+// After the first game: a level of the first word book (entry 1 is the classic bank), then
+// the mistakes round of the word answered wrong there; each ends by leaving the lobby.
+const LobbyStep kBookTour[] = {
+    {"books", Pick::Role},
+    {"book-2", Pick::Role},
+    {"tab-map", Pick::Role},  // then the last open mission: one level, and the game ends
+};
+const LobbyStep kMistakesTour[] = {
+    {"books", Pick::Role},
+    {"mistakes", Pick::Role},
+    {"mistake-1", Pick::Role},
+};
+
+// How many missions of the map take a press.
+int OpenMissions(const eng::AutomationSurface& surface) {
+    int open = 0;
+    for (const eng::AutomationControl& control : surface.controls())
+        if (StartsWith(control.role, "mission-")) ++open;
+    return open;
+}
+
+// The first game's part of the visit, one press a step before the questions are answered:
+// the daily gift, an eraser (when there is one), a time item (with none left, the box opens
+// the shop) and the shop, for a bottle of lives. A step whose reading is 0 is passed over.
+struct QuizStep {
+    const char* role;
+    const char* reading;  // an item count the press needs; null when it needs none
+    bool untilBought;     // only while the shop has sold nothing on this visit
+};
+const QuizStep kQuizTour[] = {
+    {"gift", nullptr, false},
+    {"eraser", "eraser-items", false},
+    {"time", nullptr, false},
+    {"shop", nullptr, true},
+};
+constexpr size_t kQuizAfterGift = 1;
+
+const eng::Node* StepControl(const eng::AutomationSurface& surface, const LobbyStep& step) {
+    if (step.pick == Pick::Role) return surface.control(step.role);
+    return ControlWithPrefix(surface, step.role, step.pick == Pick::LastWithPrefix);
 }
 
 }  // namespace
@@ -168,94 +235,41 @@ void Autoplayer::onLobby(const eng::AutomationSurface& surface, const std::strin
     }
     phase_ = Phase::Lobby;
     const std::string book = surface.reading("book");
-    if (lobbyStep_ == 8 && !book.empty() && book != "classic") {
+    if (lobbyStep_ == kLobbyMapStep && !book.empty() && book != "classic") {
         // A book chosen on another phone (the service keeps the choice): the visit's real
         // game plays the classic bank, so the 词书 panel's first entry is chosen first.
         press(surface, screen == "lobby-books" ? "book-1" : "books");
         waitFrames(kPause);
         return;
     }
-    switch (lobbyStep_++) {
-        case 0:  // coins first: the coin shop, its largest package (the store says yes)
-            press(surface, "tab-shop");
-            break;
-        case 1:
-            tap(ControlWithPrefix(surface, "package-", true));
-            break;
-        case 2:  // the item mall: buy its first item
-            press(surface, "tab-mall");
-            break;
-        case 3:
-            press(surface, "item-1");
-            break;
-        case 4:  // the head picture: the avatar choice (the first answer is taken)
-            press(surface, "head");
-            break;
-        case 5:
-            press(surface, "tab-friends");
-            break;
-        case 6:  // the cheer panel and the first friend who may cheer
-            press(surface, "tab-cheer");
-            break;
-        case 7:
-            tap(ControlWithPrefix(surface, "cheer-", false));
-            break;
-        case 8:
-            press(surface, "tab-map");
-            break;
-        default: {  // the newest open mission but one, so that a level is cleared on the way
-            int open = 0;
-            for (const eng::AutomationControl& control : surface.controls())
-                if (StartsWith(control.role, "mission-")) ++open;
-            press(surface, "mission-" + std::to_string(open > 1 ? open - 1 : 1));
-            lobbyStep_ = 8;  // should the press not start a game, open the map again
-            break;
-        }
+    if (lobbyStep_ < std::size(kLobbyTour)) {
+        tap(StepControl(surface, kLobbyTour[lobbyStep_++]));
+    } else {
+        // The newest open mission but one, so that a level is cleared on the way.
+        const int open = OpenMissions(surface);
+        press(surface, "mission-" + std::to_string(open > 1 ? open - 1 : 1));
+        lobbyStep_ = kLobbyMapStep;  // should the press not start a game, open the map again
     }
     waitFrames(kPause);
 }
 
 void Autoplayer::onBookLobby(const eng::AutomationSurface& surface) {
-    if (phase_ == Phase::MistakesLobby) {
-        switch (lobbyStep_++) {
-            case 0:
-                press(surface, "books");
-                break;
-            case 1:  // the word answered wrong in the book level
-                press(surface, "mistakes");
-                break;
-            case 2:
-                press(surface, "mistake-1");
-                break;
-            default:
-                phase_ = Phase::Leaving;
-                press(surface, "exit");  // back to the title screen
-                break;
-        }
+    const bool mistakes = phase_ == Phase::MistakesLobby;
+    const LobbyStep* tour = mistakes ? kMistakesTour : kBookTour;
+    const size_t steps = mistakes ? std::size(kMistakesTour) : std::size(kBookTour);
+    const size_t step = lobbyStep_++;
+    if (step < steps) {
+        tap(StepControl(surface, tour[step]));
         return;
     }
-    switch (lobbyStep_++) {
-        case 0:
-            press(surface, "books");
-            break;
-        case 1:  // the first word book (entry 1 is the classic bank)
-            press(surface, "book-2");
-            break;
-        case 2:
-            press(surface, "tab-map");
-            break;
-        case 3: {  // the last open mission: one level, then the game ends
-            int open = 0;
-            for (const eng::AutomationControl& control : surface.controls())
-                if (StartsWith(control.role, "mission-")) ++open;
-            press(surface, "mission-" + std::to_string(open > 0 ? open : 1));
-            break;
-        }
-        default:  // the press started no game (no stamina, or the day is done): leave
-            phase_ = Phase::Leaving;
-            press(surface, "exit");
-            break;
+    if (!mistakes && step == steps) {
+        press(surface, "mission-" + std::to_string(std::max(OpenMissions(surface), 1)));
+        return;
     }
+    // Done, or the mission started no game (no stamina, or the day is done): back to the
+    // title screen.
+    phase_ = Phase::Leaving;
+    press(surface, "exit");
 }
 
 void Autoplayer::onBookQuestion(const eng::AutomationSurface& surface) {
@@ -310,27 +324,13 @@ void Autoplayer::onQuiz(const eng::AutomationSurface& surface, const std::string
     } else if (screen == "quiz-gift") {
         // Today's gift when it can be claimed; then the panel closes.
         if (!press(surface, "claim")) press(surface, "close");
-        if (quizStep_ < 2) quizStep_ = 2;
-    } else if (screen == "quiz-play" && quizStep_ < 5) {
+        if (quizStep_ < kQuizAfterGift) quizStep_ = kQuizAfterGift;
+    } else if (screen == "quiz-play" && quizStep_ < std::size(kQuizTour)) {
         phase_ = Phase::Game;
-        switch (quizStep_++) {
-            case 0:  // the daily gift
-                press(surface, "gift");
-                break;
-            case 1:  // the gift panel did not open: go on
-                quizStep_ = 2;
-                return;
-            case 2:  // an eraser on the first question, when there is one
-                if (Number(surface.reading("eraser-items")) <= 0 || !press(surface, "eraser"))
-                    return;
-                break;
-            case 3:  // and a time item (with none left, the box opens the shop)
-                press(surface, "time");
-                break;
-            case 4:  // the shop, for a bottle of lives
-                if (boughtInShop_ || !press(surface, "shop")) return;
-                break;
-        }
+        const QuizStep& step = kQuizTour[quizStep_++];
+        const bool wanted = (!step.reading || Number(surface.reading(step.reading)) > 0) &&
+                            !(step.untilBought && boughtInShop_);
+        if (!wanted || !press(surface, step.role)) return;
     } else if (screen == "quiz-play" || screen == "quiz-guide") {
         const std::string question = surface.reading("question");
         if (question == lastQuestion_) return;  // answered; wait for the next

@@ -88,8 +88,8 @@ private:
     Phase phase_ = Phase::Title;
     bool reportedSignIn_ = false;
     size_t titleGoal_ = 0;
-    int lobbyStep_ = 0;
-    int quizStep_ = 0;
+    size_t lobbyStep_ = 0;  // the next step of the lobby's tour
+    size_t quizStep_ = 0;   // the next step of the first game's tour
     int resultsStep_ = 0;
     bool statisticsSeen_ = false;
     bool boughtInShop_ = false;

@@ -1,4 +1,6 @@
 // The item boxes and the in-game shop.
+#include <functional>
+
 #include "data/PlayerInfo.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
@@ -68,44 +70,46 @@ void GameScene::menuCallbackShop(eng::Ref* sender) {
     auto* item = dynamic_cast<eng::Node*>(sender);
     const int tag = item ? item->getTag() : -1;
     SaveData& player = Player();
+    // Spends one of the `count` items of the box's kind (`spend` keeps the count left and
+    // applies the item), saves the record and shows the new count on the box; with none
+    // left, opens the shop (except in the guide, which hands the items out itself). The
+    // counts are fields of the packed record, so they go in and out by value.
+    auto useItem = [&](int32_t count, const std::function<void(int32_t left)>& spend) {
+        if (count <= 0) {
+            if (!InGuide()) OpenShop();
+            return;
+        }
+        spend(count - 1);
+        StoreRecord();
+        UpdateItemInfo(tag, count - 1);
+    };
     switch (tag) {
         case kTagCoinBox:
             return;
         case kTagLifeBox:
-            if (player.lifeItems > 0) {
-                --player.lifeItems;
+            useItem(player.lifeItems, [&](int32_t left) {
+                player.lifeItems = left;
                 player.lives += 4;
                 SetLife(player.lives);
-                StoreRecord();
-                UpdateItemInfo(kTagLifeBox, player.lifeItems);
-            } else if (!InGuide()) {
-                OpenShop();
-            }
+            });
             break;
         case kTagEraserBox:
+            // Only while both wrong choices it would clear are still on screen.
             if (wrongChoiceTags[0] >= 0 && wrongChoiceTags[1] >= 0) {
-                if (player.eraserItems > 0) {
-                    --player.eraserItems;
+                useItem(player.eraserItems, [&](int32_t left) {
+                    player.eraserItems = left;
                     for (int& wrongTag : wrongChoiceTags) {
                         SetDimmed(choiceButton(wrongTag), true);
                         wrongTag = -1;
                     }
-                    StoreRecord();
-                    UpdateItemInfo(kTagEraserBox, player.eraserItems);
-                } else if (!InGuide()) {
-                    OpenShop();
-                }
+                });
             }
             break;
         case kTagTimeBox:
-            if (player.timeItems > 0) {
-                --player.timeItems;
+            useItem(player.timeItems, [&](int32_t left) {
+                player.timeItems = left;
                 timeLeft = kSecondsPerQuestion;
-                StoreRecord();
-                UpdateItemInfo(kTagTimeBox, player.timeItems);
-            } else if (!InGuide()) {
-                OpenShop();
-            }
+            });
             break;
         default:
             OpenShop();

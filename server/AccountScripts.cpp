@@ -135,8 +135,8 @@ void GetValue(WebGameService& service, const Request& req, Response& res) {
 void InstallAccountScripts(ScriptRouter& router, WebGameService& service) {
     router.Post("/webgame/register.php", service.Handler(Register));
     router.Post("/webgame/login.php", service.Handler(Login));
-    router.Get("/webgame/logout.php", service.Handler(Logout));
+    router.Get("/webgame/logout.php", StoreUse::Writes, service.Handler(Logout));
     router.Post("/webgame/avator_set.php", service.Handler(SetAvatar));
     router.Post("/webgame/value_set.php", service.Handler(SetValue));
-    router.Get("/webgame/value_get.php", service.Handler(GetValue));
+    router.Get("/webgame/value_get.php", StoreUse::Reads, service.Handler(GetValue));
 }

@@ -38,6 +38,6 @@ void SetBook(WebGameService& service, const Request& req, Response& res) {
 }  // namespace
 
 void InstallBookScripts(ScriptRouter& router, WebGameService& service) {
-    router.Get("/webgame/book_get.php", service.Handler(GetBook));
+    router.Get("/webgame/book_get.php", StoreUse::Reads, service.Handler(GetBook));
     router.Post("/webgame/book_set.php", service.Handler(SetBook));
 }

@@ -197,5 +197,5 @@ void FetchMessages(WebGameService& service, const Request& req, Response& res) {
 
 void InstallChatScripts(ScriptRouter& router, WebGameService& service) {
     router.Post("/webgame/chat_post.php", service.Handler(PostMessage));
-    router.Get("/webgame/chat.php", service.Handler(FetchMessages));
+    router.Get("/webgame/chat.php", StoreUse::Writes, service.Handler(FetchMessages));
 }

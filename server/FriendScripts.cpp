@@ -143,8 +143,8 @@ void CheerUp(WebGameService& service, const Request& req, Response& res) {
 }  // namespace
 
 void InstallFriendScripts(ScriptRouter& router, WebGameService& service) {
-    router.Get("/webgame/friends.php", service.Handler(ListFriends));
-    router.Get("/webgame/friends_confirm.php", service.Handler(ListWaiting));
+    router.Get("/webgame/friends.php", StoreUse::Reads, service.Handler(ListFriends));
+    router.Get("/webgame/friends_confirm.php", StoreUse::Reads, service.Handler(ListWaiting));
     router.Post("/webgame/friends_add.php", service.Handler(AddFriend));
     router.Post("/webgame/friends_action.php", service.Handler(AnswerRequest));
     router.Post("/webgame/friends_cheerup.php", service.Handler(CheerUp));

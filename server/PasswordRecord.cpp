@@ -2,6 +2,7 @@
 
 #include "server/RandomToken.h"
 #include "server/Sha256.h"
+#include "signing/ConstantTimeEqual.h"
 
 namespace {
 
@@ -16,13 +17,6 @@ std::string Stretch(const std::string& salt, const std::string& password) {
     return Sha256Hex(std::string(digest.begin(), digest.end()));
 }
 
-bool SameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    unsigned char differ = 0;
-    for (size_t i = 0; i < a.size(); ++i) differ |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return differ == 0;
-}
-
 }  // namespace
 
 std::string MakePasswordRecord(const std::string& password) {
@@ -35,5 +29,5 @@ bool PasswordMatches(const std::string& record, const std::string& password) {
     size_t split = record.find('$');
     if (split == std::string::npos) return false;
     std::string salt = record.substr(0, split);
-    return SameText(record.substr(split + 1), Stretch(salt, password));
+    return ConstantTimeEqual(record.substr(split + 1), Stretch(salt, password));
 }

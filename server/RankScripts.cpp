@@ -68,5 +68,5 @@ void Ranking(WebGameService& service, const Request& req, Response& res) {
 
 void InstallRankScripts(ScriptRouter& router, WebGameService& service) {
     router.Post("/webgame/rank_set.php", service.Handler(SubmitScore));
-    router.Get("/webgame/rank.php", service.Handler(Ranking));
+    router.Get("/webgame/rank.php", StoreUse::Reads, service.Handler(Ranking));
 }

@@ -8,15 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
+#include "settings/CommandLine.h"
 
-bool ParseNumber(const std::string& text, long low, long high, long& out) {
-    char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < low || value > high) return false;
-    out = value;
-    return true;
-}
+namespace {
 
 // One integer setting under "server.limits" (or "server"), with its range.
 struct IntSetting {
@@ -194,51 +188,30 @@ std::string ServerUsage() {
 }
 
 bool ParseServerOptions(int argc, char** argv, ServerOptions& out, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        if (option == "--help" || option == "-h") {
-            out.help = true;
-            continue;
-        }
-        if (i + 1 >= argc) {
-            error = "missing value for " + option;
-            return false;
-        }
-        std::string value = argv[++i];
-        long number = 0;
-        if (option == "--host") {
-            out.host = value;
-        } else if (option == "--port") {
-            if (!ParseNumber(value, 0, 65535, number)) {
-                error = "bad port: " + value;
-                return false;
-            }
-            out.port = static_cast<int>(number);
-        } else if (option == "--threads") {
-            if (!ParseNumber(value, 1, 1024, number)) {
-                error = "bad thread count: " + value;
-                return false;
-            }
-            out.threads = static_cast<int>(number);
-        } else if (option == "--db") {
-            out.database = value;
-        } else if (option == "--db-password-file") {
-            out.databasePasswordFile = value;
-        } else if (option == "--settings") {
-            out.settingsPath = value;
-        } else if (option == "--log") {
-            out.log = value;
-            out.logGiven = true;
-        } else if (option == "--instance") {
-            out.instance = value;
-        } else if (option == "--trusted-proxy") {
-            out.trustedProxies.push_back(value);
-        } else {
-            error = "unknown option: " + option;
-            return false;
-        }
-    }
-    return true;
+    const std::vector<settings::CommandLineOption> table = {
+        settings::Flag("--help", out.help),
+        settings::Flag("-h", out.help),
+        settings::Text("--host", out.host),
+        settings::Number("--port", 0, 65535, out.port),
+        settings::Number("--threads", 1, 1024, out.threads),
+        settings::Text("--db", out.database),
+        settings::Text("--db-password-file", out.databasePasswordFile),
+        settings::Text("--settings", out.settingsPath),
+        settings::Text("--instance", out.instance),
+        settings::Custom("--log", "stderr, stdout or a file",
+                         [&out](const std::string& value) {
+                             out.log = value;
+                             out.logGiven = true;
+                             return true;
+                         }),
+        settings::Custom("--trusted-proxy", "an address",
+                         [&out](const std::string& value) {
+                             out.trustedProxies.push_back(value);
+                             return true;
+                         }),
+    };
+    return settings::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), table,
+                                      error);
 }
 
 bool LoadServerSettings(ServerOptions& out, std::string& error) {

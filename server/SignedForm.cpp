@@ -1,6 +1,7 @@
 #include "server/SignedForm.h"
 
 #include "signing/Base64.h"
+#include "signing/ConstantTimeEqual.h"
 
 namespace {
 
@@ -24,13 +25,6 @@ const FieldRule* FindRule(const std::vector<FieldRule>& rules, const std::string
         if (name == rule.name) return &rule;
     }
     return nullptr;
-}
-
-bool SameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    unsigned char differ = 0;
-    for (size_t i = 0; i < a.size(); ++i) differ |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return differ == 0;
 }
 
 }  // namespace
@@ -67,7 +61,7 @@ SignedForm::Result SignedForm::Parse(const std::string& body, const std::vector<
         start = end + 1;
     }
     if (fields_.size() != rules.size()) return Result::Malformed;
-    if (!haveSign || !SameText(sign, SignOf(fields_, key))) return Result::BadSign;
+    if (!haveSign || !ConstantTimeEqual(sign, SignOf(fields_, key))) return Result::BadSign;
     // Checked after the sign so that a forged body learns nothing about the limits.
     return tooLong ? Result::TooLong : Result::Ok;
 }

@@ -389,9 +389,15 @@ StoreStatus SqliteStore::CheckWrite() {
     {
         WriteTransaction write(*this);
         if (!write.ok()) return StoreStatus::Failed;
-        // A real change, committed and synced like any other write.
-        SqliteQuery touch(write.connection(), "UPDATE schema_version SET version = version");
-        status = write.Finish(touch.Run() ? StoreStatus::Ok : StoreStatus::Failed);
+        // A real change, committed and synced like any other write: SQLite skips an update that
+        // leaves a row as it was, so the version is negated and restored, which dirties its
+        // page (readers never see the middle).
+        bool changed = true;
+        for (int turn = 0; turn < 2 && changed; ++turn) {
+            SqliteQuery flip(write.connection(), "UPDATE schema_version SET version = -version");
+            changed = flip.Run();
+        }
+        status = write.Finish(changed ? StoreStatus::Ok : StoreStatus::Failed);
     }
     return TakeUnsyncedWrite() ? StoreStatus::Failed : status;
 }

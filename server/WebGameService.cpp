@@ -28,13 +28,15 @@ WebGameService::WebGameService(GameStore& store, std::string signKey, std::strin
       limits_(limits),
       instance_(std::move(instance)) {
     // Health checks of a proxy: cheap, unauthenticated and never rate limited.
-    router_.Get("/webgame/ping",
+    router_.Get("/webgame/ping", StoreUse::Reads,
                 [this](const HttpRequest& req, HttpReply& res) { Ping(req, res); });
-    router_.Get("/webgame/live",
+    router_.Get("/webgame/live", StoreUse::Reads,
                 [this](const HttpRequest& req, HttpReply& res) { Live(req, res); });
-    router_.Get("/webgame/ready",
+    // Readiness makes a write of its own.
+    router_.Get("/webgame/ready", StoreUse::Writes,
                 [this](const HttpRequest& req, HttpReply& res) { Ready(req, res); });
-    router_.Get("/metrics", [this](const HttpRequest& req, HttpReply& res) { Metrics(req, res); });
+    router_.Get("/metrics", StoreUse::Reads,
+                [this](const HttpRequest& req, HttpReply& res) { Metrics(req, res); });
     InstallAccountScripts(router_, *this);
     InstallFriendScripts(router_, *this);
     InstallChatScripts(router_, *this);
@@ -104,14 +106,6 @@ void WebGameService::LogSecurity(const HttpRequest& req, const char* event,
     fields["client"] = req.clientAddress;
     if (!login.empty()) fields["login"] = login;
     ServiceLog::Shared().Write(LogLevel::Warning, event, fields);
-}
-
-bool WebGameService::MayWait(const HttpRequest& req) {
-    if (req.method != "GET" && req.method != "HEAD") return true;
-    // Signing out ends the session; a chat fetch drops the messages the last one delivered.
-    // Readiness makes a write of its own.
-    return req.path == "/webgame/logout.php" || req.path == "/webgame/chat.php" ||
-           req.path == "/webgame/ready";
 }
 
 void WebGameService::Ping(const HttpRequest& req, HttpReply& res) {

@@ -30,8 +30,9 @@ public:
     // The client addresses (canonical) that may read /metrics; empty: this machine only.
     void AllowMetricsFrom(std::vector<std::string> addresses);
     // Whether answering `req` may write to the store, and so wait for its lock or for the
-    // disk's sync; reads never wait for a writer.
-    static bool MayWait(const HttpRequest& req);
+    // disk's sync, as its route declares; reads never wait for a writer.
+    bool MayWait(const HttpRequest& req) const { return router_.Writes(req.method, req.path); }
+    const ScriptRouter& router() const { return router_; }
 
     GameStore& store() { return store_; }
     const std::string& accountPassword() const { return accountPassword_; }

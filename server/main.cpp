@@ -212,7 +212,10 @@ int main(int argc, char** argv) {
     // for about as long: each I/O thread answers its requests itself, as many threads as the
     // pool has connections, so that none waits for a connection and the database is kept busy
     // even on one core.
-    if (!postgres) server.DispatchAside(WebGameService::MayWait, kSqliteWriters);
+    if (!postgres) {
+        server.DispatchAside([&service](const HttpRequest& req) { return service->MayWait(req); },
+                             kSqliteWriters);
+    }
     server.Run(threads);
     return 0;
 }

@@ -138,9 +138,6 @@ TEST_F(PlayerDBaseTest, LoginTellsAWrongPasswordFromAnUnknownLogin) {
     for (const auto& c : cases) {
         EXPECT_EQ(store->Login(c.login, c.password), c.code) << c.login << "/" << c.password;
     }
-    EXPECT_EQ(PlayerDBase::kLoginOk, 0);
-    EXPECT_EQ(PlayerDBase::kLoginWrongPassword, 1);
-    EXPECT_EQ(PlayerDBase::kLoginUnknown, 2);
 }
 
 TEST_F(PlayerDBaseTest, UpdateScoreSetsTheHighScoreWithoutSaving) {

@@ -32,6 +32,7 @@
 #include "scenes/MainScene.h"
 #include "tests/scenes/QuizFixture.h"
 #include "tests/scenes/SceneFixture.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ManualClock.h"
 #include "ui/AlertLayer.h"
 
@@ -62,6 +63,26 @@ Bytes Joined(std::initializer_list<Bytes> parts) {
     return all;
 }
 
+// A record as the store makes it, with some statistics of its own.
+SaveData Record(const std::string& login, int coins) {
+    SaveData record{};
+    record.active = 1;
+    SetSaveDataText(record.login, login.c_str());
+    SetSaveDataText(record.name, login.c_str());
+    record.coins = coins;
+    record.level = 2;
+    record.lives = 4;
+    record.stamina = 50;
+    return record;
+}
+
+// A gift file: the date of the last claim, years since 1900, month 0-11, day 1-31.
+Bytes Date(int32_t year, int32_t month, int32_t day) {
+    const int32_t values[3] = {year, month, day};
+    const auto* begin = reinterpret_cast<const unsigned char*>(values);
+    return Bytes(begin, begin + sizeof(values));
+}
+
 class FaultPlayerFilesTest : public SceneFixture {
 protected:
     void WriteFile(const char* name, const Bytes& bytes) const {
@@ -72,18 +93,6 @@ protected:
     Bytes ReadFile(const char* name) const {
         std::ifstream file(directory + "/" + name, std::ios::binary);
         return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    }
-    // A record as the store makes it, with some statistics of its own.
-    static SaveData Record(const std::string& login, int coins) {
-        SaveData record{};
-        record.active = 1;
-        SetSaveDataText(record.login, login.c_str());
-        SetSaveDataText(record.name, login.c_str());
-        record.coins = coins;
-        record.level = 2;
-        record.lives = 4;
-        record.stamina = 50;
-        return record;
     }
     // The records the file holds, by login.
     std::vector<std::string> StoredLogins() const {
@@ -130,101 +139,109 @@ protected:
     }
 };
 
-TEST_F(FaultPlayerFilesTest, ADamagedRecordsFileStillSignsInWithTheServicesStatistics) {
-    struct Case {
-        const char* what;
-        // The records file, made from the player's login and another player's record.
-        std::function<Bytes(const std::string& login, const Bytes& other)> file;
-        bool otherSurvives;
-    };
-    const Case cases[] = {
-        {"junk throughout", [](const std::string&, const Bytes&) { return Junk(3 * 137 + 50, 7); },
-         false},
-        {"empty", [](const std::string&, const Bytes&) { return Bytes(); }, false},
-        {"the player's record cut short",
-         [](const std::string& login, const Bytes& other) {
-             Bytes own = RecordBytes(Record(login, 999));
-             own.resize(100);
-             return Joined({other, own});
-         },
-         true},
-        {"junk in every field of the player's record but the login",
-         [](const std::string& login, const Bytes& other) {
-             Bytes own = Junk(kSaveDataSize, 11);
-             std::memset(own.data() + 1, 0, 32);
-             std::memcpy(own.data() + 1, login.data(), login.size());
-             return Joined({own, other});
-         },
-         true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        const std::string login = UniqueLogin("damaged");
-        const std::string otherLogin = UniqueLogin("sibling");
-        StoreOnService(login, kServiceMirror);
-        WriteFile(PlayerDBase::kFileName, c.file(login, RecordBytes(Record(otherLogin, 77))));
+struct DamagedRecords {
+    const char* what;
+    // The records file, made from the player's login and another player's record.
+    std::function<Bytes(const std::string& login, const Bytes& other)> file;
+    bool otherSurvives;
+    // ctest lists a case by what it is.
+    friend void PrintTo(const DamagedRecords& c, std::ostream* out) { *out << c.what; }
+};
+const DamagedRecords kDamagedRecords[] = {
+    {"junk throughout", [](const std::string&, const Bytes&) { return Junk(3 * 137 + 50, 7); },
+     false},
+    {"empty", [](const std::string&, const Bytes&) { return Bytes(); }, false},
+    {"the player's record cut short",
+     [](const std::string& login, const Bytes& other) {
+         Bytes own = RecordBytes(Record(login, 999));
+         own.resize(100);
+         return Joined({other, own});
+     },
+     true},
+    {"junk in every field of the player's record but the login",
+     [](const std::string& login, const Bytes& other) {
+         Bytes own = Junk(kSaveDataSize, 11);
+         std::memset(own.data() + 1, 0, 32);
+         std::memcpy(own.data() + 1, login.data(), login.size());
+         return Joined({own, other});
+     },
+     true},
+};
 
-        StartGame(login);
-        ASSERT_TRUE(OnTitleScreen());
-        const SaveData* record = PlayerInfo::share()->saveData;
-        ASSERT_NE(record, nullptr);
-        EXPECT_EQ(PlayerInfo::MirrorText(*record), kServiceMirror);
+class FaultDamagedRecordsTest : public FaultPlayerFilesTest,
+                                public ::testing::WithParamInterface<DamagedRecords> {};
 
-        // The lobby credits the stamina missed since 5000 s and saves the record.
-        EXPECT_FALSE(OpenLobbyName().empty());
-        ASSERT_NE(RunningLayer<GameMainScene>(), nullptr);
-        EXPECT_EQ(ReadFile(PlayerDBase::kFileName).size() % kSaveDataSize, 0u);
-        const std::vector<std::string> stored = StoredLogins();
-        EXPECT_NE(std::find(stored.begin(), stored.end(), login), stored.end());
-        EXPECT_EQ(std::find(stored.begin(), stored.end(), otherLogin) != stored.end(),
-                  c.otherSurvives);
-        PlayerDBase::Destroy();
-        PlayerDBase::Create();
-        const SaveData* reloaded = PlayerDBase::share()->GetPlayerData(login);
-        ASSERT_NE(reloaded, nullptr);
-        EXPECT_EQ(+reloaded->coins, 120);
-        EXPECT_EQ(+reloaded->highScore, 85);
-        EXPECT_EQ(+reloaded->stamina, 50);
+TEST_P(FaultDamagedRecordsTest, ADamagedRecordsFileStillSignsInWithTheServicesStatistics) {
+    const DamagedRecords& c = GetParam();
+    const std::string login = UniqueLogin("damaged");
+    const std::string otherLogin = UniqueLogin("sibling");
+    StoreOnService(login, kServiceMirror);
+    WriteFile(PlayerDBase::kFileName, c.file(login, RecordBytes(Record(otherLogin, 77))));
+
+    StartGame(login);
+    ASSERT_TRUE(OnTitleScreen());
+    const SaveData* record = PlayerInfo::share()->saveData;
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(PlayerInfo::MirrorText(*record), kServiceMirror);
+
+    // The lobby credits the stamina missed since 5000 s and saves the record.
+    EXPECT_FALSE(OpenLobbyName().empty());
+    ASSERT_NE(RunningLayer<GameMainScene>(), nullptr);
+    EXPECT_EQ(ReadFile(PlayerDBase::kFileName).size() % kSaveDataSize, 0u);
+    const std::vector<std::string> stored = StoredLogins();
+    EXPECT_NE(std::find(stored.begin(), stored.end(), login), stored.end());
+    EXPECT_EQ(std::find(stored.begin(), stored.end(), otherLogin) != stored.end(), c.otherSurvives);
+    PlayerDBase::Destroy();
+    PlayerDBase::Create();
+    const SaveData* reloaded = PlayerDBase::share()->GetPlayerData(login);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(+reloaded->coins, 120);
+    EXPECT_EQ(+reloaded->highScore, 85);
+    EXPECT_EQ(+reloaded->stamina, 50);
+}
+INSTANTIATE_TEST_SUITE_P(Files, FaultDamagedRecordsTest, ::testing::ValuesIn(kDamagedRecords),
+                         CaseName());
+
+// An account the service has no statistics for yet, so the local numbers stand.
+struct ExtremeRecord {
+    const char* what;
+    int32_t value;
+    // ctest lists a case by what it is.
+    friend void PrintTo(const ExtremeRecord& c, std::ostream* out) { *out << c.what; }
+};
+const ExtremeRecord kExtremeRecords[] = {{"lowest", INT32_MIN}, {"highest", INT32_MAX}};
+
+class FaultExtremeRecordTest : public FaultPlayerFilesTest,
+                               public ::testing::WithParamInterface<ExtremeRecord> {};
+
+TEST_P(FaultExtremeRecordTest, ARecordOfExtremeNumbersIsPlayedWithoutHarm) {
+    const ExtremeRecord& c = GetParam();
+    const std::string login = UniqueLogin("extreme");
+    SaveData record = Record(login, c.value);
+    record.highScore = record.lifeItems = record.eraserItems = record.timeItems = c.value;
+    record.level = record.avatar = record.lives = record.stamina = c.value;
+    record.staminaTime = c.value;
+    WriteFile(PlayerDBase::kFileName, RecordBytes(record));
+    StartGame(login);
+    ASSERT_TRUE(OnTitleScreen());
+    EXPECT_NE(OpenLobbyName(), "<no lobby>");
+    // Two minutes of stamina checks, then the first mission.
+    driver->step(2 * 40);
+    GameMainScene* lobby = RunningLayer<GameMainScene>();
+    ASSERT_NE(lobby, nullptr);
+    driver->tapNode(
+        eng::TestDriver::findFrom(lobby, {GameMainScene::kTagMap, GameMainScene::kTagFirstStar}));
+    driver->step(2);
+    // Started, or refused for want of stamina.
+    EXPECT_TRUE(RunningLayer<GameScene>() || RunningLayer<GameMainScene>());
+    // The stamina clock was brought up to now, not past it.
+    if (c.value == INT32_MIN) {
+        EXPECT_LE(+PlayerInfo::share()->saveData->staminaTime,
+                  static_cast<int64_t>(std::time(nullptr)));
     }
 }
-
-TEST_F(FaultPlayerFilesTest, ARecordOfExtremeNumbersIsPlayedWithoutHarm) {
-    // An account the service has no statistics for yet, so the local numbers stand.
-    struct Case {
-        const char* what;
-        int32_t value;
-    };
-    for (const Case& c : {Case{"lowest", INT32_MIN}, Case{"highest", INT32_MAX}}) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        const std::string login = UniqueLogin("extreme");
-        SaveData record = Record(login, c.value);
-        record.highScore = record.lifeItems = record.eraserItems = record.timeItems = c.value;
-        record.level = record.avatar = record.lives = record.stamina = c.value;
-        record.staminaTime = c.value;
-        WriteFile(PlayerDBase::kFileName, RecordBytes(record));
-        StartGame(login);
-        ASSERT_TRUE(OnTitleScreen());
-        EXPECT_NE(OpenLobbyName(), "<no lobby>");
-        // Two minutes of stamina checks, then the first mission.
-        driver->step(2 * 40);
-        GameMainScene* lobby = RunningLayer<GameMainScene>();
-        ASSERT_NE(lobby, nullptr);
-        driver->tapNode(eng::TestDriver::findFrom(
-            lobby, {GameMainScene::kTagMap, GameMainScene::kTagFirstStar}));
-        driver->step(2);
-        // Started, or refused for want of stamina.
-        EXPECT_TRUE(RunningLayer<GameScene>() || RunningLayer<GameMainScene>());
-        // The stamina clock was brought up to now, not past it.
-        if (c.value == INT32_MIN) {
-            EXPECT_LE(+PlayerInfo::share()->saveData->staminaTime,
-                      static_cast<int64_t>(std::time(nullptr)));
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Numbers, FaultExtremeRecordTest, ::testing::ValuesIn(kExtremeRecords),
+                         CaseName());
 
 TEST_F(FaultPlayerFilesTest, ANameThatIsNoTextIsShownWithoutHarm) {
     const std::string login = UniqueLogin("garbled");
@@ -238,32 +255,36 @@ TEST_F(FaultPlayerFilesTest, ANameThatIsNoTextIsShownWithoutHarm) {
     EXPECT_NE(OpenLobbyName(), "<no lobby>");
 }
 
-TEST_F(FaultPlayerFilesTest, ADamagedProfileFileGivesWayToTheHostsId) {
-    struct Case {
-        const char* what;
-        Bytes file;
-    };
-    const Case cases[] = {
-        {"one byte short", Junk(kSaveDataSize - 1, 3)},
-        {"one byte long", Junk(kSaveDataSize + 1, 4)},
-        {"empty", Bytes()},
-        {"junk of the right size", Junk(kSaveDataSize, 5)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        WriteFile("tesvoOL.dat", c.file);
-        const std::string login = UniqueLogin("profile");
-        StartGame(login);
-        ASSERT_TRUE(OnTitleScreen());
-        EXPECT_EQ(PlayerInfo::share()->login, login);
-        // The first sign-in of the account rewrote the profile whole.
-        const Bytes rewritten = ReadFile("tesvoOL.dat");
-        ASSERT_EQ(rewritten.size(), kSaveDataSize);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(rewritten.data() + 1)), login);
-    }
+struct DamagedProfile {
+    const char* what;
+    Bytes file;
+    // ctest lists a case by what it is.
+    friend void PrintTo(const DamagedProfile& c, std::ostream* out) { *out << c.what; }
+};
+const DamagedProfile kDamagedProfiles[] = {
+    {"one byte short", Junk(kSaveDataSize - 1, 3)},
+    {"one byte long", Junk(kSaveDataSize + 1, 4)},
+    {"empty", Bytes()},
+    {"junk of the right size", Junk(kSaveDataSize, 5)},
+};
+
+class FaultDamagedProfileTest : public FaultPlayerFilesTest,
+                                public ::testing::WithParamInterface<DamagedProfile> {};
+
+TEST_P(FaultDamagedProfileTest, ADamagedProfileFileGivesWayToTheHostsId) {
+    const DamagedProfile& c = GetParam();
+    WriteFile("tesvoOL.dat", c.file);
+    const std::string login = UniqueLogin("profile");
+    StartGame(login);
+    ASSERT_TRUE(OnTitleScreen());
+    EXPECT_EQ(PlayerInfo::share()->login, login);
+    // The first sign-in of the account rewrote the profile whole.
+    const Bytes rewritten = ReadFile("tesvoOL.dat");
+    ASSERT_EQ(rewritten.size(), kSaveDataSize);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(rewritten.data() + 1)), login);
 }
+INSTANTIATE_TEST_SUITE_P(Files, FaultDamagedProfileTest, ::testing::ValuesIn(kDamagedProfiles),
+                         CaseName());
 
 TEST_F(FaultPlayerFilesTest, AJunkProfileWithoutAHostIdEndsInANoticeNotACrash) {
     // The fifth check signs in with the profile's login: 31 bytes that are no text.
@@ -288,54 +309,44 @@ protected:
         file.write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
     }
-    static Bytes Date(int32_t year, int32_t month, int32_t day) {
-        const int32_t values[3] = {year, month, day};
-        const auto* begin = reinterpret_cast<const unsigned char*>(values);
-        return Bytes(begin, begin + sizeof(values));
-    }
-    eng::Node* ClaimButton() const {
-        eng::Node* panel = quiz()->getChildByTag(GameScene::kTagGiftMenu);
-        if (!panel) return nullptr;
-        const eng::Size win = eng::Director::getInstance()->getWinSize();
-        for (eng::Node* item : panel->getChildren())
-            if (item->getPosition() == eng::Vec2(win.width / 2, win.height / 2 - 120)) return item;
-        return nullptr;
-    }
 };
 
-TEST_F(FaultGiftFileTest, AGiftFileWithoutADateLeavesTodaysGiftToClaim) {
+struct GiftFile {
+    const char* what;
+    Bytes file;
+    bool claimable;
+    // ctest lists a case by what it is.
+    friend void PrintTo(const GiftFile& c, std::ostream* out) { *out << c.what; }
+};
+const GiftFile kGiftFiles[] = {
+    {"cut short", Bytes(5, 0x7F), true},
+    {"junk far in the future", Bytes(12, 0x7F), true},
+    {"junk before any date", Bytes(12, 0xFF), true},
+    {"month and day out of the calendar", Date(126, 40, 99), true},
+    {"today with bytes after it", Joined({Date(126, 4, 20), Bytes(4, 0x55)}), false},
+};
+
+class FaultGiftFileCasesTest : public FaultGiftFileTest,
+                               public ::testing::WithParamInterface<GiftFile> {};
+
+TEST_P(FaultGiftFileCasesTest, AGiftFileWithoutADateLeavesTodaysGiftToClaim) {
     clock.SetDate(126, 4, 20);
-    struct Case {
-        const char* what;
-        Bytes file;
-        bool claimable;
-    };
-    const Case cases[] = {
-        {"cut short", Bytes(5, 0x7F), true},
-        {"junk far in the future", Bytes(12, 0x7F), true},
-        {"junk before any date", Bytes(12, 0xFF), true},
-        {"month and day out of the calendar", Date(126, 40, 99), true},
-        {"today with bytes after it", Joined({Date(126, 4, 20), Bytes(4, 0x55)}), false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        EXPECT_TRUE(profile().Save(false));
-        WriteGiftFile(c.file);
-        EXPECT_TRUE(profile().Load(false));
-        StartQuiz();
-        quiz()->menuCallbackRank(nullptr);
-        eng::Node* claim = ClaimButton();
-        EXPECT_EQ(claim != nullptr, c.claimable);
-        if (!claim) continue;
-        Tap(claim);
-        // The claim writes today's date as a whole gift file.
-        std::ifstream file(directory + "/tesvoOL.gift", std::ios::binary);
-        const Bytes written((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
-        EXPECT_EQ(written, Date(126, 4, 20));
-    }
+    const GiftFile& c = GetParam();
+    EXPECT_TRUE(profile().Save(false));
+    WriteGiftFile(c.file);
+    EXPECT_TRUE(profile().Load(false));
+    StartQuiz();
+    quiz()->menuCallbackRank(nullptr);
+    const eng::Node* claim = Control("claim");
+    EXPECT_EQ(claim != nullptr, c.claimable);
+    if (!claim) return;
+    Tap(claim);
+    // The claim writes today's date as a whole gift file.
+    std::ifstream file(directory + "/tesvoOL.gift", std::ios::binary);
+    const Bytes written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, Date(126, 4, 20));
 }
+INSTANTIATE_TEST_SUITE_P(Files, FaultGiftFileCasesTest, ::testing::ValuesIn(kGiftFiles),
+                         CaseName());
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/FileUtils.h"
 #include "scenes/GameScene.h"
 #include "tests/scenes/QuizFixture.h"
+#include "tests/support/CaseName.h"
 #include "ui/AlertLayer.h"
 
 namespace {
@@ -116,32 +117,41 @@ TEST_F(FaultQuestionBankTest, AGameEndsAtTheFirstLevelTheBankCannotFill) {
     EXPECT_EQ(+player->highScore, 50);
 }
 
-TEST_F(FaultQuestionBankTest, WithoutAnyQuestionTheGameEndsAtOnceAndOpensNothing) {
-    const char* header =
-        "int,int,string,string,string,string,string\n"
-        "index_Id,answer,question,ans0,ans1,ans2,ans3\n";
-    struct Case {
-        const char* what;
-        const char* table;
-        bool guide;
-    };
-    for (const Case& c : {Case{"only the header", header, false}, Case{"no file", nullptr, false},
-                          Case{"no file, in the guide", nullptr, true}}) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        UseBank(c.table);
-        ASSERT_EQ(QusDBase::share()->GetCount(), 0);
-        profile().newbieGuide = c.guide;
-        player->level = 1;
-        driver->runScene(GameScene::scene());
-        driver->step();
-        ASSERT_TRUE(WaitForQuestionOrEnd(0));
-        EXPECT_TRUE(GameOver());
-        EXPECT_EQ(quiz()->getScore(), 0);
-        EXPECT_EQ(+player->level, 1);
-        EXPECT_EQ(profile().newbieGuide, c.guide);
-    }
+// A bank without a question: the table, when there is a file, and whether the beginner's
+// guide is on.
+struct EmptyBank {
+    const char* what;
+    const char* table;
+    bool guide;
+    // ctest lists a case by what it is.
+    friend void PrintTo(const EmptyBank& c, std::ostream* out) { *out << c.what; }
+};
+const char* const kHeaderOnly =
+    "int,int,string,string,string,string,string\n"
+    "index_Id,answer,question,ans0,ans1,ans2,ans3\n";
+const EmptyBank kEmptyBanks[] = {
+    {"only the header", kHeaderOnly, false},
+    {"no file", nullptr, false},
+    {"no file, in the guide", nullptr, true},
+};
+
+class FaultEmptyBankTest : public FaultQuestionBankTest,
+                           public ::testing::WithParamInterface<EmptyBank> {};
+
+TEST_P(FaultEmptyBankTest, WithoutAnyQuestionTheGameEndsAtOnceAndOpensNothing) {
+    const EmptyBank& c = GetParam();
+    UseBank(c.table);
+    ASSERT_EQ(QusDBase::share()->GetCount(), 0);
+    profile().newbieGuide = c.guide;
+    player->level = 1;
+    driver->runScene(GameScene::scene());
+    driver->step();
+    ASSERT_TRUE(WaitForQuestionOrEnd(0));
+    EXPECT_TRUE(GameOver());
+    EXPECT_EQ(quiz()->getScore(), 0);
+    EXPECT_EQ(+player->level, 1);
+    EXPECT_EQ(profile().newbieGuide, c.guide);
 }
+INSTANTIATE_TEST_SUITE_P(Banks, FaultEmptyBankTest, ::testing::ValuesIn(kEmptyBanks), CaseName());
 
 }  // namespace

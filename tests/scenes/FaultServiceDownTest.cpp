@@ -29,6 +29,7 @@
 #include "tests/scenes/GameMainSceneFixture.h"
 #include "tests/scenes/QuizFixture.h"
 #include "tests/server/ServerProcess.h"
+#include "tests/support/CaseName.h"
 #include "ui/AlertLayer.h"
 
 namespace {
@@ -160,24 +161,29 @@ TEST_F(FaultServiceDownLobbyTest, AMissionStartsWhileTheServiceIsDown) {
     EXPECT_EQ(+StoredRecord().stamina, 15);
 }
 
-TEST_F(FaultServiceDownLobbyTest, TheConfirmedExitEndsTheGameAtOnceFromTheTitleAndTheLobby) {
-    struct Case {
-        const char* what;
-        eng::Scene* (*scene)();
-    };
-    for (const Case& c : {Case{"title", &MainScene::scene}, Case{"lobby", &Lobby::scene}}) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        driver->runScene(c.scene());
-        driver->step();
-        service.GoDown();
-        isExitGame = true;
-        const double seconds = SecondsTaken([&] { driver->step(); });
-        EXPECT_LT(seconds, kRefusedStretchSeconds);
-        EXPECT_TRUE(eng::Director::getInstance()->isEnding());
-    }
+struct ExitFrom {
+    const char* what;
+    eng::Scene* (*scene)();
+    // ctest lists a case by what it is.
+    friend void PrintTo(const ExitFrom& c, std::ostream* out) { *out << c.what; }
+};
+const ExitFrom kExits[] = {{"title", &MainScene::scene}, {"lobby", &Lobby::scene}};
+
+class FaultServiceDownExitTest : public FaultServiceDownLobbyTest,
+                                 public ::testing::WithParamInterface<ExitFrom> {};
+
+TEST_P(FaultServiceDownExitTest, TheConfirmedExitEndsTheGameAtOnceFromTheTitleAndTheLobby) {
+    const ExitFrom& c = GetParam();
+    driver->runScene(c.scene());
+    driver->step();
+    service.GoDown();
+    isExitGame = true;
+    const double seconds = SecondsTaken([&] { driver->step(); });
+    EXPECT_LT(seconds, kRefusedStretchSeconds);
+    EXPECT_TRUE(eng::Director::getInstance()->isEnding());
 }
+INSTANTIATE_TEST_SUITE_P(Screens, FaultServiceDownExitTest, ::testing::ValuesIn(kExits),
+                         CaseName());
 
 class FaultServiceDownQuizTest : public QuizFixture {
 protected:
@@ -211,7 +217,7 @@ TEST_F(FaultServiceDownQuizTest, AGamePlayedWithoutTheServiceIsKeptAndReachesItL
         AnswerRight();
         AnswerWrong();
         // The end screen's next button leads to the ranking.
-        Tap(ItemAt(GameScene::kTagEndMenu, eng::Vec2(win.width - 80, 40)));
+        Tap(Control("next"));
     });
     EXPECT_LT(seconds, kRefusedStretchSeconds);
 
@@ -227,7 +233,7 @@ TEST_F(FaultServiceDownQuizTest, AGamePlayedWithoutTheServiceIsKeptAndReachesItL
               (std::vector<std::string>{"超出50", login, "5"}));
 
     // On to the lobby, which runs without the service as well.
-    Tap(ItemAt(GameScene::kTagResultMenu, eng::Vec2(180, 30)));
+    Tap(Control("lobby"));
     driver->step();
     ASSERT_NE(RunningLayer<GameMainScene>(), nullptr);
     driver->step(Lobby::kStaminaCheckFrames);

@@ -24,6 +24,7 @@
 #include "tests/net/ScriptedServer.h"
 #include "tests/scenes/GameMainSceneFixture.h"
 #include "tests/scenes/QuizFixture.h"
+#include "tests/support/CaseName.h"
 #include "ui/AlertLayer.h"
 
 namespace {
@@ -34,6 +35,8 @@ struct Nonsense {
     const char* what;
     std::string body;
     int status;
+    // ctest lists a case by what it is.
+    friend void PrintTo(const Nonsense& c, std::ostream* out) { *out << c.what; }
 };
 
 std::vector<Nonsense> NonsenseReplies() {
@@ -60,74 +63,73 @@ void AnswerEverything(ScriptedServer& server, const Nonsense& reply) {
     for (const char* script : kScripts) server.Answer(script, reply.body, reply.status);
 }
 
-class FaultServiceRepliesLoginTest : public SceneFixture {};
+class FaultServiceRepliesLoginTest : public SceneFixture,
+                                     public ::testing::WithParamInterface<Nonsense> {};
 
-TEST_F(FaultServiceRepliesLoginTest, NonsenseAfterTheSignInLeavesTheLocalStatisticsStanding) {
-    for (const Nonsense& reply : NonsenseReplies()) {
-        SCOPED_TRACE(reply.what);
-        TearDown();
-        SetUp();
-        ScriptedServer scripted;
-        AnswerEverything(scripted, reply);
-        scripted.Answer("login.php", R"({"code":0})");
-        SetServerBaseURL(scripted.baseURL());
-        const std::string login = UniqueLogin("halfway");
-        PlayerDBase::Create();
-        SaveData* record = PlayerDBase::share()->InsertPlayer(login, "");
-        record->coins = 77;
-        record->highScore = 12;
-        EXPECT_TRUE(PlayerDBase::share()->Save());
-        PlayerDBase::Destroy();
+TEST_P(FaultServiceRepliesLoginTest, NonsenseAfterTheSignInLeavesTheLocalStatisticsStanding) {
+    const Nonsense& reply = GetParam();
+    ScriptedServer scripted;
+    AnswerEverything(scripted, reply);
+    scripted.Answer("login.php", R"({"code":0})");
+    SetServerBaseURL(scripted.baseURL());
+    const std::string login = UniqueLogin("halfway");
+    PlayerDBase::Create();
+    SaveData* record = PlayerDBase::share()->InsertPlayer(login, "");
+    record->coins = 77;
+    record->highScore = 12;
+    EXPECT_TRUE(PlayerDBase::share()->Save());
+    PlayerDBase::Destroy();
 
-        Java_com_quorlane_tesvorika_tesvorika_SetUserID(nullptr, nullptr, login.c_str());
-        driver->runScene(LoginScene::scene());
-        driver->step();
-        driver->stepSeconds(2.1);
-        driver->step();
-        ASSERT_NE(RunningLayer<MainScene>(), nullptr);
-        EXPECT_EQ(+PlayerInfo::share()->saveData->coins, 77);
-        EXPECT_EQ(+PlayerInfo::share()->saveData->highScore, 12);
-        // The local values were offered to the service in place of the unreadable ones.
-        EXPECT_EQ(scripted.requestsFor("value_set.php").size(), 1u);
-    }
+    Java_com_quorlane_tesvorika_tesvorika_SetUserID(nullptr, nullptr, login.c_str());
+    driver->runScene(LoginScene::scene());
+    driver->step();
+    driver->stepSeconds(2.1);
+    driver->step();
+    ASSERT_NE(RunningLayer<MainScene>(), nullptr);
+    EXPECT_EQ(+PlayerInfo::share()->saveData->coins, 77);
+    EXPECT_EQ(+PlayerInfo::share()->saveData->highScore, 12);
+    // The local values were offered to the service in place of the unreadable ones.
+    EXPECT_EQ(scripted.requestsFor("value_set.php").size(), 1u);
 }
+INSTANTIATE_TEST_SUITE_P(Replies, FaultServiceRepliesLoginTest,
+                         ::testing::ValuesIn(NonsenseReplies()), CaseName());
 
-class FaultServiceRepliesLobbyTest : public GameMainSceneFixture {};
+class FaultServiceRepliesLobbyTest : public GameMainSceneFixture,
+                                     public ::testing::WithParamInterface<Nonsense> {};
 
-TEST_F(FaultServiceRepliesLobbyTest, TheLobbyTakesNonsenseAsAFailedCall) {
-    for (const Nonsense& reply : NonsenseReplies()) {
-        SCOPED_TRACE(reply.what);
-        TearDown();
-        SetUp();
-        ScriptedServer scripted;
-        AnswerEverything(scripted, reply);
-        SetServerBaseURL(scripted.baseURL());
-        player->coins = 400;
-        ASSERT_NE(OpenLobby(), nullptr);
+TEST_P(FaultServiceRepliesLobbyTest, TheLobbyTakesNonsenseAsAFailedCall) {
+    const Nonsense& reply = GetParam();
+    ScriptedServer scripted;
+    AnswerEverything(scripted, reply);
+    SetServerBaseURL(scripted.baseURL());
+    player->coins = 400;
+    ASSERT_NE(OpenLobby(), nullptr);
 
-        Tap(MainMenuItem(Lobby::kTagFirstTab + 3));
-        Tap(eng::TestDriver::findFrom(lobby, {Lobby::kTagMall, Lobby::kTagFirstMallItem}));
-        EXPECT_EQ(+StoredRecord().coins, 0);
-        EXPECT_EQ(+StoredRecord().lifeItems, 3);
+    Tap(MainMenuItem(Lobby::kTagFirstTab + 3));
+    Tap(eng::TestDriver::findFrom(lobby, {Lobby::kTagMall, Lobby::kTagFirstMallItem}));
+    EXPECT_EQ(+StoredRecord().coins, 0);
+    EXPECT_EQ(+StoredRecord().lifeItems, 3);
 
-        Tap(MainMenuItem(Lobby::kTagFirstTab + 1));
-        ASSERT_NE(lobby->searchBox(), nullptr);
-        lobby->searchBox()->setText("someone");
-        Tap(lobby->getChildByTag(Lobby::kTagFriendPanel)->getChildren()[2]);
-        AlertLayer* notice = Dialog(Lobby::kAlertNotice);
-        ASSERT_NE(notice, nullptr);
-        EXPECT_EQ(notice->getText(), "没有此玩家，请重新搜索。");
-        ASSERT_TRUE(Answer(Lobby::kAlertNotice, AlertLayer::kButtonOk));
+    Tap(MainMenuItem(Lobby::kTagFirstTab + 1));
+    ASSERT_NE(lobby->searchBox(), nullptr);
+    lobby->searchBox()->setText("someone");
+    Tap(lobby->getChildByTag(Lobby::kTagFriendPanel)->getChildren()[2]);
+    AlertLayer* notice = Dialog(Lobby::kAlertNotice);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getText(), "没有此玩家，请重新搜索。");
+    ASSERT_TRUE(Answer(Lobby::kAlertNotice, AlertLayer::kButtonOk));
 
-        Lobby::SetFrameCounter(Lobby::kMessageCheckFrames);
-        driver->step();
-        EXPECT_EQ(Dialog(Lobby::kAlertChatMessage), nullptr);
-        EXPECT_EQ(Dialog(Lobby::kAlertFriendRequest), nullptr);
-        EXPECT_NE(RunningLayer<Lobby>(), nullptr);
-    }
+    Lobby::SetFrameCounter(Lobby::kMessageCheckFrames);
+    driver->step();
+    EXPECT_EQ(Dialog(Lobby::kAlertChatMessage), nullptr);
+    EXPECT_EQ(Dialog(Lobby::kAlertFriendRequest), nullptr);
+    EXPECT_NE(RunningLayer<Lobby>(), nullptr);
 }
+INSTANTIATE_TEST_SUITE_P(Replies, FaultServiceRepliesLobbyTest,
+                         ::testing::ValuesIn(NonsenseReplies()), CaseName());
 
-class FaultServiceRepliesQuizTest : public QuizFixture {
+class FaultServiceRepliesQuizTest : public QuizFixture,
+                                    public ::testing::WithParamInterface<Nonsense> {
 protected:
     eng::Node* ItemAt(int menuTag, const eng::Vec2& position) const {
         eng::Node* menu = quiz() ? quiz()->getChildByTag(menuTag) : nullptr;
@@ -138,33 +140,31 @@ protected:
     }
 };
 
-TEST_F(FaultServiceRepliesQuizTest, AGameEndsWithItsScoreKeptAndNoRanking) {
-    for (const Nonsense& reply : NonsenseReplies()) {
-        SCOPED_TRACE(reply.what);
-        TearDown();
-        SetUp();
-        ScriptedServer scripted;
-        AnswerEverything(scripted, reply);
-        SetServerBaseURL(scripted.baseURL());
-        player->highScore = 0;
-        player->lives = 1;
+TEST_P(FaultServiceRepliesQuizTest, AGameEndsWithItsScoreKeptAndNoRanking) {
+    const Nonsense& reply = GetParam();
+    ScriptedServer scripted;
+    AnswerEverything(scripted, reply);
+    SetServerBaseURL(scripted.baseURL());
+    player->highScore = 0;
+    player->lives = 1;
 
-        StartQuiz();
-        AnswerRight();
-        AnswerWrong();
-        const eng::Size win = eng::Director::getInstance()->getWinSize();
-        Tap(ItemAt(GameScene::kTagEndMenu, eng::Vec2(win.width - 80, 40)));
-        ASSERT_NE(quiz()->getChildByTag(GameScene::kTagResultMenu), nullptr);
-        EXPECT_EQ(quiz()->getRankPlace(), GameScene::kRankRows + 1);
-        EXPECT_EQ(eng::TestText::allLabelTexts(ItemAt(
-                      GameScene::kTagResultMenu, eng::Vec2(win.width / 2, win.height / 2 + 25))),
-                  (std::vector<std::string>{"超出50", login, "5"}));
-        PlayerDBase::Destroy();
-        PlayerDBase::Create();
-        ASSERT_NE(PlayerDBase::share()->GetPlayerData(login), nullptr);
-        EXPECT_EQ(+PlayerDBase::share()->GetPlayerData(login)->highScore, 5);
-        profile().saveData = nullptr;
-    }
+    StartQuiz();
+    AnswerRight();
+    AnswerWrong();
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    Tap(Control("next"));
+    ASSERT_NE(quiz()->getChildByTag(GameScene::kTagResultMenu), nullptr);
+    EXPECT_EQ(quiz()->getRankPlace(), GameScene::kRankRows + 1);
+    EXPECT_EQ(eng::TestText::allLabelTexts(
+                  ItemAt(GameScene::kTagResultMenu, eng::Vec2(win.width / 2, win.height / 2 + 25))),
+              (std::vector<std::string>{"超出50", login, "5"}));
+    PlayerDBase::Destroy();
+    PlayerDBase::Create();
+    ASSERT_NE(PlayerDBase::share()->GetPlayerData(login), nullptr);
+    EXPECT_EQ(+PlayerDBase::share()->GetPlayerData(login)->highScore, 5);
+    profile().saveData = nullptr;
 }
+INSTANTIATE_TEST_SUITE_P(Replies, FaultServiceRepliesQuizTest,
+                         ::testing::ValuesIn(NonsenseReplies()), CaseName());
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "scenes/LoginScene.h"
 #include "scenes/MainScene.h"
 #include "tests/scenes/SceneFixture.h"
+#include "tests/support/CaseName.h"
 #include "ui/AlertLayer.h"
 #include "ui/Sound.h"
 
@@ -90,34 +91,42 @@ TEST_F(LoginSceneTest, WithoutAnIdTheFifthCheckUsesTheProfileFile) {
     EXPECT_EQ(PlayerInfo::share()->login, login);
 }
 
-TEST_F(LoginSceneTest, NoticesEndTheGameOnOk) {
-    struct Case {
-        const char* what;
-        bool reportId;
-        bool serviceDown;
-        const char* text;
-    };
-    for (Case c : {Case{"no login at all", false, false, "没有登入和帐号，无法进入游戏。"},
-                   Case{"service down", true, true, "网络出现故障，无法进入游戏。"}}) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        if (c.serviceDown) SetServerBaseURL("http://127.0.0.1:1");
-        if (c.reportId) ReportUserId(UniqueLogin("notice"));
-        StartLogin();
-        driver->stepSeconds(c.reportId ? 2.1 : 26.1);
-        driver->step();
-        AlertLayer* notice = Notice();
-        ASSERT_NE(notice, nullptr);
-        EXPECT_EQ(notice->getText(), c.text);
-        EXPECT_FALSE(OnTitleScreen());
-        // No check runs after the failure.
-        EXPECT_EQ(RunningLayer<LoginScene>()->getChildByTag(LoginScene::kTagBusy), nullptr);
-        EXPECT_TRUE(driver->tapNode(
-            eng::TestDriver::findFrom(notice, {AlertLayer::kTagMenu, AlertLayer::kButtonOk})));
-        EXPECT_TRUE(eng::Director::getInstance()->isEnding());
-    }
+// A sign-in that cannot go on, and the notice it ends in.
+struct FailedSignIn {
+    const char* what;
+    bool reportId;
+    bool serviceDown;
+    const char* text;
+    // ctest lists a case by what it is.
+    friend void PrintTo(const FailedSignIn& c, std::ostream* out) { *out << c.what; }
+};
+const FailedSignIn kFailedSignIns[] = {
+    {"no login at all", false, false, "没有登入和帐号，无法进入游戏。"},
+    {"service down", true, true, "网络出现故障，无法进入游戏。"},
+};
+
+class LoginSceneNoticeTest : public LoginSceneTest,
+                             public ::testing::WithParamInterface<FailedSignIn> {};
+
+TEST_P(LoginSceneNoticeTest, NoticesEndTheGameOnOk) {
+    const FailedSignIn& c = GetParam();
+    if (c.serviceDown) SetServerBaseURL("http://127.0.0.1:1");
+    if (c.reportId) ReportUserId(UniqueLogin("notice"));
+    StartLogin();
+    driver->stepSeconds(c.reportId ? 2.1 : 26.1);
+    driver->step();
+    AlertLayer* notice = Notice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getText(), c.text);
+    EXPECT_FALSE(OnTitleScreen());
+    // No check runs after the failure.
+    EXPECT_EQ(RunningLayer<LoginScene>()->getChildByTag(LoginScene::kTagBusy), nullptr);
+    EXPECT_TRUE(driver->tapNode(
+        eng::TestDriver::findFrom(notice, {AlertLayer::kTagMenu, AlertLayer::kButtonOk})));
+    EXPECT_TRUE(eng::Director::getInstance()->isEnding());
 }
+INSTANTIATE_TEST_SUITE_P(SignIns, LoginSceneNoticeTest, ::testing::ValuesIn(kFailedSignIns),
+                         CaseName());
 
 TEST_F(LoginSceneTest, FirstSignInOfANewIdRegistersAndUploadsTheStartingRecord) {
     const std::string login = UniqueLogin("newcomer");

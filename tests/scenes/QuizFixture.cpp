@@ -9,11 +9,13 @@
 #include "data/PlayerInfo.h"
 #include "data/QusDBase.h"
 #include "data/SaveData.h"
+#include "engine/AutomationSurface.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/MenuItemSprite.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/TestText.h"
 #include "engine/TextureCache.h"
@@ -77,7 +79,7 @@ void QuizFixture::PressAlert(int tag, int button) {
     Tap(item);
 }
 
-void QuizFixture::Tap(eng::Node* node) {
+void QuizFixture::Tap(const eng::Node* node) {
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(driver->tapNode(node));
     driver->step();
@@ -97,36 +99,24 @@ void QuizFixture::AnswerWrong() {
     PressAlert(GameScene::kAlertCorrectAnswer, AlertLayer::kButtonOk);
 }
 
+const eng::Node* QuizFixture::Control(const std::string& role) const {
+    const eng::Scene* scene = driver->runningScene();
+    const eng::AutomationSurface* surface = scene ? scene->automation() : nullptr;
+    return surface ? surface->control(role) : nullptr;
+}
+
 void QuizFixture::OpenShop() {
-    Tap(ShopButton());
+    Tap(Control("shop"));
     ASSERT_NE(quiz()->getChildByTag(GameScene::kTagShopMenu), nullptr);
 }
 
-eng::Node* QuizFixture::ShopButton() const {
-    for (eng::Node* item : quiz()->answerMenu()->getChildren()) {
-        if (item->getTag() == -1 && item->getPositionX() == 440) return item;
-    }
-    return nullptr;
-}
-
 void QuizFixture::CloseShop() {
-    // The close button sits 230 right of and 204 above the panel's centre.
-    eng::Node* shop = quiz()->getChildByTag(GameScene::kTagShopMenu);
-    ASSERT_NE(shop, nullptr);
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    for (eng::Node* item : shop->getChildren()) {
-        if (item->getPosition() == eng::Vec2(win.width / 2 + 230, win.height / 2 + 204))
-            return Tap(item);
-    }
-    ADD_FAILURE() << "no close button";
+    ASSERT_NE(quiz()->getChildByTag(GameScene::kTagShopMenu), nullptr);
+    Tap(Control("close"));
 }
 
 void QuizFixture::OpenGiftPanel() {
-    eng::Node* giftButton = nullptr;
-    const float y = eng::Director::getInstance()->getWinSize().height - 150;
-    for (eng::Node* item : quiz()->answerMenu()->getChildren())
-        if (item->getPosition() == eng::Vec2(35, y)) giftButton = item;
-    Tap(giftButton);
+    Tap(Control("gift"));
     ASSERT_NE(quiz()->getChildByTag(GameScene::kTagGiftMenu), nullptr);
 }
 

@@ -30,17 +30,18 @@ protected:
     // Taps a button of a dialog (0 OK, 1 Cancel) and lets the frame run.
     void PressAlert(int tag, int button);
     // Taps a node and lets one frame run.
-    void Tap(eng::Node* node);
+    void Tap(const eng::Node* node);
+    // The button of that role on the screen in front ("shop", "close", "next", "lobby"), as
+    // the scene's automation surface names it; null when none takes a press now.
+    const eng::Node* Control(const std::string& role) const;
     // Taps the right choice and waits for the next question (or whatever follows).
     void AnswerRight();
     // Taps a wrong choice, waits for the wrong-answer picture and confirms the notice.
     void AnswerWrong();
-    // Opens the in-game shop through its button (at (440, H − 44), the answer menu's item
-    // without a tag of its own) and closes it through its close button.
+    // Opens the in-game shop through its button and closes it through its close button.
     void OpenShop();
     void CloseShop();
-    eng::Node* ShopButton() const;
-    // Opens the daily gift panel through its button at (35, H − 150).
+    // Opens the daily gift panel through its button.
     void OpenGiftPanel();
     // The number the bank files the question on screen under, or -1.
     int AskedNumber() const;

@@ -25,14 +25,8 @@ class QuizGiftTest : public QuizFixture {
 protected:
     void SetToday(const std::tm& day) { clock.date = day; }
     ManualClock clock;
-    // The claim button sits 120 below the window's centre on the panel's menu.
-    eng::Node* ClaimButton() const {
-        eng::Node* panel = quiz()->getChildByTag(GameScene::kTagGiftMenu);
-        const eng::Size win = eng::Director::getInstance()->getWinSize();
-        for (eng::Node* item : panel->getChildren())
-            if (item->getPosition() == eng::Vec2(win.width / 2, win.height / 2 - 120)) return item;
-        return nullptr;
-    }
+    // The panel's claim button; null once today's gift is claimed.
+    const eng::Node* ClaimButton() const { return Control("claim"); }
 };
 
 TEST_F(QuizGiftTest, TheClaimRuleComparesYearMonthAndDayEachOnItsOwn) {

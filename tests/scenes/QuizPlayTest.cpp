@@ -160,10 +160,8 @@ TEST_F(QuizPlayTest, ACheeringFriendAndDoublePointsMakeSixteenAnAnswer) {
 
     GameScene* game = StartQuiz();
     EXPECT_TRUE(game->isCheering());
-    // Double points from the shop: its button is the untagged item at (440, H − 44).
-    const float shopY = eng::Director::getInstance()->getWinSize().height - 44;
-    for (eng::Node* item : game->answerMenu()->getChildren())
-        if (item->getPosition() == eng::Vec2(440, shopY)) Tap(item);
+    // Double points from the shop.
+    OpenShop();
     Tap(Find({GameScene::kTagShopMenu, GameScene::kTagBuyDoublePoints}));
     EXPECT_TRUE(game->isDoublePoints());
     game->menuCallbackBacktoGame(Find({GameScene::kTagShopMenu, GameScene::kTagBuyDoublePoints}));

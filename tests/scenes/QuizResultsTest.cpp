@@ -33,12 +33,8 @@ protected:
         ASSERT_NE(quiz()->getChildByTag(GameScene::kTagEndMenu), nullptr);
     }
     void ShowResults() {
-        eng::Node* end = quiz()->getChildByTag(GameScene::kTagEndMenu);
-        ASSERT_NE(end, nullptr);
-        const eng::Size win = eng::Director::getInstance()->getWinSize();
-        for (eng::Node* item : end->getChildren())
-            if (item->getPosition() == eng::Vec2(win.width - 80, 40)) return Tap(item);
-        ADD_FAILURE() << "no next button";
+        ASSERT_NE(quiz()->getChildByTag(GameScene::kTagEndMenu), nullptr);
+        Tap(Control("next"));
     }
     eng::Node* ResultItemAt(float x, float y) const {
         eng::Node* menu = quiz()->getChildByTag(GameScene::kTagResultMenu);
@@ -140,7 +136,7 @@ TEST_F(QuizResultsTest, TheResultScreenShowsTheRankingAndTheStatistics) {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     // The statistics button stands at the right end of the own row, clear of the score even
     // when it runs to six digits (a whole game brings at most 960 points).
-    eng::Node* statistics = ResultItemAt(win.width / 2 + 290, win.height - 165);
+    const eng::Node* statistics = Control("statistics");
     ASSERT_NE(statistics, nullptr);
     eng::Label* ownScore = OwnRowLabel("5");
     ASSERT_NE(ownScore, nullptr);
@@ -153,19 +149,17 @@ TEST_F(QuizResultsTest, TheResultScreenShowsTheRankingAndTheStatistics) {
     EXPECT_EQ(eng::TestText::allLabelTexts(info), (std::vector<std::string>{"5", "0", "1", "1"}));
     EXPECT_FALSE(quiz()->getChildByTagAs<eng::Menu>(GameScene::kTagResultMenu)->isEnabled());
     Screenshot("quiz_statistics");
+    // The replay button under the panel, pressed where it stands: it takes no press now.
+    EXPECT_EQ(Control("replay"), nullptr);
     driver->tapNode(ResultItemAt(win.width - 180, 30));
     driver->step();
     ASSERT_NE(quiz(), nullptr) << "the replay button waits for the panel to close";
 
-    eng::Node* close = nullptr;
-    for (eng::Node* item : info->getChildren())
-        if (item->getPosition() == eng::Vec2(win.width / 2 + 330, win.height / 2 + 120))
-            close = item;
-    Tap(close);
+    Tap(Control("close"));
     EXPECT_EQ(quiz()->getChildByTag(GameScene::kTagInfoMenu), nullptr);
     EXPECT_TRUE(quiz()->getChildByTagAs<eng::Menu>(GameScene::kTagResultMenu)->isEnabled());
 
-    Tap(ResultItemAt(180, 30));
+    Tap(Control("lobby"));
     driver->step();
     EXPECT_EQ(quiz(), nullptr) << "to the lobby";
 }

@@ -28,9 +28,7 @@ using QuizTextFitTest = QuizFixture;
 TEST_F(QuizTextFitTest, EveryQuestionAndChoiceOfTheBankFitsItsSlot) {
     player->level = 1;
     StartQuiz();
-    const eng::Node* shop = nullptr;
-    for (eng::Node* item : quiz()->answerMenu()->getChildren())
-        if (item->getTag() == -1 && item->getPositionX() == 440) shop = item;
+    const eng::Node* shop = Control("shop");
     ASSERT_NE(shop, nullptr);
     const float shopLeft = WorldBox(shop).getMinX();
 

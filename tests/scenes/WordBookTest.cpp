@@ -143,7 +143,7 @@ TEST_F(WordBookTest, ABookGameRunsFromTheMapToItsResultsLineAndSavesItsReviews) 
     // The sounds line fits the question's slot: inside the panel and clear of the shop button.
     const eng::Node* sounds = Find({GameScene::kTagQuestionPanel, GameScene::kTagSoundsLabel});
     const eng::Node* panel = Find({GameScene::kTagQuestionPanel});
-    EXPECT_LE(WorldBox(sounds).getMaxX(), WorldBox(ShopButton()).getMinX());
+    EXPECT_LE(WorldBox(sounds).getMaxX(), WorldBox(Control("shop")).getMinX());
     EXPECT_GE(WorldBox(sounds).getMinY(), WorldBox(panel).getMinY());
 
     if (VoiceMissing()) {

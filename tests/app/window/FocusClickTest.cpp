@@ -26,8 +26,12 @@ bool OnPath(const std::string& program) {
     while (start <= dirs.size()) {
         size_t end = dirs.find(':', start);
         if (end == std::string::npos) end = dirs.size();
-        std::string dir = dirs.substr(start, end - start);
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+        std::string candidate = dirs.substr(start, end - start);
+        if (!candidate.empty()) {
+            candidate += '/';
+            candidate += program;
+            if (access(candidate.c_str(), X_OK) == 0) return true;
+        }
         start = end + 1;
     }
     return false;
