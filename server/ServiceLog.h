@@ -10,11 +10,26 @@
 
 #include <json/json.h>
 
-#include <cstdio>
-#include <mutex>
 #include <string>
 
 enum class LogLevel { Info, Warning, Error };
+
+// One line, built field by field without a JSON document (the request line is written for
+// every request): text is escaped as JSON, a text that is not UTF-8 byte by byte.
+class LogLine {
+public:
+    LogLine(LogLevel level, const char* event);
+    LogLine& Text(const char* key, const std::string& value);
+    LogLine& Number(const char* key, long long value);
+    LogLine& Milliseconds(const char* key, double seconds);  // to the microsecond
+    LogLine& Null(const char* key);
+    // The line with its closing brace and line break.
+    const std::string& Finish();
+
+private:
+    void Key(const char* key);
+    std::string line_;
+};
 
 class ServiceLog {
 public:
@@ -33,15 +48,17 @@ public:
 
     // One line: time, level, event, then `fields` (an object).
     void Write(LogLevel level, const char* event, const Json::Value& fields);
+    // A line LogLine built; written whole by one write, so lines never interleave.
+    void Write(LogLine& line);
     // One line with a "message" field.
     void Say(LogLevel level, const char* event, const std::string& message);
 
 private:
     void ReopenIfAsked();
 
-    std::mutex mutex_;
-    std::string path_;  // empty: out_ is a standard stream
-    std::FILE* out_ = stderr;
+    std::string path_;  // empty: fd_ is a standard stream's
+    // Writers use it without a lock: a reopen puts the new file under the same number (dup2).
+    int fd_ = 2;
 };
 
 // A store failure, with the database's own message; also counted in ServiceMetrics.

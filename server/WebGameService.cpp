@@ -88,15 +88,18 @@ void WebGameService::Metrics(const HttpRequest& req, HttpReply& res) {
 
 void WebGameService::LogRequest(const HttpRequest& req, const HttpReply& res, int code,
                                 double latency) const {
-    Json::Value fields(Json::objectValue);
-    fields["instance"] = instance_;
-    fields["method"] = req.method;
-    fields["path"] = req.path;
-    fields["status"] = res.status;
-    fields["code"] = code < 0 ? Json::Value() : Json::Value(code);
-    fields["latency_ms"] = std::round(latency * 1e6) / 1e3;
-    fields["client"] = req.clientAddress;
-    ServiceLog::Shared().Write(LogLevel::Info, "request", fields);
+    LogLine line(LogLevel::Info, "request");
+    line.Text("instance", instance_)
+        .Text("method", req.method)
+        .Text("path", req.path)
+        .Number("status", res.status);
+    if (code < 0) {
+        line.Null("code");
+    } else {
+        line.Number("code", code);
+    }
+    line.Milliseconds("latency_ms", latency).Text("client", req.clientAddress);
+    ServiceLog::Shared().Write(line);
 }
 
 void WebGameService::LogSecurity(const HttpRequest& req, const char* event,
