@@ -61,6 +61,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                          }),
         settings::Text("--user", o.user),
         settings::Text("--screens", o.screensDir),
+        settings::Text("--contrast", o.contrastReport),
         settings::Number("--frames", 0, 0xFFFFFFFFll, o.frames),
         settings::Custom(
             "--size", "WIDTHxHEIGHT",
@@ -71,5 +72,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
 
 std::string OptionsUsage() {
     return "usage: tesvorika [--headless] [--server URL] [--ca-file PEM] [--data-dir DIR] "
-           "[--user LOGIN] [--autoplay] [--frames N] [--screens DIR] [--size WxH] [--verbose]";
+           "[--user LOGIN] [--autoplay] [--frames N] [--screens DIR [--contrast FILE]] [--size "
+           "WxH] "
+           "[--verbose]";
 }

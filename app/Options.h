@@ -15,8 +15,9 @@ struct Options {
     std::string dataDir;    // always ends in '/'
     std::string user;       // the OS login name unless given
     bool autoplay = false;
-    unsigned frames = 0;     // 0: no limit
-    std::string screensDir;  // empty: no screenshots
+    unsigned frames = 0;         // 0: no limit
+    std::string screensDir;      // empty: no screenshots
+    std::string contrastReport;  // with screensDir: each screen's text contrasts, appended here
     int width = 854, height = 480;
     bool verbose = false;  // the log's chatter on the console too, not only warnings
 };

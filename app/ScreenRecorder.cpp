@@ -11,6 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "app/ContrastProbe.h"
 #include "engine/AutomationSurface.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -126,4 +127,28 @@ void ScreenRecorder::save(const std::string& screen) {
         ++saved_;
     else
         eng::LogWarning("screenshot %s failed", path.c_str());
+    if (!contrastReport_.empty()) reportContrast(screen);
+}
+
+void ScreenRecorder::reportContrast(const std::string& screen) {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    FILE* out = std::fopen(contrastReport_.c_str(), "a");
+    if (!out) {
+        eng::LogWarning("contrast report %s cannot be written", contrastReport_.c_str());
+        return;
+    }
+    for (const TextContrast& text : ContrastProbe::measure(scene)) {
+        std::string escaped;
+        for (char c : text.text) {
+            if (c == '\n')
+                escaped += "\\n";
+            else if (c == '\t')
+                escaped += "\\t";
+            else
+                escaped += c;
+        }
+        std::fprintf(out, "%s\t%.2f\t%.1f\t%s\n", screen.c_str(), text.ratio, text.points,
+                     escaped.c_str());
+    }
+    std::fclose(out);
 }

@@ -27,6 +27,10 @@ public:
     // Looks at the running scene after a frame; saves when a new screen has come to rest.
     void afterFrame();
     unsigned saved() const { return saved_; }
+    // Also measures the contrast of every text of each saved screen (ContrastProbe) and
+    // appends one line a text to `path`: screen, ratio, points, text (tabs and line breaks
+    // written as \t and \n).
+    void setContrastReport(std::string path) { contrastReport_ = std::move(path); }
 
 private:
     static std::string screenOf(const eng::Scene* scene);
@@ -37,7 +41,10 @@ private:
     void saveLastFrame(const std::string& screen);
     std::string nextPath(const std::string& screen) const;
 
+    void reportContrast(const std::string& screen);
+
     std::string directory_;
+    std::string contrastReport_;
     std::string shown_;     // the screen on display, saved or waiting
     bool pending_ = false;  // its picture is still to be taken
     unsigned waited_ = 0;

@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<ScreenRecorder> recorder;
     if (!options.screensDir.empty()) {
         recorder = std::make_unique<ScreenRecorder>(options.screensDir);
+        if (!options.contrastReport.empty()) recorder->setContrastReport(options.contrastReport);
         recorder->attach();  // before the autoplayer: each shot shows what it acts on
     }
     std::unique_ptr<host::Autoplayer> autoplayer;

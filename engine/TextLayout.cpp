@@ -104,31 +104,74 @@ std::vector<Token> tokenize(const std::string& paragraph) {
     return tokens;
 }
 
+// A word on a line with the spaces typed before it (dropped when it starts the line).
+struct Placed {
+    std::string spaces;
+    std::string text;
+};
+using PlacedLine = std::vector<Placed>;
+
+// The text of a line; only a paragraph's first line keeps the spaces before its first word.
+std::string joinLine(const PlacedLine& line, bool firstOfParagraph) {
+    std::string text;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (i > 0 || firstOfParagraph) text += line[i].spaces;
+        text += line[i].text;
+    }
+    return text;
+}
+
+// One character that breaks anywhere, with nothing after it but closing punctuation ("命。").
+bool isLoneCharacter(const std::string& word) {
+    std::vector<std::string> pieces = TextLayout::codePoints(word);
+    if (pieces.empty() || !breaksAnywhere(decode(pieces[0]))) return false;
+    return std::all_of(pieces.begin() + 1, pieces.end(),
+                       [](const std::string& piece) { return closesPhrase(decode(piece)); });
+}
+
+// A paragraph's last line holding one character alone takes the last word of the line before
+// along with it, when that line keeps a word of its own and the two still fit.
+void pullWidow(std::vector<PlacedLine>& lines, int wrapWidth, const TextLayout::Measure& measure) {
+    if (lines.size() < 2) return;
+    PlacedLine& last = lines.back();
+    PlacedLine& before = lines[lines.size() - 2];
+    if (last.size() != 1 || before.size() < 2 || !isLoneCharacter(last.front().text)) return;
+    PlacedLine joined{before.back(), last.front()};
+    if (measure(joinLine(joined, false)) > wrapWidth) return;
+    before.pop_back();
+    last = joined;
+}
+
 void wrapParagraph(const std::string& paragraph, int wrapWidth, const TextLayout::Measure& measure,
                    std::vector<TextLayout::Line>& lines) {
     if (wrapWidth <= 0) {
         lines.push_back({paragraph, paragraph.empty() ? 0 : measure(paragraph)});
         return;
     }
-    std::string line;
+    std::vector<PlacedLine> placed(1);
     std::string pendingSpaces;
     for (const Token& token : tokenize(paragraph)) {
         if (token.kind == TokenKind::Space) {
             pendingSpaces += token.text;
             continue;
         }
-        std::string candidate = line + pendingSpaces + token.text;
-        if (line.empty() || measure(candidate) <= wrapWidth) {
-            line = candidate;
-        } else {
-            lines.push_back({line, measure(line)});
-            line = token.text;
-        }
+        PlacedLine& line = placed.back();
+        Placed word{pendingSpaces, token.text};
         pendingSpaces.clear();
+        if (line.empty() ||
+            measure(joinLine(line, placed.size() == 1) + word.spaces + word.text) <= wrapWidth) {
+            line.push_back(word);
+        } else {
+            placed.push_back({word});
+        }
     }
-    // Trailing spaces of a paragraph are kept: they were typed on purpose.
-    line += pendingSpaces;
-    lines.push_back({line, line.empty() ? 0 : measure(line)});
+    pullWidow(placed, wrapWidth, measure);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        std::string text = joinLine(placed[i], i == 0);
+        // Trailing spaces of a paragraph are kept: they were typed on purpose.
+        if (i + 1 == placed.size()) text += pendingSpaces;
+        lines.push_back({text, text.empty() ? 0 : measure(text)});
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // Breaks UTF-8 text into lines for a label. Line breaks come from "\n" and, when a wrapping
 // width is given, from the width: Latin words (runs without spaces) stay whole, and every
 // CJK character is a break opportunity of its own, except right after a digit: a number and
-// the character after it (its unit, "3点") stay on one line. A single word wider than the
+// the character after it (its unit, "3点") stay on one line. A paragraph's last line never
+// holds one character alone (with its full stop): it takes the last word of the line before
+// along, when that line keeps a word of its own. A single word wider than the
 // width keeps its line and makes the text wider than the width. Measuring is left to the
 // caller (the font), so the layout itself can be tested without one.
 

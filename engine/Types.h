@@ -46,6 +46,8 @@ struct Rect {
     float getMaxX() const { return origin.x + size.width; }
     float getMinY() const { return origin.y; }
     float getMaxY() const { return origin.y + size.height; }
+    float getMidX() const { return origin.x + size.width / 2; }
+    float getMidY() const { return origin.y + size.height / 2; }
     // Edges included, so a tap on the border counts as inside.
     bool containsPoint(const Vec2& p) const {
         return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();

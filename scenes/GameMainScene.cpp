@@ -28,6 +28,8 @@
 #include "ui/AlertLayer.h"
 #include "ui/Sound.h"
 #include "ui/SoundSettings.h"
+#include "ui/TextFit.h"
+#include "ui/Widgets.h"
 #include "ui/WordSpeaker.h"
 
 namespace {
@@ -205,18 +207,20 @@ void GameMainScene::LoadMainMenu() {
     eng::Sprite* staminaIcon = eng::Sprite::create("ActionCount.png");
     staminaIcon->setPosition(eng::Vec2(barWidth + 30, 30));
     bar->addChild(staminaIcon);
-    eng::Label* stamina =
-        eng::Label::create(lobby::Format("x%d", Player().stamina), lobby::kFont, 20);
-    stamina->setPosition(eng::Vec2(barWidth + 70, 30));
+    eng::Label* stamina = eng::Label::create("", lobby::kFont, 20);
+    stamina->setAnchorPoint(eng::Vec2(0, 0.5f));
+    stamina->setPosition(eng::Vec2(barWidth + kStaminaSlotLeft, 30));
     bar->addChild(stamina, 0, kTagStaminaLabel);
     eng::Sprite* coinIcon = eng::Sprite::create("Coins.png");
     coinIcon->setScale(0.4f);
     coinIcon->setPosition(eng::Vec2(barWidth + 130, 30));
     bar->addChild(coinIcon);
-    eng::Label* coins = eng::Label::create(lobby::Format("x%d", Player().coins), lobby::kFont, 20);
-    coins->setPosition(eng::Vec2(barWidth + 170, 30));
+    eng::Label* coins = eng::Label::create("", lobby::kFont, 20);
+    coins->setAnchorPoint(eng::Vec2(0, 0.5f));
+    coins->setPosition(eng::Vec2(barWidth + kCoinSlotLeft, 30));
     bar->addChild(coins, 0, kTagCoinsLabel);
     menu->addChild(bar, 0, kTagInfoBar);
+    ShowCounts();
 
     menu->addChild(CreateHeadButton(), 0, kTagHead);
     AddBookButton(menu);
@@ -232,7 +236,7 @@ eng::Node* GameMainScene::CreateHeadButton() {
     return head;
 }
 
-void GameMainScene::SetButtonOn(int button) {
+void GameMainScene::HighlightTab(int button) {
     eng::Menu* menu = mainMenu();
     if (!menu) return;
     for (int tag = kTagFirstTab; tag <= kTagLastTab; ++tag) {
@@ -243,10 +247,17 @@ void GameMainScene::SetButtonOn(int button) {
         if (on) on->setVisible(selected);
         tab->setEnabled(!selected);
     }
+}
+
+void GameMainScene::SetButtonOn(int button) {
+    if (!mainMenu()) return;
+    HighlightTab(button);
     if (button == kTagInfoBar || button == kTagHead) {
         LoadInfoMenu();
         return;
     }
+    // The avatar choice leaves the panel open: its tab lights again once the choice is made.
+    openTab = button;
     if (button < kTagFirstTab || button > kTagLastTab) return;
     RemovePanels();
     switch (button) {
@@ -279,16 +290,29 @@ void GameMainScene::menuCallbackBtnPress(eng::Ref* sender) {
 void GameMainScene::UpdateInfo() {
     eng::Menu* menu = mainMenu();
     if (!menu) return;
-    if (eng::Node* bar = menu->getChildByTag(kTagInfoBar)) {
-        if (auto* label = bar->getChildByTagAs<eng::Label>(kTagStaminaLabel)) {
-            label->setString(lobby::Format("x%d", Player().stamina));
-        }
-        if (auto* label = bar->getChildByTagAs<eng::Label>(kTagCoinsLabel)) {
-            label->setString(lobby::Format("x%d", Player().coins));
-        }
-    }
+    ShowCounts();
     menu->removeChildByTag(kTagHead, true);
     menu->addChild(CreateHeadButton(), 0, kTagHead);
+}
+
+void GameMainScene::ShowCounts() {
+    eng::Menu* menu = mainMenu();
+    eng::Node* bar = menu ? menu->getChildByTag(kTagInfoBar) : nullptr;
+    if (!bar) return;
+    const struct {
+        int tag;
+        int count;
+        float width;
+    } counts[] = {{kTagStaminaLabel, Player().stamina, kStaminaSlotWidth},
+                  {kTagCoinsLabel, Player().coins, kCoinSlotWidth}};
+    for (const auto& count : counts) {
+        if (auto* label = bar->getChildByTagAs<eng::Label>(count.tag)) {
+            label->setString(lobby::Format("x%d", count.count));
+            ShrinkToFit(label, count.width);
+            // White on the sky reads with a dark edge, as the 词书 caption beside it.
+            SetOutline(label, 2, look::kBrown);
+        }
+    }
 }
 
 void GameMainScene::LoadInfoMenu() {
@@ -301,6 +325,7 @@ void GameMainScene::ChooseAvatar(int avatar) {
     Player().avatar = avatar;
     StoreRecord();
     UpdateInfo();
+    HighlightTab(openTab);
     SetAvator(avatar);
 }
 

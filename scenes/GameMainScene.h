@@ -64,13 +64,18 @@ public:
     // On the info bar.
     static constexpr int kTagStaminaLabel = 100;
     static constexpr int kTagCoinsLabel = 101;
+    // The counts' slots on the info bar, from the bar's right end: each count starts clear
+    // of its icon (the bolt at 30, the coin at 130) and is fitted to its slot's width.
+    static constexpr float kStaminaSlotLeft = 54, kStaminaSlotWidth = 62;
+    static constexpr float kCoinSlotLeft = 144, kCoinSlotWidth = 60;
     // On the mission map: the stars 16 … 21.
     static constexpr int kTagFirstStar = 16;
     static constexpr int kMissionCount = 6;
     // On the friend and cheer panels.
     static constexpr int kTagFriendTable = 44;
     static constexpr int kTagTeamTable = 45;
-    static constexpr int kTagSearch = 46;  // the holder item and its edit box
+    static constexpr int kTagSearch = 46;     // the holder item and its edit box
+    static constexpr int kTagEmptyHint = 48;  // beside a table: what to do while it is empty
     // The word-book panel (词书) and the mistakes panel (错题本); the 词书 button on the main
     // menu; on the panels, the entries (book or word) carry their index in their user data.
     static constexpr int kTagBookPanel = 50;
@@ -121,6 +126,8 @@ public:
     void LoadMainMenu();
     void LoadInfoMenu();
     void UpdateInfo();
+    // The stamina and coin counts on the info bar, each fitted to its slot.
+    void ShowCounts();
     // Selects a tab (11-15) and opens its panel, or (9, 10) deselects all and opens the
     // avatar choice above the open panel.
     void SetButtonOn(int button);
@@ -218,9 +225,13 @@ private:
     void StartCoinPurchase();
     eng::TableView* BuildFriendTable(eng::Menu* panel, int tag, FriendListViewSource* source);
     void ReloadTables();
+    // Shows the hint of the friend (44) or cheer (45) table while the friend list is empty.
+    void ShowEmptyHint(int tag);
     // The position of the player with this login in FriendList, or -1.
     int FriendIndexOf(const std::string& login) const;
 
+    // Lights the tab `button` (11-15) and releases the others; any other value releases all.
+    void HighlightTab(int button);
     void RemovePanels();
     void AddBookButton(eng::Menu* menu);
     void AddPageArrows(eng::Node* panel, eng::Node* picture, int pages);
@@ -229,6 +240,7 @@ private:
     bool isBuying = false;
     int buyIndex = -1;
     int panelPage = 0;
+    int openTab = kTagFirstTab;  // the tab of the open panel, -1 for a word panel
     int msgFriend = -1;
     int approveFriend = -1;
     std::unique_ptr<MsgData> curMsg;

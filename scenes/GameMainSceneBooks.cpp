@@ -32,8 +32,6 @@ namespace {
 constexpr float kBookButtonWidth = 76;
 constexpr float kBookButtonHeight = 42;
 constexpr float kTopBarGap = 4;
-// Half the width the coin count grows to (six characters, "x99999", at its 20-pixel size).
-constexpr float kCoinCountHalfWidth = 34;
 // Entries on the panels: two columns of pills under the title strip.
 constexpr float kColumnX[2] = {195, 565};
 constexpr float kBookRowY[3] = {196, 122, 48};
@@ -126,13 +124,13 @@ std::vector<std::string> GameMainScene::PanelBooks() {
 
 void GameMainScene::AddBookButton(eng::Menu* menu) {
     const eng::Size win = lobby::WinSize();
-    // The free stretch of the top bar: from the coin count's right end to the leftmost
+    // The free stretch of the top bar: from the coin slot's right end to the leftmost
     // button on the right (the switches and the exit).
     float left = 0;
     if (eng::Node* bar = menu->getChildByTag(kTagInfoBar)) {
         if (eng::Node* coins = bar->getChildByTag(kTagCoinsLabel)) {
             left = bar->getPositionX() - bar->getContentSize().width / 2 + coins->getPositionX() +
-                   std::max(kCoinCountHalfWidth, coins->getContentSize().width / 2);
+                   kCoinSlotWidth;
         }
     }
     float right = win.width;

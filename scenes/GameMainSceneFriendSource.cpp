@@ -61,8 +61,11 @@ void FriendListViewSource::AddFriend(eng::TableView* table, eng::Node* cell, eng
     eng::Sprite* frame = eng::Sprite::create("FD_Box.png");
     const eng::Size& box = frame->getContentSize();
     frame->setPosition(eng::Vec2(x0 + box.width / 2, 45));
-    eng::Sprite* head =
-        eng::Sprite::create(entry->avatar ? "Head_Boy_Big.png" : "Head_Girl_Big.png");
+    // A waiting request comes without the requester's avatar: a neutral head till it is known.
+    const char* picture = entry->state == FriendData::kStateWaiting ? "Head_Unknown_Big.png"
+                          : entry->avatar                           ? "Head_Boy_Big.png"
+                                                                    : "Head_Girl_Big.png";
+    eng::Sprite* head = eng::Sprite::create(picture);
     head->setPosition(eng::Vec2(box.height / 2, box.height / 2));
     frame->addChild(head);
     cell->addChild(frame);

@@ -4,6 +4,7 @@
 #include "data/PlayerInfo.h"
 #include "engine/Director.h"
 #include "engine/EditBox.h"
+#include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
 #include "engine/MenuItemLabel.h"
@@ -20,6 +21,7 @@
 #include "ui/FloatingText.h"
 #include "ui/Look.h"
 #include "ui/TableViewPro.h"
+#include "ui/TextFit.h"
 
 namespace {
 
@@ -27,6 +29,9 @@ constexpr float kTableWidth = 700;
 constexpr float kTableHeight = 220;
 constexpr int kSearchMaxLength = 16;
 constexpr int kMessageMaxLength = 64;
+constexpr int kEmptyHintSize = 22;
+const char kNoFriendsHint[] = "还没有好友，用上面的搜索添加好友吧。";
+const char kNoCheerHint[] = "有了好友，就能在这里请好友加油。";
 // The confirmation of a sent message lies above the message input (z 2) it replaces.
 constexpr int kSentNoticeZ = 3;
 using look::kYellow;
@@ -76,9 +81,25 @@ eng::TableView* GameMainScene::BuildFriendTable(eng::Menu* panel, int tag,
     friends->setPosition(
         eng::Vec2((win.width - kTableWidth) / 2, (win.height - kTableHeight) / 2 - 26));
     holder->addChild(friends, 0, tag);
+    // What a new player can do about an empty table, shown while it has no friend.
+    eng::Label* hint = eng::Label::create(tag == kTagFriendTable ? kNoFriendsHint : kNoCheerHint,
+                                          look::kFont, kEmptyHintSize);
+    hint->setColor(look::kBrown);
+    hint->setPosition(friends->getPosition() + eng::Vec2(kTableWidth / 2, kTableHeight / 2));
+    ShrinkToFit(hint, kTableWidth);
+    holder->addChild(hint, 1, kTagEmptyHint);
     panel->addChild(holder, 0, tag);
     friends->reloadData();
+    ShowEmptyHint(tag);
     return friends;
+}
+
+void GameMainScene::ShowEmptyHint(int tag) {
+    eng::Node* panel = getChildByTag(tag == kTagFriendTable ? kTagFriendPanel : kTagTeamPanel);
+    eng::Node* holder = panel ? panel->getChildByTag(tag) : nullptr;
+    eng::Node* hint = holder ? holder->getChildByTag(kTagEmptyHint) : nullptr;
+    FriendList* list = FriendList::share();
+    if (hint) hint->setVisible(!list || list->GetCount() == 0);
 }
 
 void GameMainScene::LoadFriendMenu() {
@@ -134,6 +155,8 @@ void GameMainScene::LoadTeamMenu() {
 void GameMainScene::ReloadTables() {
     if (eng::TableView* friends = table(kTagFriendTable)) friends->reloadData();
     if (eng::TableView* team = table(kTagTeamTable)) team->reloadData();
+    ShowEmptyHint(kTagFriendTable);
+    ShowEmptyHint(kTagTeamTable);
 }
 
 void GameMainScene::menuCallbackSearchFD(eng::Ref*) {

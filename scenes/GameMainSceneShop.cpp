@@ -56,7 +56,8 @@ const eng::Color3B& kSpentColour = look::kSpent;
 const eng::Color3B& kGainColour = look::kGain;
 // The price starts this far below the coin count and rises to just beneath it; floating
 // texts lie above the mall.
-constexpr float kFloatBelowCoins = 64;
+// The price's start above the info bar's bottom edge: low on the bar, above the panel.
+constexpr float kFloatAboveBarBottom = 14;
 constexpr int kFloatingTextZ = 3;
 const eng::Color3B& kCaptionColour = look::kBlue;
 constexpr int kLastPackage = GameMainScene::kPackageCount - 1;
@@ -116,10 +117,13 @@ void GameMainScene::menuCallbackBuyItem(eng::Ref* sender) {
 void GameMainScene::ShowPurchase(int price, const std::string& gains, const eng::Node* button) {
     // The price leaves the coin count; what it bought rises from the item.
     eng::Node* bar = mainMenu() ? mainMenu()->getChildByTag(kTagInfoBar) : nullptr;
-    if (eng::Node* coins = bar ? bar->getChildByTag(kTagCoinsLabel) : nullptr) {
-        const eng::Vec2 at = convertToNodeSpace(coins->convertToWorldSpace(
-                                 eng::Vec2(coins->getContentSize().width / 2, 0))) +
-                             eng::Vec2(0, -kFloatBelowCoins);
+    if (bar && bar->getChildByTag(kTagCoinsLabel)) {
+        // From the coin count's slot on the bar, rising over the bar, clear of the panel.
+        const float barLeft = bar->getPositionX() - bar->getContentSize().width / 2;
+        const float barBottom = bar->getPositionY() - bar->getContentSize().height / 2;
+        const eng::Vec2 at(
+            barLeft + bar->getContentSize().width + kCoinSlotLeft + kCoinSlotWidth / 2,
+            barBottom + kFloatAboveBarBottom);
         ShowFloatingText(this, lobby::Format("-%d", price), at, kSpentColour, kFloatingTextZ);
     }
     if (gains.empty() || !button) return;

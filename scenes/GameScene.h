@@ -19,6 +19,7 @@
 
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -62,7 +63,7 @@ public:
     static constexpr int kTagSoundsLabel = 10004;  // the word's IPA under it, in a book game
     static constexpr int kTagLivesLabel = 10001;
     static constexpr int kTagChoiceText = 1001;
-    static constexpr int kTagCountLabel = 1001;
+    static constexpr int kTagCountLabel = 1001;  // on an item box and on the best score
     static constexpr int kTagDimmer = 1000;
     static constexpr int kTagRankTable = 26;
     static constexpr int kTagBookResultLine = 27;  // on the end screen's background
@@ -84,6 +85,23 @@ public:
     static constexpr int kTagBuyDoublePoints = 21;
     static constexpr int kTagBuyBundle = 22;
     // Dialogs.
+    // The slots drawn for the counts on their pictures (picture points, origin lower left):
+    // an item box's count, the lives count on its mark, the score on the question panel, the
+    // best score on its panel. A count is fitted to its slot's width.
+    static eng::Rect ItemCountSlot() { return eng::Rect(52, 16, 40, 28); }
+    static eng::Rect LivesSlot() { return eng::Rect(44, 6, 48, 30); }
+    static eng::Rect ScoreSlot() { return eng::Rect(561, 50, 80, 36); }
+    static eng::Rect BestScoreSlot() { return eng::Rect(8, 28, 84, 38); }
+
+    // Where a choice's text lies on its cloud (picture points, origin lower left), inside the
+    // cloud's outline: one line on the cloud's body, two lines reaching up between the puffs.
+    static eng::Rect ChoiceSlot(int lines) {
+        return lines > 1 ? eng::Rect(26, 6, 74, 50) : eng::Rect(14, 7, 98, 35);
+    }
+    // Lays a choice's text out in its cloud's slot (one line, or two when one would need
+    // shrinking below 0.8) and places it there; returns the number of lines.
+    static int FitChoiceText(eng::Label* text);
+
     static constexpr int kAlertLeave = 27;
     static constexpr int kAlertCorrectAnswer = 28;
     static constexpr int kAlertLevelBanner = 29;
@@ -99,10 +117,8 @@ public:
     static constexpr int kSecondsPerQuestion = 30;
     // The shop and gift panels lie at this z; a dialog opened while one is open lies above.
     static constexpr int kPanelZ = 1;
-    // The question text's left edge on its panel, and what choice texts keep clear of the
-    // cloud's edges.
+    // The question text's left edge on its panel.
     static constexpr float kQuestionTextX = 120;
-    static constexpr float kCloudMargin = 16;
     // Rows the ranking table shows at most; a place beyond it reads "超出50".
     static constexpr int kRankRows = 50;
 
@@ -217,17 +233,22 @@ private:
     void ClearChoices();
     void PlaceChoices();
     void ShowCorrectAnswerNotice(const char* format);
-    // A choice's text for a cloud of that size: at most two lines, shrunk to fit inside.
-    static eng::Label* MakeChoiceText(const std::string& choice, const eng::Size& cloud);
+    // A choice's text for a cloud: at most two lines, shrunk to fit inside its outline.
+    static eng::Label* MakeChoiceText(const std::string& choice);
     void AddAlert(AlertLayer* alert, int z);
     void OpenShop();
     // A panel menu (z 1 unless given) holding a centred, disabled picture with a dim layer
     // behind it; returns the picture.
     eng::MenuItem* AddPanel(eng::Menu* menu, const char* picture);
-    // A floating "+2" / "-400" at the box with that tag, above any open panel.
+    // A floating "+2" / "-400" off the box with that tag; while a panel hides the box, the
+    // change waits until the panel closes.
     void ShowChange(int boxTag, int change);
+    void FloatChange(eng::Node* box, int change);
     void FinishGuide();
     void ShowGuidePointer(eng::MenuItem* target);
+    // What the hint of guide step `step` talks about and must leave in view (window
+    // rectangles): the choices, and the counts and items the step explains.
+    std::vector<eng::Rect> GuideSubjects(int step) const;
     void ShowGuideStepPointer();
     void GuideAfterItem(int itemTag);
     eng::Node* LoadEndTotals(eng::Node* background);
@@ -255,7 +276,7 @@ private:
     // Width the question text may take: up to the shop button.
     float questionRoom = 0;
     // Item boxes changed while a panel hid them; they pulse once it closes.
-    std::set<int> boxesChanged;
+    std::map<int, int> boxesChanged;  // box tag → change made while a panel hid it
     std::unique_ptr<RankViewSource> rankSource;
     bool bookGame = false;
     bool mistakeGame = false;

@@ -3,6 +3,7 @@
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "engine/Types.h"
 #include "scenes/GameScene.h"
 #include "scenes/SceneFactory.h"
 #include "ui/AlertLayer.h"
@@ -17,7 +18,55 @@ const char* const kGuideTexts[] = {
 };
 constexpr int kGuideSteps = 5;
 
+// A rectangle of `node`'s own space in window points.
+eng::Rect WorldRect(const eng::Node* node, const eng::Rect& local) {
+    const eng::Vec2 low = node->convertToWorldSpace(local.origin);
+    const eng::Vec2 high = node->convertToWorldSpace(eng::Vec2(local.getMaxX(), local.getMaxY()));
+    return eng::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+}
+
+eng::Rect WorldBox(const eng::Node* node) {
+    const eng::Size size = node->getContentSize();
+    return WorldRect(node, eng::Rect(0, 0, size.width, size.height));
+}
+
 }  // namespace
+
+std::vector<eng::Rect> GameScene::GuideSubjects(int step) const {
+    std::vector<eng::Rect> subjects;
+    // Every choice stays readable, the right one and the wrong ones the hints talk about.
+    for (int i = 0; i < kChoiceButtons; ++i) {
+        eng::MenuItem* cloud = choiceButton(kTagFirstChoice + i);
+        if (cloud && cloud->getChildByTag(kTagChoiceText)) subjects.push_back(WorldBox(cloud));
+    }
+    eng::Menu* menu = answerMenu();
+    auto add = [&subjects](const eng::Node* node) {
+        if (node) subjects.push_back(WorldBox(node));
+    };
+    switch (step) {
+        case 0:  // the points a right answer earns
+            if (eng::Node* panel = getChildByTag(kTagQuestionPanel))
+                subjects.push_back(WorldRect(panel, ScoreSlot()));
+            break;
+        case 1:  // the life a wrong answer costs
+            add(getChildByTag(kTagLivesMark));
+            break;
+        case 2:  // the life item and the lives it adds
+            add(getChildByTag(kTagLivesMark));
+            add(menu ? menu->getChildByTag(kTagLifeBox) : nullptr);
+            break;
+        case 3:  // the time item and the countdown it sets back
+            add(getChildByTag(kTagTimerPanel));
+            add(menu ? menu->getChildByTag(kTagTimeBox) : nullptr);
+            break;
+        case 4:  // the eraser
+            add(menu ? menu->getChildByTag(kTagEraserBox) : nullptr);
+            break;
+        default:
+            break;
+    }
+    return subjects;
+}
 
 void GameScene::ShowGuideStepPointer() {
     switch (guideStep) {
@@ -37,8 +86,9 @@ void GameScene::ShowGuideStepPointer() {
 
 void GameScene::ShowGuidePointer(eng::MenuItem* target) {
     if (!target || guideStep < 0 || guideStep >= kGuideSteps) return;
-    AddAlert(
-        AlertLayer::CreateFocusCursor(target, kGuideTexts[guideStep], kAlertGuidePointer, this), 3);
+    AddAlert(AlertLayer::CreateFocusCursor(target, kGuideTexts[guideStep], kAlertGuidePointer, this,
+                                           GuideSubjects(guideStep)),
+             3);
     ++guideStep;
 }
 

@@ -60,10 +60,8 @@ void GameScene::UpdateItemInfo(int tag, int count) {
     eng::Menu* menu = answerMenu();
     eng::Node* box = menu ? menu->getChildByTag(tag) : nullptr;
     if (!box) return;
-    const eng::Size size = box->getContentSize();
     const eng::Color3B colour = tag == kTagCoinBox ? look::kWhite : kBrown;
-    ShowLabel(box, kTagCountLabel, Format("%d", count), 20, colour,
-              Vec2(2 * size.width / 3 + 5, size.height / 2));
+    ShowCount(box, kTagCountLabel, Format("%d", count), 20, colour, ItemCountSlot());
 }
 
 void GameScene::menuCallbackShop(eng::Ref* sender) {
@@ -168,10 +166,19 @@ void GameScene::ShowChange(int boxTag, int change) {
     eng::Menu* menu = answerMenu();
     eng::Node* box = menu ? menu->getChildByTag(boxTag) : nullptr;
     if (!box || change == 0) return;
-    if (PanelOpen()) boxesChanged.insert(boxTag);
-    // Above the shop panel that hides the boxes while it is open.
+    // The shop panel hides the boxes: the change waits for it to close rather than float
+    // over the panel's cards.
+    if (PanelOpen()) {
+        boxesChanged[boxTag] += change;
+        return;
+    }
+    FloatChange(box, change);
+}
+
+void GameScene::FloatChange(eng::Node* box, int change) {
+    // From the box's top edge, rising clear of it.
     ShowFloatingText(this, Format(change > 0 ? "+%d" : "%d", change),
-                     box->getPosition() + Vec2(0, box->getContentSize().height / 2 + 10),
+                     box->getPosition() + Vec2(0, box->getContentSize().height / 2),
                      change > 0 ? kGainColour : kSpentColour, kPanelZ + 1);
 }
 
@@ -237,11 +244,13 @@ void GameScene::menuCallbackBacktoGame(eng::Ref* sender) {
     eng::Node* panel = button ? button->getParent() : nullptr;
     if (panel && panel->getParent() == this) removeChild(panel);
     SetGameMenuEnabled(true);
-    // The boxes whose counts the panel hid while it changed them catch the eye once.
+    // The boxes whose counts the panel hid while it changed them catch the eye once, and
+    // what changed floats off them.
     eng::Menu* menu = answerMenu();
-    for (int tag : boxesChanged) {
+    for (auto [tag, change] : boxesChanged) {
         eng::Node* box = menu ? menu->getChildByTag(tag) : nullptr;
         if (!box) continue;
+        if (change != 0) FloatChange(box, change);
         box->stopActionByTag(kTagBoxPulse);
         box->setScale(1);
         eng::Action* pulse = eng::Sequence::create(eng::ScaleTo::create(kPulseSeconds, 1.25f),

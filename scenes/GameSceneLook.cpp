@@ -6,6 +6,7 @@
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/MenuItemImage.h"
+#include "ui/TextFit.h"
 
 namespace quiz {
 
@@ -25,6 +26,14 @@ eng::Label* ShowLabel(eng::Node* parent, int tag, const std::string& text, float
     eng::Label* label = MakeLabel(text, size, colour);
     label->setPosition(position);
     parent->addChild(label, 0, tag);
+    return label;
+}
+
+eng::Label* ShowCount(eng::Node* parent, int tag, const std::string& text, float size,
+                      const eng::Color3B& colour, const eng::Rect& slot) {
+    eng::Label* label =
+        ShowLabel(parent, tag, text, size, colour, eng::Vec2(slot.getMidX(), slot.getMidY()));
+    ShrinkToFit(label, slot.size.width);
     return label;
 }
 

@@ -33,6 +33,11 @@ eng::Label* MakeLabel(const std::string& text, float size, const eng::Color3B& c
 eng::Label* ShowLabel(eng::Node* parent, int tag, const std::string& text, float size,
                       const eng::Color3B& colour, const eng::Vec2& position);
 
+// ShowLabel for a count on a picture: centred in `slot` (the parent's coordinates) and scaled
+// down to the slot's width, so that the largest count stays inside the slot drawn for it.
+eng::Label* ShowCount(eng::Node* parent, int tag, const std::string& text, float size,
+                      const eng::Color3B& colour, const eng::Rect& slot);
+
 // A picture button calling `handler` on `target`, at `position`.
 eng::MenuItemImage* ImageButton(const char* picture, eng::Ref* target, eng::MenuHandler handler,
                                 const eng::Vec2& position);

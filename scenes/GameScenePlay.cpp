@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "data/PlayerInfo.h"
 #include "data/QusDBase.h"
@@ -18,6 +19,7 @@
 #include "ui/Random.h"
 #include "ui/Sound.h"
 #include "ui/TextFit.h"
+#include "ui/Widgets.h"
 
 using eng::Vec2;
 using namespace quiz;
@@ -26,6 +28,10 @@ namespace {
 
 // A choice button carries 1 in its integer user data when it holds the right choice.
 constexpr int kCorrectMark = 1;
+// The dark outline of the question and the level number, blue on pale and on blue art.
+constexpr float kTextOutline = 2;
+// The least scale a choice keeps one line at; a longer one takes two.
+constexpr float kOneLineLeast = 0.8f;
 
 }  // namespace
 
@@ -64,8 +70,10 @@ void GameScene::StartGame() {
         text->setPosition(kQuestionTextX, 68);
         panel->addChild(text, 0, kTagQuestionLabel);
     }
-    // A long question shrinks to stay clear of the shop button.
+    // A long question shrinks to stay clear of the shop button; the outline keeps the blue
+    // word readable on the pale slot.
     ShrinkToFit(text, questionRoom);
+    SetOutline(text, kTextOutline, look::kBlack);
     if (bookGame) ShowWordSounds(panel, text);
 
     PlaceChoices();
@@ -92,6 +100,7 @@ void GameScene::ClearChoices() {
 void GameScene::PlaceChoices() {
     ClearChoices();
     int wrongRecorded = 0;
+    std::vector<eng::Label*> texts;
     for (uint32_t i = 0; i < 4; ++i) {
         eng::MenuItem* button = nullptr;
         int tag = 0;
@@ -100,8 +109,8 @@ void GameScene::PlaceChoices() {
             button = choiceButton(tag);
         } while (button->getChildByTag(kTagChoiceText));
 
-        button->addChild(MakeChoiceText(currentQuestion->Choice(i), button->getContentSize()), 0,
-                         kTagChoiceText);
+        texts.push_back(MakeChoiceText(currentQuestion->Choice(i)));
+        button->addChild(texts.back(), 0, kTagChoiceText);
         button->setEnabled(true);
         if (i == currentQuestion->answer) {
             button->setUserInt(kCorrectMark);
@@ -110,17 +119,32 @@ void GameScene::PlaceChoices() {
             wrongChoiceTags[wrongRecorded++] = tag;
         }
     }
+    // The four choices of a question share one size: the smallest any of them needs.
+    float scale = 1;
+    for (const eng::Label* text : texts) scale = std::min(scale, text->getScale());
+    for (eng::Label* text : texts) text->setScale(scale);
 }
 
-eng::Label* GameScene::MakeChoiceText(const std::string& choice, const eng::Size& cloud) {
+eng::Label* GameScene::MakeChoiceText(const std::string& choice) {
     eng::Label* text = MakeLabel(choice, 26, kBrown);
     text->setHorizontalAlignment(eng::TextHAlignment::CENTER);
-    // One line sits on the cloud's body; two lines take the whole cloud.
-    if (FitInLines(text, cloud.width - kCloudMargin, cloud.height - kCloudMargin, 2) > 1)
-        text->setPosition(cloud.width / 2 + 4, cloud.height / 2 - 2);
-    else
-        text->setPosition(cloud.width / 2 + 4, cloud.height / 2 - 8);
+    FitChoiceText(text);
     return text;
+}
+
+int GameScene::FitChoiceText(eng::Label* text) {
+    if (!text) return 0;
+    const eng::Rect one = ChoiceSlot(1);
+    int lines = FitInLines(text, one.size.width, one.size.height, 1);
+    if (text->getScale() < kOneLineLeast) {
+        const eng::Rect two = ChoiceSlot(2);
+        lines = FitInLines(text, two.size.width, two.size.height, 2);
+        // A word that cannot break reads larger on the one line's wider slot.
+        if (lines == 1) lines = FitInLines(text, one.size.width, one.size.height, 1);
+    }
+    const eng::Rect slot = ChoiceSlot(lines);
+    text->setPosition(slot.getMidX(), slot.getMidY());
+    return lines;
 }
 
 void GameScene::StartTimer() {

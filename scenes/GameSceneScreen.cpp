@@ -9,6 +9,7 @@
 #include "scenes/GameScene.h"
 #include "scenes/GameSceneLook.h"
 #include "ui/TextFit.h"
+#include "ui/Widgets.h"
 
 using eng::Vec2;
 using namespace quiz;
@@ -78,8 +79,7 @@ void GameScene::LoadGameMenu() {
     best->setAnchorPoint(Vec2(0.5f, 1));
     const eng::Size bestSize = best->getContentSize();
     best->setPosition(win.width - 10 - bestSize.width / 2, win.height - 10);
-    best->addChild(MakeLabel(Format("%d", player.highScore), 30, kBrown));
-    best->getChildren().back()->setPosition(bestSize.width / 2, 47);
+    ShowCount(best, kTagCountLabel, Format("%d", player.highScore), 30, kBrown, BestScoreSlot());
     menu->addChild(best, 0, kTagBestScore);
 
     eng::MenuItemImage* shop =
@@ -149,20 +149,20 @@ void GameScene::SetTime(int t) {
 }
 
 void GameScene::SetScore(int s) {
-    ShowLabel(getChildByTag(kTagQuestionPanel), kTagScoreLabel, Format("%d", s), 30, kBrown,
-              Vec2(600, 68));
+    ShowCount(getChildByTag(kTagQuestionPanel), kTagScoreLabel, Format("%d", s), 30, kBrown,
+              ScoreSlot());
 }
 
 void GameScene::SetLevel(int i) {
-    ShowLabel(getChildByTag(kTagQuestionPanel), kTagLevelLabel, Format("%d", i + 1), 50, kBlue,
-              Vec2(54, 54));
+    SetOutline(ShowLabel(getChildByTag(kTagQuestionPanel), kTagLevelLabel, Format("%d", i + 1), 50,
+                         kBlue, Vec2(54, 54)),
+               2, look::kBlack);
 }
 
 void GameScene::SetLife(int n) {
     eng::Node* mark = getChildByTag(kTagLivesMark);
     if (!mark) return;
-    ShowLabel(mark, kTagLivesLabel, Format("%d", n), 30, kBrown,
-              Vec2(70, mark->getContentSize().height / 2));
+    ShowCount(mark, kTagLivesLabel, Format("%d", n), 30, kBrown, LivesSlot());
 }
 
 void GameScene::SetSunOn(int q) {

@@ -21,8 +21,11 @@ for _ in $(seq 100); do
 done
 [ -n "$port" ] || { echo "screens: the web service did not start" >&2; exit 1; }
 
+# TESVO_CONTRAST_REPORT names a file for the contrast of every text of every screen.
+contrast=()
+[ -n "${TESVO_CONTRAST_REPORT:-}" ] && contrast=(--contrast "$TESVO_CONTRAST_REPORT")
 "$build/app/tesvorika" --headless --autoplay --server "http://127.0.0.1:$port" \
-  --data-dir "$work/data" --user "screens" --screens "$work/shots" --frames 60000 \
+  --data-dir "$work/data" --user "screens" --screens "$work/shots" --frames 60000 "${contrast[@]}" \
   >"$work/game.out" 2>&1 || { grep '^autoplay' "$work/game.out" >&2; exit 1; }
 grep '^autoplay: done' "$work/game.out"
 

@@ -7,6 +7,7 @@
 #include "engine/LayerColor.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemLabel.h"
+#include "engine/RenderTexture.h"
 #include "engine/RepeatForever.h"
 #include "engine/RotateBy.h"
 #include "engine/ScaleTo.h"
@@ -15,10 +16,17 @@
 #include "engine/Sprite.h"
 #include "ui/AlertLayer.h"
 #include "ui/AlertStyle.h"
+#include "ui/ClearSpot.h"
+#include "ui/Look.h"
+#include "ui/Widgets.h"
 
 using eng::Vec2;
 
 namespace {
+// A tutorial pointer's hint: its size and the width of its outline.
+constexpr float kFocusHintSize = 40;
+constexpr float kFocusHintOutline = 3;
+
 eng::Size WinSize() {
     return eng::Director::getInstance()->getWinSize();
 }
@@ -100,7 +108,8 @@ AlertLayer* AlertLayer::CreateSelSex(const Vec2& position, int tag, AlertDelegat
 }
 
 AlertLayer* AlertLayer::CreateFocusCursor(eng::MenuItem* target, const std::string& hint, int tag,
-                                          AlertDelegate* delegate) {
+                                          AlertDelegate* delegate,
+                                          const std::vector<eng::Rect>& keepClear) {
     AlertLayer* dialog = makeDialog();
     dialog->delegate_ = delegate;
     dialog->setDialogTag(tag);
@@ -111,13 +120,25 @@ AlertLayer* AlertLayer::CreateFocusCursor(eng::MenuItem* target, const std::stri
     dialog->addChild(menu, 0);
 
     const Vec2 spot = target ? target->getPosition() : Vec2(win.width / 2, win.height / 2);
-    eng::Label* label = eng::Label::create(hint, alert::kFont, 40);
+    eng::Label* label = eng::Label::create(hint, alert::kFont, kFocusHintSize);
     label->setAnchorPoint(Vec2(0.5f, 0.5f));
     label->setColor(alert::kTextColor);
-    // The hint goes to the half of the screen away from the pointed item.
-    label->setPosition(win.width / 2,
-                       spot.y > win.height / 2 ? win.height * 0.25f : win.height * 0.75f);
-    dialog->addChild(label);
+    const eng::Size size = label->getContentSize();
+    // A dark outline keeps the hint readable over the sky, the clouds and the panels.
+    if (eng::RenderTexture* outline = CreateStroke(label, kFocusHintOutline, look::kBlack)) {
+        outline->setPosition(size.width / 2, size.height / 2);
+        label->addChild(outline, -1);
+    }
+    std::vector<eng::Rect> clear = keepClear;
+    if (target) clear.push_back(target->boundingBox());
+    // The middle of the half of the screen away from the pointed item is where it goes when
+    // nothing there needs to stay in view.
+    const Vec2 preferred(win.width / 2,
+                         spot.y > win.height / 2 ? win.height * 0.25f : win.height * 0.75f);
+    const eng::Size box(size.width + 2 * kFocusHintOutline, size.height + 2 * kFocusHintOutline);
+    label->setPosition(
+        FindClearSpot(box, eng::Rect(0, 0, win.width, win.height), clear, preferred));
+    dialog->addChild(label, 0, kTagFocusHint);
 
     eng::MenuItemLabel* cursor = dialog->makeButton("Cursor.png", kButtonFocus);
     cursor->setPosition(spot);

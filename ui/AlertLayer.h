@@ -21,6 +21,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/EditBoxDelegate.h"
 #include "engine/Layer.h"
@@ -53,6 +54,7 @@ public:
     static constexpr int kTagBox = 1001;
     static constexpr int kTagMenu = 1002;
     static constexpr int kTagEditBox = 2001;
+    static constexpr int kTagFocusHint = 1003;  // the hint label of a tutorial pointer
     static constexpr int kTagCountdownPicture = 100;
 
     static constexpr int kButtonOk = 0;
@@ -77,10 +79,13 @@ public:
     // desktop the field takes the keyboard as the dialog opens, and Enter presses Send.
     static AlertLayer* CreateEditString(const std::string& title, int tag, AlertDelegate* delegate,
                                         int maxLength, bool withCancel);
-    // Tutorial pointer over `target` (an item of a menu at the origin) with a hint in the
-    // other half of the screen. Tapping it calls onAlertOk, then the item's own handler.
+    // Tutorial pointer over `target` (an item of a menu at the origin) with an outlined hint
+    // placed where it covers neither the target nor any of `keepClear` (window rectangles:
+    // what the hint talks about), as near as that allows to the middle of the other half of
+    // the screen. Tapping it calls onAlertOk, then the item's own handler.
     static AlertLayer* CreateFocusCursor(eng::MenuItem* target, const std::string& hint, int tag,
-                                         AlertDelegate* delegate);
+                                         AlertDelegate* delegate,
+                                         const std::vector<eng::Rect>& keepClear = {});
     // Level banner ("新手引导" for a negative level, else "第N关" with N = level + 1), then
     // "Ready.png" and "GO.png"; onAlertOk about 4 s after it was made.
     static AlertLayer* CreateCountdown(int level, int tag, AlertDelegate* delegate);

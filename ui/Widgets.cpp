@@ -125,3 +125,14 @@ eng::MenuItemSprite* Create9Box(const char* image, int width, int height, bool f
     // image shows its normal one while pressed, which looks the same.
     return eng::MenuItemSprite::create(box);
 }
+
+void SetOutline(eng::Label* label, float width, const eng::Color3B& color) {
+    if (!label) return;
+    label->removeChildByTag(kOutlineTag, true);
+    if (label->getString().empty()) return;
+    if (eng::RenderTexture* outline = CreateStroke(label, width, color)) {
+        const eng::Size size = label->getContentSize();
+        outline->setPosition(size.width / 2, size.height / 2);
+        label->addChild(outline, -1, kOutlineTag);
+    }
+}

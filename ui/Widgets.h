@@ -32,6 +32,11 @@ eng::MenuItemLabel* CreateButton(const char* image, const char* text, const char
 // z-order -1. Null only when no renderer exists yet.
 eng::RenderTexture* CreateStroke(eng::Label* label, float width, const eng::Color3B& color);
 
+// Gives `label` an outline made by CreateStroke as its child (z -1, tag kOutlineTag), in
+// place of the one it had: call again whenever the label's text changes.
+constexpr int kOutlineTag = 7007;
+void SetOutline(eng::Label* label, float width, const eng::Color3B& color);
+
 // A menu item showing a nine-slice box of `image` stretched to width × height, anchored at
 // its centre; the box comes from the sprite-frame cache when `fromFrame` is set, else from
 // the picture file. The item has no target.

@@ -29,7 +29,7 @@ TEST(TextLayout, BreaksAtNewlinesAndAtTheWrappingWidth) {
         // Chinese breaks between any two characters.
         {"你当前体力值不够十点", 40, {"你当前体", "力值不够", "十点"}},
         // A Latin word stays whole, even next to Chinese.
-        {"请输入abc信息", 40, {"请输入", "abc信", "息"}},
+        {"请输入abc信息", 40, {"请输入", "abc", "信息"}},
         // A word wider than the width keeps a line of its own.
         {"a supercalifragilistic b", 50, {"a", "supercalifragilistic", "b"}},
         {"总得分：10\n过关数：2", 60, {"总得分：10", "过关数：2"}},
@@ -40,6 +40,12 @@ TEST(TextLayout, BreaksAtNewlinesAndAtTheWrappingWidth) {
         {"提升3点游戏积分", 30, {"提升", "3点游", "戏积分"}},
         {"提升30点游戏积分", 40, {"提升", "30点游", "戏积分"}},
         {"还剩１０秒", 40, {"还剩", "１０秒"}},
+        // A last line of one character (and its full stop) takes one more from the line
+        // before, unless that line would be left empty.
+        {"一二三四五六七八九十命。", 50, {"一二三四五", "六七八九", "十命。"}},
+        {"一二三\n四五六七八", 40, {"一二三", "四五六", "七八"}},
+        {"好的。", 20, {"好", "的。"}},
+        {"ab cd 命。", 20, {"ab", "cd", "命。"}},
     };
     for (const auto& c : cases) {
         auto lines = eng::TextLayout::breakLines(c.text, c.width, tenPerCodePoint);

@@ -13,9 +13,11 @@
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "engine/Sprite.h"
 #include "engine/TableView.h"
 #include "engine/TableViewCell.h"
 #include "engine/TestText.h"
+#include "engine/TextureCache.h"
 #include "net/AccountCalls.h"
 #include "net/ChatCalls.h"
 #include "net/FriendCalls.h"
@@ -40,6 +42,29 @@ protected:
             if (child->getPosition().x == x && child->getPosition().y == 30) return child;
         }
         return nullptr;
+    }
+    // The picture of the head on friend `index`'s frame in the table.
+    eng::Texture2D* HeadPicture(int tableTag, int index) const {
+        eng::TableView* table = lobby->table(tableTag);
+        eng::Node* row = table ? table->cellAtIndex(static_cast<unsigned>(index / 2)) : nullptr;
+        if (!row) return nullptr;
+        for (eng::Node* child : row->getChildren()) {
+            bool onTheRight = child->getPosition().x >= 350;
+            if (child->getPosition().y != 45 || onTheRight != (index % 2 == 1)) continue;
+            if (child->getChildren().empty()) continue;
+            auto* head = dynamic_cast<eng::Sprite*>(child->getChildren().front());
+            if (head) return head->getTexture();
+        }
+        return nullptr;
+    }
+    // The hint beside the friend (44) or cheer (45) table, when it shows.
+    eng::Label* VisibleEmptyHint(int tableTag) const {
+        int panelTag =
+            tableTag == Lobby::kTagFriendTable ? Lobby::kTagFriendPanel : Lobby::kTagTeamPanel;
+        eng::Node* panel = lobby->getChildByTag(panelTag);
+        eng::Node* holder = panel ? panel->getChildByTag(tableTag) : nullptr;
+        auto* hint = holder ? holder->getChildByTagAs<eng::Label>(Lobby::kTagEmptyHint) : nullptr;
+        return hint && hint->isVisible() ? hint : nullptr;
     }
     // Today as the cheer-up call writes it.
     static std::string TodayText() {
@@ -133,6 +158,34 @@ TEST_F(GameMainSceneFriendsTest, HeartsAndCheerButtonsFollowTheFriendsState) {
             EXPECT_EQ(FriendButton(Lobby::kTagTeamTable, c.index)->isEnabled(), c.mayCheer);
         }
     }
+}
+
+TEST_F(GameMainSceneFriendsTest, EmptyTablesSayWhatToDoAndAWaitingRequesterIsNeutral) {
+    ASSERT_NE(OpenLobby(), nullptr);
+    for (int tab : {12, 13}) {
+        SCOPED_TRACE(tab);
+        lobby->SetButtonOn(tab);
+        int tableTag = tab == 12 ? Lobby::kTagFriendTable : Lobby::kTagTeamTable;
+        eng::Label* hint = VisibleEmptyHint(tableTag);
+        ASSERT_NE(hint, nullptr);
+        EXPECT_NE(hint->getString().find("好友"), std::string::npos);
+        EXPECT_LE(WorldBox(hint).size.width, 700);
+    }
+
+    std::string known = UniqueLogin("known"), asker = UniqueLogin("asker");
+    MakeFriend(known);
+    RequestFriendship(asker);
+    lobby->CheckApproveFd();
+    lobby->SetButtonOn(12);
+    ASSERT_EQ(FriendList::share()->GetCount(), 2);
+    ASSERT_EQ(FriendList::share()->GetFriendAt(1)->login, asker);
+    EXPECT_EQ(VisibleEmptyHint(Lobby::kTagFriendTable), nullptr);
+    eng::TextureCache* pictures = eng::TextureCache::getInstance();
+    // The friend's avatar is known; the requester's is not.
+    const char* friendsHead =
+        FriendList::share()->GetFriendAt(0)->avatar ? "Head_Boy_Big.png" : "Head_Girl_Big.png";
+    EXPECT_EQ(HeadPicture(Lobby::kTagFriendTable, 0), pictures->addImage(friendsHead));
+    EXPECT_EQ(HeadPicture(Lobby::kTagFriendTable, 1), pictures->addImage("Head_Unknown_Big.png"));
 }
 
 TEST_F(GameMainSceneFriendsTest, TheChosenFriendCheersAndItsHeartPulsesInBothTables) {

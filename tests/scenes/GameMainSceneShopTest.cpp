@@ -96,6 +96,22 @@ TEST_F(GameMainSceneShopTest, MallItemsCostCoinsAndGiveTheirEffect) {
         EXPECT_EQ(InfoLabel(Lobby::kTagCoinsLabel), "x" + std::to_string(c.coinsAfter));
         EXPECT_EQ(InfoLabel(Lobby::kTagStaminaLabel), "x" + std::to_string(c.staminaAfter));
         EXPECT_EQ(FloatingTexts(), c.shown);
+        // The price starts at the coin count, on the info bar's band: never on the panel.
+        const eng::Rect bar = WorldBox(MainMenuItem(Lobby::kTagInfoBar));
+        const eng::Rect coins = WorldBox(eng::TestDriver::findFrom(
+            lobby, {Lobby::kTagMainMenu, Lobby::kTagInfoBar, Lobby::kTagCoinsLabel}));
+        for (eng::Node* child : lobby->getChildren()) {
+            auto* label = dynamic_cast<eng::Label*>(child);
+            if (!label || label->getString()[0] != '-') continue;
+            const eng::Vec2 at = label->getPosition();
+            EXPECT_TRUE(at.y >= bar.getMinY() && at.y <= bar.getMaxY()) << label->getString();
+            EXPECT_TRUE(at.x >= coins.getMinX() && at.x <= coins.getMinX() + Lobby::kCoinSlotWidth);
+            const eng::Node* mall = lobby->getChildByTag(Lobby::kTagMall);
+            for (eng::Node* card : mall->getChildren()) {
+                EXPECT_FALSE(WorldBox(card).containsPoint(at) &&
+                             card->getTag() >= Lobby::kTagFirstMallItem);
+            }
+        }
         AlertLayer* notice = Dialog(Lobby::kAlertNotice);
         bool refused = c.coinsAfter == c.coins;
         ASSERT_EQ(notice != nullptr, refused);

@@ -10,7 +10,9 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "engine/TestText.h"
+#include "engine/TextureCache.h"
 #include "net/AccountCalls.h"
 #include "scenes/GameMainScene.h"
 #include "scenes/LoginScene.h"
@@ -119,7 +121,7 @@ TEST_F(GameMainSceneTest, ASelectedTabCannotBePressedAndOpensOnlyItsPanel) {
     EXPECT_EQ(lobby->getChildByTag(Lobby::kTagShop)->getZOrder(), 1);
 }
 
-TEST_F(GameMainSceneTest, TheHeadReleasesEveryTabAndTheChosenAvatarIsKept) {
+TEST_F(GameMainSceneTest, TheHeadReleasesEveryTabTillTheChoiceAndTheChosenAvatarIsKept) {
     player->avatar = 1;
     ASSERT_NE(OpenLobby(), nullptr);
     Tap(MainMenuItem(12));
@@ -136,11 +138,50 @@ TEST_F(GameMainSceneTest, TheHeadReleasesEveryTabAndTheChosenAvatarIsKept) {
     EXPECT_EQ(int{+player->avatar}, 0);
     EXPECT_EQ(int{+StoredRecord().avatar}, 0);
     EXPECT_EQ(Dialog(Lobby::kTagAvatarChoice), nullptr);
+    // The friend panel's tab lights again, and only it.
+    for (int tab = Lobby::kTagFirstTab; tab <= Lobby::kTagLastTab; ++tab) {
+        auto* item = static_cast<eng::MenuItem*>(MainMenuItem(tab));
+        EXPECT_EQ(item->isEnabled(), tab != 12) << tab;
+        EXPECT_EQ(item->getChildByTag(Lobby::kTagSwitchPicture)->isVisible(), tab == 12) << tab;
+    }
 
     Tap(MainMenuItem(Lobby::kTagInfoBar));
     ASSERT_TRUE(Answer(Lobby::kTagAvatarChoice, AlertLayer::kButtonCancel));  // the boy
     EXPECT_EQ(int{+player->avatar}, 1);
     EXPECT_EQ(int{+StoredRecord().avatar}, 1);
+}
+
+// "x10000" touched its coin. Each count of the info bar, at the largest value it can reach,
+// starts clear of its icon and ends before what follows it (the coin, the 词书 button).
+TEST_F(GameMainSceneTest, TheInfoBarsCountsStayClearOfTheirIconsAtTheirLargestValues) {
+    for (int coins : {10000, 99999}) {
+        SCOPED_TRACE(coins);
+        player->coins = coins;
+        player->stamina = 999;
+        ASSERT_NE(OpenLobby(), nullptr);
+        eng::Node* bar = MainMenuItem(Lobby::kTagInfoBar);
+        ASSERT_NE(bar, nullptr);
+        eng::TextureCache* pictures = eng::TextureCache::getInstance();
+        const eng::Node *bolt = nullptr, *coin = nullptr;
+        for (eng::Node* child : bar->getChildren()) {
+            auto* sprite = dynamic_cast<eng::Sprite*>(child);
+            if (!sprite) continue;
+            if (sprite->getTexture() == pictures->addImage("ActionCount.png")) bolt = sprite;
+            if (sprite->getTexture() == pictures->addImage("Coins.png")) coin = sprite;
+        }
+        ASSERT_NE(bolt, nullptr);
+        ASSERT_NE(coin, nullptr);
+        const eng::Node* stamina = bar->getChildByTag(Lobby::kTagStaminaLabel);
+        const eng::Node* count = bar->getChildByTag(Lobby::kTagCoinsLabel);
+        const eng::Node* books = MainMenuItem(Lobby::kTagBookButton);
+        ASSERT_NE(books, nullptr);
+        EXPECT_GT(WorldBox(stamina).getMinX(), WorldBox(bolt).getMaxX());
+        EXPECT_LT(WorldBox(stamina).getMaxX(), WorldBox(coin).getMinX());
+        EXPECT_GT(WorldBox(count).getMinX(), WorldBox(coin).getMaxX());
+        EXPECT_LT(WorldBox(count).getMaxX(), WorldBox(books).getMinX());
+        lobby->UpdateInfo();  // the refresh keeps the fit
+        EXPECT_LT(WorldBox(count).getMaxX(), WorldBox(books).getMinX());
+    }
 }
 
 TEST_F(GameMainSceneTest, TheMusicSwitchTurnsBothVolumesOffAndOn) {

@@ -84,14 +84,31 @@ TEST_F(QuizItemsTest, TheBundleAddsToAllThreeItemsAndShowsWhatItDid) {
     EXPECT_EQ(BoxCount(GameScene::kTagEraserBox), "5");
     EXPECT_EQ(BoxCount(GameScene::kTagLifeBox), "3");
 
-    // The boxes lie under the panel: what changed floats above it, and goes again.
-    const int panelZ = quiz()->getChildByTag(GameScene::kTagShopMenu)->getZOrder();
-    std::vector<std::string> floating;
+    // The boxes lie under the panel: nothing floats over its cards while it is open.
+    auto floating = [this] {
+        std::vector<std::string> texts;
+        for (eng::Node* child : quiz()->getChildren()) {
+            if (auto* text = dynamic_cast<eng::Label*>(child)) texts.push_back(text->getString());
+        }
+        return texts;
+    };
+    EXPECT_TRUE(floating().empty());
+    // Once it closes, each change floats off its own box's top edge, and goes again.
+    CloseShop();
+    EXPECT_EQ(floating(), (std::vector<std::string>{"-1000", "+2", "+4", "+4"}));
     for (eng::Node* child : quiz()->getChildren()) {
         auto* text = dynamic_cast<eng::Label*>(child);
-        if (text && child->getZOrder() > panelZ) floating.push_back(text->getString());
+        if (!text) continue;
+        SCOPED_TRACE(text->getString());
+        bool onABox = false;
+        for (int box : {GameScene::kTagCoinBox, GameScene::kTagLifeBox, GameScene::kTagEraserBox,
+                        GameScene::kTagTimeBox}) {
+            const eng::Rect boxBox = WorldBox(Find({GameScene::kTagAnswerMenu, box}));
+            onABox = onABox || (text->getPosition().x == boxBox.getMidX() &&
+                                std::abs(text->getPosition().y - boxBox.getMaxY()) < 1);
+        }
+        EXPECT_TRUE(onABox);
     }
-    EXPECT_EQ(floating, (std::vector<std::string>{"-1000", "+4", "+4", "+2"}));
     driver->stepSeconds(0.6);
     Screenshot("quiz_shop_bought");
     driver->stepSeconds(1.5);

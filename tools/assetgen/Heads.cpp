@@ -68,4 +68,15 @@ void DrawHead(Canvas& c, float cx, float cy, float s, bool boy) {
            Hex(0xb0403a));
 }
 
+void DrawUnknownHead(Canvas& c, float cx, float cy, float s) {
+    float line = std::max(1.5f, s * 0.035f);
+    Toon(c, Circle(cx, cy, s * 0.46f), {Hex(0xc9d3da), line * 1.4f, s * 0.03f, true, 0.35f});
+    c.Stroke(Circle(cx, cy, s * 0.40f), line, Hex(0xffffff, 0.85f));
+    // A plain silhouette: a round head over the shoulders, clipped by the badge.
+    Rgba shade = Hex(0x7d8b96);
+    c.Fill(Circle(cx, cy - s * 0.08f, s * 0.16f), shade);
+    c.Fill(Intersect(Circle(cx, cy, s * 0.40f), Ellipse(cx, cy + s * 0.34f, s * 0.28f, s * 0.20f)),
+           shade);
+}
+
 }  // namespace assetgen

@@ -7,14 +7,23 @@
 
 namespace assetgen {
 namespace {
-constexpr float kPi = 3.14159265f;
-}
 
-void DrawCloud(Canvas& c, float x, float y, float w, float h, Rgba tint, float outline) {
-    Shape cloud = CloudShape(x, y, w, h);
+constexpr float kPi = 3.14159265f;
+
+void DrawCloudOf(Canvas& c, const Shape& cloud, float y, float h, Rgba tint, float outline) {
     c.Soft(Offset(cloud, 0, 3), 2, Hex(0x2060a0, 0.30f));
     c.Fill(cloud, VerticalGradient(Hex(0xffffff), y, tint, y + h));
     if (outline > 0) c.Stroke(Inflate(cloud, -outline / 2), outline, Shade(tint, -0.35f));
+}
+
+}  // namespace
+
+void DrawCloud(Canvas& c, float x, float y, float w, float h, Rgba tint, float outline) {
+    DrawCloudOf(c, CloudShape(x, y, w, h), y, h, tint, outline);
+}
+
+void DrawTextCloud(Canvas& c, float x, float y, float w, float h, Rgba tint, float outline) {
+    DrawCloudOf(c, TextCloudShape(x, y, w, h), y, h, tint, outline);
 }
 
 void DrawSun(Canvas& c, float cx, float cy, float s, bool lit) {

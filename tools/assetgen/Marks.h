@@ -8,6 +8,8 @@
 namespace assetgen {
 
 void DrawCloud(Canvas& c, float x, float y, float w, float h, Rgba tint, float outline);
+// The same look on TextCloudShape: the quiz's choice clouds.
+void DrawTextCloud(Canvas& c, float x, float y, float w, float h, Rgba tint, float outline);
 void DrawSun(Canvas& c, float cx, float cy, float s, bool lit);
 void DrawHeart(Canvas& c, float cx, float cy, float s, bool red);
 void DrawStar(Canvas& c, float cx, float cy, float s, Rgba colour);

@@ -103,13 +103,15 @@ void TitleAndDialogs(std::vector<Picture>& t) {
     // Nine-slice field behind edit boxes; their text is white or grey, so the field is dark.
     Add(t, "Message_Box01.png", 40, 40, [](Canvas& c) {
         Shape f = RoundRect(1, 1, 38, 38, 10);
-        c.Fill(f, VerticalGradient(Hex(0x1f5f96), 0, Hex(0x2f78b4), 40));
+        // Dark enough for the grey hint and the white typed text to read (4.5:1 and more).
+        c.Fill(f, VerticalGradient(Hex(0x0c2a48), 0, Hex(0x12375a), 40));
         c.Stroke(Inflate(f, -1), 2, Hex(0x9fd4ff));
     });
     Add(t, "Select_Head.png", 100, 156,
         [](Canvas& c) { DrawPanel(c, 0, 0, 100, 156, PanelStyle::Sky); });
     Add(t, "Head_Boy_Big.png", 80, 80, [](Canvas& c) { DrawHead(c, 40, 40, 80, true); });
     Add(t, "Head_Girl_Big.png", 80, 80, [](Canvas& c) { DrawHead(c, 40, 40, 80, false); });
+    Add(t, "Head_Unknown_Big.png", 80, 80, [](Canvas& c) { DrawUnknownHead(c, 40, 40, 80); });
     Add(t, "Cursor.png", 90, 90, [](Canvas& c) {
         c.Stroke(Circle(45, 45, 36), 5, Hex(0xffd21f, 0.95f));
         c.Stroke(Circle(45, 45, 36), 1.5f, Hex(0xffffff));
@@ -302,7 +304,7 @@ void Quiz(std::vector<Picture>& t) {
     Add(t, "Mark_Sun.png", 38, 38, [](Canvas& c) { DrawSun(c, 19, 19, 38, true); });
     Add(t, "Mark_Sun_Back.png", 38, 38, [](Canvas& c) { DrawSun(c, 19, 19, 38, false); });
     Add(t, "Mark_Cloud.png", 126, 64,
-        [](Canvas& c) { DrawCloud(c, 2, 1, 122, 60, Hex(0xc4e4ff), 3); });
+        [](Canvas& c) { DrawTextCloud(c, 2, 1, 122, 60, Hex(0xc4e4ff), 3); });
     auto box = [](Rgba colour, void (*icon)(Canvas&, float, float, float)) {
         return [=](Canvas& c) {
             Toon(c, RoundRect(2, 2, 96, 48, 16), {colour, 3, 3, true, 0.45f});

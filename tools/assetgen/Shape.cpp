@@ -175,4 +175,14 @@ Shape CloudShape(float x, float y, float w, float h) {
     return SmoothUnion(parts, std::max(4.0f, h * 0.12f));
 }
 
+Shape TextCloudShape(float x, float y, float w, float h) {
+    std::vector<Shape> parts{
+        RoundRect(x + w * 0.02f, y + h * 0.30f, w * 0.96f, h * 0.70f - 1, h * 0.26f),
+        Circle(x + w * 0.28f, y + h * 0.36f, h * 0.30f),
+        Circle(x + w * 0.50f, y + h * 0.34f, h * 0.33f),
+        Circle(x + w * 0.72f, y + h * 0.36f, h * 0.30f),
+    };
+    return SmoothUnion(parts, std::max(4.0f, h * 0.12f));
+}
+
 }  // namespace assetgen

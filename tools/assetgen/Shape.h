@@ -45,5 +45,8 @@ Shape StarShape(float cx, float cy, float outer, float inner, int points, float 
 Shape HeartShape(float cx, float cy, float size);
 // A cartoon cloud filling roughly the box (x, y, w, h), flat-ish at the bottom.
 Shape CloudShape(float x, float y, float w, float h);
+// A fuller cloud for a text to sit on: a tall body and three low puffs, so that one line
+// finds room on the body and two lines between the puffs.
+Shape TextCloudShape(float x, float y, float w, float h);
 
 }  // namespace assetgen

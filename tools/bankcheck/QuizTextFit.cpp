@@ -63,7 +63,6 @@ float QuizTextFit::ChoiceScale(const std::string& choice) const {
     const DrainOnExit drain;
     eng::Label* text = quiz::MakeLabel(choice, kChoiceFontSize, quiz::kBrown);
     text->setHorizontalAlignment(eng::TextHAlignment::CENTER);
-    FitInLines(text, cloudWidth_ - GameScene::kCloudMargin, cloudHeight_ - GameScene::kCloudMargin,
-               2);
+    GameScene::FitChoiceText(text);
     return text->getScale();
 }

@@ -87,11 +87,18 @@ TEST(FocusClick, TheClickThatFocusesTheWindowAlsoPressesItsButton) {
                                    "--screens", shots.string()});
     ASSERT_TRUE(WaitFor([&] { return HasScreen(shots, "_login-notice.png"); }, 60))
         << "the game did not reach its notice";
-    const std::string gameWindow = Xdotool(xvfb.name(), "search --name '^Tesvorika$'");
-    ASSERT_FALSE(gameWindow.empty()) << "the game window was not found";
+    std::string gameWindow;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            gameWindow = Xdotool(xvfb.name(), "search --onlyvisible --name '^Tesvorika$'");
+            return !gameWindow.empty();
+        },
+        20))
+        << "the game window was not found";
 
     // Another program's window takes the focus, as a player's browser or chat would.
-    probe.openOwnWindow("Another program", 900, 500);
+    // Below the centred game window (854 × 480 on 1280 × 800), so it covers none of it.
+    probe.openOwnWindow("Another program", 20, 650);
     ASSERT_TRUE(WaitFor(
         [&] {
             std::string active = Xdotool(xvfb.name(), "getactivewindow");
@@ -101,10 +108,19 @@ TEST(FocusClick, TheClickThatFocusesTheWindowAlsoPressesItsButton) {
         << "the other window never took the focus";
 
     // One click on 确定, at its place in the 854 × 480 window.
-    ASSERT_FALSE(Xdotool(xvfb.name(),
-                         "mousemove --window " + gameWindow + " 427 322 click 1 getmouselocation")
-                     .empty());
+    // xdotool reports success with the pointer's place; a busy X server may refuse a request
+    // now and then, and a refused move clicked nowhere, so only then is it tried again (a
+    // click that went through ends the game, and the window with it).
     int status = -1;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return game.Ended(status) ||
+                   !Xdotool(xvfb.name(), "mousemove --window " + gameWindow +
+                                             " 427 322 click 1 getmouselocation")
+                        .empty();
+        },
+        10))
+        << "xdotool could not click into the game window";
     EXPECT_TRUE(WaitFor([&] { return game.Ended(status); }, 30))
         << "the click that brought the window forward pressed nothing";
     EXPECT_EQ(status, 0);

@@ -107,6 +107,12 @@ void XWindowProbe::openOwnWindow(const std::string& title, int x, int y) {
     hints.flags = InputHint;
     hints.input = True;
     XSetWMHints(d, ownWindow_, &hints);
+    // Where the caller put it, not where the window manager finds room.
+    XSizeHints place{};
+    place.flags = USPosition;
+    place.x = x;
+    place.y = y;
+    XSetWMNormalHints(d, ownWindow_, &place);
     XMapRaised(d, ownWindow_);
     XSync(d, False);
 }
