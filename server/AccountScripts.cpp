@@ -41,6 +41,7 @@ void Register(WebGameService& service, const Request& req, Response& res) {
         service.store().FindAccount(login, account) != StoreStatus::Ok) {
         return WebGameService::ReplyCode(res, kReplyStoreFailed);
     }
+    service.LogSecurity(req, "registration", login);
     if (service.StartSession(req, account, res)) WebGameService::ReplyCode(res, kReplyOk);
 }
 
@@ -65,6 +66,7 @@ void Login(WebGameService& service, const Request& req, Response& res) {
     }
     // Failures count per address, and wrong passwords also per login from any address. An
     // unknown login counts only against the address, so no name is locked before it exists.
+    service.LogSecurity(req, known ? "sign_in_failed" : "unknown_login", login);
     const ServiceLimits& limits = service.limits();
     bool addressWithin =
         service.rates().Allow(std::string("sign_in_failures_per_address\n") + req.network,
@@ -80,7 +82,7 @@ void Login(WebGameService& service, const Request& req, Response& res) {
 void Logout(WebGameService& service, const Request& req, Response& res) {
     Account player;
     if (!service.Authenticate(req, res, player)) return;
-    service.EndSession(req, res);
+    service.EndSession(req, player, res);
     WebGameService::ReplyCode(res, kReplyOk);
 }
 

@@ -99,6 +99,10 @@ public:
     // Ok when a trivial query answers and the store can make writes last: what a health
     // check asks.
     virtual StoreStatus Ping() = 0;
+    // Whether the database takes a write now: a real change, committed (and on SQLite synced).
+    virtual StoreStatus CheckWrite() = 0;
+    // The schema version the database holds now (see SchemaVersion.h).
+    virtual StoreStatus SchemaVersion(int64_t& version) = 0;
     // Whether a write this thread made since the last call was acknowledged by the database
     // but may not last (the disk failed to sync it); clears the note. The service then
     // answers that request as failed, whatever the write's own result said.

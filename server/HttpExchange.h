@@ -3,6 +3,7 @@
 // (HttpServer) fills the request after it has read and checked it whole, and turns the reply
 // into the bytes on the wire; scripts never see the connection itself.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,6 +25,8 @@ struct HttpRequest {
     // Its network, what the per-address limits count: an IPv4 address itself, an IPv6
     // address's prefix (a /64 unless set otherwise), as one user holds a whole /64.
     std::string network;
+    // When the HTTP layer had read it whole: a request's latency is counted from here.
+    std::chrono::steady_clock::time_point received = std::chrono::steady_clock::now();
 
     // The first header of that name (compared without case), or empty.
     std::string get_header_value(const std::string& name) const;
@@ -36,6 +39,8 @@ struct HttpReply {
     // When set, the body instead: bytes shared with a cache, written as they are.
     std::shared_ptr<const std::string> sharedBody;
     std::vector<std::pair<std::string, std::string>> headers;
+    // The reply's "code" member, for the request log and the metrics; -1 when it has none.
+    int replyCode = -1;
 
     void set_header(const std::string& name, const std::string& value) {
         headers.emplace_back(name, value);

@@ -10,6 +10,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -47,15 +49,11 @@ std::string CanonicalAddress(const std::string& text) {
     return address.to_string();
 }
 
-namespace {
-
-bool IsLoopback(const std::string& address) {
+bool IsLoopbackAddress(const std::string& address) {
     boost::system::error_code ec;
     asio::ip::address parsed = asio::ip::make_address(address, ec);
     return !ec && parsed.is_loopback();
 }
-
-}  // namespace
 
 std::string NetworkOf(const std::string& address, int ipv6PrefixBits) {
     boost::system::error_code ec;
@@ -413,6 +411,7 @@ private:
     void Serve() {
         Request& request = parser_->get();
         auto in = std::make_shared<HttpRequest>();
+        in->received = std::chrono::steady_clock::now();
         in->method = std::string(request.method_string());
         beast::string_view target = request.target();
         in->path = std::string(target.substr(0, target.find('?')));
@@ -425,7 +424,7 @@ private:
             ClientAddress(peer_, in->get_header_value("X-Real-IP"), server_.trustedProxies);
         in->network = NetworkOf(in->clientAddress, limits().ipv6PrefixBits);
         const bool trustedPeer = server_.IsTrustedProxy(peer_);
-        in->fromOperator = (trustedPeer || IsLoopback(peer_)) && in->clientAddress == peer_;
+        in->fromOperator = (trustedPeer || IsLoopbackAddress(peer_)) && in->clientAddress == peer_;
         in->overTls = trustedPeer && beast::iequals(request["X-Forwarded-Proto"], "https");
         if (server_.aside && server_.mayWait(*in)) {
             // Nothing reads or writes this connection meanwhile: it waits for the reply.
@@ -595,6 +594,10 @@ int HttpServer::port() const {
     return impl_->acceptor.local_endpoint(ec).port();
 }
 
+size_t HttpServer::openConnections() const {
+    return impl_->connections.open();
+}
+
 void HttpServer::DispatchAside(MayWait mayWait, int threads) {
     impl_->mayWait = std::move(mayWait);
     impl_->aside = std::make_unique<asio::thread_pool>(static_cast<size_t>(std::max(threads, 1)));
@@ -609,6 +612,12 @@ void HttpServer::Run(int threads) {
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> busy;
     for (auto& context : contexts) busy.push_back(asio::make_work_guard(*context));
     asio::signal_set stopSignals(*contexts.front(), SIGINT, SIGTERM);
+    // A caller may have held them back until now (see main.cpp): from here they are heard.
+    sigset_t heard;
+    sigemptyset(&heard);
+    sigaddset(&heard, SIGTERM);
+    sigaddset(&heard, SIGINT);
+    pthread_sigmask(SIG_UNBLOCK, &heard, nullptr);
     asio::steady_timer drained(*contexts.front());
     const auto giveUp = std::make_shared<std::chrono::steady_clock::time_point>();
     std::function<void()> awaitDrain = [&] {

@@ -47,15 +47,18 @@ public:
     // port sharing). False with `error` on failure.
     bool Listen(const std::string& host, int port, std::string& error);
     int port() const;
+    // Client connections open now (any thread).
+    size_t openConnections() const;
     // Requests for which `mayWait` holds are dispatched on `threads` threads of their own and
     // answered back on their connection's thread, so that a wait holds back none of the other
     // connections served there. Before Run; without it every request is dispatched where it
     // was read.
     void DispatchAside(MayWait mayWait, int threads);
     // Serves on `threads` threads (the caller's among them), each with connections of its
-    // own, until SIGINT or SIGTERM. Then it stops accepting, closes the connections waiting
-    // for a request, lets the requests in flight finish (each answered with "Connection:
-    // close") and returns once every connection has closed, or after stopGraceMs.
+    // own, until SIGINT or SIGTERM (unblocked on the calling thread here, so that a caller
+    // may hold them back until the server can stop gracefully). Then it stops accepting, closes the
+    // connections waiting for a request, lets the requests in flight finish (each answered with
+    // "Connection: close") and returns once every connection has closed, or after stopGraceMs.
     void Run(int threads);
 
     class Impl;
@@ -67,6 +70,9 @@ private:
 // `text` as a canonical IP address (an IPv4-mapped IPv6 address as IPv4), or empty when it is
 // not an address.
 std::string CanonicalAddress(const std::string& text);
+
+// True when `address` is a loopback address (127.0.0.0/8, ::1).
+bool IsLoopbackAddress(const std::string& address);
 
 // The network the per-address limits count `address` (canonical) by: an IPv4 address itself,
 // an IPv6 address as its first `ipv6PrefixBits` bits ("2001:db8::/64").

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "server/ServiceLog.h"
+
 namespace {
 
 // A server that does not even end a statement at its statement_timeout is given this long
@@ -32,7 +34,13 @@ PGconn* Connect(const std::string& conninfo, const std::string& password, int wa
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    return PQconnectdbParams(keys.data(), values.data(), 1);
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
+    // The server's notices ("relation already exists, skipping" at every start) are not
+    // failures; failures come back as results and are logged as such.
+    if (conn)
+        PQsetNoticeProcessor(
+            conn, [](void*, const char*) {}, nullptr);
+    return conn;
 }
 
 }  // namespace
@@ -89,21 +97,42 @@ PgResult PgConnection::Run(const char* sql, const std::vector<PgParam>& params) 
     std::string name;
     // A failed prepare ran nothing, so after a lost connection it is safe to try again; a
     // failed execution may have committed and is never repeated.
-    if (!Prepare(sql, name) && !(Recover() && Prepare(sql, name))) return PgResult();
+    if (!Prepare(sql, name) && !(Recover() && Prepare(sql, name))) {
+        LogStoreError("postgresql", broken_ ? "statement timed out" : PQerrorMessage(conn_));
+        return PgResult();
+    }
     PgResult result = Execute(name, params);
     // A connection that timed out is made anew by its next use, not by this request, which
     // has waited long enough.
+    if (!result.ok()) Report(result);
     if (!result.ok() && !broken_) Recover();
     return result;
 }
 
 PgResult PgConnection::Command(const char* sql) {
-    if (broken_ || !PQsendQuery(conn_, sql)) return PgResult();
-    return PgResult(Await());
+    if (broken_ || !PQsendQuery(conn_, sql)) {
+        LogStoreError("postgresql", broken_ ? "connection broken" : PQerrorMessage(conn_));
+        return PgResult();
+    }
+    PgResult result(Await());
+    if (!result.ok()) Report(result);
+    return result;
 }
 
 void PgConnection::EndOpenTransaction() {
     if (!broken_ && PQtransactionStatus(conn_) != PQTRANS_IDLE) Command("ROLLBACK");
+}
+
+void PgConnection::Report(const PgResult& result) {
+    // A unique violation is an answer (a taken login, say), not a failure of the database.
+    if (result.sqlState() == "23505") return;
+    std::string message =
+        broken_ ? std::string("no answer within the statement wait") : result.errorMessage();
+    if (message.empty() || message == "no result (connection lost)") {
+        const char* connection = PQerrorMessage(conn_);
+        if (connection && *connection) message = connection;
+    }
+    LogStoreError("postgresql", message);
 }
 
 bool PgConnection::Prepare(const char* sql, std::string& name) {

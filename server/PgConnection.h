@@ -54,6 +54,8 @@ private:
     // which also marks the connection broken.
     PGresult* Await();
     bool Prepare(const char* sql, std::string& name);
+    // Logs a failed statement with the database's message.
+    void Report(const PgResult& result);
     PgResult Execute(const std::string& name, const std::vector<PgParam>& params);
     // True when the server has closed this connection since its last use.
     bool ClosedByServer();

@@ -1,6 +1,7 @@
 #include "server/PostgresStore.h"
 
 #include "server/CardBatch.h"
+#include "server/SchemaVersion.h"
 #include "server/SessionCookie.h"
 
 namespace {
@@ -9,7 +10,9 @@ namespace {
 // create the same tables.
 const char kSchemaLock[] = "SELECT pg_advisory_xact_lock(7310452193)";
 
-// Rank ties go to whoever reached the score first: a sequence orders them across servers.
+// Migration 1 (see SchemaVersion.h); every statement may run again on a database made before
+// versions were kept. Rank ties go to whoever reached the score first: a sequence orders them
+// across servers.
 const char kSchema[] =
     "CREATE SEQUENCE IF NOT EXISTS score_order;"
     "CREATE SEQUENCE IF NOT EXISTS session_order;"
@@ -38,8 +41,9 @@ const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS messages ("
     "  id BIGSERIAL PRIMARY KEY, to_id BIGINT NOT NULL, from_id BIGINT NOT NULL,"
     "  text BYTEA NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS messages_to ON messages(to_id, id);"
-    // Word books: the chosen book, each player's cards and their change numbers.
+    "CREATE INDEX IF NOT EXISTS messages_to ON messages(to_id, id);";
+// Migration 2, the word books: the chosen book, each player's cards and their change numbers.
+const char kBookSchema[] =
     "CREATE TABLE IF NOT EXISTS chosen_books ("
     "  account_id BIGINT PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,"
     "  book TEXT NOT NULL);"
@@ -55,8 +59,8 @@ const char kSchema[] =
     "  PRIMARY KEY(account_id, book, word));"
     "CREATE INDEX IF NOT EXISTS cards_changed ON cards(account_id, changed);";
 
-// The bounds on what is kept, added to a database of any age: when each message was queued
-// (those queued before count from the column's making), and which requester a player refused
+// Migration 3, the bounds on what is kept, added to a database of any age: when each message was
+// queued (those queued before count from the column's making), and which requester a player refused
 // when.
 std::string BoundsSchema() {
     return "ALTER TABLE messages ADD COLUMN IF NOT EXISTS sent BIGINT NOT NULL DEFAULT " +
@@ -101,22 +105,58 @@ bool PostgresStore::CreateSchema(std::string& error) {
         error = pool_.lastError();
         return false;
     }
+    // Starting servers take turns: the first migrates, the others find the version it wrote.
     PgResult begin = conn->Command("BEGIN");
-    PgResult lock = conn->Command(kSchemaLock);
-    PgResult schema = conn->Command(kSchema);
-    PgResult bounds = schema.ok() ? conn->Command(BoundsSchema().c_str()) : PgResult();
-    if (!begin.ok() || !lock.ok() || !schema.ok() || !bounds.ok()) {
-        error = (!begin.ok()    ? begin
-                 : !lock.ok()   ? lock
-                 : !schema.ok() ? schema
-                                : bounds)
-                    .errorMessage();
+    PgResult lock = begin.ok() ? conn->Command(kSchemaLock) : PgResult();
+    if (!begin.ok() || !lock.ok() || !Migrate(*conn.get(), error)) {
+        if (error.empty()) error = (!begin.ok() ? begin : lock).errorMessage();
         conn->Command("ROLLBACK");
         return false;
     }
     PgResult commit = conn->Command("COMMIT");
     if (!commit.ok()) error = commit.errorMessage();
     return commit.ok();
+}
+
+bool PostgresStore::Migrate(PgConnection& conn, std::string& error) {
+    PgResult table = conn.Command(kSchemaVersionTable);
+    PgResult read = table.ok() ? conn.Command(kSchemaVersionRead) : PgResult();
+    if (!table.ok() || !read.ok() || read.rows() != 1) {
+        error = (!table.ok() ? table : read).errorMessage();
+        return false;
+    }
+    const int64_t version = read.Int(0, 0);
+    if (version > kSchemaVersion) {
+        error = NewerSchemaError(version);
+        return false;
+    }
+    if (version == kSchemaVersion) return true;
+    const std::string steps[] = {kSchema, kBookSchema, BoundsSchema()};
+    for (int step = static_cast<int>(version); step < kSchemaVersion; ++step) {
+        PgResult done = conn.Command(steps[step].c_str());
+        if (!done.ok()) {
+            error = done.errorMessage();
+            return false;
+        }
+    }
+    const std::string set = "DELETE FROM schema_version; INSERT INTO schema_version VALUES (" +
+                            std::to_string(kSchemaVersion) + ")";
+    PgResult written = conn.Command(set.c_str());
+    if (!written.ok()) error = written.errorMessage();
+    return written.ok();
+}
+
+StoreStatus PostgresStore::CheckWrite() {
+    // A real change, committed: a database that cannot write its log fails it.
+    return Run("UPDATE schema_version SET version = version", {}).ok() ? StoreStatus::Ok
+                                                                       : StoreStatus::Failed;
+}
+
+StoreStatus PostgresStore::SchemaVersion(int64_t& version) {
+    PgResult result = Run(kSchemaVersionRead, {});
+    if (!result.ok() || result.rows() != 1) return StoreStatus::Failed;
+    version = result.Int(0, 0);
+    return StoreStatus::Ok;
 }
 
 PgResult PostgresStore::Run(const char* sql, const std::vector<PgParam>& params) {

@@ -23,6 +23,8 @@ public:
                                                int waitMs = 10000);
 
     StoreStatus Ping() override;
+    StoreStatus CheckWrite() override;
+    StoreStatus SchemaVersion(int64_t& version) override;
     StoreStatus CreateAccount(const std::string& login, const std::string& name,
                               const std::string& passwordRecord,
                               const std::string& skeleton) override;
@@ -62,6 +64,9 @@ private:
                   int waitMs)
         : pool_(uri, connections, password, waitMs) {}
     [[nodiscard]] bool CreateSchema(std::string& error);
+    // Inside CreateSchema's transaction, on `conn`: the migrations above the database's
+    // version (see SchemaVersion.h); false with `error` when one fails or the schema is newer.
+    [[nodiscard]] bool Migrate(PgConnection& conn, std::string& error);
     // One statement on a borrowed connection; a failed result when none could be had.
     PgResult Run(const char* sql, const std::vector<PgParam>& params);
     // Ok when it changed a row, NotFound when it matched none.

@@ -1,13 +1,19 @@
 #include "server/RefusalLog.h"
 
+#include "server/ServiceLog.h"
+#include "server/ServiceMetrics.h"
+
 void RefusalLog::Note(const std::string& address, const char* limit) {
+    ServiceMetrics::Shared().CountRefusal(limit);
     std::lock_guard<std::mutex> lock(mutex_);
     auto now = std::chrono::steady_clock::now();
     if (now - windowStart_ >= std::chrono::minutes(1)) {
         for (const auto& entry : heldBack_) {
             if (entry.second > 0) {
-                std::fprintf(out_, "refused %s: %d more in the last minute\n", entry.first.c_str(),
-                             entry.second);
+                Json::Value fields(Json::objectValue);
+                fields["client"] = entry.first;
+                fields["held_back"] = entry.second;
+                ServiceLog::Shared().Write(LogLevel::Warning, "refused", fields);
             }
         }
         heldBack_.clear();
@@ -19,6 +25,8 @@ void RefusalLog::Note(const std::string& address, const char* limit) {
         return;
     }
     heldBack_[address] = 0;
-    std::fprintf(out_, "refused %s: %s\n", address.c_str(), limit);
-    std::fflush(out_);
+    Json::Value fields(Json::objectValue);
+    fields["client"] = address;
+    fields["limit"] = limit;
+    ServiceLog::Shared().Write(LogLevel::Warning, "refused", fields);
 }

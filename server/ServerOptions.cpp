@@ -2,7 +2,11 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "settings/CommandLine.h"
 
@@ -38,7 +42,86 @@ bool ReadBool(const Json::Value& object, const char* key, bool& target, std::str
     return true;
 }
 
+// Every key the "server" object and its "limits" may hold; another is a misspelling, refused
+// at start. base_url and ca_file are the game's.
+const char* const kServerKeys[] = {"base_url",
+                                   "ca_file",
+                                   "sign_key",
+                                   "sign_key_file",
+                                   "account_password",
+                                   "account_password_file",
+                                   "trusted_proxies",
+                                   "threads",
+                                   "database_connections",
+                                   "limits",
+                                   "log",
+                                   "metrics_from"};
+const char* const kLimitKeys[] = {"header_bytes",
+                                  "body_bytes",
+                                  "batch_body_bytes",
+                                  "request_deadline_ms",
+                                  "idle_timeout_ms",
+                                  "connections",
+                                  "connections_per_address",
+                                  "listen_backlog",
+                                  "ipv6_prefix_bits",
+                                  "stop_grace_ms",
+                                  "database_wait_ms",
+                                  "sign_in_failures_per_login_per_minute",
+                                  "sign_in_failures_per_address_per_minute",
+                                  "sign_ins_per_address_per_minute",
+                                  "registrations_per_address_per_minute",
+                                  "sessions_per_account",
+                                  "chat_messages_per_account_per_minute",
+                                  "chat_messages_per_account_per_day",
+                                  "waiting_messages_per_player",
+                                  "message_lifetime_days",
+                                  "waiting_friend_requests_per_player",
+                                  "refused_friend_request_wait_hours",
+                                  "friend_requests_per_account_per_minute",
+                                  "pending_friend_requests_per_player",
+                                  "highest_score",
+                                  "chat_to_friends_only",
+                                  "secure_cookies"};
+
+template <size_t N>
+bool OnlyKnownKeys(const Json::Value& object, const char* const (&known)[N], const char* where,
+                   std::string& error) {
+    for (const std::string& key : object.getMemberNames()) {
+        if (std::find_if(std::begin(known), std::end(known),
+                         [&key](const char* name) { return key == name; }) == std::end(known)) {
+            error = std::string("unknown setting ") + where + key;
+            return false;
+        }
+    }
+    return true;
+}
+
+// A secret from the environment variable `variable`, else the first line of the file the
+// setting `fileKey` names, else the setting `key` itself; false with `error` when the file
+// cannot be read.
+bool ReadSecret(const Json::Value& server, const char* key, const char* fileKey,
+                const char* variable, std::string& out, std::string& error) {
+    if (const char* fromEnvironment = std::getenv(variable)) {
+        out = fromEnvironment;
+        return true;
+    }
+    const Json::Value& file = server[fileKey];
+    if (file.isString()) {
+        std::ifstream in(file.asString());
+        if (!in || !std::getline(in, out)) {
+            error = std::string("cannot read server.") + fileKey + " " + file.asString();
+            return false;
+        }
+        if (!out.empty() && out.back() == '\r') out.pop_back();
+        return true;
+    }
+    if (server[key].isString()) out = server[key].asString();
+    return true;
+}
+
 bool ReadLimits(const Json::Value& limits, ServerOptions& out, std::string& error) {
+    if (!OnlyKnownKeys(limits, kLimitKeys, "server.limits.", error)) return false;
     HttpServerLimits& h = out.httpLimits;
     ServiceLimits& s = out.serviceLimits;
     return ReadInt(limits, {"header_bytes", 1024, 1 << 20}, h.headerBytes, error) &&
@@ -94,6 +177,8 @@ std::string ServerUsage() {
            "                          the environment: TESVO_DB_PASSWORD or PGPASSWORD)\n"
            "  --settings FILE         settings file (default Data/settings.json)\n"
            "  --instance NAME         name /webgame/ping reports (default HOST:PORT)\n"
+           "  --log DEST              the log: stderr (default), stdout or a file, which\n"
+           "                          SIGHUP opens again (also server.log)\n"
            "  --trusted-proxy ADDR    a proxy whose X-Real-IP header names the client\n"
            "                          (repeatable; adds to server.trusted_proxies)\n"
            "  --threads N             I/O threads (default: on SQLite one per usable core, on\n"
@@ -113,6 +198,12 @@ bool ParseServerOptions(int argc, char** argv, ServerOptions& out, std::string& 
         settings::Text("--db-password-file", out.databasePasswordFile),
         settings::Text("--settings", out.settingsPath),
         settings::Text("--instance", out.instance),
+        settings::Custom("--log", "stderr, stdout or a file",
+                         [&out](const std::string& value) {
+                             out.log = value;
+                             out.logGiven = true;
+                             return true;
+                         }),
         settings::Custom("--trusted-proxy", "an address",
                          [&out](const std::string& value) {
                              out.trustedProxies.push_back(value);
@@ -127,13 +218,23 @@ bool LoadServerSettings(ServerOptions& out, std::string& error) {
     const settings::SettingsFile file = settings::SettingsFile::Read(out.settingsPath, &error);
     if (!file.loaded()) return false;
     const Json::Value& server = file.section("server");
-    if (!server.isObject() || !server["sign_key"].isString() ||
-        !server["account_password"].isString() || server["sign_key"].asString().empty()) {
+    if (!server.isObject()) {
         error = "settings lack server.sign_key or server.account_password";
         return false;
     }
-    out.signKey = server["sign_key"].asString();
-    out.accountPassword = server["account_password"].asString();
+    if (!OnlyKnownKeys(server, kServerKeys, "server.", error)) return false;
+    bool hasPassword = server["account_password"].isString() ||
+                       server["account_password_file"].isString() ||
+                       std::getenv("TESVO_ACCOUNT_PASSWORD") != nullptr;
+    if (!ReadSecret(server, "sign_key", "sign_key_file", "TESVO_SIGN_KEY", out.signKey, error) ||
+        !ReadSecret(server, "account_password", "account_password_file", "TESVO_ACCOUNT_PASSWORD",
+                    out.accountPassword, error)) {
+        return false;
+    }
+    if (out.signKey.empty() || !hasPassword) {
+        error = "settings lack server.sign_key or server.account_password";
+        return false;
+    }
 
     const Json::Value& proxies = server["trusted_proxies"];
     if (!proxies.isNull()) {
@@ -152,6 +253,24 @@ bool LoadServerSettings(ServerOptions& out, std::string& error) {
         out.trustedProxies.insert(out.trustedProxies.begin(), fromSettings.begin(),
                                   fromSettings.end());
     }
+    const Json::Value& metricsFrom = server["metrics_from"];
+    if (!metricsFrom.isNull()) {
+        bool addresses = metricsFrom.isArray();
+        for (const Json::Value& address : metricsFrom) {
+            addresses = addresses && address.isString();
+            if (addresses) out.metricsFrom.push_back(address.asString());
+        }
+        if (!addresses) {
+            error = "setting metrics_from must be an array of addresses";
+            return false;
+        }
+    }
+    const Json::Value& log = server["log"];
+    if (!log.isNull() && (!log.isString() || log.asString().empty())) {
+        error = "setting log must be stderr, stdout or a file name";
+        return false;
+    }
+    if (log.isString() && !out.logGiven) out.log = log.asString();
     if (out.threads == 0 && !ReadInt(server, {"threads", 0, 1024}, out.threads, error)) {
         return false;
     }

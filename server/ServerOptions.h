@@ -2,11 +2,17 @@
 // Command line and settings of tesvo-server; ServerUsage() lists every option.
 // --db takes a SQLite file path or a postgresql:// (postgres://) URI; see OpenGameStore.
 // From the settings file's "server" object it reads:
-//   "sign_key", "account_password"   the game's shared secrets (required)
+//   "sign_key", "account_password"   the game's shared secrets (required); instead the first
+//                                    line of "sign_key_file" / "account_password_file", and
+//                                    over both the environment's TESVO_SIGN_KEY and
+//                                    TESVO_ACCOUNT_PASSWORD
 //   "trusted_proxies"                addresses whose "X-Real-IP" header names the client
 //   "threads", "database_connections"
+//   "log"                            where the log goes: "stderr", "stdout" or a file
+//   "metrics_from"                   addresses that may read /metrics (default: loopback)
 //   "limits"                         the caps of HttpServerLimits and ServiceLimits, under
 //                                    the keys listed in kLimitKeys (ServerOptions.cpp)
+// A key it does not know, in "server" or its "limits", is an error that names it.
 // Command-line values win over the settings file; --trusted-proxy adds to its list.
 
 #include <string>
@@ -25,7 +31,11 @@ struct ServerOptions {
     // A file whose first line is the database password; empty for none. The environment's
     // TESVO_DB_PASSWORD (or libpq's own PGPASSWORD) serves the same purpose.
     std::string databasePasswordFile;
-    std::string instance;  // empty: "HOST:PORT" as listened
+    std::string instance;        // empty: "HOST:PORT" as listened
+    std::string log = "stderr";  // "stderr", "stdout" or a file (see ServiceLog)
+    bool logGiven = false;       // --log was given: it wins over the settings
+    // Client addresses that may read /metrics; empty: loopback only.
+    std::vector<std::string> metricsFrom;
     std::vector<std::string> trustedProxies;
     int threads = 0;               // 0: one per core, at least 4
     int databaseConnections = 16;  // PostgreSQL pool size

@@ -1,5 +1,7 @@
 #include "server/SqliteConnection.h"
 
+#include "server/ServiceLog.h"
+
 std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path, bool readOnly,
                                                          int busyMs, std::string& error) {
     sqlite3* db = nullptr;
@@ -26,6 +28,7 @@ sqlite3_stmt* SqliteConnection::Prepare(const char* sql) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
         SQLITE_OK) {
+        LogStoreError("sqlite", sqlite3_errmsg(db_));
         return nullptr;
     }
     statements_[sql] = statement;
@@ -33,7 +36,9 @@ sqlite3_stmt* SqliteConnection::Prepare(const char* sql) {
 }
 
 bool SqliteConnection::Exec(const char* sql) {
-    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    LogStoreError("sqlite", sqlite3_errmsg(db_));
+    return false;
 }
 
 SqliteQuery::~SqliteQuery() {
@@ -64,7 +69,12 @@ SqliteQuery& SqliteQuery::BindReal(double value) {
 
 int SqliteQuery::Step() {
     if (statement_ == nullptr || failed_) return SQLITE_ERROR;
-    return sqlite3_step(statement_);
+    int rc = sqlite3_step(statement_);
+    // A constraint is an answer (a taken login, say), not a failure of the database.
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE && (rc & 0xff) != SQLITE_CONSTRAINT) {
+        LogStoreError("sqlite", sqlite3_errmsg(sqlite3_db_handle(statement_)));
+    }
+    return rc;
 }
 
 std::string SqliteQuery::Text(int column) const {

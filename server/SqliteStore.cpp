@@ -12,12 +12,14 @@
 #include <ctime>
 #include <thread>
 
+#include "server/SchemaVersion.h"
+#include "server/ServiceLog.h"
 #include "server/SessionCookie.h"
 
 namespace {
 
-// Several servers may open a new file at once: every statement here may run again on a
-// database another one has just created.
+// Migration 1 (see SchemaVersion.h). Every statement here may run again on a database made
+// before versions were kept.
 const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS accounts ("
     "  id INTEGER PRIMARY KEY, login TEXT NOT NULL UNIQUE, name TEXT NOT NULL,"
@@ -38,8 +40,9 @@ const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS messages ("
     "  id INTEGER PRIMARY KEY AUTOINCREMENT, to_id INTEGER NOT NULL,"
     "  from_id INTEGER NOT NULL, text TEXT NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS messages_to ON messages(to_id, id);"
-    // Word books: the chosen book, each player's cards and their change numbers.
+    "CREATE INDEX IF NOT EXISTS messages_to ON messages(to_id, id);";
+// Migration 2, the word books: the chosen book, each player's cards and their change numbers.
+const char kBookSchema[] =
     "CREATE TABLE IF NOT EXISTS chosen_books (account_id INTEGER PRIMARY KEY, book TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS card_owners ("
     "  account_id INTEGER PRIMARY KEY, last_change INTEGER NOT NULL, cards INTEGER NOT NULL);"
@@ -51,8 +54,9 @@ const char kSchema[] =
     "  changed INTEGER NOT NULL, PRIMARY KEY(account_id, book, word)) WITHOUT ROWID;"
     "CREATE INDEX IF NOT EXISTS cards_changed ON cards(account_id, changed);";
 
-// The bounds on what is kept, added to a file of any age: when each message was queued, and
-// which requester a player refused when (the messages' column is added apart, when missing).
+// Migration 3, the bounds on what is kept, added to a file of any age: when each message was
+// queued, and which requester a player refused when (the messages' column is added apart, when
+// missing).
 const char kBoundsSchema[] =
     "CREATE TABLE IF NOT EXISTS friend_refusals ("
     "  from_id INTEGER NOT NULL, to_id INTEGER NOT NULL, refused_at INTEGER NOT NULL,"
@@ -251,8 +255,7 @@ bool SqliteStore::SyncLog() {
         }
     }
     if (walFd_ >= 0 && fdatasync(walFd_) != 0) {
-        std::fprintf(stderr, "tesvo-server: cannot sync %s: %s\n", walPath.c_str(),
-                     std::strerror(errno));
+        LogStoreError("sqlite", "cannot sync " + walPath + ": " + std::strerror(errno));
         return false;
     }
     return true;
@@ -320,12 +323,34 @@ bool SqliteStore::CreateSchema(std::string& error) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (!writer_->Exec(kSchema) || !AddBoundsSchema() || !writer_->Exec("COMMIT")) {
-        error = writer_->lastError();
+    if (!Migrate(error) || !writer_->Exec("COMMIT")) {
+        if (error.empty()) error = writer_->lastError();
         writer_->Exec("ROLLBACK");
         return false;
     }
     return true;
+}
+
+bool SqliteStore::Migrate(std::string& error) {
+    int64_t version = 0;
+    if (!writer_->Exec(kSchemaVersionTable)) return false;
+    {
+        SqliteQuery read(*writer_, kSchemaVersionRead);
+        if (read.Step() != SQLITE_ROW) return false;
+        version = read.Int(0);
+    }
+    if (version > kSchemaVersion) {
+        error = NewerSchemaError(version);
+        return false;
+    }
+    if (version == kSchemaVersion) return true;
+    if ((version < 1 && !writer_->Exec(kSchema)) || (version < 2 && !writer_->Exec(kBookSchema)) ||
+        (version < 3 && !AddBoundsSchema())) {
+        return false;
+    }
+    SqliteQuery drop(*writer_, "DELETE FROM schema_version");
+    SqliteQuery set(*writer_, "INSERT INTO schema_version(version) VALUES(?)");
+    return drop.Run() && set.Bind(kSchemaVersion).Run();
 }
 
 bool SqliteStore::AddColumnIfMissing(const char* table, const char* column,
@@ -356,6 +381,34 @@ StoreStatus SqliteStore::Ping() {
     if (!lease.ok()) return StoreStatus::Failed;
     SqliteQuery query(lease.connection(), "SELECT 1");
     return query.Step() == SQLITE_ROW ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
+StoreStatus SqliteStore::CheckWrite() {
+    if (syncFailing_ || !FileStillOurs()) return StoreStatus::Failed;
+    StoreStatus status = StoreStatus::Failed;
+    {
+        WriteTransaction write(*this);
+        if (!write.ok()) return StoreStatus::Failed;
+        // A real change, committed and synced like any other write: SQLite skips an update that
+        // leaves a row as it was, so the version is negated and restored, which dirties its
+        // page (readers never see the middle).
+        bool changed = true;
+        for (int turn = 0; turn < 2 && changed; ++turn) {
+            SqliteQuery flip(write.connection(), "UPDATE schema_version SET version = -version");
+            changed = flip.Run();
+        }
+        status = write.Finish(changed ? StoreStatus::Ok : StoreStatus::Failed);
+    }
+    return TakeUnsyncedWrite() ? StoreStatus::Failed : status;
+}
+
+StoreStatus SqliteStore::SchemaVersion(int64_t& version) {
+    ReadLease lease(*this);
+    if (!lease.ok()) return StoreStatus::Failed;
+    SqliteQuery query(lease.connection(), kSchemaVersionRead);
+    if (query.Step() != SQLITE_ROW) return StoreStatus::Failed;
+    version = query.Int(0);
+    return StoreStatus::Ok;
 }
 
 StoreStatus SqliteStore::CreateAccount(const std::string& login, const std::string& name,

@@ -26,6 +26,8 @@ public:
     ~SqliteStore() override;
 
     StoreStatus Ping() override;
+    StoreStatus CheckWrite() override;
+    StoreStatus SchemaVersion(int64_t& version) override;
     StoreStatus CreateAccount(const std::string& login, const std::string& name,
                               const std::string& passwordRecord,
                               const std::string& skeleton) override;
@@ -68,6 +70,9 @@ private:
     [[nodiscard]] bool CreateSchema(std::string& error);
     // Inside CreateSchema's transaction: the tables and columns of the storage bounds.
     [[nodiscard]] bool AddBoundsSchema();
+    // Inside CreateSchema's transaction: the migrations above the file's version (see
+    // SchemaVersion.h); false, with `error` for a newer schema, when one fails.
+    [[nodiscard]] bool Migrate(std::string& error);
     // Whether the file at path_ is still the one opened (not deleted, not replaced).
     bool FileStillOurs() const;
     [[nodiscard]] bool AddColumnIfMissing(const char* table, const char* column,

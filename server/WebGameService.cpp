@@ -1,5 +1,9 @@
 #include "server/WebGameService.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <ctime>
 
 #include "server/AccountScripts.h"
@@ -7,9 +11,13 @@
 #include "server/CardScripts.h"
 #include "server/ChatScripts.h"
 #include "server/FriendScripts.h"
+#include "server/HttpServer.h"
 #include "server/JsonReply.h"
 #include "server/RankScripts.h"
 #include "server/ReplyCode.h"
+#include "server/SchemaVersion.h"
+#include "server/ServiceLog.h"
+#include "server/ServiceMetrics.h"
 #include "server/SessionCookie.h"
 
 WebGameService::WebGameService(GameStore& store, std::string signKey, std::string accountPassword,
@@ -22,6 +30,13 @@ WebGameService::WebGameService(GameStore& store, std::string signKey, std::strin
     // Health checks of a proxy: cheap, unauthenticated and never rate limited.
     router_.Get("/webgame/ping", StoreUse::Reads,
                 [this](const HttpRequest& req, HttpReply& res) { Ping(req, res); });
+    router_.Get("/webgame/live", StoreUse::Reads,
+                [this](const HttpRequest& req, HttpReply& res) { Live(req, res); });
+    // Readiness makes a write of its own.
+    router_.Get("/webgame/ready", StoreUse::Writes,
+                [this](const HttpRequest& req, HttpReply& res) { Ready(req, res); });
+    router_.Get("/metrics", StoreUse::Reads,
+                [this](const HttpRequest& req, HttpReply& res) { Metrics(req, res); });
     InstallAccountScripts(router_, *this);
     InstallFriendScripts(router_, *this);
     InstallChatScripts(router_, *this);
@@ -33,9 +48,67 @@ WebGameService::WebGameService(GameStore& store, std::string signKey, std::strin
 void WebGameService::Dispatch(const HttpRequest& req, HttpReply& res) const {
     bool pathKnown = false;
     const ScriptRouter::Handler* handler = router_.Find(req.method, req.path, pathKnown);
-    if (handler) return (*handler)(req, res);
-    res.status = pathKnown ? 405 : 404;
-    res.set_content(pathKnown ? "method not allowed" : "not found", "text/plain");
+    if (handler) {
+        (*handler)(req, res);
+    } else {
+        res.status = pathKnown ? 405 : 404;
+        res.set_content(pathKnown ? "method not allowed" : "not found", "text/plain");
+    }
+    int code = res.replyCode;
+    // A cached reply (the ranking) carries its code first: the writer sorts the members.
+    static const std::string kCodeLead = "{\"code\":";
+    if (code < 0 && res.sharedBody &&
+        res.sharedBody->compare(0, kCodeLead.size(), kCodeLead) == 0) {
+        code = std::atoi(res.sharedBody->c_str() + kCodeLead.size());
+    }
+    // The game reads only the body; the front and its alerts count a failed database by the
+    // status.
+    if (code == kReplyStoreFailed) res.status = 503;
+    const double latency =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - req.received).count();
+    ServiceMetrics::Shared().CountRequest(handler || pathKnown ? req.path : std::string("other"),
+                                          res.status, code, latency);
+    LogRequest(req, res, code, latency);
+}
+
+void WebGameService::AllowMetricsFrom(std::vector<std::string> addresses) {
+    metricsFrom_ = std::move(addresses);
+}
+
+void WebGameService::Metrics(const HttpRequest& req, HttpReply& res) {
+    bool allowed = metricsFrom_.empty() ? IsLoopbackAddress(req.clientAddress)
+                                        : std::find(metricsFrom_.begin(), metricsFrom_.end(),
+                                                    req.clientAddress) != metricsFrom_.end();
+    if (!allowed) {
+        res.status = 403;
+        return res.set_content("forbidden", "text/plain");
+    }
+    res.set_content(ServiceMetrics::Shared().Exposition(), "text/plain; version=0.0.4");
+}
+
+void WebGameService::LogRequest(const HttpRequest& req, const HttpReply& res, int code,
+                                double latency) const {
+    LogLine line(LogLevel::Info, "request");
+    line.Text("instance", instance_)
+        .Text("method", req.method)
+        .Text("path", req.path)
+        .Number("status", res.status);
+    if (code < 0) {
+        line.Null("code");
+    } else {
+        line.Number("code", code);
+    }
+    line.Milliseconds("latency_ms", latency).Text("client", req.clientAddress);
+    ServiceLog::Shared().Write(line);
+}
+
+void WebGameService::LogSecurity(const HttpRequest& req, const char* event,
+                                 const std::string& login) {
+    Json::Value fields(Json::objectValue);
+    fields["instance"] = instance_;
+    fields["client"] = req.clientAddress;
+    if (!login.empty()) fields["login"] = login;
+    ServiceLog::Shared().Write(LogLevel::Warning, event, fields);
 }
 
 void WebGameService::Ping(const HttpRequest& req, HttpReply& res) {
@@ -48,6 +121,31 @@ void WebGameService::Ping(const HttpRequest& req, HttpReply& res) {
     Reply(res, body);
 }
 
+void WebGameService::Live(const HttpRequest& req, HttpReply& res) {
+    // Answered by an event loop without the database: the process and its loops run.
+    Json::Value body(Json::objectValue);
+    if (req.fromOperator) body["instance"] = instance_;
+    body["live"] = true;
+    Reply(res, body);
+}
+
+void WebGameService::Ready(const HttpRequest& req, HttpReply& res) {
+    const bool writes = store_.CheckWrite() == StoreStatus::Ok;
+    int64_t version = 0;
+    const bool versionRead = store_.SchemaVersion(version) == StoreStatus::Ok;
+    const bool ready = writes && versionRead && version == kSchemaVersion;
+    Json::Value body(Json::objectValue);
+    if (req.fromOperator) {
+        body["instance"] = instance_;
+        body["writes"] = writes;
+        body["schema"] = versionRead ? Json::Value(Json::Int64(version)) : Json::Value();
+        body["schema_known"] = kSchemaVersion;
+    }
+    body["ready"] = ready;
+    res.status = ready ? 200 : 503;
+    Reply(res, body);
+}
+
 bool WebGameService::ReadForm(const HttpRequest& req, HttpReply& res,
                               const std::vector<FieldRule>& rules, SignedForm& form) {
     switch (form.Parse(req.body, rules, signKey_)) {
@@ -55,6 +153,10 @@ bool WebGameService::ReadForm(const HttpRequest& req, HttpReply& res,
             return true;
         case SignedForm::Result::TooLong:
             ReplyCode(res, kReplyInvalidValue);
+            return false;
+        case SignedForm::Result::BadSign:
+            LogSecurity(req, "bad_signature", std::string());
+            ReplyCode(res, kReplyBadRequest);
             return false;
         default:
             ReplyCode(res, kReplyBadRequest);
@@ -87,10 +189,12 @@ bool WebGameService::StartSession(const HttpRequest& req, const Account& account
         return false;
     }
     res.set_header("Set-Cookie", SessionSetCookie(token, req.overTls || limits_.secureCookies));
+    LogSecurity(req, "session_start", account.login);
     return true;
 }
 
-void WebGameService::EndSession(const HttpRequest& req, HttpReply& res) {
+void WebGameService::EndSession(const HttpRequest& req, const Account& account, HttpReply& res) {
+    LogSecurity(req, "session_end", account.login);
     std::string token = SessionTokenFromCookieHeader(req.get_header_value("Cookie"));
     // Signing out clears the cookie whether or not the session was still stored.
     if (!token.empty()) (void)store_.DeleteSession(SessionDigest(token));
@@ -140,6 +244,7 @@ ScriptRouter::Handler WebGameService::Handler(Script script) {
 
 void WebGameService::Reply(HttpReply& res, const Json::Value& body) {
     res.set_content(WriteJson(body), "application/json");
+    res.replyCode = body["code"].isInt() ? body["code"].asInt() : -1;
 }
 
 void WebGameService::ReplyCode(HttpReply& res, int code) {

@@ -25,7 +25,10 @@ public:
 
     // Answers one request: the script registered for its method and path, 404 for an
     // unknown path, 405 for a method the path does not take.
+    // Logs and counts it; a store failure (code 9) is answered HTTP 503.
     void Dispatch(const HttpRequest& req, HttpReply& res) const;
+    // The client addresses (canonical) that may read /metrics; empty: this machine only.
+    void AllowMetricsFrom(std::vector<std::string> addresses);
     // Whether answering `req` may write to the store, and so wait for its lock or for the
     // disk's sync, as its route declares; reads never wait for a writer.
     bool MayWait(const HttpRequest& req) const { return router_.Writes(req.method, req.path); }
@@ -52,8 +55,11 @@ public:
     // Opens a session for `account` and sets its cookie (Secure when `req` came over TLS or
     // the limits say every client does); false (and a refusal) on failure.
     bool StartSession(const HttpRequest& req, const Account& account, HttpReply& res);
-    // Ends the request's session, if any, and clears its cookie.
-    void EndSession(const HttpRequest& req, HttpReply& res);
+    // Ends the request's session (`account`'s), if any, and clears its cookie.
+    void EndSession(const HttpRequest& req, const Account& account, HttpReply& res);
+    // Logs a security event (a failed sign-in, a registration, a session begun or ended)
+    // with the request's address and `login` (empty: none known); never a password.
+    void LogSecurity(const HttpRequest& req, const char* event, const std::string& login);
     // Counts one event of `kind` for `key`; past `perMinute` answers "too many", logs the
     // refusal against the request's address and returns false.
     bool WithinRate(const HttpRequest& req, HttpReply& res, const char* kind,
@@ -70,12 +76,22 @@ public:
 
 private:
     void Ping(const HttpRequest& req, HttpReply& res);
+    // Liveness: 200 from an event loop, the database untouched.
+    void Live(const HttpRequest& req, HttpReply& res);
+    // Readiness: 200 when the database takes a write (on SQLite: synced, the last sync
+    // having worked) and holds the schema this binary knows; 503 otherwise.
+    void Ready(const HttpRequest& req, HttpReply& res);
+    // GET /metrics: the counters, to the addresses AllowMetricsFrom names.
+    void Metrics(const HttpRequest& req, HttpReply& res);
+    // The request's line in the log: instance, method, path, status, code, latency, client.
+    void LogRequest(const HttpRequest& req, const HttpReply& res, int code, double latency) const;
 
     GameStore& store_;
     std::string signKey_;
     std::string accountPassword_;
     ServiceLimits limits_;
     std::string instance_;
+    std::vector<std::string> metricsFrom_;
     ScriptRouter router_;
     RateLimiter rates_;
     RateLimiter dailyRates_{std::chrono::hours(24)};

@@ -2,6 +2,7 @@
 // with --port 0 it picks a free port. Either way it prints "listening on HOST:PORT" once it
 // accepts connections.
 
+#include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 
@@ -17,6 +18,8 @@
 #include "server/GameStore.h"
 #include "server/HttpServer.h"
 #include "server/ServerOptions.h"
+#include "server/ServiceLog.h"
+#include "server/ServiceMetrics.h"
 #include "server/StoreLocation.h"
 #include "server/WebGameService.h"
 
@@ -80,9 +83,26 @@ bool ReadDatabasePassword(const ServerOptions& options, std::string& password, s
     return true;
 }
 
+// A start-up failure or notice, as a line of the log.
+void Say(LogLevel level, const std::string& message) {
+    ServiceLog::Shared().Say(level, "start", message);
+}
+
+void AskLogReopen(int) {
+    ServiceLog::RequestReopen();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // SIGTERM and SIGINT wait until the server listens for them (HttpServer::Run): one sent
+    // as soon as "listening on" shows, or while the store opens, stops it gracefully instead
+    // of killing it. Threads started meanwhile keep them blocked.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     ServerOptions options;
     std::string error;
     bool parsed = ParseServerOptions(argc, argv, options, error);
@@ -92,32 +112,47 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!parsed || !LoadServerSettings(options, error)) {
-        std::fprintf(stderr, "tesvo-server: %s\n", error.c_str());
+        Say(LogLevel::Error, error);
         return 2;
+    }
+    if (!ServiceLog::Shared().Open(options.log, error)) {
+        Say(LogLevel::Error, error);
+        return 2;
+    }
+    for (std::string& address : options.metricsFrom) {
+        std::string canonical = CanonicalAddress(address);
+        if (canonical.empty()) {
+            Say(LogLevel::Error, "metrics_from " + address + " is not an IP address");
+            return 2;
+        }
+        address = canonical;
     }
     for (const std::string& proxy : options.trustedProxies) {
         if (CanonicalAddress(proxy).empty()) {
-            std::fprintf(stderr, "tesvo-server: trusted proxy %s is not an IP address\n",
-                         proxy.c_str());
+            Say(LogLevel::Error, "trusted proxy " + proxy + " is not an IP address");
             return 2;
         }
     }
     if (!PasswordSpans(options.database).empty()) {
-        std::fprintf(stderr,
-                     "tesvo-server: warning: a password in --db is visible to other users;"
-                     " use --db-password-file or TESVO_DB_PASSWORD\n");
+        Say(LogLevel::Warning,
+            "a password in --db is visible to other users;"
+            " use --db-password-file or TESVO_DB_PASSWORD");
     }
     StoreSettings storeSettings;
     storeSettings.connections = static_cast<size_t>(options.databaseConnections);
     storeSettings.waitMs = options.databaseWaitMs;
     if (!ReadDatabasePassword(options, storeSettings.password, error)) {
-        std::fprintf(stderr, "tesvo-server: %s\n", error.c_str());
+        Say(LogLevel::Error, error);
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
-    // A closed terminal or a log rotation's HUP must not end the server; SIGTERM stops it
-    // gracefully.
-    signal(SIGHUP, SIG_IGN);
+    // A closed terminal or a log rotation's HUP must not end the server (SIGTERM stops it
+    // gracefully): it opens the log file again.
+    struct sigaction reopen {};
+    reopen.sa_handler = AskLogReopen;
+    reopen.sa_flags = SA_RESTART;
+    sigemptyset(&reopen.sa_mask);
+    sigaction(SIGHUP, &reopen, nullptr);
     const bool postgres = IsPostgresLocation(options.database);
     int threads = options.threads;
     if (threads == 0) {
@@ -128,21 +163,20 @@ int main(int argc, char** argv) {
     const size_t descriptors = RaiseDescriptorLimit();
     const size_t reserve = DescriptorReserve(threads, options.databaseConnections);
     if (descriptors <= reserve + 16) {
-        std::fprintf(stderr,
-                     "tesvo-server: the descriptor limit %zu leaves no room for connections"
-                     " (%zu are kept for threads and the database)\n",
-                     descriptors, reserve);
+        Say(LogLevel::Error, "the descriptor limit " + std::to_string(descriptors) +
+                                 " leaves no room for connections (" + std::to_string(reserve) +
+                                 " are kept for threads and the database)");
         return 1;
     }
     options.httpLimits.connections =
         std::min(options.httpLimits.connections, descriptors - reserve);
-    std::fprintf(stderr, "tesvo-server: descriptor limit %zu, connections at most %zu\n",
-                 descriptors, options.httpLimits.connections);
+    Say(LogLevel::Info, "descriptor limit " + std::to_string(descriptors) +
+                            ", connections at most " +
+                            std::to_string(options.httpLimits.connections));
 
     std::unique_ptr<GameStore> store = OpenGameStore(options.database, error, storeSettings);
     if (!store) {
-        std::fprintf(stderr, "tesvo-server: cannot open %s: %s\n",
-                     LoggableLocation(options.database).c_str(), error.c_str());
+        Say(LogLevel::Error, "cannot open " + LoggableLocation(options.database) + ": " + error);
         return 1;
     }
 
@@ -157,15 +191,20 @@ int main(int argc, char** argv) {
             service->refusals().Note(address, limit);
         });
     if (!server.Listen(options.host, options.port, error)) {
-        std::fprintf(stderr, "tesvo-server: %s\n", error.c_str());
+        Say(LogLevel::Error, error);
         return 1;
     }
     if (instance.empty()) instance = options.host + ":" + std::to_string(server.port());
     service = std::make_unique<WebGameService>(*store, options.signKey, options.accountPassword,
                                                options.serviceLimits, instance);
+    service->AllowMetricsFrom(options.metricsFrom);
+    ServiceMetrics::Shared().SetConnectionsOpen([&server] { return server.openConnections(); });
 
+    // The one line that is not the log's: scripts and tests wait for it on standard output.
     std::printf("listening on %s:%d\n", options.host.c_str(), server.port());
     std::fflush(stdout);
+    Say(LogLevel::Info,
+        "listening on " + options.host + ":" + std::to_string(server.port()) + " as " + instance);
     // On SQLite the I/O threads follow the cores, and requests that may write wait aside for
     // the file's lock or the disk's sync, so that no read on their thread waits with them; the
     // writers share one group commit, so the more of them wait at once, the more writes one

@@ -18,6 +18,16 @@
 
 namespace {
 
+// A SIGTERM sent as soon as the server says it listens (a supervisor's quick restart) is a
+// graceful stop, not a kill.
+TEST(GracefulStopTest, SigtermRightAfterTheListeningLineStopsCleanly) {
+    for (int i = 0; i < 10; ++i) {
+        ServerProcess server;
+        ASSERT_TRUE(server.Start());
+        EXPECT_EQ(server.Stop(), 0) << "start " << i << ": " << server.errorOutput();
+    }
+}
+
 TEST(GracefulStopTest, SigtermUnderAWriteLoadAnswersEveryRequestAndKeepsEveryWrite) {
     ServerProcess server;
     ASSERT_TRUE(server.Start());

@@ -228,7 +228,8 @@ TEST(HttpLayerTest, ConnectionsPerAddressAreCappedAndEachRefusalIsLoggedOncePerM
         EXPECT_TRUE(extra.ClosedWithin(2000)) << "connection " << 21 + i;
     }
     std::string log = server.errorOutput();
-    const std::string line = "refused 127.0.0.1: connections_per_address\n";
+    const std::string line =
+        R"("event":"refused","client":"127.0.0.1","limit":"connections_per_address"})";
     size_t first = log.find(line);
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "logged once a minute: " << log;

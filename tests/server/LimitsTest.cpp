@@ -44,9 +44,10 @@ TEST_F(LimitsTest, RegistrationsAndSignInsPerAddress) {
     EXPECT_EQ(late.lastStatus, kTooMany);
     // One line per address and minute: the first refusal's.
     std::string log = server.errorOutput();
-    size_t line = log.find("refused 127.0.0.1: registrations_per_address\n");
+    const std::string refused = R"("event":"refused","client":"127.0.0.1")";
+    size_t line = log.find(refused + R"(,"limit":"registrations_per_address"})");
     EXPECT_NE(line, std::string::npos) << log;
-    EXPECT_EQ(log.find("refused 127.0.0.1", line + 1), std::string::npos) << log;
+    EXPECT_EQ(log.find(refused, line + 1), std::string::npos) << log;
 }
 
 // Wrong passwords are counted per login, whichever addresses they come from, and failures

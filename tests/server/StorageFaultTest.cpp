@@ -17,9 +17,9 @@ namespace {
 
 const int kStoreFailed = 9;
 
-int PingStatus(const ServerProcess& server) {
+int PingStatus(const ServerProcess& server, const char* path = "/webgame/ping") {
     httplib::Client client("127.0.0.1", server.port());
-    auto reply = client.Get("/webgame/ping");
+    auto reply = client.Get(path);
     return reply ? reply->status : -1;
 }
 
@@ -45,17 +45,26 @@ TEST_F(StorageFaultTest, AFailedSyncFailsTheWriteAndThePingUntilASyncWorks) {
     ASSERT_EQ(alice.Register("alice"), 0);
     ASSERT_EQ(alice.Post("value_set.php", {{"value", "before"}}), 0);
     EXPECT_EQ(PingStatus(server), 200);
+    EXPECT_EQ(PingStatus(server, "/webgame/ready"), 200);
 
     std::ofstream(flag).put('1');
     EXPECT_EQ(alice.Post("value_set.php", {{"value", "unsynced"}}), kStoreFailed);
+    EXPECT_EQ(alice.lastStatus, 503) << "the front counts a failed database by the status";
     EXPECT_EQ(alice.Post("rank_set.php", {{"score", "10"}}), kStoreFailed);
+    EXPECT_EQ(alice.lastStatus, 503);
     EXPECT_EQ(PingStatus(server), 503);
     EXPECT_EQ(PingStatus(server), 503) << "until a sync works, not just once";
-    EXPECT_NE(server.errorOutput().find("cannot sync"), std::string::npos);
+    EXPECT_EQ(PingStatus(server, "/webgame/ready"), 503) << "the last sync failed";
+    EXPECT_EQ(PingStatus(server, "/webgame/live"), 200);
+    const std::string log = server.errorOutput();
+    const size_t failure = log.find(R"("level":"error","event":"store_error")");
+    ASSERT_NE(failure, std::string::npos) << "a line of its own for the store failure: " << log;
+    EXPECT_NE(log.find("cannot sync", failure), std::string::npos) << log;
 
     std::filesystem::remove(flag);
     EXPECT_EQ(alice.Post("value_set.php", {{"value", "after"}}), 0);
     EXPECT_EQ(PingStatus(server), 200);
+    EXPECT_EQ(PingStatus(server, "/webgame/ready"), 200);
     Json::Value reply;
     ASSERT_EQ(alice.Get("value_get.php", &reply), 0);
     EXPECT_EQ(reply["user_value"]["value"].asString(), "after");
@@ -77,6 +86,7 @@ TEST_F(StorageFaultTest, ADeletedOrReplacedDatabaseFileFailsWritesAndThePing) {
             std::filesystem::remove(path);
         }
         EXPECT_EQ(alice.Post("value_set.php", {{"value", "into a ghost"}}), kStoreFailed);
+        EXPECT_EQ(alice.lastStatus, 503);
         EXPECT_EQ(PingStatus(running), 503);
     }
 }
