@@ -223,10 +223,17 @@ Summary Measure(const char* self, const char* side, const std::string& path) {
     return summary;
 }
 
-// Best time and largest peak of three runs.
-Summary MeasureThree(const char* self, const char* side, const std::string& path) {
+bool WriteTable(const std::string& path, const std::string& table) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(table.data(), 1, table.size(), file) == table.size();
+    return std::fclose(file) == 0 && written;
+}
+
+// Best time and largest peak of `runs` runs.
+Summary MeasureBest(const char* self, const char* side, const std::string& path, int runs) {
     Summary total = Measure(self, side, path);
-    for (int i = 1; i < 3; ++i) {
+    for (int i = 1; i < runs; ++i) {
         const Summary next = Measure(self, side, path);
         total.ms = std::min(total.ms, next.ms);
         total.peakMB = std::max(total.peakMB, next.peakMB);
@@ -242,17 +249,12 @@ int main(int argc, char** argv) {
     char folder[] = "/tmp/tesvo-csvbench-XXXXXX";
     if (!mkdtemp(folder)) return 1;
     const std::string path = std::string(folder) + "/table.csv";
-    {
-        const std::string big = GenerateTable(100u << 20, 11);
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file || std::fwrite(big.data(), 1, big.size(), file) != big.size()) return 1;
-        std::fclose(file);
-    }
+    if (!WriteTable(path, GenerateTable(100u << 20, 11))) return 1;
     const double fileMB = double(std::filesystem::file_size(path)) / 1048576.0;
     SummariseWithLibcsv(path.c_str());  // into the page cache
-    const Summary stream = MeasureThree(argv[0], "stream", path);
-    const Summary libcsv = MeasureThree(argv[0], "libcsv", path);
-    const Summary loader = MeasureThree(argv[0], "loader", path);
+    const Summary stream = MeasureBest(argv[0], "stream", path, 3);
+    const Summary libcsv = MeasureBest(argv[0], "libcsv", path, 3);
+    const Summary loader = MeasureBest(argv[0], "loader", path, 3);
     std::filesystem::remove_all(folder);
     if (stream.ms < 0 || libcsv.ms < 0 || loader.ms < 0 || stream.cells != libcsv.cells ||
         stream.bytes != libcsv.bytes || loader.cells != libcsv.cells) {
@@ -289,14 +291,25 @@ int main(int argc, char** argv) {
     }
     const double ours = Best(runs, [&](double& t) { ParseOurs(large, t); });
     const double anchor = Best(runs, [&](double& t) { ParseLibcsv(large, t); });
-    const double oursSmall = Best(runs, [&](double& t) { ParseOurs(small, t); });
+    // Linearity: the table loader on each size in a fresh process, so that both pay for fresh
+    // memory (in one process the smaller table reuses what the allocator kept from the larger
+    // one's run and reads as faster than it is).
+    char sizes[] = "/tmp/tesvo-csvbench-XXXXXX";
+    if (!mkdtemp(sizes)) return 1;
+    const std::string smallPath = std::string(sizes) + "/small.csv";
+    const std::string largePath = std::string(sizes) + "/large.csv";
+    if (!WriteTable(smallPath, small) || !WriteTable(largePath, large)) return 1;
+    const Summary smallLoad = MeasureBest(argv[0], "loader", smallPath, runs);
+    const Summary largeLoad = MeasureBest(argv[0], "loader", largePath, runs);
+    std::filesystem::remove_all(sizes);
     const double sizeRatio = static_cast<double>(large.size()) / small.size();
-    const double timeRatio = ours / oursSmall;
+    const double timeRatio = largeLoad.ms / smallLoad.ms;
     std::printf("cells: %ld each\n", oursCells);
     std::printf(
         "linearity: %.1f MB in %.1f ms, %.1f MB in %.1f ms: time ratio %.2f for size "
         "ratio %.2f (%s)\n",
-        small.size() / 1048576.0, oursSmall, large.size() / 1048576.0, ours, timeRatio, sizeRatio,
+        small.size() / 1048576.0, smallLoad.ms, large.size() / 1048576.0, largeLoad.ms, timeRatio,
+        sizeRatio,
         std::abs(timeRatio / sizeRatio - 1.0) <= 0.10 ? "linear within 10%" : "NOT within 10%");
     std::printf("ratio csv_collecting ours/libcsv = %.3f (ours %.1f ms, anchor %.1f ms)\n",
                 ours / anchor, ours, anchor);
