@@ -40,7 +40,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Lobby = GameMainScene;
 using Bytes = std::vector<unsigned char>;
 
 const char* const kPlayerFiles[] = {"tesvoOL.usr", "tesvoOL.dat", "tesvoOL.gift"};
@@ -155,10 +154,10 @@ protected:
         driver = std::make_unique<eng::TestDriver>(854, 480);
     }
     bool OnTitleScreen() const { return RunningLayer<MainScene>() != nullptr; }
-    Lobby* OpenLobby() {
-        driver->runScene(Lobby::scene());
+    GameMainScene* OpenLobby() {
+        driver->runScene(GameMainScene::scene());
         driver->step();
-        return RunningLayer<Lobby>();
+        return RunningLayer<GameMainScene>();
     }
     void Tap(const eng::Node* node) {
         EXPECT_NE(node, nullptr);
@@ -166,16 +165,17 @@ protected:
         driver->step();
     }
     eng::Node* LobbyNode(const std::vector<int>& path) const {
-        return eng::TestDriver::findFrom(RunningLayer<Lobby>(), path);
+        return eng::TestDriver::findFrom(RunningLayer<GameMainScene>(), path);
     }
     std::string ShownCoins() const {
         return eng::TestText::labelText(
-            LobbyNode({Lobby::kTagMainMenu, Lobby::kTagInfoBar, Lobby::kTagCoinsLabel}));
+            LobbyNode({GameMainScene::kTagMainMenu, GameMainScene::kTagInfoBar,
+                       GameMainScene::kTagCoinsLabel}));
     }
     // Buys the life items (400 coins) in the lobby's mall.
     void BuyLifeItems() {
-        Tap(LobbyNode({Lobby::kTagMainMenu, Lobby::kTagFirstTab + 3}));
-        Tap(LobbyNode({Lobby::kTagMall, Lobby::kTagFirstMallItem}));
+        Tap(LobbyNode({GameMainScene::kTagMainMenu, GameMainScene::kTagFirstTab + 3}));
+        Tap(LobbyNode({GameMainScene::kTagMall, GameMainScene::kTagFirstMallItem}));
     }
     std::map<std::string, Bytes> PlayerFiles() const {
         std::map<std::string, Bytes> files;
@@ -209,8 +209,8 @@ TEST_F(FaultDataDirectoryTest, AReadOnlyDirectoryLetsAReturningPlayerPlayAndKeep
     BuyLifeItems();
     EXPECT_EQ(ShownCoins(), "x100");
     EXPECT_EQ(+PlayerInfo::share()->saveData->lifeItems, 3);
-    Tap(LobbyNode({Lobby::kTagMainMenu, Lobby::kTagFirstTab}));
-    Tap(LobbyNode({Lobby::kTagMap, Lobby::kTagFirstStar}));
+    Tap(LobbyNode({GameMainScene::kTagMainMenu, GameMainScene::kTagFirstTab}));
+    Tap(LobbyNode({GameMainScene::kTagMap, GameMainScene::kTagFirstStar}));
     driver->step();
     EXPECT_NE(RunningLayer<GameScene>(), nullptr);
 
@@ -248,7 +248,7 @@ TEST_F(FaultDataDirectoryTest, ADirectoryThatCannotBeMadeStillLetsANewPlayerIn) 
     StartGame(UniqueLogin("homeless"));
     ASSERT_TRUE(OnTitleScreen());
     ASSERT_NE(OpenLobby(), nullptr);
-    Tap(LobbyNode({Lobby::kTagMap, Lobby::kTagFirstStar}));
+    Tap(LobbyNode({GameMainScene::kTagMap, GameMainScene::kTagFirstStar}));
     driver->step();
     EXPECT_NE(RunningLayer<GameScene>(), nullptr);
     EXPECT_EQ(+PlayerInfo::share()->saveData->stamina, 40);

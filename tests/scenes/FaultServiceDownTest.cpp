@@ -34,7 +34,6 @@
 
 namespace {
 
-using Lobby = GameMainScene;
 using Clock = std::chrono::steady_clock;
 
 // Far below the web calls' 30 s connect time-out: what a refused connection may cost for a
@@ -83,8 +82,8 @@ protected:
         ASSERT_TRUE(service.SignIn(login));
     }
     eng::Node* MallItem(int index) const {
-        return eng::TestDriver::findFrom(lobby,
-                                         {Lobby::kTagMall, Lobby::kTagFirstMallItem + index});
+        return eng::TestDriver::findFrom(
+            lobby, {GameMainScene::kTagMall, GameMainScene::kTagFirstMallItem + index});
     }
     StoppableService service;
 };
@@ -103,34 +102,34 @@ TEST_F(FaultServiceDownLobbyTest, TheLobbyGoesOnAndKeepsEveryChangeUntilTheServi
     service.GoDown();
     const double seconds = SecondsTaken([&] {
         // The life items (400 coins) from the mall.
-        Tap(MainMenuItem(Lobby::kTagFirstTab + 3));
+        Tap(MainMenuItem(GameMainScene::kTagFirstTab + 3));
         Tap(MallItem(0));
         // The girl's head picture.
-        Tap(MainMenuItem(Lobby::kTagHead));
-        ASSERT_TRUE(Answer(Lobby::kTagAvatarChoice, AlertLayer::kButtonOk));
+        Tap(MainMenuItem(GameMainScene::kTagHead));
+        ASSERT_TRUE(Answer(GameMainScene::kTagAvatarChoice, AlertLayer::kButtonOk));
         // A minute of stamina recovery.
         now += 60;
-        driver->step(Lobby::kStaminaCheckFrames);
+        driver->step(GameMainScene::kStaminaCheckFrames);
         // A friend search cannot reach anyone.
-        Tap(MainMenuItem(Lobby::kTagFirstTab + 1));
+        Tap(MainMenuItem(GameMainScene::kTagFirstTab + 1));
         ASSERT_NE(lobby->searchBox(), nullptr);
         lobby->searchBox()->setText(friendLogin);
-        Tap(lobby->getChildByTag(Lobby::kTagFriendPanel)->getChildren()[2]);
+        Tap(lobby->getChildByTag(GameMainScene::kTagFriendPanel)->getChildren()[2]);
         // The chat check comes round once.
-        Lobby::SetFrameCounter(Lobby::kMessageCheckFrames);
+        GameMainScene::SetFrameCounter(GameMainScene::kMessageCheckFrames);
         driver->step();
     });
     EXPECT_LT(seconds, kRefusedStretchSeconds);
 
-    AlertLayer* notice = Dialog(Lobby::kAlertNotice);
+    AlertLayer* notice = Dialog(GameMainScene::kAlertNotice);
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->getText(), "没有此玩家，请重新搜索。");
-    ASSERT_TRUE(Answer(Lobby::kAlertNotice, AlertLayer::kButtonOk));
-    EXPECT_EQ(Dialog(Lobby::kAlertChatMessage), nullptr);
+    ASSERT_TRUE(Answer(GameMainScene::kAlertNotice, AlertLayer::kButtonOk));
+    EXPECT_EQ(Dialog(GameMainScene::kAlertChatMessage), nullptr);
     // The friend the lobby knew is still listed.
     ASSERT_EQ(FriendList::share()->GetCount(), 1);
     EXPECT_EQ(FriendList::share()->GetFriendAt(0)->login, friendLogin);
-    EXPECT_NE(FriendButton(Lobby::kTagFriendTable, 0), nullptr);
+    EXPECT_NE(FriendButton(GameMainScene::kTagFriendTable, 0), nullptr);
 
     const SaveData stored = StoredRecord();
     EXPECT_EQ(+stored.coins, 50);
@@ -138,13 +137,14 @@ TEST_F(FaultServiceDownLobbyTest, TheLobbyGoesOnAndKeepsEveryChangeUntilTheServi
     EXPECT_EQ(+stored.avatar, 0);
     EXPECT_EQ(+stored.stamina, 31);
     EXPECT_EQ(eng::TestText::labelText(eng::TestDriver::findFrom(
-                  lobby, {Lobby::kTagMainMenu, Lobby::kTagInfoBar, Lobby::kTagCoinsLabel})),
+                  lobby, {GameMainScene::kTagMainMenu, GameMainScene::kTagInfoBar,
+                          GameMainScene::kTagCoinsLabel})),
               "x50");
 
     // Back again, the next save sends the statistics the service missed.
     ASSERT_TRUE(service.ComeBack());
-    Tap(MainMenuItem(Lobby::kTagHead));
-    ASSERT_TRUE(Answer(Lobby::kTagAvatarChoice, AlertLayer::kButtonOk));
+    Tap(MainMenuItem(GameMainScene::kTagHead));
+    ASSERT_TRUE(Answer(GameMainScene::kTagAvatarChoice, AlertLayer::kButtonOk));
     EXPECT_EQ(service.StoredMirror(), PlayerInfo::MirrorText(*player));
 }
 
@@ -153,7 +153,8 @@ TEST_F(FaultServiceDownLobbyTest, AMissionStartsWhileTheServiceIsDown) {
     ASSERT_NE(OpenLobby(), nullptr);
     service.GoDown();
     const double seconds = SecondsTaken([&] {
-        Tap(eng::TestDriver::findFrom(lobby, {Lobby::kTagMap, Lobby::kTagFirstStar}));
+        Tap(eng::TestDriver::findFrom(lobby,
+                                      {GameMainScene::kTagMap, GameMainScene::kTagFirstStar}));
         driver->step();
     });
     EXPECT_LT(seconds, kRefusedStretchSeconds);
@@ -167,7 +168,7 @@ struct ExitFrom {
     // ctest lists a case by what it is.
     friend void PrintTo(const ExitFrom& c, std::ostream* out) { *out << c.what; }
 };
-const ExitFrom kExits[] = {{"title", &MainScene::scene}, {"lobby", &Lobby::scene}};
+const ExitFrom kExits[] = {{"title", &MainScene::scene}, {"lobby", &GameMainScene::scene}};
 
 class FaultServiceDownExitTest : public FaultServiceDownLobbyTest,
                                  public ::testing::WithParamInterface<ExitFrom> {};
@@ -236,7 +237,7 @@ TEST_F(FaultServiceDownQuizTest, AGamePlayedWithoutTheServiceIsKeptAndReachesItL
     Tap(Control("lobby"));
     driver->step();
     ASSERT_NE(RunningLayer<GameMainScene>(), nullptr);
-    driver->step(Lobby::kStaminaCheckFrames);
+    driver->step(GameMainScene::kStaminaCheckFrames);
 
     // The best score reaches the service with the next save once it answers again.
     ASSERT_TRUE(service.ComeBack());

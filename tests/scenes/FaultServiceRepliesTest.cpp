@@ -29,8 +29,6 @@
 
 namespace {
 
-using Lobby = GameMainScene;
-
 struct Nonsense {
     const char* what;
     std::string body;
@@ -105,25 +103,26 @@ TEST_P(FaultServiceRepliesLobbyTest, TheLobbyTakesNonsenseAsAFailedCall) {
     player->coins = 400;
     ASSERT_NE(OpenLobby(), nullptr);
 
-    Tap(MainMenuItem(Lobby::kTagFirstTab + 3));
-    Tap(eng::TestDriver::findFrom(lobby, {Lobby::kTagMall, Lobby::kTagFirstMallItem}));
+    Tap(MainMenuItem(GameMainScene::kTagFirstTab + 3));
+    Tap(eng::TestDriver::findFrom(lobby,
+                                  {GameMainScene::kTagMall, GameMainScene::kTagFirstMallItem}));
     EXPECT_EQ(+StoredRecord().coins, 0);
     EXPECT_EQ(+StoredRecord().lifeItems, 3);
 
-    Tap(MainMenuItem(Lobby::kTagFirstTab + 1));
+    Tap(MainMenuItem(GameMainScene::kTagFirstTab + 1));
     ASSERT_NE(lobby->searchBox(), nullptr);
     lobby->searchBox()->setText("someone");
-    Tap(lobby->getChildByTag(Lobby::kTagFriendPanel)->getChildren()[2]);
-    AlertLayer* notice = Dialog(Lobby::kAlertNotice);
+    Tap(lobby->getChildByTag(GameMainScene::kTagFriendPanel)->getChildren()[2]);
+    AlertLayer* notice = Dialog(GameMainScene::kAlertNotice);
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->getText(), "没有此玩家，请重新搜索。");
-    ASSERT_TRUE(Answer(Lobby::kAlertNotice, AlertLayer::kButtonOk));
+    ASSERT_TRUE(Answer(GameMainScene::kAlertNotice, AlertLayer::kButtonOk));
 
-    Lobby::SetFrameCounter(Lobby::kMessageCheckFrames);
+    GameMainScene::SetFrameCounter(GameMainScene::kMessageCheckFrames);
     driver->step();
-    EXPECT_EQ(Dialog(Lobby::kAlertChatMessage), nullptr);
-    EXPECT_EQ(Dialog(Lobby::kAlertFriendRequest), nullptr);
-    EXPECT_NE(RunningLayer<Lobby>(), nullptr);
+    EXPECT_EQ(Dialog(GameMainScene::kAlertChatMessage), nullptr);
+    EXPECT_EQ(Dialog(GameMainScene::kAlertFriendRequest), nullptr);
+    EXPECT_NE(RunningLayer<GameMainScene>(), nullptr);
 }
 INSTANTIATE_TEST_SUITE_P(Replies, FaultServiceRepliesLobbyTest,
                          ::testing::ValuesIn(NonsenseReplies()), CaseName());

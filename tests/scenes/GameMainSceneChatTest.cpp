@@ -25,8 +25,6 @@
 
 namespace {
 
-using Lobby = GameMainScene;
-
 class GameMainSceneChatTest : public GameMainSceneFixture {
 protected:
     void SetUp() override {
@@ -53,11 +51,11 @@ protected:
     }
     // Steps to the lobby's next message check.
     void NextMessageCheck() {
-        Lobby::SetFrameCounter(Lobby::kMessageCheckFrames);
+        GameMainScene::SetFrameCounter(GameMainScene::kMessageCheckFrames);
         driver->step();
     }
     bool Shows(const std::string& text) const {
-        AlertLayer* box = Dialog(Lobby::kAlertChatMessage);
+        AlertLayer* box = Dialog(GameMainScene::kAlertChatMessage);
         return box && eng::TestText::hasLabelText(box, text);
     }
 
@@ -73,15 +71,15 @@ TEST_F(GameMainSceneChatTest, TwoLinesGoToAWaitingRequesterAndItsAnswerComesBack
     // The friend panel lists the waiting requester with a message button, as it does friends,
     // under the question whether to accept; the button is pressed as its menu would.
     Tap(MainMenuItem(12));
-    ASSERT_NE(Dialog(Lobby::kAlertFriendRequest), nullptr);
-    eng::MenuItem* button = FriendButton(Lobby::kTagFriendTable, 0);
+    ASSERT_NE(Dialog(GameMainScene::kAlertFriendRequest), nullptr);
+    eng::MenuItem* button = FriendButton(GameMainScene::kTagFriendTable, 0);
     ASSERT_NE(button, nullptr);
     lobby->menuCallbackSendMsg(button);
-    AlertLayer* input = Dialog(Lobby::kAlertMessageInput);
+    AlertLayer* input = Dialog(GameMainScene::kAlertMessageInput);
     ASSERT_NE(input, nullptr);
     eng::TestText::typeInto(input->getChildByTagAs<eng::EditBox>(AlertLayer::kTagEditBox),
                             "first line\nsecond line");
-    ASSERT_TRUE(Answer(Lobby::kAlertMessageInput, AlertLayer::kButtonOk));
+    ASSERT_TRUE(Answer(GameMainScene::kAlertMessageInput, AlertLayer::kButtonOk));
     EXPECT_EQ(Received(other), std::vector<std::string>{"first line\nsecond line"});
 
     ASSERT_EQ(other.Post("chat_post.php", {{"frdlogin", login}, {"msg", "got\nboth"}}), 0);
@@ -95,19 +93,19 @@ TEST_F(GameMainSceneChatTest, TheMessagesOfALostChatReplyComeAgain) {
     ASSERT_EQ(other.Post("friends_add.php", {{"frdlogin", login}}), 0);
     ApproveFriend(pal.c_str(), "1");
     ASSERT_NE(OpenLobby(), nullptr);  // its first, empty, fetch
-    ASSERT_EQ(Dialog(Lobby::kAlertChatMessage), nullptr);
+    ASSERT_EQ(Dialog(GameMainScene::kAlertChatMessage), nullptr);
 
     ASSERT_EQ(other.Post("chat_post.php", {{"frdlogin", login}, {"msg", "lost once"}}), 0);
     proxy->LoseNextReplyOf("chat.php");
     NextMessageCheck();
     EXPECT_EQ(proxy->lostReplies(), 1);
-    EXPECT_EQ(Dialog(Lobby::kAlertChatMessage), nullptr);
+    EXPECT_EQ(Dialog(GameMainScene::kAlertChatMessage), nullptr);
     NextMessageCheck();
     EXPECT_TRUE(Shows("lost once"));
-    ASSERT_TRUE(Answer(Lobby::kAlertChatMessage, AlertLayer::kButtonCancel));
+    ASSERT_TRUE(Answer(GameMainScene::kAlertChatMessage, AlertLayer::kButtonCancel));
     // Delivered now: the next fetch acknowledges it, and it does not come a third time.
     NextMessageCheck();
-    EXPECT_EQ(Dialog(Lobby::kAlertChatMessage), nullptr);
+    EXPECT_EQ(Dialog(GameMainScene::kAlertChatMessage), nullptr);
 }
 
 }  // namespace

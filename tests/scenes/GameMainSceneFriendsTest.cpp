@@ -28,8 +28,6 @@
 
 namespace {
 
-using Lobby = GameMainScene;
-
 class GameMainSceneFriendsTest : public GameMainSceneFixture {
 protected:
     eng::Node* Heart(int tableTag, int index) const {
@@ -59,16 +57,17 @@ protected:
     }
     // The hint beside the friend (44) or cheer (45) table, when it shows.
     eng::Label* VisibleEmptyHint(int tableTag) const {
-        int panelTag =
-            tableTag == Lobby::kTagFriendTable ? Lobby::kTagFriendPanel : Lobby::kTagTeamPanel;
+        int panelTag = tableTag == GameMainScene::kTagFriendTable ? GameMainScene::kTagFriendPanel
+                                                                  : GameMainScene::kTagTeamPanel;
         eng::Node* panel = lobby->getChildByTag(panelTag);
         eng::Node* holder = panel ? panel->getChildByTag(tableTag) : nullptr;
-        auto* hint = holder ? holder->getChildByTagAs<eng::Label>(Lobby::kTagEmptyHint) : nullptr;
+        auto* hint =
+            holder ? holder->getChildByTagAs<eng::Label>(GameMainScene::kTagEmptyHint) : nullptr;
         return hint && hint->isVisible() ? hint : nullptr;
     }
     // Today as the cheer-up call writes it.
     static std::string TodayText() {
-        std::tm today = Lobby::Today();
+        std::tm today = GameMainScene::Today();
         return std::to_string(today.tm_year) + "-" + std::to_string(today.tm_mon) + "-" +
                std::to_string(today.tm_mday) + " 00:00:00";
     }
@@ -88,13 +87,13 @@ TEST_F(GameMainSceneFriendsTest, ThreeFriendsFillTwoCellsTheLastOnTheLeft) {
     for (const std::string& name : friends) MakeFriend(name);
     ASSERT_NE(OpenLobby(), nullptr);
     Tap(MainMenuItem(12));
-    eng::TableView* table = lobby->table(Lobby::kTagFriendTable);
+    eng::TableView* table = lobby->table(GameMainScene::kTagFriendTable);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->getDataSource()->numberOfCellsInTableView(table), 2u);
-    ASSERT_NE(CellMenu(Lobby::kTagFriendTable, 1), nullptr);
-    EXPECT_EQ(CellMenu(Lobby::kTagFriendTable, 1)->getChildrenCount(), 1u);
-    EXPECT_EQ(FriendButton(Lobby::kTagFriendTable, 2)->getPosition().x, 270);
-    EXPECT_EQ(FriendButton(Lobby::kTagFriendTable, 1)->getPosition().x, 350 + 270);
+    ASSERT_NE(CellMenu(GameMainScene::kTagFriendTable, 1), nullptr);
+    EXPECT_EQ(CellMenu(GameMainScene::kTagFriendTable, 1)->getChildrenCount(), 1u);
+    EXPECT_EQ(FriendButton(GameMainScene::kTagFriendTable, 2)->getPosition().x, 270);
+    EXPECT_EQ(FriendButton(GameMainScene::kTagFriendTable, 1)->getPosition().x, 350 + 270);
     std::vector<std::string> names = eng::TestText::allLabelTexts(table->cellAtIndex(1));
     EXPECT_EQ(names, std::vector<std::string>{friends[2]});
 }
@@ -106,9 +105,9 @@ TEST_F(GameMainSceneFriendsTest, ALongFriendNameShrinksToStayClearOfItsButton) {
     for (const std::string& name : friends) MakeFriend(name);
     ASSERT_NE(OpenLobby(), nullptr);
     Tap(MainMenuItem(12));
-    for (int tableTag : {Lobby::kTagFriendTable, Lobby::kTagTeamTable}) {
+    for (int tableTag : {GameMainScene::kTagFriendTable, GameMainScene::kTagTeamTable}) {
         SCOPED_TRACE(tableTag);
-        if (tableTag == Lobby::kTagTeamTable) lobby->SetButtonOn(13);
+        if (tableTag == GameMainScene::kTagTeamTable) lobby->SetButtonOn(13);
         eng::TableView* table = lobby->table(tableTag);
         ASSERT_NE(table, nullptr);
         for (int index = 0; index < 2; ++index) {
@@ -147,15 +146,15 @@ TEST_F(GameMainSceneFriendsTest, HeartsAndCheerButtonsFollowTheFriendsState) {
     // (The waiting request's button follows the same date rule; it is not checked here.)
     for (Case c : {Case{0, "red", true}, Case{1, "dark", false}, Case{2, nullptr, false}}) {
         SCOPED_TRACE(c.index);
-        eng::Node* heart = Heart(Lobby::kTagTeamTable, c.index);
+        eng::Node* heart = Heart(GameMainScene::kTagTeamTable, c.index);
         EXPECT_EQ(heart != nullptr, c.heart != nullptr);
         if (heart) {
             bool red = heart->getTag() == FriendListViewSource::kTagRedHeart;
             EXPECT_EQ(red, std::string(c.heart) == "red");
         }
-        ASSERT_NE(FriendButton(Lobby::kTagTeamTable, c.index), nullptr);
+        ASSERT_NE(FriendButton(GameMainScene::kTagTeamTable, c.index), nullptr);
         if (c.heart) {
-            EXPECT_EQ(FriendButton(Lobby::kTagTeamTable, c.index)->isEnabled(), c.mayCheer);
+            EXPECT_EQ(FriendButton(GameMainScene::kTagTeamTable, c.index)->isEnabled(), c.mayCheer);
         }
     }
 }
@@ -165,7 +164,7 @@ TEST_F(GameMainSceneFriendsTest, EmptyTablesSayWhatToDoAndAWaitingRequesterIsNeu
     for (int tab : {12, 13}) {
         SCOPED_TRACE(tab);
         lobby->SetButtonOn(tab);
-        int tableTag = tab == 12 ? Lobby::kTagFriendTable : Lobby::kTagTeamTable;
+        int tableTag = tab == 12 ? GameMainScene::kTagFriendTable : GameMainScene::kTagTeamTable;
         eng::Label* hint = VisibleEmptyHint(tableTag);
         ASSERT_NE(hint, nullptr);
         EXPECT_NE(hint->getString().find("好友"), std::string::npos);
@@ -179,13 +178,14 @@ TEST_F(GameMainSceneFriendsTest, EmptyTablesSayWhatToDoAndAWaitingRequesterIsNeu
     lobby->SetButtonOn(12);
     ASSERT_EQ(FriendList::share()->GetCount(), 2);
     ASSERT_EQ(FriendList::share()->GetFriendAt(1)->login, asker);
-    EXPECT_EQ(VisibleEmptyHint(Lobby::kTagFriendTable), nullptr);
+    EXPECT_EQ(VisibleEmptyHint(GameMainScene::kTagFriendTable), nullptr);
     eng::TextureCache* pictures = eng::TextureCache::getInstance();
     // The friend's avatar is known; the requester's is not.
     const char* friendsHead =
         FriendList::share()->GetFriendAt(0)->avatar ? "Head_Boy_Big.png" : "Head_Girl_Big.png";
-    EXPECT_EQ(HeadPicture(Lobby::kTagFriendTable, 0), pictures->addImage(friendsHead));
-    EXPECT_EQ(HeadPicture(Lobby::kTagFriendTable, 1), pictures->addImage("Head_Unknown_Big.png"));
+    EXPECT_EQ(HeadPicture(GameMainScene::kTagFriendTable, 0), pictures->addImage(friendsHead));
+    EXPECT_EQ(HeadPicture(GameMainScene::kTagFriendTable, 1),
+              pictures->addImage("Head_Unknown_Big.png"));
 }
 
 TEST_F(GameMainSceneFriendsTest, TheChosenFriendCheersAndItsHeartPulsesInBothTables) {
@@ -196,17 +196,17 @@ TEST_F(GameMainSceneFriendsTest, TheChosenFriendCheersAndItsHeartPulsesInBothTab
     ASSERT_NE(OpenLobby(), nullptr);
     EXPECT_EQ(PlayerInfo::share()->cheerFriend, -1);  // nobody until chosen here
     Tap(MainMenuItem(13));
-    Tap(FriendButton(Lobby::kTagTeamTable, 1));
+    Tap(FriendButton(GameMainScene::kTagTeamTable, 1));
     EXPECT_EQ(PlayerInfo::share()->cheerFriend, 1);
-    AlertLayer* notice = Dialog(Lobby::kAlertNotice);
+    AlertLayer* notice = Dialog(GameMainScene::kAlertNotice);
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->getText(), "成功邀请好友" + second + "助威，提升3点游戏积分至游戏结束。");
-    EXPECT_GT(Heart(Lobby::kTagTeamTable, 1)->numberOfRunningActions(), 0u);
-    EXPECT_EQ(Heart(Lobby::kTagTeamTable, 0)->numberOfRunningActions(), 0u);
-    ASSERT_TRUE(Answer(Lobby::kAlertNotice, AlertLayer::kButtonOk));
+    EXPECT_GT(Heart(GameMainScene::kTagTeamTable, 1)->numberOfRunningActions(), 0u);
+    EXPECT_EQ(Heart(GameMainScene::kTagTeamTable, 0)->numberOfRunningActions(), 0u);
+    ASSERT_TRUE(Answer(GameMainScene::kAlertNotice, AlertLayer::kButtonOk));
 
     Tap(MainMenuItem(12));
-    EXPECT_GT(Heart(Lobby::kTagFriendTable, 1)->numberOfRunningActions(), 0u);
+    EXPECT_GT(Heart(GameMainScene::kTagFriendTable, 1)->numberOfRunningActions(), 0u);
 }
 
 TEST_F(GameMainSceneFriendsTest, WaitingRequestsAreAskedOneAfterTheOther) {
@@ -215,16 +215,16 @@ TEST_F(GameMainSceneFriendsTest, WaitingRequestsAreAskedOneAfterTheOther) {
     RequestFriendship(second);
     ASSERT_NE(OpenLobby(), nullptr);
     // The service lists the newest request first.
-    AlertLayer* question = Dialog(Lobby::kAlertFriendRequest);
+    AlertLayer* question = Dialog(GameMainScene::kAlertFriendRequest);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->getText(), "你愿意添加 " + second + " 为好友吗？");
-    ASSERT_TRUE(Answer(Lobby::kAlertFriendRequest, AlertLayer::kButtonCancel));
+    ASSERT_TRUE(Answer(GameMainScene::kAlertFriendRequest, AlertLayer::kButtonCancel));
 
-    question = Dialog(Lobby::kAlertFriendRequest);
+    question = Dialog(GameMainScene::kAlertFriendRequest);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->getText(), "你愿意添加 " + first + " 为好友吗？");
-    ASSERT_TRUE(Answer(Lobby::kAlertFriendRequest, AlertLayer::kButtonOk));
-    EXPECT_EQ(Dialog(Lobby::kAlertFriendRequest), nullptr);
+    ASSERT_TRUE(Answer(GameMainScene::kAlertFriendRequest, AlertLayer::kButtonOk));
+    EXPECT_EQ(Dialog(GameMainScene::kAlertFriendRequest), nullptr);
 
     // The service kept the answers: one friend, nothing waiting.
     ASSERT_EQ(GetFriendsList(), 1);
@@ -250,16 +250,17 @@ TEST_F(GameMainSceneFriendsTest, TheSearchFilesARequestOrSaysThereIsNoSuchPlayer
         {"", "没有此玩家，请重新搜索。"},
     };
     // The panel holds its picture, the table, the search button and the search box.
-    eng::Node* searchButton = lobby->getChildByTag(Lobby::kTagFriendPanel)->getChildren()[2];
+    eng::Node* searchButton =
+        lobby->getChildByTag(GameMainScene::kTagFriendPanel)->getChildren()[2];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         lobby->searchBox()->setText(c.typed);
         Tap(searchButton);
-        AlertLayer* notice = Dialog(Lobby::kAlertNotice);
+        AlertLayer* notice = Dialog(GameMainScene::kAlertNotice);
         ASSERT_NE(notice, nullptr);
         EXPECT_EQ(notice->getText(), c.notice);
         EXPECT_EQ(notice->getZOrder(), 2);
-        ASSERT_TRUE(Answer(Lobby::kAlertNotice, AlertLayer::kButtonOk));
+        ASSERT_TRUE(Answer(GameMainScene::kAlertNotice, AlertLayer::kButtonOk));
     }
     // The known player now sees the request.
     ASSERT_EQ(phpLogin(known.c_str()), kSignInOk);
@@ -271,16 +272,16 @@ TEST_F(GameMainSceneFriendsTest, TheSearchFilesARequestOrSaysThereIsNoSuchPlayer
 TEST_F(GameMainSceneFriendsTest, AStrangersMessageClosesWithoutTheInput) {
     SendChatFrom(UniqueLogin("stranger"), "hello there");
     ASSERT_NE(OpenLobby(), nullptr);
-    AlertLayer* box = Dialog(Lobby::kAlertChatMessage);
+    AlertLayer* box = Dialog(GameMainScene::kAlertChatMessage);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getZOrder(), 9);
     EXPECT_TRUE(eng::TestText::hasLabelText(box, "hello there"));
-    ASSERT_TRUE(Answer(Lobby::kAlertChatMessage, AlertLayer::kButtonOk));
-    EXPECT_EQ(Dialog(Lobby::kAlertChatMessage), nullptr);
-    EXPECT_EQ(Dialog(Lobby::kAlertMessageInput), nullptr);
+    ASSERT_TRUE(Answer(GameMainScene::kAlertChatMessage, AlertLayer::kButtonOk));
+    EXPECT_EQ(Dialog(GameMainScene::kAlertChatMessage), nullptr);
+    EXPECT_EQ(Dialog(GameMainScene::kAlertMessageInput), nullptr);
     EXPECT_EQ(lobby->getCurrentMessage(), nullptr);
     // The player is told why the reply did not open.
-    AlertLayer* notice = Dialog(Lobby::kAlertNotice);
+    AlertLayer* notice = Dialog(GameMainScene::kAlertNotice);
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(eng::TestText::hasLabelText(notice, "只能回复好友的留言。"));
 }
@@ -290,11 +291,11 @@ TEST_F(GameMainSceneFriendsTest, AReplyToAFriendAcceptedSinceTheListWasFetchedOp
     std::string pal = UniqueLogin("newpal");
     MakeFriend(pal);
     SendChatFrom(pal, "thanks for adding me");
-    Lobby::SetFrameCounter(Lobby::kMessageCheckFrames);
+    GameMainScene::SetFrameCounter(GameMainScene::kMessageCheckFrames);
     driver->step();
-    ASSERT_NE(Dialog(Lobby::kAlertChatMessage), nullptr);
-    ASSERT_TRUE(Answer(Lobby::kAlertChatMessage, AlertLayer::kButtonOk));
-    AlertLayer* input = Dialog(Lobby::kAlertMessageInput);
+    ASSERT_NE(Dialog(GameMainScene::kAlertChatMessage), nullptr);
+    ASSERT_TRUE(Answer(GameMainScene::kAlertChatMessage, AlertLayer::kButtonOk));
+    AlertLayer* input = Dialog(GameMainScene::kAlertMessageInput);
     ASSERT_NE(input, nullptr) << "the reply found no friend to answer";
     EXPECT_TRUE(eng::TestText::hasLabelText(input, pal));
 }
@@ -304,12 +305,12 @@ TEST_F(GameMainSceneFriendsTest, TheMessageInputTakesTheKeyboardAndOneEnterSends
     MakeFriend(pal);
     ASSERT_NE(OpenLobby(), nullptr);
     Tap(MainMenuItem(12));
-    Tap(FriendButton(Lobby::kTagFriendTable, 0));
-    ASSERT_NE(Dialog(Lobby::kAlertMessageInput), nullptr);
+    Tap(FriendButton(GameMainScene::kTagFriendTable, 0));
+    ASSERT_NE(Dialog(GameMainScene::kAlertMessageInput), nullptr);
     // Typed without tapping the field first, then one Enter.
     driver->typeText("typed at once");
     EXPECT_TRUE(driver->pressReturn());
-    EXPECT_EQ(Dialog(Lobby::kAlertMessageInput), nullptr);
+    EXPECT_EQ(Dialog(GameMainScene::kAlertMessageInput), nullptr);
     EXPECT_TRUE(eng::TestText::hasLabelText(lobby, "已发送"));
     std::vector<MsgData> received = MessagesFor(pal);
     ASSERT_EQ(received.size(), 1u);
@@ -321,8 +322,8 @@ TEST_F(GameMainSceneFriendsTest, AFriendsMessageIsAnsweredThroughTheInput) {
     MakeFriend(pal);
     SendChatFrom(pal, "are you there?");
     ASSERT_NE(OpenLobby(), nullptr);
-    ASSERT_TRUE(Answer(Lobby::kAlertChatMessage, AlertLayer::kButtonOk));
-    AlertLayer* input = Dialog(Lobby::kAlertMessageInput);
+    ASSERT_TRUE(Answer(GameMainScene::kAlertChatMessage, AlertLayer::kButtonOk));
+    AlertLayer* input = Dialog(GameMainScene::kAlertMessageInput);
     ASSERT_NE(input, nullptr);
     EXPECT_TRUE(eng::TestText::hasLabelText(input, pal));
     EXPECT_FALSE(lobby->mainMenu()->isEnabled());
@@ -331,17 +332,17 @@ TEST_F(GameMainSceneFriendsTest, AFriendsMessageIsAnsweredThroughTheInput) {
     EXPECT_EQ(field->getMaxLength(), 64);
     // A message arriving while the input is open waits until it is closed.
     SendChatFrom(pal, "again?");
-    Lobby::SetFrameCounter(Lobby::kMessageCheckFrames);
+    GameMainScene::SetFrameCounter(GameMainScene::kMessageCheckFrames);
     driver->step();
-    EXPECT_EQ(Dialog(Lobby::kAlertChatMessage), nullptr);
+    EXPECT_EQ(Dialog(GameMainScene::kAlertChatMessage), nullptr);
     EXPECT_EQ(lobby->getMsgFriend(), 0);
 
     eng::TestText::typeInto(field, "yes, here");
-    ASSERT_TRUE(Answer(Lobby::kAlertMessageInput, AlertLayer::kButtonOk));
+    ASSERT_TRUE(Answer(GameMainScene::kAlertMessageInput, AlertLayer::kButtonOk));
     EXPECT_TRUE(lobby->mainMenu()->isEnabled());
-    Lobby::SetFrameCounter(Lobby::kMessageCheckFrames);
+    GameMainScene::SetFrameCounter(GameMainScene::kMessageCheckFrames);
     driver->step();
-    ASSERT_NE(Dialog(Lobby::kAlertChatMessage), nullptr);
+    ASSERT_NE(Dialog(GameMainScene::kAlertChatMessage), nullptr);
     EXPECT_EQ(lobby->getCurrentMessage()->text, "again?");
 
     std::vector<MsgData> received = MessagesFor(pal);
@@ -355,31 +356,31 @@ TEST_F(GameMainSceneFriendsTest, TheLobbyRespondsAgainAfterSendAndCancel) {
     MakeFriend(pal);
     ASSERT_NE(OpenLobby(), nullptr);
     Tap(MainMenuItem(12));
-    eng::Menu* panel = lobby->getChildByTagAs<eng::Menu>(Lobby::kTagFriendPanel);
-    eng::TableView* table = lobby->table(Lobby::kTagFriendTable);
+    eng::Menu* panel = lobby->getChildByTagAs<eng::Menu>(GameMainScene::kTagFriendPanel);
+    eng::TableView* table = lobby->table(GameMainScene::kTagFriendTable);
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(table, nullptr);
     for (int button : {AlertLayer::kButtonOk, AlertLayer::kButtonCancel}) {
         SCOPED_TRACE(button);
-        Tap(FriendButton(Lobby::kTagFriendTable, 0));
-        ASSERT_NE(Dialog(Lobby::kAlertMessageInput), nullptr);
+        Tap(FriendButton(GameMainScene::kTagFriendTable, 0));
+        ASSERT_NE(Dialog(GameMainScene::kAlertMessageInput), nullptr);
         EXPECT_EQ(lobby->getMsgFriend(), 0);
         EXPECT_FALSE(lobby->mainMenu()->isEnabled());
         EXPECT_FALSE(panel->isEnabled());
         EXPECT_FALSE(table->isTouchEnabled());
         EXPECT_FALSE(lobby->searchBox()->isEnabled());
-        EXPECT_FALSE(CellMenu(Lobby::kTagFriendTable, 0)->isEnabled());
+        EXPECT_FALSE(CellMenu(GameMainScene::kTagFriendTable, 0)->isEnabled());
 
-        eng::TestText::typeInto(Dialog(Lobby::kAlertMessageInput)
+        eng::TestText::typeInto(Dialog(GameMainScene::kAlertMessageInput)
                                     ->getChildByTagAs<eng::EditBox>(AlertLayer::kTagEditBox),
                                 button == AlertLayer::kButtonOk ? "sent" : "kept back");
-        ASSERT_TRUE(Answer(Lobby::kAlertMessageInput, button));
-        EXPECT_EQ(Dialog(Lobby::kAlertMessageInput), nullptr);
+        ASSERT_TRUE(Answer(GameMainScene::kAlertMessageInput, button));
+        EXPECT_EQ(Dialog(GameMainScene::kAlertMessageInput), nullptr);
         EXPECT_TRUE(lobby->mainMenu()->isEnabled());
         EXPECT_TRUE(panel->isEnabled());
         EXPECT_TRUE(table->isTouchEnabled());
         EXPECT_TRUE(lobby->searchBox()->isEnabled());
-        EXPECT_TRUE(CellMenu(Lobby::kTagFriendTable, 0)->isEnabled());
+        EXPECT_TRUE(CellMenu(GameMainScene::kTagFriendTable, 0)->isEnabled());
     }
     // Send went out; Cancel sent nothing.
     std::vector<MsgData> received = MessagesFor(pal);
@@ -387,7 +388,7 @@ TEST_F(GameMainSceneFriendsTest, TheLobbyRespondsAgainAfterSendAndCancel) {
     EXPECT_EQ(received[0].text, "sent");
     // And a tab still works.
     Tap(MainMenuItem(14));
-    EXPECT_NE(lobby->getChildByTag(Lobby::kTagMall), nullptr);
+    EXPECT_NE(lobby->getChildByTag(GameMainScene::kTagMall), nullptr);
 }
 
 }  // namespace

@@ -18,8 +18,6 @@
 
 namespace {
 
-using Lobby = GameMainScene;
-
 class GameMainSceneScreensTest : public GameMainSceneFixture {
 protected:
     void SetUp() override {
@@ -44,7 +42,7 @@ TEST_F(GameMainSceneScreensTest, EveryLobbyScreenIsPictured) {
     MakeFriend(ann);
     MakeFriend(bo);
     MakeFriend(cy);
-    std::tm today = Lobby::Today();
+    std::tm today = GameMainScene::Today();
     std::string todayText = std::to_string(today.tm_year) + "-" + std::to_string(today.tm_mon) +
                             "-" + std::to_string(today.tm_mday) + " 00:00:00";
     FriendCheerUp(bo.c_str(), todayText.c_str());
@@ -57,23 +55,24 @@ TEST_F(GameMainSceneScreensTest, EveryLobbyScreenIsPictured) {
     Tap(MainMenuItem(12));
     Shoot("friends");
     Tap(MainMenuItem(13));
-    Tap(FriendButton(Lobby::kTagTeamTable, 0));
-    ASSERT_TRUE(Answer(Lobby::kAlertNotice, AlertLayer::kButtonOk));
+    Tap(FriendButton(GameMainScene::kTagTeamTable, 0));
+    ASSERT_TRUE(Answer(GameMainScene::kAlertNotice, AlertLayer::kButtonOk));
     Shoot("cheer");
     Tap(MainMenuItem(14));
     Shoot("mall");
     Tap(MainMenuItem(15));
     Shoot("shop");
-    Tap(eng::TestDriver::findFrom(lobby, {Lobby::kTagShop, Lobby::kTagFirstPackage}));
+    Tap(eng::TestDriver::findFrom(lobby,
+                                  {GameMainScene::kTagShop, GameMainScene::kTagFirstPackage}));
     Shoot("purchase_question");
-    ASSERT_TRUE(Answer(Lobby::kAlertBuyCoins, AlertLayer::kButtonCancel));
+    ASSERT_TRUE(Answer(GameMainScene::kAlertBuyCoins, AlertLayer::kButtonCancel));
 
     Tap(MainMenuItem(12));
     SendChatFrom(ann, "明天一起来玩单词游戏吧！");
     lobby->CheckFdMsg();
     Shoot("chat_message");
-    ASSERT_TRUE(Answer(Lobby::kAlertChatMessage, AlertLayer::kButtonOk));
-    AlertLayer* input = Dialog(Lobby::kAlertMessageInput);
+    ASSERT_TRUE(Answer(GameMainScene::kAlertChatMessage, AlertLayer::kButtonOk));
+    AlertLayer* input = Dialog(GameMainScene::kAlertMessageInput);
     ASSERT_NE(input, nullptr);
     eng::TestText::typeInto(input->getChildByTagAs<eng::EditBox>(AlertLayer::kTagEditBox),
                             "好的，晚上见");

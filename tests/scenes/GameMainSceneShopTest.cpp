@@ -20,19 +20,18 @@
 
 namespace {
 
-using Lobby = GameMainScene;
-
 class GameMainSceneShopTest : public GameMainSceneFixture {
 protected:
     eng::Node* MallItem(int tag) const {
-        return eng::TestDriver::findFrom(lobby, {Lobby::kTagMall, tag});
+        return eng::TestDriver::findFrom(lobby, {GameMainScene::kTagMall, tag});
     }
     eng::Node* Package(int index) const {
-        return eng::TestDriver::findFrom(lobby, {Lobby::kTagShop, Lobby::kTagFirstPackage + index});
+        return eng::TestDriver::findFrom(
+            lobby, {GameMainScene::kTagShop, GameMainScene::kTagFirstPackage + index});
     }
     std::string InfoLabel(int tag) const {
-        return eng::TestText::labelText(
-            eng::TestDriver::findFrom(lobby, {Lobby::kTagMainMenu, Lobby::kTagInfoBar, tag}));
+        return eng::TestText::labelText(eng::TestDriver::findFrom(
+            lobby, {GameMainScene::kTagMainMenu, GameMainScene::kTagInfoBar, tag}));
     }
     // The texts lying on the lobby layer itself: what a purchase floats up.
     std::vector<std::string> FloatingTexts() const {
@@ -51,7 +50,7 @@ protected:
     void BuyPackage(int index) {
         Tap(MainMenuItem(15));
         Tap(Package(index));
-        ASSERT_TRUE(Answer(Lobby::kAlertBuyCoins, AlertLayer::kButtonOk));
+        ASSERT_TRUE(Answer(GameMainScene::kAlertBuyCoins, AlertLayer::kButtonOk));
     }
     void RestartHost(const std::string& storeAnswer, int replyDelayMs = 20) {
         desktopHost->stop();
@@ -93,26 +92,28 @@ TEST_F(GameMainSceneShopTest, MallItemsCostCoinsAndGiveTheirEffect) {
         EXPECT_EQ(int{+player->timeItems}, c.timeAfter);
         EXPECT_EQ(int{+player->eraserItems}, c.eraserAfter);
         EXPECT_EQ(int{+player->stamina}, c.staminaAfter);
-        EXPECT_EQ(InfoLabel(Lobby::kTagCoinsLabel), "x" + std::to_string(c.coinsAfter));
-        EXPECT_EQ(InfoLabel(Lobby::kTagStaminaLabel), "x" + std::to_string(c.staminaAfter));
+        EXPECT_EQ(InfoLabel(GameMainScene::kTagCoinsLabel), "x" + std::to_string(c.coinsAfter));
+        EXPECT_EQ(InfoLabel(GameMainScene::kTagStaminaLabel), "x" + std::to_string(c.staminaAfter));
         EXPECT_EQ(FloatingTexts(), c.shown);
         // The price starts at the coin count, on the info bar's band: never on the panel.
-        const eng::Rect bar = WorldBox(MainMenuItem(Lobby::kTagInfoBar));
+        const eng::Rect bar = WorldBox(MainMenuItem(GameMainScene::kTagInfoBar));
         const eng::Rect coins = WorldBox(eng::TestDriver::findFrom(
-            lobby, {Lobby::kTagMainMenu, Lobby::kTagInfoBar, Lobby::kTagCoinsLabel}));
+            lobby, {GameMainScene::kTagMainMenu, GameMainScene::kTagInfoBar,
+                    GameMainScene::kTagCoinsLabel}));
         for (eng::Node* child : lobby->getChildren()) {
             auto* label = dynamic_cast<eng::Label*>(child);
             if (!label || label->getString()[0] != '-') continue;
             const eng::Vec2 at = label->getPosition();
             EXPECT_TRUE(at.y >= bar.getMinY() && at.y <= bar.getMaxY()) << label->getString();
-            EXPECT_TRUE(at.x >= coins.getMinX() && at.x <= coins.getMinX() + Lobby::kCoinSlotWidth);
-            const eng::Node* mall = lobby->getChildByTag(Lobby::kTagMall);
+            EXPECT_TRUE(at.x >= coins.getMinX() &&
+                        at.x <= coins.getMinX() + GameMainScene::kCoinSlotWidth);
+            const eng::Node* mall = lobby->getChildByTag(GameMainScene::kTagMall);
             for (eng::Node* card : mall->getChildren()) {
                 EXPECT_FALSE(WorldBox(card).containsPoint(at) &&
-                             card->getTag() >= Lobby::kTagFirstMallItem);
+                             card->getTag() >= GameMainScene::kTagFirstMallItem);
             }
         }
-        AlertLayer* notice = Dialog(Lobby::kAlertNotice);
+        AlertLayer* notice = Dialog(GameMainScene::kAlertNotice);
         bool refused = c.coinsAfter == c.coins;
         ASSERT_EQ(notice != nullptr, refused);
         if (refused) {
@@ -136,7 +137,7 @@ TEST_F(GameMainSceneShopTest, BoughtStaminaAboveTheCapIsNotRecoveredFurther) {
     ASSERT_EQ(int{+player->stamina}, 95);
     int32_t before = player->staminaTime;
     now += 60;
-    driver->step(Lobby::kStaminaCheckFrames);
+    driver->step(GameMainScene::kStaminaCheckFrames);
     EXPECT_EQ(int{+player->stamina}, 95);
     EXPECT_EQ(int{+player->staminaTime}, before + 60);
 }
@@ -145,12 +146,12 @@ TEST_F(GameMainSceneShopTest, PackagesSitInRowsOfFourFourAndThreeWithTheirCoins)
     ASSERT_NE(OpenLobby(), nullptr);
     Tap(MainMenuItem(15));
     std::map<float, int> perRow;
-    for (int i = 0; i < Lobby::kPackageCount; ++i) {
+    for (int i = 0; i < GameMainScene::kPackageCount; ++i) {
         SCOPED_TRACE(i);
         eng::Node* package = Package(i);
         ASSERT_NE(package, nullptr);
         EXPECT_EQ(eng::TestText::labelText(package),
-                  std::to_string(Lobby::PackageCoins(i)) + "金币");
+                  std::to_string(GameMainScene::PackageCoins(i)) + "金币");
         EXPECT_FLOAT_EQ(package->getChildByTag(kButtonCaptionTag)->getScale(), 0.5f);
         ++perRow[package->getPosition().y];
     }
@@ -175,14 +176,14 @@ TEST_F(GameMainSceneShopTest, ThePriceQuestionNamesYuanAndCoins) {
     };
     for (auto [index, text] : cases) {
         Tap(Package(index));
-        AlertLayer* question = Dialog(Lobby::kAlertBuyCoins);
+        AlertLayer* question = Dialog(GameMainScene::kAlertBuyCoins);
         ASSERT_NE(question, nullptr);
         EXPECT_EQ(question->getText(), text);
         EXPECT_EQ(question->getZOrder(), 10);
         EXPECT_EQ(lobby->getBuyIndex(), index);
-        ASSERT_TRUE(Answer(Lobby::kAlertBuyCoins, AlertLayer::kButtonCancel));
+        ASSERT_TRUE(Answer(GameMainScene::kAlertBuyCoins, AlertLayer::kButtonCancel));
         EXPECT_FALSE(lobby->isBuyingCoins());
-        EXPECT_EQ(Dialog(Lobby::kAlertPurchase), nullptr);
+        EXPECT_EQ(Dialog(GameMainScene::kAlertPurchase), nullptr);
     }
 }
 
@@ -193,7 +194,7 @@ TEST_F(GameMainSceneShopTest, ASuccessfulPurchaseCreditsTheCoinsSavesThemAndSays
     RestartHost(host::HostConfig().storeAnswer, 1000);
     ASSERT_NE(OpenLobby(), nullptr);
     BuyPackage(10);
-    AlertLayer* waiting = Dialog(Lobby::kAlertPurchase);
+    AlertLayer* waiting = Dialog(GameMainScene::kAlertPurchase);
     ASSERT_NE(waiting, nullptr);
     EXPECT_EQ(waiting->getText(), "购买中");
     EXPECT_EQ(waiting->getType(), ALERT_NONE);
@@ -203,19 +204,19 @@ TEST_F(GameMainSceneShopTest, ASuccessfulPurchaseCreditsTheCoinsSavesThemAndSays
     EXPECT_EQ(requests.back(), "buy 011");
     // The waiting notice blocks the tabs.
     Tap(MainMenuItem(11));
-    EXPECT_EQ(lobby->getChildByTag(Lobby::kTagMap), nullptr);
+    EXPECT_EQ(lobby->getChildByTag(GameMainScene::kTagMap), nullptr);
 
     WaitForStoreAnswer();
     EXPECT_EQ(int{+player->coins}, 25);
     driver->step();
     EXPECT_EQ(int{+player->coins}, 1025);
-    EXPECT_EQ(InfoLabel(Lobby::kTagCoinsLabel), "x1025");
+    EXPECT_EQ(InfoLabel(GameMainScene::kTagCoinsLabel), "x1025");
     EXPECT_EQ(int{+StoredRecord().coins}, 1025);  // kept even if the app quits now
-    AlertLayer* result = Dialog(Lobby::kAlertPurchase);
+    AlertLayer* result = Dialog(GameMainScene::kAlertPurchase);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->getText(), "购买成功！");
     EXPECT_FALSE(lobby->isBuyingCoins());
-    ASSERT_TRUE(Answer(Lobby::kAlertPurchase, AlertLayer::kButtonOk));
+    ASSERT_TRUE(Answer(GameMainScene::kAlertPurchase, AlertLayer::kButtonOk));
     driver->step(3);
     EXPECT_EQ(int{+player->coins}, 1025);  // credited once
 }
@@ -229,7 +230,7 @@ TEST_F(GameMainSceneShopTest, AFailedOrCancelledPurchaseChangesNothing) {
         BuyPackage(0);
         WaitForStoreAnswer();
         driver->step();
-        AlertLayer* result = Dialog(Lobby::kAlertPurchase);
+        AlertLayer* result = Dialog(GameMainScene::kAlertPurchase);
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(result->getText(), "购买失败或被取消！");
         EXPECT_FALSE(lobby->isBuyingCoins());
@@ -240,8 +241,8 @@ TEST_F(GameMainSceneShopTest, AFailedOrCancelledPurchaseChangesNothing) {
     ASSERT_NE(OpenLobby(), nullptr);
     BuyPackage(1);
     driver->step();
-    ASSERT_NE(Dialog(Lobby::kAlertPurchase), nullptr);
-    EXPECT_EQ(Dialog(Lobby::kAlertPurchase)->getText(), "购买失败或被取消！");
+    ASSERT_NE(Dialog(GameMainScene::kAlertPurchase), nullptr);
+    EXPECT_EQ(Dialog(GameMainScene::kAlertPurchase)->getText(), "购买失败或被取消！");
     EXPECT_EQ(int{+player->coins}, 25);
 }
 
@@ -251,7 +252,7 @@ TEST_F(GameMainSceneShopTest, AnUnknownPaymentStateEndsTheWatchSilently) {
     WaitForStoreAnswer();
     bridge_state::SetPaymentState(7);
     driver->step();
-    EXPECT_EQ(Dialog(Lobby::kAlertPurchase), nullptr);
+    EXPECT_EQ(Dialog(GameMainScene::kAlertPurchase), nullptr);
     EXPECT_FALSE(lobby->isBuyingCoins());
     EXPECT_EQ(int{+player->coins}, 0);
 }

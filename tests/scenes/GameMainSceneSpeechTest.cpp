@@ -14,13 +14,12 @@
 
 namespace {
 
-using Lobby = GameMainScene;
-
 class GameMainSceneSpeechTest : public GameMainSceneFixture {
 protected:
     eng::Node* OffPicture() const {
-        eng::Node* speechSwitch = MainMenuItem(Lobby::kTagSpeechSwitch);
-        return speechSwitch ? speechSwitch->getChildByTag(Lobby::kTagSwitchPicture) : nullptr;
+        eng::Node* speechSwitch = MainMenuItem(GameMainScene::kTagSpeechSwitch);
+        return speechSwitch ? speechSwitch->getChildByTag(GameMainScene::kTagSwitchPicture)
+                            : nullptr;
     }
     // Speaks the word as the quiz does and steps a frame once it is made.
     std::vector<std::string> Hear(const std::string& word) {
@@ -39,7 +38,7 @@ TEST_F(GameMainSceneSpeechTest, TheSwitchSilencesTheWordsAndIsRememberedAtTheNex
     if (WordSpeaker::share().HasNoVoice()) GTEST_SKIP() << "espeak-ng has no voice data here";
     EXPECT_EQ(Hear("apple"), std::vector<std::string>{"speech:apple"});
 
-    Tap(MainMenuItem(Lobby::kTagSpeechSwitch));
+    Tap(MainMenuItem(GameMainScene::kTagSpeechSwitch));
     EXPECT_TRUE(OffPicture()->isVisible());
     EXPECT_TRUE(Hear("apple").empty());
     EXPECT_TRUE(Hear("pear").empty());
@@ -50,7 +49,7 @@ TEST_F(GameMainSceneSpeechTest, TheSwitchSilencesTheWordsAndIsRememberedAtTheNex
     EXPECT_TRUE(OffPicture()->isVisible());
     EXPECT_TRUE(Hear("apple").empty());
 
-    Tap(MainMenuItem(Lobby::kTagSpeechSwitch));
+    Tap(MainMenuItem(GameMainScene::kTagSpeechSwitch));
     EXPECT_FALSE(OffPicture()->isVisible());
     WordSpeaker::destroyInstance();
     ASSERT_NE(OpenLobby(), nullptr);

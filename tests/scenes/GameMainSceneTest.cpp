@@ -23,22 +23,21 @@
 
 namespace {
 
-using Lobby = GameMainScene;
-
 class GameMainSceneTest : public GameMainSceneFixture {
 protected:
     eng::Node* Star(int mission) const {
-        return eng::TestDriver::findFrom(lobby, {Lobby::kTagMap, Lobby::kTagFirstStar + mission});
+        return eng::TestDriver::findFrom(
+            lobby, {GameMainScene::kTagMap, GameMainScene::kTagFirstStar + mission});
     }
     std::string InfoLabel(int tag) const {
-        return eng::TestText::labelText(
-            eng::TestDriver::findFrom(lobby, {Lobby::kTagMainMenu, Lobby::kTagInfoBar, tag}));
+        return eng::TestText::labelText(eng::TestDriver::findFrom(
+            lobby, {GameMainScene::kTagMainMenu, GameMainScene::kTagInfoBar, tag}));
     }
     // Which of the five panels exist, as their tags.
     std::vector<int> OpenPanels() const {
         std::vector<int> open;
-        for (int tag : {Lobby::kTagShop, Lobby::kTagMall, Lobby::kTagMap, Lobby::kTagFriendPanel,
-                        Lobby::kTagTeamPanel}) {
+        for (int tag : {GameMainScene::kTagShop, GameMainScene::kTagMall, GameMainScene::kTagMap,
+                        GameMainScene::kTagFriendPanel, GameMainScene::kTagTeamPanel}) {
             if (lobby->getChildByTag(tag)) open.push_back(tag);
         }
         return open;
@@ -56,13 +55,13 @@ TEST_F(GameMainSceneTest, TenStaminaStartTheChosenMissionAndNineShowTheNotice) {
     player->stamina = 9;
     ASSERT_NE(OpenLobby(), nullptr);
     Tap(Star(2));
-    AlertLayer* notice = Dialog(Lobby::kAlertNotice);
+    AlertLayer* notice = Dialog(GameMainScene::kAlertNotice);
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->getText(), "你当前体力值不够10点，请等待恢复或到商城购买体力点。");
     EXPECT_EQ(notice->getZOrder(), 10);
     EXPECT_EQ(int{+player->stamina}, 9);
     EXPECT_EQ(RunningLayerName(), "GameMainScene");
-    ASSERT_TRUE(Answer(Lobby::kAlertNotice, AlertLayer::kButtonOk));
+    ASSERT_TRUE(Answer(GameMainScene::kAlertNotice, AlertLayer::kButtonOk));
 
     player->stamina = 10;
     Tap(Star(2));
@@ -84,7 +83,7 @@ TEST_F(GameMainSceneTest, TheMapShowsAStarPerOpenMissionAndTheNewestPulses) {
         player->level = c.level;
         ASSERT_NE(OpenLobby(), nullptr);
         driver->step(10);
-        for (int i = 0; i < Lobby::kMissionCount; ++i) {
+        for (int i = 0; i < GameMainScene::kMissionCount; ++i) {
             eng::Node* star = Star(i);
             ASSERT_EQ(star != nullptr, i < c.stars) << "mission " << i + 1;
             if (!star) continue;
@@ -101,52 +100,56 @@ TEST_F(GameMainSceneTest, TheMapShowsAStarPerOpenMissionAndTheNewestPulses) {
 TEST_F(GameMainSceneTest, ASelectedTabCannotBePressedAndOpensOnlyItsPanel) {
     ASSERT_NE(OpenLobby(), nullptr);
     const std::pair<int, int> tabs[] = {
-        {12, Lobby::kTagFriendPanel}, {13, Lobby::kTagTeamPanel}, {14, Lobby::kTagMall},
-        {15, Lobby::kTagShop},        {11, Lobby::kTagMap},
+        {12, GameMainScene::kTagFriendPanel}, {13, GameMainScene::kTagTeamPanel},
+        {14, GameMainScene::kTagMall},        {15, GameMainScene::kTagShop},
+        {11, GameMainScene::kTagMap},
     };
-    EXPECT_EQ(OpenPanels(), std::vector<int>{Lobby::kTagMap});
+    EXPECT_EQ(OpenPanels(), std::vector<int>{GameMainScene::kTagMap});
     for (auto [tab, panel] : tabs) {
         SCOPED_TRACE(tab);
         Tap(MainMenuItem(tab));
         EXPECT_EQ(OpenPanels(), std::vector<int>{panel});
-        for (int other = Lobby::kTagFirstTab; other <= Lobby::kTagLastTab; ++other) {
+        for (int other = GameMainScene::kTagFirstTab; other <= GameMainScene::kTagLastTab;
+             ++other) {
             auto* item = static_cast<eng::MenuItem*>(MainMenuItem(other));
             EXPECT_EQ(item->isEnabled(), other != tab) << other;
-            EXPECT_EQ(item->getChildByTag(Lobby::kTagSwitchPicture)->isVisible(), other == tab);
+            EXPECT_EQ(item->getChildByTag(GameMainScene::kTagSwitchPicture)->isVisible(),
+                      other == tab);
         }
     }
     Tap(MainMenuItem(14));
-    EXPECT_EQ(lobby->getChildByTag(Lobby::kTagMall)->getZOrder(), 0);
+    EXPECT_EQ(lobby->getChildByTag(GameMainScene::kTagMall)->getZOrder(), 0);
     Tap(MainMenuItem(15));
-    EXPECT_EQ(lobby->getChildByTag(Lobby::kTagShop)->getZOrder(), 1);
+    EXPECT_EQ(lobby->getChildByTag(GameMainScene::kTagShop)->getZOrder(), 1);
 }
 
 TEST_F(GameMainSceneTest, TheHeadReleasesEveryTabTillTheChoiceAndTheChosenAvatarIsKept) {
     player->avatar = 1;
     ASSERT_NE(OpenLobby(), nullptr);
     Tap(MainMenuItem(12));
-    Tap(MainMenuItem(Lobby::kTagHead));
-    for (int tab = Lobby::kTagFirstTab; tab <= Lobby::kTagLastTab; ++tab) {
+    Tap(MainMenuItem(GameMainScene::kTagHead));
+    for (int tab = GameMainScene::kTagFirstTab; tab <= GameMainScene::kTagLastTab; ++tab) {
         EXPECT_TRUE(static_cast<eng::MenuItem*>(MainMenuItem(tab))->isEnabled()) << tab;
     }
-    AlertLayer* choice = Dialog(Lobby::kTagAvatarChoice);
+    AlertLayer* choice = Dialog(GameMainScene::kTagAvatarChoice);
     ASSERT_NE(choice, nullptr);
     EXPECT_EQ(choice->getZOrder(), 2);
-    EXPECT_NE(lobby->getChildByTag(Lobby::kTagFriendPanel), nullptr);  // still open beneath
+    EXPECT_NE(lobby->getChildByTag(GameMainScene::kTagFriendPanel), nullptr);  // still open beneath
 
-    ASSERT_TRUE(Answer(Lobby::kTagAvatarChoice, AlertLayer::kButtonOk));  // the girl
+    ASSERT_TRUE(Answer(GameMainScene::kTagAvatarChoice, AlertLayer::kButtonOk));  // the girl
     EXPECT_EQ(int{+player->avatar}, 0);
     EXPECT_EQ(int{+StoredRecord().avatar}, 0);
-    EXPECT_EQ(Dialog(Lobby::kTagAvatarChoice), nullptr);
+    EXPECT_EQ(Dialog(GameMainScene::kTagAvatarChoice), nullptr);
     // The friend panel's tab lights again, and only it.
-    for (int tab = Lobby::kTagFirstTab; tab <= Lobby::kTagLastTab; ++tab) {
+    for (int tab = GameMainScene::kTagFirstTab; tab <= GameMainScene::kTagLastTab; ++tab) {
         auto* item = static_cast<eng::MenuItem*>(MainMenuItem(tab));
         EXPECT_EQ(item->isEnabled(), tab != 12) << tab;
-        EXPECT_EQ(item->getChildByTag(Lobby::kTagSwitchPicture)->isVisible(), tab == 12) << tab;
+        EXPECT_EQ(item->getChildByTag(GameMainScene::kTagSwitchPicture)->isVisible(), tab == 12)
+            << tab;
     }
 
-    Tap(MainMenuItem(Lobby::kTagInfoBar));
-    ASSERT_TRUE(Answer(Lobby::kTagAvatarChoice, AlertLayer::kButtonCancel));  // the boy
+    Tap(MainMenuItem(GameMainScene::kTagInfoBar));
+    ASSERT_TRUE(Answer(GameMainScene::kTagAvatarChoice, AlertLayer::kButtonCancel));  // the boy
     EXPECT_EQ(int{+player->avatar}, 1);
     EXPECT_EQ(int{+StoredRecord().avatar}, 1);
 }
@@ -159,7 +162,7 @@ TEST_F(GameMainSceneTest, TheInfoBarsCountsStayClearOfTheirIconsAtTheirLargestVa
         player->coins = coins;
         player->stamina = 999;
         ASSERT_NE(OpenLobby(), nullptr);
-        eng::Node* bar = MainMenuItem(Lobby::kTagInfoBar);
+        eng::Node* bar = MainMenuItem(GameMainScene::kTagInfoBar);
         ASSERT_NE(bar, nullptr);
         eng::TextureCache* pictures = eng::TextureCache::getInstance();
         const eng::Node *bolt = nullptr, *coin = nullptr;
@@ -171,9 +174,9 @@ TEST_F(GameMainSceneTest, TheInfoBarsCountsStayClearOfTheirIconsAtTheirLargestVa
         }
         ASSERT_NE(bolt, nullptr);
         ASSERT_NE(coin, nullptr);
-        const eng::Node* stamina = bar->getChildByTag(Lobby::kTagStaminaLabel);
-        const eng::Node* count = bar->getChildByTag(Lobby::kTagCoinsLabel);
-        const eng::Node* books = MainMenuItem(Lobby::kTagBookButton);
+        const eng::Node* stamina = bar->getChildByTag(GameMainScene::kTagStaminaLabel);
+        const eng::Node* count = bar->getChildByTag(GameMainScene::kTagCoinsLabel);
+        const eng::Node* books = MainMenuItem(GameMainScene::kTagBookButton);
         ASSERT_NE(books, nullptr);
         EXPECT_GT(WorldBox(stamina).getMinX(), WorldBox(bolt).getMaxX());
         EXPECT_LT(WorldBox(stamina).getMaxX(), WorldBox(coin).getMinX());
@@ -190,7 +193,7 @@ TEST_F(GameMainSceneTest, TheMusicSwitchTurnsBothVolumesOffAndOn) {
     ASSERT_NE(OpenLobby(), nullptr);
     eng::Node* musicSwitch = MusicSwitch();
     ASSERT_NE(musicSwitch, nullptr);
-    eng::Node* off = musicSwitch->getChildByTag(Lobby::kTagSwitchPicture);
+    eng::Node* off = musicSwitch->getChildByTag(GameMainScene::kTagSwitchPicture);
     EXPECT_FLOAT_EQ(GetMusVol(), 0.7f);
     EXPECT_FALSE(off->isVisible());
 
@@ -254,7 +257,7 @@ TEST_F(GameMainSceneTest, MinutesAwayAreCreditedWhenTheLobbyOpens) {
         ASSERT_NE(OpenLobby(), nullptr);
         EXPECT_EQ(int{+player->stamina}, c.staminaAfter);
         EXPECT_EQ(+player->staminaTime - before, c.timeAdvance);
-        EXPECT_EQ(InfoLabel(Lobby::kTagStaminaLabel), "x" + std::to_string(c.staminaAfter));
+        EXPECT_EQ(InfoLabel(GameMainScene::kTagStaminaLabel), "x" + std::to_string(c.staminaAfter));
     }
     player->stamina = 45;
     player->staminaTime = static_cast<int32_t>(now - 600);
@@ -267,21 +270,21 @@ TEST_F(GameMainSceneTest, AMinuteIsCreditedPerCheckWhileTheLobbyIsShown) {
     player->stamina = 48;
     ASSERT_NE(OpenLobby(), nullptr);
     int32_t start = player->staminaTime;
-    driver->step(Lobby::kStaminaCheckFrames);
+    driver->step(GameMainScene::kStaminaCheckFrames);
     EXPECT_EQ(int{+player->stamina}, 48);  // not a minute yet
 
     now += 3 * 60;  // a backlog of three minutes, worked off one check at a time
-    driver->step(Lobby::kStaminaCheckFrames);
+    driver->step(GameMainScene::kStaminaCheckFrames);
     EXPECT_EQ(int{+player->stamina}, 49);
     EXPECT_EQ(int{+player->staminaTime}, start + 60);
-    EXPECT_EQ(InfoLabel(Lobby::kTagStaminaLabel), "x49");
+    EXPECT_EQ(InfoLabel(GameMainScene::kTagStaminaLabel), "x49");
     EXPECT_EQ(int{+StoredRecord().stamina}, 49);
-    driver->step(Lobby::kStaminaCheckFrames);
+    driver->step(GameMainScene::kStaminaCheckFrames);
     EXPECT_EQ(int{+player->stamina}, 50);
-    driver->step(Lobby::kStaminaCheckFrames);  // full: only the time moves on
+    driver->step(GameMainScene::kStaminaCheckFrames);  // full: only the time moves on
     EXPECT_EQ(int{+player->stamina}, 50);
     EXPECT_EQ(int{+player->staminaTime}, start + 180);
-    driver->step(Lobby::kStaminaCheckFrames);
+    driver->step(GameMainScene::kStaminaCheckFrames);
     EXPECT_EQ(int{+player->staminaTime}, start + 180);
 }
 
@@ -293,25 +296,25 @@ TEST_F(GameMainSceneTest, ChatIsCheckedEvery2401FramesAndTheCounterOutlivesTheLo
     SendChatFrom(friendLogin, "second");
     driver->runScene(MainScene::scene());  // away and back: the counter goes on
     driver->step();
-    int counter = Lobby::FrameCounter();
+    int counter = GameMainScene::FrameCounter();
     EXPECT_GE(counter, 100);
     lobby = nullptr;
 
     // The new lobby looks at once (and shows the first), then after the counter's turn.
     OpenLobby();
-    EXPECT_GE(Lobby::FrameCounter(), counter);
-    ASSERT_NE(Dialog(Lobby::kAlertChatMessage), nullptr);
+    EXPECT_GE(GameMainScene::FrameCounter(), counter);
+    ASSERT_NE(Dialog(GameMainScene::kAlertChatMessage), nullptr);
     EXPECT_EQ(lobby->getCurrentMessage()->text, "first");
-    Lobby::SetFrameCounter(Lobby::kMessageCheckFrames - 1);
+    GameMainScene::SetFrameCounter(GameMainScene::kMessageCheckFrames - 1);
     driver->step(2);
     // A box is open: the second waits for a later check.
     EXPECT_EQ(lobby->getCurrentMessage()->text, "first");
-    ASSERT_TRUE(Answer(Lobby::kAlertChatMessage, AlertLayer::kButtonCancel));
-    EXPECT_EQ(Dialog(Lobby::kAlertChatMessage), nullptr);
-    driver->step(Lobby::kMessageCheckFrames - 1);
-    EXPECT_EQ(Dialog(Lobby::kAlertChatMessage), nullptr);
+    ASSERT_TRUE(Answer(GameMainScene::kAlertChatMessage, AlertLayer::kButtonCancel));
+    EXPECT_EQ(Dialog(GameMainScene::kAlertChatMessage), nullptr);
+    driver->step(GameMainScene::kMessageCheckFrames - 1);
+    EXPECT_EQ(Dialog(GameMainScene::kAlertChatMessage), nullptr);
     driver->step(2);
-    ASSERT_NE(Dialog(Lobby::kAlertChatMessage), nullptr);
+    ASSERT_NE(Dialog(GameMainScene::kAlertChatMessage), nullptr);
     EXPECT_EQ(lobby->getCurrentMessage()->text, "second");
 }
 
