@@ -12,9 +12,11 @@
 //
 // Loss recovery. A frame counts as lost, and goes again at once, when a frame sent after it has
 // been acknowledged and it has itself waited longer than the smoothed round trip plus a
-// reordering allowance: a quarter of the shortest round trip or four times the round-trip
-// variation, whichever is more, but at most a round trip, widened whenever an acknowledgement
-// shows that a resent frame arrived twice. A frame overtaken by later ones is therefore not
+// reordering allowance: the largest of a quarter of the shortest round trip, four times the
+// round-trip variation, and the recent spread of round trips above the smoothed one plus one
+// tick (a whole round trip until the first samples have settled), but at most a round trip
+// and at least one tick, widened whenever an acknowledgement shows that a resent frame
+// arrived twice. A frame overtaken by later ones is therefore not
 // resent while it may still be on its way. A resend request from the peer is answered unless
 // the frame went out less than a round trip and the allowance ago; the resend after a pong
 // leaves out the same recent frames, and stops after about 40 KB with a ping (the next pong
