@@ -146,7 +146,8 @@ public:
     bool ChannelFigures(int id, SocketChannel::Figures& figures) const;
     int ThreadCount() const { return threadCount_; }
 
-    // Used by clients and channels.
+    // For the connections (xnUDP_Client) and the socket's own threads; channels reach the socket
+    // only through their connection.
     void SendRaw(const PeerInfo& peer, Packet* frame);
     CUDPSocket* Socket() { return socket_; }
     xnBufferPool* SendPool() { return sendPool_; }
