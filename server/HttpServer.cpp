@@ -19,10 +19,12 @@
 #include <functional>
 #include <iterator>
 #include <list>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include "server/ClientAddress.h"
+#include "server/ConnectionCount.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -38,99 +40,6 @@ const size_t kBufferSlack = 4096;
 const auto kStopLinger = std::chrono::milliseconds(300);
 
 }  // namespace
-
-std::string CanonicalAddress(const std::string& text) {
-    boost::system::error_code ec;
-    asio::ip::address address = asio::ip::make_address(text, ec);
-    if (ec) return std::string();
-    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
-        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string();
-    }
-    return address.to_string();
-}
-
-bool IsLoopbackAddress(const std::string& address) {
-    boost::system::error_code ec;
-    asio::ip::address parsed = asio::ip::make_address(address, ec);
-    return !ec && parsed.is_loopback();
-}
-
-std::string NetworkOf(const std::string& address, int ipv6PrefixBits) {
-    boost::system::error_code ec;
-    asio::ip::address parsed = asio::ip::make_address(address, ec);
-    if (ec || !parsed.is_v6() || ipv6PrefixBits >= 128) return address;
-    asio::ip::address_v6::bytes_type bytes = parsed.to_v6().to_bytes();
-    for (size_t bit = static_cast<size_t>(std::max(ipv6PrefixBits, 0)); bit < 128; ++bit) {
-        bytes[bit / 8] = static_cast<unsigned char>(bytes[bit / 8] & ~(0x80u >> (bit % 8)));
-    }
-    return asio::ip::make_address_v6(bytes).to_string() + "/" + std::to_string(ipv6PrefixBits);
-}
-
-std::string ClientAddress(const std::string& peer, const std::string& realIpHeader,
-                          const std::vector<std::string>& trustedProxies) {
-    if (realIpHeader.empty() ||
-        std::find(trustedProxies.begin(), trustedProxies.end(), peer) == trustedProxies.end()) {
-        return peer;
-    }
-    std::string real = CanonicalAddress(realIpHeader);
-    return real.empty() ? peer : real;
-}
-
-// Open connections, in total and per address. A Slot is one connection's share, given
-// back when the connection goes.
-class ConnectionCount {
-public:
-    class Slot {
-    public:
-        Slot(ConnectionCount& count, std::string address)
-            : count_(count), address_(std::move(address)) {}
-        ~Slot() { count_.Release(address_); }
-        Slot(const Slot&) = delete;
-        Slot& operator=(const Slot&) = delete;
-
-    private:
-        ConnectionCount& count_;
-        std::string address_;
-    };
-
-    // Null with `limit` set when a cap is reached. Uncapped addresses (trusted proxies)
-    // still count in the total.
-    std::unique_ptr<Slot> Take(const std::string& address, size_t total, size_t perAddress,
-                               bool capAddress, const char*& limit) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (total_ >= total) {
-            limit = "connections";
-            return nullptr;
-        }
-        size_t& mine = perAddress_[address];
-        if (capAddress && mine >= perAddress) {
-            limit = "connections_per_address";
-            if (mine == 0) perAddress_.erase(address);
-            return nullptr;
-        }
-        ++mine;
-        ++total_;
-        return std::make_unique<Slot>(*this, address);
-    }
-
-private:
-    void Release(const std::string& address) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        --total_;
-        auto found = perAddress_.find(address);
-        if (found != perAddress_.end() && --found->second == 0) perAddress_.erase(found);
-    }
-
-    std::mutex mutex_;
-    size_t total_ = 0;
-    std::map<std::string, size_t> perAddress_;
-
-public:
-    size_t open() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return total_;
-    }
-};
 
 // A kept-alive connection waiting for its next request, which the acceptor may close to make
 // room at the total cap.
@@ -181,14 +90,45 @@ private:
     std::list<std::weak_ptr<Reclaimable>> idle_;
 };
 
+// What a connection needs from its server: the caps and time-outs, who is a trusted proxy,
+// where requests go and where refusals are told, the idle list, whether a stop began, and the
+// pool for requests that may wait. Owned by the server's Impl; each connection holds a reference.
+struct ConnectionPolicy {
+    ConnectionPolicy(HttpServerLimits caps, std::vector<std::string> proxies,
+                     HttpServer::Dispatch onRequest, HttpServer::RefusalNotice onRefusal)
+        : limits(std::move(caps)),
+          trustedProxies(Canonical(std::move(proxies))),
+          dispatch(std::move(onRequest)),
+          refused(std::move(onRefusal)) {}
+
+    static std::vector<std::string> Canonical(std::vector<std::string> addresses) {
+        for (std::string& address : addresses) {
+            std::string canonical = CanonicalAddress(address);
+            if (!canonical.empty()) address = canonical;
+        }
+        return addresses;
+    }
+    bool IsTrustedProxy(const std::string& address) const {
+        return std::find(trustedProxies.begin(), trustedProxies.end(), address) !=
+               trustedProxies.end();
+    }
+
+    const HttpServerLimits limits;
+    const std::vector<std::string> trustedProxies;
+    const HttpServer::Dispatch dispatch;
+    const HttpServer::RefusalNotice refused;
+    IdleConnections idle;
+    // Set once a stop began: no connection is kept alive past its current request.
+    std::atomic<bool> stopping{false};
+    HttpServer::MayWait mayWait;
+    asio::thread_pool* aside = nullptr;  // owned by the Impl; null without DispatchAside
+};
+
 class HttpServer::Impl {
 public:
     Impl(HttpServerLimits caps, std::vector<std::string> proxies, Dispatch onRequest,
          RefusalNotice onRefusal)
-        : limits(std::move(caps)),
-          trustedProxies(Canonical(std::move(proxies))),
-          dispatch(std::move(onRequest)),
-          refused(std::move(onRefusal)),
+        : policy(std::move(caps), std::move(proxies), std::move(onRequest), std::move(onRefusal)),
           contexts(MakeContexts(1)),
           acceptor(*contexts.front()),
           retryTimer(*contexts.front()) {}
@@ -200,37 +140,19 @@ public:
         return made;
     }
 
-    static std::vector<std::string> Canonical(std::vector<std::string> addresses) {
-        for (std::string& address : addresses) {
-            std::string canonical = CanonicalAddress(address);
-            if (!canonical.empty()) address = canonical;
-        }
-        return addresses;
-    }
     void Accept();
-    bool IsTrustedProxy(const std::string& address) const {
-        return std::find(trustedProxies.begin(), trustedProxies.end(), address) !=
-               trustedProxies.end();
-    }
 
-    const HttpServerLimits limits;
-    const std::vector<std::string> trustedProxies;
-    const Dispatch dispatch;
-    const RefusalNotice refused;
+    ConnectionPolicy policy;
     // Before the contexts: connections still queued in them when the server stops give their
     // slot back as the contexts are destroyed.
     ConnectionCount connections;
-    IdleConnections idle;
     // The first also runs the acceptor; accepted connections go to each in turn.
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     size_t nextContext = 0;  // used only by the acceptor's handler
     size_t reclaiming = 0;   // idle connections closed to make room and maybe still open
-    // Set once a stop began: no connection is kept alive past its current request.
-    std::atomic<bool> stopping{false};
     tcp::acceptor acceptor;
     asio::steady_timer retryTimer;
     // After the contexts: requests still queued here hold connections of theirs.
-    MayWait mayWait;
     std::unique_ptr<asio::thread_pool> aside;
 };
 
@@ -243,18 +165,18 @@ using SharedReply = http::response<http::buffer_body>;
 // One client connection: reads a request, answers it, and goes on while it is kept alive.
 class Connection : public Reclaimable, public std::enable_shared_from_this<Connection> {
 public:
-    Connection(HttpServer::Impl& server, tcp::socket socket, std::string peer,
+    Connection(ConnectionPolicy& policy, tcp::socket socket, std::string peer,
                std::unique_ptr<ConnectionCount::Slot> slot)
-        : server_(server),
+        : policy_(policy),
           stream_(std::move(socket)),
-          buffer_(server.limits.headerBytes + server.limits.bodyBytes + kBufferSlack),
+          buffer_(policy.limits.headerBytes + policy.limits.bodyBytes + kBufferSlack),
           peer_(std::move(peer)),
           slot_(std::move(slot)) {}
 
     // A new connection waits for its first request as a kept-alive one for its next (it may be
     // closed to make room, or at a stop), within the request deadline from connecting.
     void Start() {
-        if (server_.stopping) return Close();
+        if (policy_.stopping) return Close();
         stream_.expires_after(std::chrono::milliseconds(limits().requestDeadlineMs));
         AwaitBytes(false);
     }
@@ -278,7 +200,7 @@ public:
     }
 
 private:
-    const HttpServerLimits& limits() const { return server_.limits; }
+    const HttpServerLimits& limits() const { return policy_.limits; }
     size_t BufferBytes(size_t bodyBytes) const {
         return limits().headerBytes + bodyBytes + kBufferSlack;
     }
@@ -292,7 +214,7 @@ private:
     // itself starts with its first byte.
     void AwaitNextRequest() {
         if (buffer_.size() > 0) return ReadRequest(true);
-        if (server_.stopping) return Close();
+        if (policy_.stopping) return Close();
         stream_.expires_after(std::chrono::milliseconds(limits().idleTimeoutMs));
         AwaitBytes(true);
     }
@@ -300,11 +222,11 @@ private:
     // Waits, on the idle list, for the first bytes of a request.
     void AwaitBytes(bool restartDeadline) {
         waitingIdle_ = true;
-        idleEntry_ = server_.idle.Add(shared_from_this());
+        idleEntry_ = policy_.idle.Add(shared_from_this());
         stream_.async_read_some(buffer_.prepare(512), [self = shared_from_this(), restartDeadline](
                                                           beast::error_code ec, size_t bytes) {
             self->waitingIdle_ = false;
-            self->server_.idle.Remove(*self, self->idleEntry_);
+            self->policy_.idle.Remove(*self, self->idleEntry_);
             if (ec) return self->Close();
             self->buffer_.commit(bytes);
             self->ReadRequest(restartDeadline);
@@ -375,16 +297,16 @@ private:
     // one that timed out or went away is just closed.
     void Refuse(beast::error_code ec) {
         if (ec == http::error::header_limit) {
-            server_.refused(peer_, "header_bytes");
+            policy_.refused(peer_, "header_bytes");
             return Answer(431, "request header too large");
         }
         if (ec == http::error::body_limit) {
-            server_.refused(peer_, "body_bytes");
+            policy_.refused(peer_, "body_bytes");
             return Answer(413, "request body too large");
         }
         if (ec == beast::error::timeout) {
             if (parser_ && (parser_->got_some() || buffer_.size() > 0)) {
-                server_.refused(peer_, "request_deadline");
+                policy_.refused(peer_, "request_deadline");
             }
             return Close();
         }
@@ -421,22 +343,22 @@ private:
         }
         in->body = std::move(request.body());
         in->clientAddress =
-            ClientAddress(peer_, in->get_header_value("X-Real-IP"), server_.trustedProxies);
+            ClientAddress(peer_, in->get_header_value("X-Real-IP"), policy_.trustedProxies);
         in->network = NetworkOf(in->clientAddress, limits().ipv6PrefixBits);
-        const bool trustedPeer = server_.IsTrustedProxy(peer_);
+        const bool trustedPeer = policy_.IsTrustedProxy(peer_);
         in->fromOperator = (trustedPeer || IsLoopbackAddress(peer_)) && in->clientAddress == peer_;
         in->overTls = trustedPeer && beast::iequals(request["X-Forwarded-Proto"], "https");
-        if (server_.aside && server_.mayWait(*in)) {
+        if (policy_.aside && policy_.mayWait(*in)) {
             // Nothing reads or writes this connection meanwhile: it waits for the reply.
-            return asio::post(*server_.aside, [self = shared_from_this(), in] {
+            return asio::post(*policy_.aside, [self = shared_from_this(), in] {
                 auto out = std::make_shared<HttpReply>();
-                self->server_.dispatch(*in, *out);
+                self->policy_.dispatch(*in, *out);
                 asio::post(self->stream_.get_executor(),
                            [self, out] { self->Send(std::move(*out)); });
             });
         }
         HttpReply out;
-        server_.dispatch(*in, out);
+        policy_.dispatch(*in, out);
         Send(std::move(out));
     }
 
@@ -449,7 +371,7 @@ private:
             sharedBody_ = std::move(out.sharedBody);
             sharedReply_ = {};
             StartReply(sharedReply_, out, request);
-            sharedReply_.keep_alive(request.keep_alive() && !server_.stopping);
+            sharedReply_.keep_alive(request.keep_alive() && !policy_.stopping);
             sharedReply_.content_length(sharedBody_->size());
             sharedReply_.body().data = head ? nullptr : const_cast<char*>(sharedBody_->data());
             sharedReply_.body().size = head ? 0 : sharedBody_->size();
@@ -459,7 +381,7 @@ private:
         reply_ = {};
         StartReply(reply_, out, request);
         reply_.body() = std::move(out.body);
-        reply_.keep_alive(request.keep_alive() && !server_.stopping);
+        reply_.keep_alive(request.keep_alive() && !policy_.stopping);
         reply_.prepare_payload();
         if (head) reply_.body().clear();
         Write(reply_);
@@ -492,7 +414,7 @@ private:
         stream_.close();
     }
 
-    HttpServer::Impl& server_;
+    ConnectionPolicy& policy_;
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
@@ -509,7 +431,7 @@ private:
 }  // namespace
 
 void HttpServer::Impl::Accept() {
-    if (stopping) return;
+    if (policy.stopping) return;
     asio::io_context& target = *contexts[nextContext];
     nextContext = (nextContext + 1) % contexts.size();
     acceptor.async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
@@ -524,19 +446,19 @@ void HttpServer::Impl::Accept() {
         tcp::endpoint remote = socket.remote_endpoint(peerError);
         if (!peerError) {
             std::string peer = CanonicalAddress(remote.address().to_string());
-            std::string network = NetworkOf(peer, limits.ipv6PrefixBits);
+            std::string network = NetworkOf(peer, policy.limits.ipv6PrefixBits);
             const char* limit = nullptr;
-            std::unique_ptr<ConnectionCount::Slot> slot =
-                connections.Take(network, limits.connections, limits.connectionsPerAddress,
-                                 !IsTrustedProxy(peer), limit);
+            std::unique_ptr<ConnectionCount::Slot> slot = connections.Take(
+                network, policy.limits.connections, policy.limits.connectionsPerAddress,
+                !policy.IsTrustedProxy(peer), limit);
             if (!slot && std::strcmp(limit, "connections") == 0) {
                 // At the cap the longest idle kept-alive connection makes room: its slot comes
                 // back once it has closed, so the total is over by as many as are closing.
-                if (std::shared_ptr<Reclaimable> oldest = idle.TakeOldest()) {
+                if (std::shared_ptr<Reclaimable> oldest = policy.idle.TakeOldest()) {
                     oldest->Reclaim();
-                    slot = connections.Take(network, limits.connections + ++reclaiming,
-                                            limits.connectionsPerAddress, !IsTrustedProxy(peer),
-                                            limit);
+                    slot = connections.Take(network, policy.limits.connections + ++reclaiming,
+                                            policy.limits.connectionsPerAddress,
+                                            !policy.IsTrustedProxy(peer), limit);
                 }
             } else if (slot) {
                 reclaiming = 0;  // below the cap again: every closing one has closed
@@ -544,11 +466,11 @@ void HttpServer::Impl::Accept() {
             if (slot) {
                 socket.set_option(tcp::no_delay(true), peerError);
                 auto connection =
-                    std::make_shared<Connection>(*this, std::move(socket), peer, std::move(slot));
+                    std::make_shared<Connection>(policy, std::move(socket), peer, std::move(slot));
                 // Every step of a connection runs on the thread of its own context.
                 asio::post(connection->executor(), [connection] { connection->Start(); });
             } else {
-                refused(peer, limit);
+                policy.refused(peer, limit);
                 socket.close(peerError);
             }
         }
@@ -582,7 +504,7 @@ bool HttpServer::Listen(const std::string& host, int port, std::string& error) {
     // another server listens on stays an error.
     if (acceptor.open(endpoint.protocol(), ec) ||
         acceptor.set_option(asio::socket_base::reuse_address(true), ec) ||
-        acceptor.bind(endpoint, ec) || acceptor.listen(impl_->limits.listenBacklog, ec)) {
+        acceptor.bind(endpoint, ec) || acceptor.listen(impl_->policy.limits.listenBacklog, ec)) {
         error = "cannot listen on " + host + ":" + std::to_string(port) + ": " + ec.message();
         return false;
     }
@@ -599,8 +521,9 @@ size_t HttpServer::openConnections() const {
 }
 
 void HttpServer::DispatchAside(MayWait mayWait, int threads) {
-    impl_->mayWait = std::move(mayWait);
+    impl_->policy.mayWait = std::move(mayWait);
     impl_->aside = std::make_unique<asio::thread_pool>(static_cast<size_t>(std::max(threads, 1)));
+    impl_->policy.aside = impl_->aside.get();
 }
 
 void HttpServer::Run(int threads) {
@@ -631,13 +554,14 @@ void HttpServer::Run(int threads) {
     stopSignals.async_wait([&](beast::error_code, int) {
         // No new connection; those waiting for a request go; those in the middle of one are
         // answered and then closed.
-        *giveUp =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(impl_->limits.stopGraceMs);
-        impl_->stopping = true;
+        *giveUp = std::chrono::steady_clock::now() +
+                  std::chrono::milliseconds(impl_->policy.limits.stopGraceMs);
+        impl_->policy.stopping = true;
         beast::error_code ignored;
         impl_->acceptor.close(ignored);
         impl_->retryTimer.cancel();
-        while (std::shared_ptr<Reclaimable> waiting = impl_->idle.TakeOldest()) waiting->Drain();
+        while (std::shared_ptr<Reclaimable> waiting = impl_->policy.idle.TakeOldest())
+            waiting->Drain();
         awaitDrain();
     });
     impl_->Accept();

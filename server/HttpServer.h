@@ -25,7 +25,7 @@ struct HttpServerLimits {
     size_t connections = 20000;
     size_t connectionsPerAddress = 500;  // trusted proxies are not counted against it
     int listenBacklog = 4096;
-    int ipv6PrefixBits = 64;  // IPv6 addresses count by this prefix (see NetworkOf)
+    int ipv6PrefixBits = 64;  // IPv6 addresses count by this prefix (NetworkOf, ClientAddress.h)
     int stopGraceMs = 10000;  // after SIGTERM, how long requests in flight may take to finish
 };
 
@@ -66,19 +66,3 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
 };
-
-// `text` as a canonical IP address (an IPv4-mapped IPv6 address as IPv4), or empty when it is
-// not an address.
-std::string CanonicalAddress(const std::string& text);
-
-// True when `address` is a loopback address (127.0.0.0/8, ::1).
-bool IsLoopbackAddress(const std::string& address);
-
-// The network the per-address limits count `address` (canonical) by: an IPv4 address itself,
-// an IPv6 address as its first `ipv6PrefixBits` bits ("2001:db8::/64").
-std::string NetworkOf(const std::string& address, int ipv6PrefixBits);
-
-// The client address of a request from `peer`: the "X-Real-IP" header's address when `peer`
-// is one of `trustedProxies` and the header holds a well-formed address, else `peer`.
-std::string ClientAddress(const std::string& peer, const std::string& realIpHeader,
-                          const std::vector<std::string>& trustedProxies);

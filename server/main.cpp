@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "server/CardScripts.h"
+#include "server/ClientAddress.h"
 #include "server/GameStore.h"
 #include "server/HttpServer.h"
 #include "server/ServerOptions.h"

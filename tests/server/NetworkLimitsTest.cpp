@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "server/HttpServer.h"
+#include "server/ClientAddress.h"
 #include "signing/RequestSigning.h"
 #include "tests/server/RawConnection.h"
 #include "tests/server/ServerProcess.h"
