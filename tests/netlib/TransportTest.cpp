@@ -223,6 +223,18 @@ TEST(Transport, SilentPeerTimesOutAndIsRemoved) {
     }
 }
 
+namespace {
+
+// Data frames for 300 ms, then on until `count` have come or 3 s have passed.
+void CollectFrames(RawPeer& peer, std::vector<std::vector<uint8_t>>& data, size_t count) {
+    const uint32_t began = xnGetTickCount();
+    peer.Collect(300, -1, &data);
+    while (data.size() < count && xnGetTickCount() - began < 3000)
+        peer.Collect(100, frame::kData, &data);
+}
+
+}  // namespace
+
 TEST(Transport, UnacknowledgedFramesGoAgainAfterAPongWithinTheCongestionWindow) {
     Transport a;
     RawPeer server;
@@ -236,7 +248,9 @@ TEST(Transport, UnacknowledgedFramesGoAgainAfterAPongWithinTheCongestionWindow) 
     const std::string payload(1000, 'p');
     for (int i = 0; i < 100; ++i) ASSERT_GE(a->SendData(id, payload.data(), 1000, 0), 0);
     std::vector<std::vector<uint8_t>> data;
-    server.Collect(300, -1, &data);  // the first sending, never acknowledged
+    // The first sending, never acknowledged: 300 ms of it, and longer while a busy machine
+    // (or a sanitizer) has not yet let the window's frames out.
+    CollectFrames(server, data, 13);
     // The initial window of ten 1400-byte segments holds 13 frames of 1012 bytes.
     ASSERT_EQ(13u, data.size());
 
@@ -244,7 +258,7 @@ TEST(Transport, UnacknowledgedFramesGoAgainAfterAPongWithinTheCongestionWindow) 
     xnSleep(200);
     data.clear();
     server.SendCommand(a->Port(), frame::kPong, 7, 0);
-    server.Collect(300, -1, &data);
+    CollectFrames(server, data, 13);
     ASSERT_EQ(13u, data.size());
     EXPECT_EQ(0u, FrameSequence(data.front()));
     EXPECT_EQ(12u, FrameSequence(data.back()));
