@@ -254,8 +254,10 @@ TEST(Transport, UnacknowledgedFramesGoAgainAfterAPongWithinTheCongestionWindow) 
     // The initial window of ten 1400-byte segments holds 13 frames of 1012 bytes.
     ASSERT_EQ(13u, data.size());
 
-    // Without a round trip known yet, frames count as overdue 300 ms after they went out.
-    xnSleep(200);
+    // Without a round trip known yet, frames count as overdue 300 ms after they went out, and
+    // the pong's resend is the only one. The last frame may have come just now on a slow
+    // machine, so the pong waits until even that one is overdue.
+    xnSleep(400);
     data.clear();
     server.SendCommand(a->Port(), frame::kPong, 7, 0);
     CollectFrames(server, data, 13);
