@@ -36,7 +36,7 @@ uint32_t TickMs() {
 }
 
 eng::PlatformMethod FindHostMethod(const char* name, const char* signature) {
-    return eng::PlatformBridge::instance().find(kHostClassPath, name, signature);
+    return eng::PlatformBridge::getInstance().find(kHostClassPath, name, signature);
 }
 
 // Calls a "()V" or "()I" host method when it exists; returns whether it was found.

@@ -4,20 +4,20 @@
 
 namespace eng {
 
-MainThreadQueue& MainThreadQueue::instance() {
+MainThreadQueue& MainThreadQueue::getInstance() {
     // Never destroyed: a worker may still post while the process exits.
     static MainThreadQueue* queue = new MainThreadQueue();
     return *queue;
 }
 
 void MainThreadQueue::post(std::function<void()> task) {
-    MainThreadQueue& queue = instance();
+    MainThreadQueue& queue = getInstance();
     std::lock_guard<std::mutex> lock(queue.mutex_);
     queue.tasks_.push_back(std::move(task));
 }
 
 void MainThreadQueue::runPending() {
-    MainThreadQueue& queue = instance();
+    MainThreadQueue& queue = getInstance();
     std::vector<std::function<void()>> tasks;
     {
         std::lock_guard<std::mutex> lock(queue.mutex_);
@@ -27,7 +27,7 @@ void MainThreadQueue::runPending() {
 }
 
 void MainThreadQueue::clear() {
-    MainThreadQueue& queue = instance();
+    MainThreadQueue& queue = getInstance();
     std::lock_guard<std::mutex> lock(queue.mutex_);
     queue.tasks_.clear();
 }

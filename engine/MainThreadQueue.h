@@ -20,7 +20,7 @@ public:
     static void clear();
 
 private:
-    static MainThreadQueue& instance();
+    static MainThreadQueue& getInstance();
 
     std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;

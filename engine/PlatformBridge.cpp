@@ -2,7 +2,7 @@
 
 namespace eng {
 
-PlatformBridge& PlatformBridge::instance() {
+PlatformBridge& PlatformBridge::getInstance() {
     static PlatformBridge bridge;
     return bridge;
 }

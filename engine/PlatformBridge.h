@@ -28,7 +28,7 @@ using PlatformClass = const void*;
 
 class PlatformBridge {
 public:
-    static PlatformBridge& instance();
+    static PlatformBridge& getInstance();
 
     // Publishes (or replaces) a static method of a host class.
     void publish(const std::string& classPath, const std::string& name,

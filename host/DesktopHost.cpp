@@ -62,7 +62,7 @@ void DesktopHost::stop() {
         pending.swap(threads_);
     }
     for (std::thread& t : pending) t.join();
-    if (started_) eng::PlatformBridge::instance().withdrawAll();
+    if (started_) eng::PlatformBridge::getInstance().withdrawAll();
     started_ = false;
 }
 
@@ -112,7 +112,7 @@ void DesktopHost::askPlayer(const std::string& title, const std::string& text, c
 }
 
 void DesktopHost::publishMethods() {
-    eng::PlatformBridge& bridge = eng::PlatformBridge::instance();
+    eng::PlatformBridge& bridge = eng::PlatformBridge::getInstance();
     const std::string cls = kHostClassPath;
 
     bridge.publish(cls, "onIAP_execPayment", "(ILjava/lang/String;)V",

@@ -10,10 +10,9 @@ namespace {
 
 const size_t kMaxValueBytes = 1023;
 
-using Request = HttpRequest;
 using Response = HttpReply;
 
-void Register(WebGameService& service, const Request& req, Response& res) {
+void Register(WebGameService& service, const HttpRequest& req, Response& res) {
     SignedForm form;
     if (!service.ReadForm(req, res, {{"login", 31}, {"password", 31}, {"name", 31}}, form)) return;
     if (!service.WithinRate(req, res, "registrations_per_address", req.network,
@@ -45,7 +44,7 @@ void Register(WebGameService& service, const Request& req, Response& res) {
     if (service.StartSession(req, account, res)) WebGameService::ReplyCode(res, kReplyOk);
 }
 
-void Login(WebGameService& service, const Request& req, Response& res) {
+void Login(WebGameService& service, const HttpRequest& req, Response& res) {
     SignedForm form;
     if (!service.ReadForm(req, res, {{"login", 31}, {"password", 31}}, form)) return;
     if (!service.WithinRate(req, res, "sign_ins_per_address", req.network,
@@ -79,14 +78,14 @@ void Login(WebGameService& service, const Request& req, Response& res) {
     WebGameService::ReplyCode(res, known ? kReplyNotSignedIn : kReplyNoSuchPlayer);
 }
 
-void Logout(WebGameService& service, const Request& req, Response& res) {
+void Logout(WebGameService& service, const HttpRequest& req, Response& res) {
     Account player;
     if (!service.Authenticate(req, res, player)) return;
     service.EndSession(req, player, res);
     WebGameService::ReplyCode(res, kReplyOk);
 }
 
-void SetAvatar(WebGameService& service, const Request& req, Response& res) {
+void SetAvatar(WebGameService& service, const HttpRequest& req, Response& res) {
     SignedForm form;
     Account player;
     if (!service.ReadForm(req, res, {{"avator", 11}}, form) ||
@@ -101,7 +100,7 @@ void SetAvatar(WebGameService& service, const Request& req, Response& res) {
     WebGameService::ReplyCode(res, stored ? kReplyOk : kReplyStoreFailed);
 }
 
-void SetValue(WebGameService& service, const Request& req, Response& res) {
+void SetValue(WebGameService& service, const HttpRequest& req, Response& res) {
     SignedForm form;
     Account player;
     if (!service.ReadForm(req, res, {{"value", kMaxValueBytes}}, form) ||
@@ -116,7 +115,7 @@ void SetValue(WebGameService& service, const Request& req, Response& res) {
     WebGameService::ReplyCode(res, stored ? kReplyOk : kReplyStoreFailed);
 }
 
-void GetValue(WebGameService& service, const Request& req, Response& res) {
+void GetValue(WebGameService& service, const HttpRequest& req, Response& res) {
     Account player;
     if (!service.Authenticate(req, res, player)) return;
     StoredValue value;

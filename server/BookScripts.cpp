@@ -6,10 +6,9 @@
 
 namespace {
 
-using Request = HttpRequest;
 using Response = HttpReply;
 
-void GetBook(WebGameService& service, const Request& req, Response& res) {
+void GetBook(WebGameService& service, const HttpRequest& req, Response& res) {
     Account player;
     if (!service.Authenticate(req, res, player)) return;
     std::string book;
@@ -22,7 +21,7 @@ void GetBook(WebGameService& service, const Request& req, Response& res) {
     WebGameService::Reply(res, body);
 }
 
-void SetBook(WebGameService& service, const Request& req, Response& res) {
+void SetBook(WebGameService& service, const HttpRequest& req, Response& res) {
     SignedForm form;
     Account player;
     if (!service.ReadForm(req, res, {{"book", 32}}, form) ||

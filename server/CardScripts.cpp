@@ -8,13 +8,12 @@
 
 namespace {
 
-using Request = HttpRequest;
 using Response = HttpReply;
 
 const char kStorePath[] = "/webgame/cards_set.php";
 const char kFetchPath[] = "/webgame/cards_get.php";
 
-void StoreBatch(WebGameService& service, const Request& req, Response& res) {
+void StoreBatch(WebGameService& service, const HttpRequest& req, Response& res) {
     SignedForm form;
     Account player;
     if (!service.ReadForm(req, res, {{"cards", kCardsPerRequest * kMaxCardLineBytes}}, form) ||
@@ -47,7 +46,7 @@ bool ReadCursor(const std::string& text, int64_t& out) {
     return read.ec == std::errc() && read.ptr == text.data() + text.size();
 }
 
-void FetchChanges(WebGameService& service, const Request& req, Response& res) {
+void FetchChanges(WebGameService& service, const HttpRequest& req, Response& res) {
     SignedForm form;
     Account player;
     if (!service.ReadForm(req, res, {{"cursor", 19}}, form) ||

@@ -12,7 +12,6 @@
 
 namespace {
 
-using Request = HttpRequest;
 using Response = HttpReply;
 
 const size_t kMaxMessageBytes = 1023;
@@ -22,7 +21,7 @@ std::string ToBytes(const std::array<uint8_t, 32>& digest) {
 }
 const int kMessagesPerReply = 50;
 
-void PostMessage(WebGameService& service, const Request& req, Response& res) {
+void PostMessage(WebGameService& service, const HttpRequest& req, Response& res) {
     SignedForm form;
     Account player, receiver;
     if (!service.ReadForm(req, res, {{"frdlogin", 31}, {"msg", kMaxMessageBytes}}, form) ||
@@ -140,7 +139,7 @@ std::string ChatAckSetCookie(const Account& account, int64_t lastId) {
 
 // The oldest message always goes out, shortened if it alone would not fit, so that no
 // message can block the queue.
-void FetchMessages(WebGameService& service, const Request& req, Response& res) {
+void FetchMessages(WebGameService& service, const HttpRequest& req, Response& res) {
     Account player;
     if (!service.Authenticate(req, res, player)) return;
     GameStore& store = service.store();

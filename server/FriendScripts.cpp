@@ -9,7 +9,6 @@
 
 namespace {
 
-using Request = HttpRequest;
 using Response = HttpReply;
 
 // What "user_time" says for a friend who was never asked to cheer: a date no day matches.
@@ -17,7 +16,7 @@ const char kNeverCheered[] = "0-0-0 00:00:00";
 
 // Reads the signed form and the session, then finds the player named by "frdlogin".
 // On any failure the refusal is written and false returned.
-bool ReadFriendRequest(WebGameService& service, const Request& req, Response& res,
+bool ReadFriendRequest(WebGameService& service, const HttpRequest& req, Response& res,
                        const std::vector<FieldRule>& rules, SignedForm& form, Account& player,
                        Account& other) {
     if (!service.ReadForm(req, res, rules, form) || !service.Authenticate(req, res, player)) {
@@ -49,7 +48,7 @@ int CodeOf(StoreStatus status) {
     }
 }
 
-void ListFriends(WebGameService& service, const Request& req, Response& res) {
+void ListFriends(WebGameService& service, const HttpRequest& req, Response& res) {
     Account player;
     if (!service.Authenticate(req, res, player)) return;
     std::vector<FriendEntry> friends;
@@ -71,7 +70,7 @@ void ListFriends(WebGameService& service, const Request& req, Response& res) {
     WebGameService::Reply(res, body);
 }
 
-void ListWaiting(WebGameService& service, const Request& req, Response& res) {
+void ListWaiting(WebGameService& service, const HttpRequest& req, Response& res) {
     Account player;
     if (!service.Authenticate(req, res, player)) return;
     std::vector<std::string> logins;
@@ -93,7 +92,7 @@ void ListWaiting(WebGameService& service, const Request& req, Response& res) {
     WebGameService::Reply(res, body);
 }
 
-void AddFriend(WebGameService& service, const Request& req, Response& res) {
+void AddFriend(WebGameService& service, const HttpRequest& req, Response& res) {
     SignedForm form;
     Account player, other;
     if (!ReadFriendRequest(service, req, res, {{"frdlogin", 31}}, form, player, other)) return;
@@ -112,7 +111,7 @@ void AddFriend(WebGameService& service, const Request& req, Response& res) {
     WebGameService::ReplyCode(res, CodeOf(status));
 }
 
-void AnswerRequest(WebGameService& service, const Request& req, Response& res) {
+void AnswerRequest(WebGameService& service, const HttpRequest& req, Response& res) {
     SignedForm form;
     Account player, requester;
     if (!ReadFriendRequest(service, req, res, {{"frdlogin", 31}, {"action", 1}}, form, player,
@@ -126,7 +125,7 @@ void AnswerRequest(WebGameService& service, const Request& req, Response& res) {
     WebGameService::ReplyCode(res, CodeOf(status));
 }
 
-void CheerUp(WebGameService& service, const Request& req, Response& res) {
+void CheerUp(WebGameService& service, const HttpRequest& req, Response& res) {
     SignedForm form;
     Account player, other;
     if (!ReadFriendRequest(service, req, res, {{"frdlogin", 31}, {"time", 31}}, form, player,

@@ -158,7 +158,7 @@ public:
 
 namespace {
 
-using Request = http::request<http::string_body>;
+using WireRequest = http::request<http::string_body>;
 using Reply = http::response<http::string_body>;
 using SharedReply = http::response<http::buffer_body>;
 
@@ -254,7 +254,7 @@ private:
 
     void OnHeader(beast::error_code ec) {
         if (ec) return Refuse(ec);
-        const Request& request = parser_->get();
+        const WireRequest& request = parser_->get();
         if (request.method() == http::verb::unknown) return Answer(501, "unknown method");
         // A body whose end is not a final chunked coding could be read as no body and then
         // served as a request of its own; nginx refuses both, a front that passes them on
@@ -331,7 +331,7 @@ private:
     }
 
     void Serve() {
-        Request& request = parser_->get();
+        WireRequest& request = parser_->get();
         auto in = std::make_shared<HttpRequest>();
         in->received = std::chrono::steady_clock::now();
         in->method = std::string(request.method_string());
@@ -363,7 +363,7 @@ private:
     }
 
     void Send(HttpReply out) {
-        const Request& request = parser_->get();
+        const WireRequest& request = parser_->get();
         // A reply to HEAD says how long the body would be but carries none.
         bool head = request.method() == http::verb::head;
         if (out.sharedBody) {
@@ -388,7 +388,7 @@ private:
     }
 
     template <class Message>
-    static void StartReply(Message& message, const HttpReply& out, const Request& request) {
+    static void StartReply(Message& message, const HttpReply& out, const WireRequest& request) {
         message.result(static_cast<unsigned>(out.status));
         message.version(request.version());
         message.set(http::field::content_type, out.contentType);

@@ -7,12 +7,11 @@
 
 namespace {
 
-using Request = HttpRequest;
 using Response = HttpReply;
 
 const int kRankLength = 50;
 
-void SubmitScore(WebGameService& service, const Request& req, Response& res) {
+void SubmitScore(WebGameService& service, const HttpRequest& req, Response& res) {
     SignedForm form;
     Account player;
     if (!service.ReadForm(req, res, {{"score", 11}}, form) ||
@@ -55,7 +54,7 @@ bool WriteRanking(GameStore& store, std::string& reply) {
     return true;
 }
 
-void Ranking(WebGameService& service, const Request& req, Response& res) {
+void Ranking(WebGameService& service, const HttpRequest& req, Response& res) {
     Account player;
     if (!service.Authenticate(req, res, player)) return;
     GameStore& store = service.store();

@@ -19,17 +19,17 @@ class BridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         bridge_state::Reset();
-        eng::PlatformBridge::instance().withdrawAll();
+        eng::PlatformBridge::getInstance().withdrawAll();
     }
-    void TearDown() override { eng::PlatformBridge::instance().withdrawAll(); }
+    void TearDown() override { eng::PlatformBridge::getInstance().withdrawAll(); }
     ManualClock clock;
     // Publishes a "()V" host method that counts its calls.
     void PublishCounter(const char* name, int* calls) {
-        eng::PlatformBridge::instance().publish(kHostClassPath, name, "()V",
-                                                [calls](const eng::PlatformArgs&) {
-                                                    ++*calls;
-                                                    return 0;
-                                                });
+        eng::PlatformBridge::getInstance().publish(kHostClassPath, name, "()V",
+                                                   [calls](const eng::PlatformArgs&) {
+                                                       ++*calls;
+                                                       return 0;
+                                                   });
     }
 };
 
@@ -45,13 +45,13 @@ TEST_F(BridgeTest, PaymentStateFollowsPurchasesAndResults) {
 
     std::string product;
     int kind = -1;
-    eng::PlatformBridge::instance().publish(kHostClassPath, "onIAP_execPayment",
-                                            "(ILjava/lang/String;)V",
-                                            [&](const eng::PlatformArgs& args) {
-                                                kind = args.number;
-                                                product = args.text;
-                                                return 0;
-                                            });
+    eng::PlatformBridge::getInstance().publish(kHostClassPath, "onIAP_execPayment",
+                                               "(ILjava/lang/String;)V",
+                                               [&](const eng::PlatformArgs& args) {
+                                                   kind = args.number;
+                                                   product = args.text;
+                                                   return 0;
+                                               });
     ObjCalls::BuyProductIdentifier("coins_1000");
     EXPECT_EQ(ObjCalls::GetPaymentState(), 1);
     EXPECT_EQ(kind, 0);
@@ -123,13 +123,13 @@ TEST_F(BridgeTest, RequestsSkipMissingHostMethods) {
     ObjCalls::CB_ShowMoreGame();
     EXPECT_EQ(moreGames, 1);
 
-    eng::PlatformBridge::instance().publish(kHostClassPath, "onCB_HasCache", "()I",
-                                            [](const eng::PlatformArgs&) { return 1; });
+    eng::PlatformBridge::getInstance().publish(kHostClassPath, "onCB_HasCache", "()I",
+                                               [](const eng::PlatformArgs&) { return 1; });
     EXPECT_TRUE(ObjCalls::CB_HasCached());
     // The same name under another signature is another method.
-    eng::PlatformBridge::instance().withdraw(kHostClassPath, "onCB_HasCache", "()I");
-    eng::PlatformBridge::instance().publish(kHostClassPath, "onCB_HasCache", "()V",
-                                            [](const eng::PlatformArgs&) { return 1; });
+    eng::PlatformBridge::getInstance().withdraw(kHostClassPath, "onCB_HasCache", "()I");
+    eng::PlatformBridge::getInstance().publish(kHostClassPath, "onCB_HasCache", "()V",
+                                               [](const eng::PlatformArgs&) { return 1; });
     EXPECT_FALSE(ObjCalls::CB_HasCached());
 
     eng::LogCapture log;

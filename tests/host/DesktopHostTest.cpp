@@ -75,9 +75,9 @@ TEST_F(DesktopHost, ExitIsConfirmedWhenNotInteractive) {
 TEST_F(DesktopHost, StopWithdrawsEveryMethod) {
     host::DesktopHost desktop(host::HostConfig{});
     desktop.start();
-    EXPECT_TRUE(eng::PlatformBridge::instance().hasClass(kHostClassPath));
+    EXPECT_TRUE(eng::PlatformBridge::getInstance().hasClass(kHostClassPath));
     desktop.stop();
-    EXPECT_FALSE(eng::PlatformBridge::instance().hasClass(kHostClassPath));
+    EXPECT_FALSE(eng::PlatformBridge::getInstance().hasClass(kHostClassPath));
 }
 
 TEST_F(DesktopHost, SettingsChooseTheStoreAnswerAndMusic) {

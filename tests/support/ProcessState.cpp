@@ -37,5 +37,5 @@ void ResetProcessState() {
     enterBackground = false;
     enterForeground = false;
     bridge_state::Reset();
-    eng::PlatformBridge::instance().withdrawAll();
+    eng::PlatformBridge::getInstance().withdrawAll();
 }
