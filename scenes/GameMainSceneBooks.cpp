@@ -40,6 +40,8 @@ constexpr float kBookScale = 0.86f;
 constexpr float kMistakeScaleY = 0.6f;
 const eng::Color3B& kTitleColour = look::kBrown;
 const eng::Color3B& kDetailColour = look::kBlue;
+// The blue details on the pale pills read with a dark edge.
+constexpr float kDetailOutline = 2;
 const eng::Color3B& kUnavailableColour = look::kGrey;
 
 WordStudy* Study() {
@@ -59,6 +61,7 @@ eng::MenuItemLabel* PillButton(const std::string& text, float width, float heigh
     caption->setColor(kDetailColour);
     caption->setPosition(eng::Vec2(width / 2, height / 2));
     ShrinkToFit(caption, width - 12, height - 6);
+    SetOutline(caption, kDetailOutline, look::kBlack);
     pill->addChild(caption, 0, look::kCaptionTag);
     eng::MenuItemLabel* button = eng::MenuItemLabel::create(pill, target, handler);
     button->setPressedColor(look::kGrey);
@@ -84,6 +87,7 @@ void AddLine(eng::Node* parent, const std::string& text, float size, const eng::
     label->setAnchorPoint(eng::Vec2(0, 0.5f));
     label->setPosition(eng::Vec2(x, y));
     ShrinkToFit(label, width);
+    if (colour == kDetailColour) SetOutline(label, kDetailOutline, look::kBlack);
     parent->addChild(label);
 }
 
@@ -287,6 +291,7 @@ void GameMainScene::LoadMistakesMenu() {
     if (words.empty()) {
         eng::Label* none = eng::Label::create("最近30天没有答错的词。", lobby::kFont, 24);
         none->setColor(kDetailColour);
+        SetOutline(none, kDetailOutline, look::kBlack);
         none->setPosition(eng::Vec2(picture->getContentSize().width / 2,
                                     picture->getContentSize().height / 2 - 20));
         picture->addChild(none);

@@ -161,8 +161,10 @@ void GameMainScene::LoadShopMenu() {
         const eng::Size& coinSize = coin->getContentSize();
         coin->setPosition(eng::Vec2(20 - coinSize.width / 2, coinSize.height / 2 - 10));
         button->addChild(coin);
-        if (eng::Node* caption = button->getChildByTag(kButtonCaptionTag)) {
+        if (auto* caption = dynamic_cast<eng::Label*>(button->getChildByTag(kButtonCaptionTag))) {
             caption->setScale(0.5f);
+            // The blue caption on the mint button reads with a dark edge.
+            SetOutline(caption, 2, look::kBlack);
         }
 
         if (i % kPackagesPerRow != kPackagesPerRow - 1) {

@@ -55,6 +55,7 @@ void GameScene::LoadGameMenu() {
     name->setPosition(panelSize.width / 2 - 20, panelSize.height / 2);
     // A long name shrinks to stay inside the panel, clear of its star.
     ShrinkToFit(name, panelSize.width - 90);
+    SetOutline(name, 2, look::kBlack);
     namePanel->addChild(name);
 
     eng::Sprite* questionPanel = eng::Sprite::create("Main_Pannel_01.png");
