@@ -40,8 +40,8 @@ constexpr float kBookScale = 0.86f;
 constexpr float kMistakeScaleY = 0.6f;
 const eng::Color3B& kTitleColour = look::kBrown;
 const eng::Color3B& kDetailColour = look::kBlue;
-// The blue details on the pale pills read with a dark edge.
-constexpr float kDetailOutline = 2;
+// The blue details on the pale pills read with a dark edge (the book pills are shown smaller).
+constexpr float kDetailOutline = 3;
 const eng::Color3B& kUnavailableColour = look::kGrey;
 
 WordStudy* Study() {

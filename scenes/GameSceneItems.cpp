@@ -11,6 +11,7 @@
 #include "engine/Sequence.h"
 #include "scenes/GameScene.h"
 #include "scenes/GameSceneLook.h"
+#include "ui/Widgets.h"
 #include "ui/AlertLayer.h"
 #include "ui/Dimmed.h"
 #include "ui/FloatingText.h"
@@ -156,6 +157,8 @@ void GameScene::LoadShopMenu() {
             panel->addChild(veil);
             eng::Label* notice = MakeLabel(kNotOnSaleText, 22, look::kWhite);
             notice->setPosition(card);
+            // White on the veiled card reads with a dark edge.
+            SetOutline(notice, 2, look::kBlack);
             panel->addChild(notice);
         }
         if (product.tag == kTagBuyDoublePoints && doublePoints) SetDimmed(buy, true);

@@ -119,9 +119,10 @@ void TitleAndDialogs(std::vector<Picture>& t) {
         c.Stroke(Circle(45, 45, 36), 1.5f, Hex(0xffffff));
         DrawHand(c, 62, 63, 54);
     });
+    // The guide's glow lies over the texts it points at: faint enough to leave them readable.
     Add(t, "focus_point.png", 48, 48, [](Canvas& c) {
         c.Fill(Circle(24, 24, 24),
-               RadialGradient(Hex(0xfffbe0, 0.55f), Hex(0xfff2a0, 0.0f), 24, 24, 24));
+               RadialGradient(Hex(0xfffbe0, 0.12f), Hex(0xfff2a0, 0.0f), 24, 24, 24));
     });
     Add(t, "connecting.png", 80, 80, [](Canvas& c) { DrawSpinner(c, 40, 40, 80); });
     Add(t, "Ready.png", 300, 110, [](Canvas& c) {
