@@ -70,6 +70,8 @@ void AlertLayer::CallbackCountdown(eng::Ref* sender) {
     }
     const int step = stepsLeft - 1;
     label->setString("");
+    // The banner's outline goes with its text: the steps are pictures.
+    label->removeChildByTag(kOutlineTag, true);
     label->removeChildByTag(kTagCountdownPicture, true);
     eng::Sprite* picture = eng::Sprite::create(kStepPictures[step]);
     picture->setPosition(0, 0);
