@@ -54,6 +54,7 @@ public:
     static constexpr int kTagSunBoard = 9;
     static constexpr int kTagQuestionPanel = 10;
     static constexpr int kTagLivesMark = 11;
+    static constexpr int kTagNamePanel = 4;  // the player's name on its panel
     // Inside those.
     static constexpr int kTagTimerBar = 1001;
     static constexpr int kTagTimerNumber = 1002;

@@ -44,12 +44,14 @@ std::vector<eng::Rect> GameScene::GuideSubjects() const {
         if (node) subjects.push_back(WorldBox(node));
     };
     // Every count stays readable whatever the hint talks about: the points a right answer
-    // earns, the lives a wrong one costs, the countdown, the coins and the items.
+    // earns, the lives a wrong one costs, the countdown, the name and best score, the coins
+    // and the items.
     if (eng::Node* panel = getChildByTag(kTagQuestionPanel))
         subjects.push_back(WorldRect(panel, ScoreSlot()));
     add(getChildByTag(kTagLivesMark));
     add(getChildByTag(kTagTimerPanel));
-    for (int box : {kTagCoinBox, kTagLifeBox, kTagTimeBox, kTagEraserBox})
+    add(getChildByTag(kTagNamePanel));
+    for (int box : {kTagBestScore, kTagCoinBox, kTagLifeBox, kTagTimeBox, kTagEraserBox})
         add(menu ? menu->getChildByTag(box) : nullptr);
     return subjects;
 }
