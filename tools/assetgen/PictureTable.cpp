@@ -115,11 +115,12 @@ void TitleAndDialogs(std::vector<Picture>& t) {
     Add(t, "Head_Girl_Big.png", 80, 80, [](Canvas& c) { DrawHead(c, 40, 40, 80, false); });
     Add(t, "Head_Unknown_Big.png", 80, 80, [](Canvas& c) { DrawUnknownHead(c, 40, 40, 80); });
     // The ring circles what the guide points at; the hand stays outside it, its fingertip on
-    // the ring's lower right, so it covers no count or word inside.
+    // the ring's right edge, so it covers no count or word inside, and it reaches no lower
+    // than the bottom row of item boxes leaves room for.
     Add(t, "Cursor.png", 140, 140, [](Canvas& c) {
         c.Stroke(Circle(70, 70, 36), 5, Hex(0xffd21f, 0.95f));
         c.Stroke(Circle(70, 70, 36), 1.5f, Hex(0xffffff));
-        DrawHand(c, 114, 118, 50);
+        DrawHand(c, 125, 95, 50);
     });
     // The guide's glow lies over the texts it points at: faint enough to leave them readable.
     Add(t, "focus_point.png", 48, 48, [](Canvas& c) {
