@@ -40,8 +40,10 @@ constexpr float kBookScale = 0.86f;
 constexpr float kMistakeScaleY = 0.6f;
 const eng::Color3B& kTitleColour = look::kBrown;
 const eng::Color3B& kDetailColour = look::kBlue;
-// The blue details on the pale pills read with a dark edge (the book pills are shown smaller).
-constexpr float kDetailOutline = 3;
+// The blue captions on the pale pills read with a dark edge; the blue detail lines lie on a
+// dark chip this far wider than their text on each side and half this taller.
+constexpr float kDetailOutline = 2;
+constexpr float kChipPadding = 6;
 const eng::Color3B& kUnavailableColour = look::kGrey;
 
 WordStudy* Study() {
@@ -87,7 +89,17 @@ void AddLine(eng::Node* parent, const std::string& text, float size, const eng::
     label->setAnchorPoint(eng::Vec2(0, 0.5f));
     label->setPosition(eng::Vec2(x, y));
     ShrinkToFit(label, width);
-    if (colour == kDetailColour) SetOutline(label, kDetailOutline, look::kBlack);
+    if (colour == kDetailColour) {
+        // The small blue details sit on a dark chip (the input field's art): an outline as
+        // wide as their strokes would drown them.
+        const eng::Size shown(label->getContentSize().width * label->getScaleX(),
+                             label->getContentSize().height * label->getScaleY());
+        eng::Scale9Sprite* chip = eng::Scale9Sprite::create("Message_Box01.png");
+        chip->setPreferredSize(eng::Size(shown.width + 2 * kChipPadding, shown.height + kChipPadding));
+        chip->setAnchorPoint(eng::Vec2(0, 0.5f));
+        chip->setPosition(eng::Vec2(x - kChipPadding, y));
+        parent->addChild(chip);
+    }
     parent->addChild(label);
 }
 

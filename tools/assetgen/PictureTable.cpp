@@ -103,10 +103,11 @@ void TitleAndDialogs(std::vector<Picture>& t) {
     Add(t, "FD_Confirm_Box.png", 360, 200,
         [](Canvas& c) { DrawPanel(c, 0, 0, 360, 200, PanelStyle::Night); });
     // Nine-slice field behind edit boxes; their text is white or grey, so the field is dark.
+    // The word books' small blue detail lines lie on it too.
     Add(t, "Message_Box01.png", 40, 40, [](Canvas& c) {
         Shape f = RoundRect(1, 1, 38, 38, 10);
-        // Dark enough for the grey hint and the white typed text to read (4.5:1 and more).
-        c.Fill(f, VerticalGradient(Hex(0x0c2a48), 0, Hex(0x12375a), 40));
+        // Dark enough for the grey hint, the white typed text and thin blue strokes to read.
+        c.Fill(f, VerticalGradient(Hex(0x061628), 0, Hex(0x0a2038), 40));
         c.Stroke(Inflate(f, -1), 2, Hex(0x9fd4ff));
     });
     Add(t, "Select_Head.png", 100, 156,
