@@ -1,7 +1,9 @@
 #pragma once
 // The one HTTP request of every web-service call: a blocking libcurl transfer into a fixed
 // 4096-byte reply buffer, with the sign-in cookie kept in "cookie_login.txt" in the
-// writable directory.
+// writable directory. Each call has its own easy handle; all of them keep their connections,
+// TLS sessions and DNS answers in one share (HttpConnectionShare), so later calls ride an
+// open connection or resume the TLS session instead of a new handshake.
 
 #include <cstddef>
 #include <cstdint>
