@@ -1,7 +1,8 @@
 // Backups taken while players write: SQLite's online copy (tesvo-server --backup-to) and
 // PostgreSQL's logical dump (pg_dump, restored with pg_restore into a fresh database). A
 // server started on the restored database serves every player whose writes were
-// acknowledged before the backup began, and takes new ones.
+// acknowledged before the backup began, and takes new ones. The runbook's WAL archiving, hot
+// standby and point-in-time restore are rehearsed by deploy/backup_drill.sh.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -121,7 +123,7 @@ std::string BackUpAndRestore(const std::string& database, const std::string& dir
         return status == 0 ? copy : std::string();
     }
     const std::string dump = directory + "/game.dump";
-    const std::string fresh = NewTestDatabase(std::string());
+    std::string fresh = NewTestDatabase(std::string());
     EXPECT_FALSE(fresh.empty());
     if (RunTool({PostgresTool("pg_dump"), "--format=custom", "--file=" + dump, database}, log) !=
             0 ||
@@ -196,6 +198,25 @@ TEST(BackupTest, TheSqliteCopyRefusesWhatItCannotCopy) {
         EXPECT_FALSE(std::filesystem::exists(copy));
         EXPECT_FALSE(std::filesystem::exists(copy + ".partial"));
     }
+}
+
+TEST(BackupTest, TheRunbooksArchivingStandbyAndPointInTimeRestoreWork) {
+    if (!TestPostgresServer().empty()) {
+        GTEST_SKIP() << "the drill makes clusters of its own; the SQLite run has it";
+    }
+    const std::string command = "'" TESVO_SOURCE_DIR "/deploy/backup_drill.sh' '" +
+                                std::string(TESVO_SERVER_PATH) +
+                                "' '" TESVO_SOURCE_DIR "/Data/settings.json' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    const int status = pclose(pipe);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == 77) GTEST_SKIP() << output.substr(0, output.find('\n'));
+    EXPECT_EQ(code, 0) << output;
 }
 
 }  // namespace
