@@ -3,8 +3,9 @@
 #include <cstddef>
 
 HttpConnectionShare::HttpConnectionShare() {
-    // The share must exist before any handle uses it, and libcurl's global state first of all.
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    // libcurl's global state comes first; only the first call initialises it.
+    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (initialised != CURLE_OK) return;
     share_ = curl_share_init();
     if (share_ == nullptr) return;
     bool complete = curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, Lock) == CURLSHE_OK &&
@@ -25,7 +26,7 @@ HttpConnectionShare::~HttpConnectionShare() {
 }
 
 CURLSH* HttpConnectionShare::Handle() {
-    static HttpConnectionShare shared;
+    thread_local HttpConnectionShare shared;
     return shared.share_;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// HttpConnectionShare: the one libcurl share object of the game's web-service calls. Every
-// call still makes and cleans up its own easy handle; through the share they keep one pool
-// of open connections, one cache of TLS sessions and one of DNS answers, so a visit pays a
-// TCP connect and a full TLS handshake about once instead of once per call. Cookies are not
-// shared: each call reads and writes the cookie file as it did. The share locks with one
-// mutex per kind of data, so calls from several threads may use it at once. It lives until
-// the process ends.
+// HttpConnectionShare: the libcurl share object of the game's web-service calls made on one
+// thread. Every call still makes and cleans up its own easy handle; through the share they
+// keep one pool of open connections, one cache of TLS sessions and one of DNS answers, so a
+// visit pays a TCP connect and a full TLS handshake about once instead of once per call.
+// Cookies are not shared: each call reads and writes the cookie file as it did. There is
+// one share per thread because libcurl 7.88 cannot hand a shared connection cache between
+// threads that transfer at once (its own documentation says so); the share still locks each
+// kind of data with a mutex of its own, as libcurl asks of every share. It lives until its
+// thread ends.
 
 #include <curl/curl.h>
 
@@ -14,8 +16,8 @@
 
 class HttpConnectionShare {
 public:
-    // The shared object to set as an easy handle's CURLOPT_SHARE; null when libcurl could not
-    // make one (every call then opens its own connection, as before).
+    // The calling thread's share to set as an easy handle's CURLOPT_SHARE; null when libcurl
+    // could not make one (every call then opens its own connection, as before).
     static CURLSH* Handle();
 
     HttpConnectionShare(const HttpConnectionShare&) = delete;

@@ -99,7 +99,8 @@ size_t write_data(void* data, size_t size, size_t count, void* res) {
 }
 
 const char* CookieFilePath() {
-    static std::string path;
+    // One per thread: calls from two threads at once must not rewrite each other's text.
+    thread_local std::string path;
     path = eng::FileUtils::getInstance()->getWritablePath() + "cookie_login.txt";
     return path.c_str();
 }

@@ -120,8 +120,9 @@ TEST_F(TransportTest, RequestTextsOver1023BytesAreNotSent) {
     EXPECT_LE(posts[0].body.size(), kMaxRequestText);
 }
 
-// Each call has its own easy handle, but they keep connections open in one share: a visit's
-// calls ride a few connections, from one thread or several at once. The scripted server ends a
+// Each call has its own easy handle, but the calls of a thread keep connections open in its
+// share: a visit's calls ride a few connections, and threads calling at once each ride their
+// own. The scripted server ends a
 // connection after five requests, so these calls need three at the least.
 TEST_F(TransportTest, CallsReuseConnectionsFromOneThreadOrSeveral) {
     scripted.KeepConnectionsOpen();
