@@ -57,14 +57,30 @@ start_cluster() {  # start_cluster DATA PORT
   as_owner "$bin/pg_ctl" -D "$1" -l "$work/${1##*/}.log" -w -t 60 \
     -o "-p $2 -c listen_addresses=127.0.0.1 -k $work" start >/dev/null
 }
+started_port=""
+start_on_free_port() {  # start_on_free_port DATA: a few random ports; sets started_port
+  local attempt port
+  for attempt in 1 2 3 4 5; do
+    port=$(free_port)
+    start_cluster "$1" "$port" 2>/dev/null && { started_port=$port; return 0; }
+  done
+  return 1
+}
 
 # The repository and the primary, durable (fsync, synchronous_commit and full_page_writes
 # at their defaults), archiving every finished WAL segment.
 as_owner mkdir -p "$work/log" "$work/lock" "$work/spool"
 conf="$work/pgbackrest.conf"
-primary_port=$(free_port)
 as_owner "$bin/initdb" -D "$work/primary" -U tesvo --auth=trust -E UTF8 --locale=C \
   >"$work/initdb.log" 2>&1 || fail "initdb"
+as_owner tee -a "$work/primary/postgresql.conf" >/dev/null <<EOF
+archive_mode = on
+archive_command = 'pgbackrest --config=$conf --stanza=tesvo archive-push %p'
+wal_level = replica
+max_wal_senders = 5
+EOF
+start_on_free_port "$work/primary" || fail "the primary did not start"
+primary_port=$started_port
 as_owner tee "$conf" >/dev/null <<EOF
 [global]
 repo1-path=$work/repo
@@ -73,6 +89,7 @@ lock-path=$work/lock
 log-path=$work/log
 spool-path=$work/spool
 start-fast=y
+compress-type=zst
 log-level-console=warn
 log-level-file=info
 
@@ -82,13 +99,6 @@ pg1-port=$primary_port
 pg1-socket-path=$work
 pg1-user=tesvo
 EOF
-as_owner tee -a "$work/primary/postgresql.conf" >/dev/null <<EOF
-archive_mode = on
-archive_command = 'pgbackrest --config=$conf --stanza=tesvo archive-push %p'
-wal_level = replica
-max_wal_senders = 5
-EOF
-start_cluster "$work/primary" "$primary_port" || fail "the primary did not start"
 as_owner "$bin/createdb" -h 127.0.0.1 -p "$primary_port" -U tesvo tesvo
 as_owner pgbackrest --config="$conf" --stanza=tesvo stanza-create || fail "stanza-create"
 as_owner pgbackrest --config="$conf" --stanza=tesvo check || fail "archiving does not reach the repository"
@@ -118,13 +128,13 @@ as_owner pgbackrest --config="$conf" --stanza=tesvo --type=full backup || fail "
 step "full backup taken"
 
 # A hot standby streaming from the primary through a slot.
-standby_port=$(free_port)
 as_owner "$bin/pg_basebackup" -h 127.0.0.1 -p "$primary_port" -U tesvo -D "$work/standby" \
   --wal-method=stream --write-recovery-conf --create-slot --slot=standby1 --checkpoint=fast \
   >"$work/basebackup.log" 2>&1 || fail "pg_basebackup"
 # The standby must not archive into the primary's repository while it replays.
 as_owner sed -i 's/^archive_mode = on/archive_mode = off/' "$work/standby/postgresql.conf"
-start_cluster "$work/standby" "$standby_port" || fail "the standby did not start"
+start_on_free_port "$work/standby" || fail "the standby did not start"
+standby_port=$started_port
 [ "$(sql "$standby_port" 'SELECT pg_is_in_recovery()')" = t ] || fail "the standby is not in recovery"
 sql "$primary_port" "INSERT INTO drill VALUES (2)" >/dev/null
 for i in $(seq 1 300); do
