@@ -115,8 +115,9 @@ ScaleResult RunScale(const std::string& directory, int players, int seconds) {
     // Room in the database's own cache for a million players, their sessions and indexes;
     // durable as a deployment's must be (the test cluster turns syncing off, these come after
     // and win): every acknowledged write is synced to the disk before its answer.
-    std::string start = std::string("TESVO_PG_SETTINGS='-c shared_buffers=1GB -c fsync=on "
-                                    "-c synchronous_commit=on -c full_page_writes=on' ") +
+    std::string start = std::string(
+                            "TESVO_PG_SETTINGS='-c shared_buffers=1GB -c fsync=on "
+                            "-c synchronous_commit=on -c full_page_writes=on' ") +
                         (pin.empty() ? std::string() : "taskset -c " + pin + " ") + kClusterScript +
                         " start '" + state + "' >/dev/null";
     if (std::system(start.c_str()) != 0) {
