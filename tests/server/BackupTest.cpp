@@ -43,6 +43,13 @@ std::string PostgresTool(const std::string& name) {
 // Runs a program with `arguments` (no shell) and returns its exit status, -1 when it did not
 // run or a signal ended it; its output goes to `logPath`.
 int RunTool(const std::vector<std::string>& arguments, const std::string& logPath) {
+    // Made before the fork: the writers' threads go on meanwhile, and the child only opens,
+    // duplicates and executes.
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
@@ -51,10 +58,6 @@ int RunTool(const std::vector<std::string>& arguments, const std::string& logPat
             dup2(log, STDOUT_FILENO);
             dup2(log, STDERR_FILENO);
         }
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
         execv(argv[0], argv.data());
         _exit(127);
     }
