@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -161,6 +162,23 @@ TEST_F(TransportTest, CallsReuseConnectionsFromOneThreadOrSeveral) {
     for (int count : completed) EXPECT_EQ(count, 8);
     EXPECT_EQ(scripted.requests().size(), 44u);
     EXPECT_LE(connections(), 6u + 16u) << "32 calls from four threads, each on a new connection";
+}
+
+// A player who pauses finds the connection closed by the service; the next call goes through
+// on a fresh one, and the service sees it once.
+TEST_F(TransportTest, ACallAfterTheServiceClosedTheIdleConnectionGoesThroughOnce) {
+    scripted.KeepConnectionsOpen();
+    scripted.Answer("echo.php", "{\"code\":0}");
+    const std::string url = ScriptURL("echo.php");
+    ASSERT_TRUE(post_URL(url.c_str(), "first=1", &res, true));
+    // The scripted server closes a connection idle for a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::memset(&res, 0, sizeof(res));
+    ASSERT_TRUE(post_URL(url.c_str(), "second=1", &res, true));
+    EXPECT_EQ(std::string(res.buffer), "{\"code\":0}");
+    auto requests = scripted.requestsFor("echo.php");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].body, "second=1");
 }
 
 TEST(WebServiceConfigTest, SecretsComeFromTheSettingsFile) {
