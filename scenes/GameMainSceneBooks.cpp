@@ -93,9 +93,10 @@ void AddLine(eng::Node* parent, const std::string& text, float size, const eng::
         // The small blue details sit on a dark chip (the input field's art): an outline as
         // wide as their strokes would drown them.
         const eng::Size shown(label->getContentSize().width * label->getScaleX(),
-                             label->getContentSize().height * label->getScaleY());
+                              label->getContentSize().height * label->getScaleY());
         eng::Scale9Sprite* chip = eng::Scale9Sprite::create("Message_Box01.png");
-        chip->setPreferredSize(eng::Size(shown.width + 2 * kChipPadding, shown.height + kChipPadding));
+        chip->setPreferredSize(
+            eng::Size(shown.width + 2 * kChipPadding, shown.height + kChipPadding));
         chip->setAnchorPoint(eng::Vec2(0, 0.5f));
         chip->setPosition(eng::Vec2(x - kChipPadding, y));
         parent->addChild(chip);

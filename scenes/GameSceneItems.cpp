@@ -11,10 +11,10 @@
 #include "engine/Sequence.h"
 #include "scenes/GameScene.h"
 #include "scenes/GameSceneLook.h"
-#include "ui/Widgets.h"
 #include "ui/AlertLayer.h"
 #include "ui/Dimmed.h"
 #include "ui/FloatingText.h"
+#include "ui/Widgets.h"
 
 using eng::Vec2;
 using namespace quiz;

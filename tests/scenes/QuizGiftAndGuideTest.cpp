@@ -122,11 +122,10 @@ TEST_F(QuizGuideTest, TheGuidePointsAtAnswersAndItemsThenStartsTheRealGame) {
             if (cloud->getChildByTag(GameScene::kTagChoiceText)) nodes.push_back(cloud);
         }
         eng::Node* menu = guide->answerMenu();
-        nodes.insert(nodes.end(),
-                     {Find({GameScene::kTagQuestionPanel, GameScene::kTagScoreLabel}),
-                      guide->getChildByTag(GameScene::kTagLivesMark),
-                      guide->getChildByTag(GameScene::kTagTimerPanel),
-                      guide->getChildByTag(GameScene::kTagNamePanel)});
+        nodes.insert(nodes.end(), {Find({GameScene::kTagQuestionPanel, GameScene::kTagScoreLabel}),
+                                   guide->getChildByTag(GameScene::kTagLivesMark),
+                                   guide->getChildByTag(GameScene::kTagTimerPanel),
+                                   guide->getChildByTag(GameScene::kTagNamePanel)});
         for (int box : {GameScene::kTagBestScore, GameScene::kTagCoinBox, GameScene::kTagLifeBox,
                         GameScene::kTagTimeBox, GameScene::kTagEraserBox})
             nodes.push_back(menu->getChildByTag(box));
