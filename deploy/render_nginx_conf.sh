@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Writes a complete nginx.conf for the service's front from nginx.conf.template.
-#   render_nginx_conf.sh PREFIX LISTEN CERTIFICATE KEY UPSTREAM... > PREFIX/nginx.conf
-# UPSTREAM is host:port of one tesvo-server. NGINX_WORKERS (default auto) sets the worker
+#   render_nginx_conf.sh PREFIX LISTEN CERTIFICATE KEY UPSTREAM > PREFIX/nginx.conf
+# UPSTREAM is host:port of the HAProxy pool (render_haproxy_cfg.sh) that spreads the requests
+# over the tesvo-servers and takes a failing one out; nginx never marks it down. NGINX_WORKERS (default auto) sets the worker
 # processes; when run as root the workers run as NGINX_USER (default www-data).
 set -euo pipefail
-[ $# -ge 5 ] || { echo "usage: $0 PREFIX LISTEN CERTIFICATE KEY UPSTREAM..." >&2; exit 2; }
+[ $# -ge 5 ] || { echo "usage: $0 PREFIX LISTEN CERTIFICATE KEY UPSTREAM" >&2; exit 2; }
 prefix="$1" listen="$2" certificate="$3" key="$4"
 shift 4
 upstreams=""
-for u in "$@"; do upstreams+="server $u max_fails=3 fail_timeout=3s; "; done
+for u in "$@"; do upstreams+="server $u max_fails=0; "; done
 user_line=""
 [ "$(id -u)" -eq 0 ] && user_line="user ${NGINX_USER:-www-data};"
 mkdir -p "$prefix"
