@@ -4,7 +4,8 @@
 # LISTEN is address:port. With --tls, HAProxy is the front itself and terminates TLS with PEM
 # (the certificate chain followed by its private key, in one file); without it, HAProxy
 # listens behind nginx (nginx.conf.template's upstream). UPSTREAM is host:port of one
-# tesvo-server; the I-th is named tesvo-I, as run_instances.sh names its instances.
+# tesvo-server, named tesvo-I for the I-th (as run_instances.sh names its instances), or
+# NAME=host:port (tesvo-8100=127.0.0.1:8100 for the systemd unit tesvo-server@8100).
 # HAPROXY_THREADS (default 2) sets HAProxy's threads.
 set -euo pipefail
 usage() { echo "usage: $0 PREFIX LISTEN [--tls PEM] UPSTREAM..." >&2; exit 2; }
@@ -22,8 +23,10 @@ if [ "$1" = "--tls" ]; then
 fi
 servers="" i=0
 for u in "$@"; do
-  case "$u" in *[!0-9A-Za-z.:\[\]-]*) echo "not a host:port: $u" >&2; exit 2 ;; esac
-  servers+="server tesvo-$i $u
+  name="tesvo-$i"
+  [[ "$u" != *=* ]] || { name="${u%%=*}"; u="${u#*=}"; }
+  case "$name$u" in *[!0-9A-Za-z_.:\[\]-]*) echo "not a [NAME=]host:port: $name=$u" >&2; exit 2 ;; esac
+  servers+="server $name $u
     "
   i=$((i + 1))
 done

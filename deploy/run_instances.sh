@@ -17,7 +17,7 @@
 # instance whose pid file names a live process. The supervisor starts its server again when
 # it ends without being asked to (at once after a clean exit, else after 1, 2, 4 ... 30 s),
 # and logs each such end in the instance's log. restart drains each instance at the HAProxy
-# front whose admin socket is TESVO_FRONT_SOCKET (set server tesvo_servers/tesvo-i state drain),
+# front whose admin socket is TESVO_FRONT_SOCKET (front_pool.sh drain tesvo-i),
 # waits until its requests are done, stops it with SIGTERM, waits for its successor's
 # readiness, returns it to the pool and waits until the front sends it requests, before the
 # next; without TESVO_FRONT_SOCKET it only stops, starts and waits. Every failure is named and
@@ -30,6 +30,7 @@ front="${TESVO_FRONT_SOCKET:-}"
 default_state=/run/tesvo
 [ "$(id -u)" -eq 0 ] || default_state="${XDG_RUNTIME_DIR:-/tmp}/tesvo"
 self="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
+pool="$(dirname "$self")/front_pool.sh"
 
 usage() {
   echo "usage: $0 start N FIRST_PORT DATABASE_URI [STATE_DIR] | status|restart|stop [STATE_DIR]" >&2
@@ -44,18 +45,6 @@ ready() { # ready PORT: the instance answers readiness 200
 log_line() { # log_line LOG LEVEL EVENT INSTANCE DETAIL_JSON
   printf '{"time":"%s","level":"%s","event":"%s","instance":"%s"%s}\n' \
     "$(date -u +%Y-%m-%dT%H:%M:%S.%3NZ)" "$2" "$3" "$4" "$5" >>"$1"
-}
-front_command() { # front_command COMMAND...: the HAProxy admin socket's answer
-  printf '%s\n' "$*" | socat -t 2 stdio "UNIX-CONNECT:$front"
-}
-# The requests HAProxy has on server NAME now (show stat's scur), empty when unknown.
-front_sessions() {
-  front_command "show stat" | awk -F, -v name="$1" '$1 == "tesvo_servers" && $2 == name { print $5 }'
-}
-# HAProxy's state of server NAME: 2 when it is up and takes requests.
-front_running() {
-  front_command "show servers state tesvo_servers" |
-    awk -v name="$1" '$4 == name { print $6 }'
 }
 wait_for() { # wait_for SECONDS COMMAND...: true once COMMAND is, polled every 0.1 s
   local until=$((SECONDS + $1))
@@ -185,10 +174,8 @@ restart_one() { # restart_one STATE INDEX
   port="$(cat "$state/tesvo-$i.port")"
   alive "$state/tesvo-$i.pid" || { say "tesvo-$i is not running"; return 1; }
   if [ -n "$front" ]; then
-    front_command "set server tesvo_servers/tesvo-$i state drain" >/dev/null
     # Its requests in flight are answered; the front sends it no new ones.
-    wait_for 15 eval '[ "$(front_sessions tesvo-'"$i"')" = 0 ]' ||
-      { say "tesvo-$i still has requests at the front after 15 s"; return 1; }
+    "$pool" "$front" drain "tesvo-$i" || return 1
   fi
   old="$(cat "$state/tesvo-$i.server.pid" 2>/dev/null)" || { say "tesvo-$i has no server"; return 1; }
   kill -TERM "$old" 2>/dev/null || true
@@ -197,9 +184,7 @@ restart_one() { # restart_one STATE INDEX
   wait_for "$ready_wait" eval '[ "$(cat "'"$state/tesvo-$i.server.pid"'" 2>/dev/null)" != "'"$old"'" ] && ready '"$port" ||
     { say "tesvo-$i not ready again within $ready_wait s"; tail -5 "$state/tesvo-$i.log" | sed 's/^/  /'; return 1; }
   if [ -n "$front" ]; then
-    front_command "set server tesvo_servers/tesvo-$i state ready" >/dev/null
-    wait_for 10 eval '[ "$(front_running tesvo-'"$i"')" = 2 ]' ||
-      { say "the front did not take tesvo-$i back within 10 s"; return 1; }
+    "$pool" "$front" ready "tesvo-$i" || return 1
   fi
   say "tesvo-$i restarted (pid $old → $(cat "$state/tesvo-$i.server.pid")), ready"
 }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <random>
 
+#include "bench/server_load/ProcessCpu.h"
+
 namespace {
 
 std::string Run(const std::string& command) {
@@ -48,6 +50,10 @@ bool NginxProcess::Start(const std::function<std::string(int)>& config) {
         }
     }
     return running_;
+}
+
+pid_t NginxProcess::pid() const {
+    return running_ ? PidFromFile((prefix_ + "/nginx.pid").c_str()) : -1;
 }
 
 void NginxProcess::Stop() {

@@ -3,6 +3,8 @@
 // pid file and logs in a directory the benchmark gives it (never the system's service), on
 // a free loopback port, optionally pinned to some cores. Stopped when it goes.
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 
@@ -18,6 +20,8 @@ public:
     bool Start(const std::function<std::string(int port)>& config);
     void Stop();
     int port() const { return port_; }
+    // The master's pid (its workers are its children), or -1 when it does not run.
+    pid_t pid() const;
 
 private:
     std::string Command(const std::string& extra) const;
