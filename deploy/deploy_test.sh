@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The deployment on one machine, end to end: a throw-away PostgreSQL cluster, three
-# tesvo-servers on it run by run_instances.sh, HAProxy as their pool and nginx with a
-# certificate made for the run in front; the game's whole visit played twice through https
+# tesvo-servers on it run by run_instances.sh, HAProxy in front with a certificate made for
+# the run; the game's whole visit played twice through https
 # (the second, on a fresh data directory, finds the first one's statistics); then, each under
 # a mixed load: one server killed (the others serve every later request within 1 s, no
 # acknowledged write is lost, its supervisor starts it again and it rejoins), one hung with
@@ -9,8 +9,8 @@
 # newer schema (they leave the pool within 2 s and come back), one stopped with SIGTERM
 # after a drain, and all three restarted one after the other (no request fails).
 #   deploy_test.sh TESVORIKA TESVO_SERVER DEPLOY_LOAD SETTINGS
-# Everything listens on 127.0.0.1 on free ports; nginx and HAProxy run as this script's
-# children with their own files in a temporary directory, and all of it is removed at the
+# Everything listens on 127.0.0.1 on free ports; HAProxy runs as this script's child with its
+# own files in a temporary directory, and all of it is removed at the
 # end. Each step is announced before it runs, so a run that is cut short shows where; a
 # failure prints the logs that tell why. The only time limits are the 2 s the front promises
 # (found in about 1 s: checks every 300 ms, two failures) and generous waits for the rest.
@@ -21,7 +21,6 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cluster_script="$here/../tests/server/postgres_cluster.sh"
 
 skip() { echo "deploy test skipped: $*"; exit 77; }
-command -v nginx >/dev/null || skip "nginx is not installed (Debian package nginx)"
 command -v haproxy >/dev/null || skip "haproxy is not installed (Debian package haproxy)"
 command -v socat >/dev/null || skip "socat is not installed (Debian package socat)"
 command -v openssl >/dev/null || skip "openssl is not installed (Debian package openssl)"
@@ -32,16 +31,12 @@ compgen -G '/usr/lib/postgresql/*/bin/pg_ctl' >/dev/null ||
 work="$(mktemp -d /tmp/tesvo-deploy-XXXXXX)"
 chmod 755 "$work"
 state="$work/instances"
-nginx_conf="$work/nginx/nginx.conf"
 haproxy_pid=""
 watchdog=""
 export TESVO_SERVER="$server" TESVO_SETTINGS="$settings" TESVO_FRONT_SOCKET="$work/haproxy/admin.sock"
 cleanup() {
   [ -z "$watchdog" ] || kill "$watchdog" 2>/dev/null || true
   "$here/run_instances.sh" stop "$state" >/dev/null 2>&1 || true
-  if [ -f "$work/nginx/nginx.pid" ]; then
-    nginx -p "$work/nginx" -c "$nginx_conf" -e "$work/nginx/error.log" -s stop 2>/dev/null || true
-  fi
   [ -z "$haproxy_pid" ] || { kill "$haproxy_pid" 2>/dev/null; wait "$haproxy_pid" 2>/dev/null; } || true
   "$cluster_script" stop "$work/pg" >/dev/null 2>&1 || true
   rm -rf "$work"
@@ -51,8 +46,8 @@ began=$SECONDS
 step() { echo "deploy test: $* ($((SECONDS - began)) s)"; }
 show_logs() {
   local log
-  for log in "$state"/tesvo-*.log "$work/haproxy/haproxy.log" "$work/nginx/error.log"; do
-    [ -s "$log" ] && { echo "--- ${log##*/}"; grep -v '"event":"request"' "$log" | tail -8; }
+  for log in "$state"/tesvo-*.log "$work/haproxy/haproxy.log"; do
+    [ -s "$log" ] && { echo "--- ${log##*/}"; grep -v '"event":"request"\|^{"time"' "$log" | tail -8; }
   done
   [ -S "$TESVO_FRONT_SOCKET" ] && { echo "--- the pool"; pool_states; }
   return 0
@@ -62,6 +57,8 @@ fail() {
   show_logs
   exit 1
 }
+# A command that fails where the script does not test it still says where, and the logs.
+trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
 # A run cut short by a stuck step still says which and why, before ctest's own limit.
 trap 'fail "over 300 s: stopped by its watchdog"' USR1
 ( sleep 300; kill -USR1 $$ ) >/dev/null 2>&1 &
@@ -116,44 +113,35 @@ grep -q "already runs" "$work/again.log" || fail "a second start did not say why
 "$here/run_instances.sh" status "$state" || fail "status after start"
 step "three servers ready on ports ${ports[*]}"
 
-# HAProxy (the pool) and nginx (TLS), each on a free port.
-mkdir -p "$work/haproxy" "$work/nginx"
-pool=""
-for _ in 1 2 3 4 5; do
-  port=$((20000 + (RANDOM * 32768 + RANDOM) % 40000))
-  "$here/render_haproxy_cfg.sh" "$work/haproxy" "127.0.0.1:$port" "127.0.0.1:${ports[0]}" \
-    "127.0.0.1:${ports[1]}" "127.0.0.1:${ports[2]}" >"$work/haproxy/haproxy.cfg"
-  haproxy -W -db -f "$work/haproxy/haproxy.cfg" >>"$work/haproxy/haproxy.log" 2>&1 &
-  haproxy_pid=$!
-  for _ in $(seq 50); do
-    [ -S "$TESVO_FRONT_SOCKET" ] && break
-    kill -0 "$haproxy_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ -S "$TESVO_FRONT_SOCKET" ]; then pool="127.0.0.1:$port"; break; fi
-  wait "$haproxy_pid" 2>/dev/null || true
-  haproxy_pid=""
-done
-[ -n "$pool" ] || fail "HAProxy did not start"
-for i in 0 1 2; do pool_wait "tesvo-$i" 2 10 >/dev/null || fail "tesvo-$i never came up in the pool"; done
-step "HAProxy at $pool, all three up"
+# HAProxy, the front, on a free port.
+mkdir -p "$work/haproxy"
+cat "$work/cert.pem" "$work/key.pem" >"$work/haproxy/front.pem"
 front=""
 for _ in 1 2 3 4 5; do
   port=$((20000 + (RANDOM * 32768 + RANDOM) % 40000))
-  NGINX_WORKERS=2 "$here/render_nginx_conf.sh" "$work/nginx" "127.0.0.1:$port" "$work/cert.pem" \
-    "$work/key.pem" "$pool" >"$nginx_conf"
-  if nginx -p "$work/nginx" -c "$nginx_conf" -e "$work/nginx/error.log" 2>>"$work/nginx/start.log"; then
+  "$here/render_haproxy_cfg.sh" "$work/haproxy" "127.0.0.1:$port" "$work/haproxy/front.pem" \
+    "127.0.0.1:${ports[0]}" "127.0.0.1:${ports[1]}" "127.0.0.1:${ports[2]}" >"$work/haproxy/haproxy.cfg"
+  rm -f "$TESVO_FRONT_SOCKET"
+  haproxy -W -db -f "$work/haproxy/haproxy.cfg" >>"$work/haproxy/haproxy.log" 2>&1 &
+  haproxy_pid=$!
+  # Up once it answers on its admin socket (a port taken makes it exit instead).
+  for _ in $(seq 50); do
+    kill -0 "$haproxy_pid" 2>/dev/null || break
+    [ -S "$TESVO_FRONT_SOCKET" ] && [ -n "$(pool_states)" ] && break
+    sleep 0.1
+  done
+  if kill -0 "$haproxy_pid" 2>/dev/null && [ -n "$(pool_states)" ]; then
     front="https://127.0.0.1:$port"
     break
   fi
+  kill "$haproxy_pid" 2>/dev/null || true
+  wait "$haproxy_pid" 2>/dev/null || true
+  haproxy_pid=""
 done
-[ -n "$front" ] || { cat "$work/nginx/start.log"; fail "nginx did not start"; }
-for _ in $(seq 100); do
-  curl -sf --cacert "$work/cert.pem" "$front/webgame/ping" >/dev/null && break
-  sleep 0.05
-done
-curl -sf --cacert "$work/cert.pem" "$front/webgame/ping" >/dev/null || fail "nginx does not answer"
-step "nginx at $front"
+[ -n "$front" ] || fail "HAProxy did not start"
+for i in 0 1 2; do pool_wait "tesvo-$i" 2 10 >/dev/null || fail "tesvo-$i never came up in the pool"; done
+curl -sf --cacert "$work/cert.pem" "$front/webgame/ping" >/dev/null || fail "the front does not answer"
+step "HAProxy at $front, all three up"
 
 # Two visits of the game through https.
 user="visitor_$$"
@@ -171,22 +159,31 @@ echo "$second" | grep -q "^autoplay: signed in as $user: best=$best " ||
   { echo "$second"; fail "the second visit did not find the first one's statistics"; }
 step "two visits through https (best $best restored)"
 
-# nginx's JSON line of a request, with the pool and the instance that answered.
-sleep 1.2  # nginx writes its log buffer out within a second
-line="$(grep '"path":"/webgame/ping"' "$work/nginx/access.log" | tail -1)"
-for field in '"status":200' "\"upstream\":\"$pool\"" '"instance":"tesvo-' '"request_time":' \
-    '"upstream_response_time":"'; do
-  [[ "$line" == *"$field"* ]] || fail "nginx's log line lacks $field: $line"
+# The front's JSON line of a request: the instance that answered, its status and times.
+curl -sf --cacert "$work/cert.pem" "$front/webgame/ping?from=test" >/dev/null || fail "ping through the front"
+line=""
+for _ in $(seq 20); do
+  # JSON may write a slash as \/, and HAProxy's json converter does.
+  line="$(grep -F '"path":"\/webgame\/ping"' "$work/haproxy/haproxy.log" | tail -1)" || true
+  [ -n "$line" ] && break
+  sleep 0.1
 done
-curl -s -D - -o /dev/null --cacert "$work/cert.pem" "$front/webgame/ping" | grep -qi '^x-tesvo-server' &&
-  fail "nginx passed the pool's X-Tesvo-Server header on to a player"
-step "nginx logs JSON with the upstream, status and times"
+for field in '"status":200' '"server":"tesvo-' '"upstream":"127.0.0.1:' '"connect_ms":' \
+    '"response_ms":' '"total_ms":' '"handshake_ms":'; do
+  [[ "$line" == *"$field"* ]] ||
+    fail "the front's log line lacks $field: ${line:-none; the log ends: $(tail -2 "$work/haproxy/haproxy.log")}"
+done
+status="$(curl -s -o /dev/null -w '%{http_code}' --cacert "$work/cert.pem" "$front/metrics")"
+[ "$status" = 404 ] || fail "the front passed /metrics on (HTTP $status)"
+step "the front logs JSON with the instance, status and times, and keeps /metrics behind it"
 
-run_load() { # run_load TAG DEPLOY_LOAD_OPTIONS...: the load's report, failing the test on its failure
+# Every load plays the same eight players (the first registers them, the later ones sign them
+# in), so the test stays within the front's 30 registrations per address and minute.
+run_load() { # run_load WHAT DEPLOY_LOAD_OPTIONS...: the load's report, failing the test on its failure
   local tag="$1"
   shift
   timeout 60 "$load" --url "$front" --ca "$work/cert.pem" --settings "$settings" --workers 8 \
-    --tag "$$-$tag" "$@" || fail "the load across $tag"
+    --tag "$$" "$@" || fail "the load across $tag"
 }
 
 # One server killed under load: the others take its requests, its supervisor starts it again.
@@ -236,7 +233,7 @@ step "server 1 stopped gracefully under load and started again"
 
 # The scripted rolling restart of all three under load.
 timeout 60 "$load" --url "$front" --ca "$work/cert.pem" --settings "$settings" --workers 8 \
-  --tag "$$-rolling" --signal none --seconds 20 --kill-after 1 >"$work/rolling_load.log" 2>&1 &
+  --tag "$$" --signal none --seconds 20 --kill-after 1 >"$work/rolling_load.log" 2>&1 &
 rolling_load=$!
 sleep 2
 before="$(server_pid 0) $(server_pid 1) $(server_pid 2)"

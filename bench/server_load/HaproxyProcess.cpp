@@ -30,25 +30,31 @@ HaproxyProcess::~HaproxyProcess() {
     Stop();
 }
 
-bool HaproxyProcess::Start(const std::string& upstreams, int threads, int upstreamCount) {
+bool HaproxyProcess::Start(const std::string& upstreams, int threads, int upstreamCount,
+                           const std::string& pem) {
     std::mt19937 random(static_cast<unsigned>(getpid()) * 7919u);
     const std::string config = prefix_ + "/haproxy.cfg", socket = prefix_ + "/admin.sock";
     for (int attempt = 0; attempt < 5 && pid_ < 0; ++attempt) {
         int port = 20000 + static_cast<int>(random() % 40000);
         std::string render = "HAPROXY_THREADS=" + std::to_string(threads) +
                              " '" TESVO_SOURCE_DIR "/deploy/render_haproxy_cfg.sh' '" + prefix_ +
-                             "' 127.0.0.1:" + std::to_string(port) + " " + upstreams + " > '" +
-                             config + "'";
+                             "' 127.0.0.1:" + std::to_string(port) + " '" + pem + "' " +
+                             upstreams + " > '" + config + "'";
         if (std::system(render.c_str()) != 0) return false;
         std::string pin = cores_.empty() ? std::string() : "taskset -c " + cores_ + " ";
         std::string start = pin + "haproxy -W -db -f '" + config + "' >>'" + prefix_ +
                             "/haproxy.log' 2>&1 & echo $!";
+        unlink(socket.c_str());
         pid_t pid = std::atoi(Output(start).c_str());
-        for (int i = 0; i < 50 && pid > 0 && access(socket.c_str(), F_OK) != 0; ++i) {
-            if (kill(pid, 0) != 0) break;
+        // Up once its admin socket answers; a port already taken makes it exit instead.
+        std::string ask = "'" TESVO_SOURCE_DIR "/deploy/front_pool.sh' '" + socket +
+                          "' state 2>/dev/null";
+        bool answers = false;
+        for (int i = 0; i < 50 && pid > 0 && kill(pid, 0) == 0 && !answers; ++i) {
             usleep(100000);
+            answers = access(socket.c_str(), F_OK) == 0 && !Output(ask).empty();
         }
-        if (pid > 0 && access(socket.c_str(), F_OK) == 0) {
+        if (answers && kill(pid, 0) == 0) {
             pid_ = pid;
             port_ = port;
         } else if (pid > 0) {

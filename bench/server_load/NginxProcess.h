@@ -3,8 +3,6 @@
 // pid file and logs in a directory the benchmark gives it (never the system's service), on
 // a free loopback port, optionally pinned to some cores. Stopped when it goes.
 
-#include <sys/types.h>
-
 #include <functional>
 #include <string>
 
@@ -20,8 +18,6 @@ public:
     bool Start(const std::function<std::string(int port)>& config);
     void Stop();
     int port() const { return port_; }
-    // The master's pid (its workers are its children), or -1 when it does not run.
-    pid_t pid() const;
 
 private:
     std::string Command(const std::string& extra) const;
@@ -33,7 +29,3 @@ private:
 
 // A whole nginx.conf serving the files under `root` on 127.0.0.1:port over plain HTTP.
 std::string StaticFilesConfig(const std::string& prefix, const std::string& root, int port);
-// The deployment's front (deploy/nginx.conf.template) on 127.0.0.1:port with the given
-// certificate, upstreams and worker count; empty when it could not be rendered.
-std::string FrontConfig(const std::string& prefix, int port, const std::string& certificate,
-                        const std::string& key, const std::string& upstreams, int workers);

@@ -12,7 +12,6 @@
 #include "bench/server_load/BenchServer.h"
 #include "bench/server_load/HaproxyProcess.h"
 #include "bench/server_load/MixScript.h"
-#include "bench/server_load/NginxProcess.h"
 #include "bench/server_load/PlayerFill.h"
 #include "bench/server_load/ProcessCpu.h"
 #include "bench/server_load/ReusingClient.h"
@@ -25,11 +24,10 @@ const char kClusterScript[] = TESVO_SOURCE_DIR "/tests/server/postgres_cluster.s
 // Cores of their own on a machine of at least 15. The servers are what the deployment
 // multiplies, so each has one core and is the part that runs out; the front and the database
 // are shared by all three and get what three servers' load needs: a request costs the
-// database about as much as it costs a server, and the front (nginx and HAProxy) about half
-// that.
+// database about as much as it costs a server, and the front (HAProxy: TLS and proxying)
+// about half that.
 const char kFrontCores[] = "0-2";
-const int kNginxWorkers = 3;
-const int kHaproxyThreads = 2;
+const int kFrontThreads = 3;
 const char kPostgresCores[] = "3-8";
 const char* const kServerCores[] = {"9", "10", "11"};
 const char kWrkCores[] = "12-14";
@@ -56,9 +54,9 @@ std::string NewDatabase(const std::string& adminUri) {
     return ok ? adminUri.substr(0, adminUri.rfind('/')) + "/scale" : std::string();
 }
 
-// CPU seconds of the whole front so far.
-double FrontCpu(const NginxProcess& nginx, const HaproxyProcess& pool) {
-    return ProcessTreeCpuSeconds(nginx.pid()) + ProcessTreeCpuSeconds(pool.pid());
+// CPU seconds of the whole front (HAProxy's master and worker) so far.
+double FrontCpu(const HaproxyProcess& front) {
+    return ProcessTreeCpuSeconds(front.pid());
 }
 
 FrontCost Cost(double cpuSeconds, long calls, long failed) {
@@ -70,15 +68,15 @@ FrontCost Cost(double cpuSeconds, long calls, long failed) {
 }
 
 // The front's cost per call of the ways a client can call, with three servers behind it.
-void MeasureFrontCost(ScaleResult& result, const NginxProcess& nginx, const HaproxyProcess& pool,
+void MeasureFrontCost(ScaleResult& result, const HaproxyProcess& front,
                       const std::string& directory, const std::string& certificate,
                       const std::string& cookie) {
-    std::string url = "https://127.0.0.1:" + std::to_string(nginx.port()) + "/webgame/rank.php";
+    std::string url = "https://127.0.0.1:" + std::to_string(front.port()) + "/webgame/rank.php";
     std::string script = directory + "/front_rank.lua";
     std::ofstream(script) << "wrk.headers[\"Cookie\"] = [==[" << cookie << "]==]\n";
-    double before = FrontCpu(nginx, pool);
+    double before = FrontCpu(front);
     WrkResult kept = RunWrk(url, kGames, static_cast<int>(kCostSeconds), script, Pin(kWrkCores));
-    result.keptAlive = Cost(FrontCpu(nginx, pool) - before, kept.requests, kept.errors);
+    result.keptAlive = Cost(FrontCpu(front) - before, kept.requests, kept.errors);
     const bool pin = !Pin(kWrkCores).empty();
     struct Way {
         ClientReuse reuse;
@@ -87,11 +85,11 @@ void MeasureFrontCost(ScaleResult& result, const NginxProcess& nginx, const Hapr
                 {ClientReuse::SessionsOnly, &result.resumed},
                 {ClientReuse::Nothing, &result.fullHandshake}};
     for (const Way& way : ways) {
-        before = FrontCpu(nginx, pool);
+        before = FrontCpu(front);
         ReusingClientResult calls =
             RunReusingClient(url, certificate, cookie, kGames, kCostSeconds, way.reuse,
                              pin ? kFirstClientCore : -1, kLastClientCore);
-        *way.into = Cost(FrontCpu(nginx, pool) - before, calls.calls, calls.failed);
+        *way.into = Cost(FrontCpu(front) - before, calls.calls, calls.failed);
     }
 }
 
@@ -114,7 +112,9 @@ void Measure(ScaleResult& result, const std::string& directory, const std::strin
         "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes "
         "-days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
         key + "' -out '" + certificate + "' 2>/dev/null";
-    if (std::system(make.c_str()) != 0) {
+    std::string pem = directory + "/front.pem";
+    if (std::system(make.c_str()) != 0 ||
+        std::system(("cat '" + certificate + "' '" + key + "' > '" + pem + "'").c_str()) != 0) {
         result.whyNot = "openssl could not make a certificate";
         return;
     }
@@ -130,18 +130,10 @@ void Measure(ScaleResult& result, const std::string& directory, const std::strin
             upstreams += servers.back()->address() + " ";
         }
         std::string prefix = directory + "/front" + std::to_string(count);
-        std::system(("mkdir -p '" + prefix + "/pool'").c_str());
-        HaproxyProcess pool(prefix + "/pool", Pin(kFrontCores));
-        if (!pool.Start(upstreams, kHaproxyThreads, count)) {
-            result.whyNot = "HAProxy did not start as the pool, or a server never came up in it";
-            return;
-        }
-        NginxProcess front(prefix, Pin(kFrontCores));
-        std::string poolAddress = "127.0.0.1:" + std::to_string(pool.port());
-        if (!front.Start([&](int port) {
-                return FrontConfig(prefix, port, certificate, key, poolAddress, kNginxWorkers);
-            })) {
-            result.whyNot = "nginx did not start as the front";
+        std::system(("mkdir -p '" + prefix + "'").c_str());
+        HaproxyProcess front(prefix, Pin(kFrontCores));
+        if (!front.Start(upstreams, kFrontThreads, count, pem)) {
+            result.whyNot = "HAProxy did not start as the front, or a server never came up in it";
             return;
         }
         std::vector<std::string> cookies =
@@ -151,16 +143,16 @@ void Measure(ScaleResult& result, const std::string& directory, const std::strin
             result.whyNot = "no player could sign in";
             return;
         }
-        double cpuBefore = FrontCpu(front, pool);
+        double cpuBefore = FrontCpu(front);
         result.servers[count - 1] =
             RunWrk("https://127.0.0.1:" + std::to_string(front.port()) + "/webgame/rank.php",
                    kConnections, seconds, script, Pin(kWrkCores));
         const WrkResult& run = result.servers[count - 1];
         if (run.requests > 0) {
             result.frontMicrosecondsPerRequest[count - 1] =
-                (FrontCpu(front, pool) - cpuBefore) * 1e6 / static_cast<double>(run.requests);
+                (FrontCpu(front) - cpuBefore) * 1e6 / static_cast<double>(run.requests);
         }
-        if (count == 3) MeasureFrontCost(result, front, pool, prefix, certificate, cookies[0]);
+        if (count == 3) MeasureFrontCost(result, front, prefix, certificate, cookies[0]);
     }
     result.ran = result.servers[0].ran && result.servers[1].ran && result.servers[2].ran;
     if (!result.ran) result.whyNot = "wrk did not run:\n" + result.servers[0].report;

@@ -2,9 +2,8 @@
 // ScaleRun: the deployment's shape under load. A throw-away PostgreSQL cluster, durable
 // (fsync, synchronous commits and full-page writes on, as a deployment runs it), filled with
 // `players` players, then one, two and three tesvo-servers behind the deployment's front
-// (nginx for TLS, deploy/nginx.conf.template, before the HAProxy pool,
-// deploy/haproxy.cfg.template), the same wrk mixed load through the front each time. Then,
-// with three servers, what the front's CPU (nginx and HAProxy together) costs per game call:
+// (HAProxy with TLS, deploy/haproxy.cfg.template), the same wrk mixed load through the front
+// each time. Then, with three servers, what the front's CPU costs per game call:
 // the game's client reusing connections and TLS sessions, against wrk's requests on
 // kept-alive connections, and, to compare, a resumed and a full TLS handshake a call. The
 // front, PostgreSQL, each server and the clients are pinned to cores of their own.

@@ -10,8 +10,8 @@
 //     comparison.
 //  3. The latency of a normal client while 10,000 idle connections are open (taken by the
 //     server before the client starts).
-//  4. The deployment: one, two and three servers behind the front (nginx for TLS, the HAProxy
-//     pool) on a durable PostgreSQL filled with PLAYERS players, the same mixed load through
+//  4. The deployment: one, two and three servers behind the front (HAProxy with TLS) on a
+//     durable PostgreSQL filled with PLAYERS players, the same mixed load through
 //     the front; then the front's CPU per game call with the game's client reusing
 //     connections and TLS sessions, against a request on a kept-alive connection.
 // Every load must end without a single error. TESVO_BENCH_SERVER_LOG=FILE keeps the servers'
@@ -152,7 +152,7 @@ void PrintScale(const ScaleResult& scale) {
                 scale.fillSeconds);
     const char* names[] = {"one server", "two servers", "three servers"};
     for (int i = 0; i < 3; ++i) {
-        std::string who = std::string("behind nginx and HAProxy on PostgreSQL, ") + names[i];
+        std::string who = std::string("behind HAProxy (TLS) on PostgreSQL, ") + names[i];
         Print(who.c_str(), scale.servers[i]);
         std::printf("front CPU per request under it: %.1f us\n",
                     scale.frontMicrosecondsPerRequest[i]);

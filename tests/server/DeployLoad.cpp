@@ -2,7 +2,9 @@
 //   deploy_load --url https://127.0.0.1:PORT --ca CERT.pem --settings settings.json
 //               [--kill-pid PID] [--signal kill|term|stop|none] [--workers 8] [--seconds 6]
 //               [--kill-after 2] [--interval-ms 2] [--tag NAME]
-// Each worker registers a player of its own and then alternates a value store (a counter
+// Each worker registers a player of its own (a run with the same tag as an earlier one signs
+// its players in instead, so that a test's runs stay within the front's registrations per
+// address) and then alternates a value store (a counter
 // that grows by one each time) and a ranking fetch on one kept-alive connection, starting
 // one request every `interval-ms` at most (a bounded load, whatever the machine). After
 // `kill-after` seconds PID gets the signal. Afterwards every player's stored value is read
@@ -122,18 +124,38 @@ std::string StoredValue(long counter) {
     return "1_3_4_40_120_" + std::to_string(counter) + "_1_2_0_5000";
 }
 
+// The counter in the player's stored value, or -1.
+long ReadBack(const Arguments& a, const Worker& w);
+
 bool Register(const Arguments& a, const ServerOptions& keys, Worker& w) {
     Connection connection(a);
-    std::string form = SignedBody(
-        {{"login", w.login}, {"password", keys.accountPassword}, {"name", w.login}}, keys.signKey);
     std::string headers;
-    std::string reply = connection.Request("register.php", "", &form, &headers);
+    // A player of an earlier run signs in; only a new one registers.
+    std::string form =
+        SignedBody({{"login", w.login}, {"password", keys.accountPassword}}, keys.signKey);
+    std::string reply = connection.Request("login.php", "", &form, &headers);
+    bool again = Succeeded(reply);
+    if (!again) {
+        form = SignedBody(
+            {{"login", w.login}, {"password", keys.accountPassword}, {"name", w.login}},
+            keys.signKey);
+        reply = connection.Request("register.php", "", &form, &headers);
+    }
     std::string cookie = HeaderValue(headers, "set-cookie");
     if (!Succeeded(reply) || cookie.empty()) {
         w.failure = "register: " + reply;
         return false;
     }
     w.cookie = cookie.substr(0, cookie.find(';'));
+    if (again) {
+        // Its counter goes on from what an earlier run stored.
+        long stored = ReadBack(a, w);
+        if (stored < 0) {
+            w.failure = "the value an earlier run stored could not be read";
+            return false;
+        }
+        w.lastAcknowledged = w.lastAttempted = stored;
+    }
     return true;
 }
 
@@ -166,7 +188,6 @@ void Drive(const Arguments& a, const ServerOptions& keys, Worker& w, Clock::time
     }
 }
 
-// The counter in the player's stored value, or -1.
 long ReadBack(const Arguments& a, const Worker& w) {
     Connection connection(a);
     std::string reply = connection.Request("value_get.php", w.cookie, nullptr);

@@ -1,6 +1,6 @@
 // The deployment as an operator runs it: deploy/deploy_test.sh on a throw-away PostgreSQL
-// cluster, three servers, HAProxy and nginx, all on loopback. Skips (in one line) when nginx,
-// HAProxy, socat, openssl or PostgreSQL is missing. The script's lines are passed on as they
+// cluster, three servers and HAProxy, all on loopback. Skips (in one line) when HAProxy,
+// socat, openssl or PostgreSQL is missing. The script's lines are passed on as they
 // come, so a run that ctest cuts short still shows the step it was in.
 
 #include <gtest/gtest.h>
