@@ -36,19 +36,23 @@ bool HaproxyProcess::Start(const std::string& upstreams, int threads, int upstre
     const std::string config = prefix_ + "/haproxy.cfg", socket = prefix_ + "/admin.sock";
     for (int attempt = 0; attempt < 5 && pid_ < 0; ++attempt) {
         int port = 20000 + static_cast<int>(random() % 40000);
-        std::string render = "HAPROXY_THREADS=" + std::to_string(threads) +
-                             " '" TESVO_SOURCE_DIR "/deploy/render_haproxy_cfg.sh' '" + prefix_ +
-                             "' 127.0.0.1:" + std::to_string(port) + " '" + pem + "' " +
-                             upstreams + " > '" + config + "'";
+        std::string render = "HAPROXY_THREADS=" + std::to_string(threads);
+        render += " '" TESVO_SOURCE_DIR "/deploy/render_haproxy_cfg.sh' '";
+        render += prefix_;
+        render += "' 127.0.0.1:" + std::to_string(port);
+        render += " '" + pem + "' ";
+        render += upstreams;
+        render += " > '" + config + "'";
         if (std::system(render.c_str()) != 0) return false;
         std::string pin = cores_.empty() ? std::string() : "taskset -c " + cores_ + " ";
-        std::string start = pin + "haproxy -W -db -f '" + config + "' >>'" + prefix_ +
-                            "/haproxy.log' 2>&1 & echo $!";
+        std::string start = pin + "haproxy -W -db -f '";
+        start += config;
+        start += "' >>'" + prefix_ + "/haproxy.log' 2>&1 & echo $!";
         unlink(socket.c_str());
         pid_t pid = std::atoi(Output(start).c_str());
         // Up once its admin socket answers; a port already taken makes it exit instead.
-        std::string ask = "'" TESVO_SOURCE_DIR "/deploy/front_pool.sh' '" + socket +
-                          "' state 2>/dev/null";
+        std::string ask =
+            "'" TESVO_SOURCE_DIR "/deploy/front_pool.sh' '" + socket + "' state 2>/dev/null";
         bool answers = false;
         for (int i = 0; i < 50 && pid > 0 && kill(pid, 0) == 0 && !answers; ++i) {
             usleep(100000);
@@ -63,8 +67,8 @@ bool HaproxyProcess::Start(const std::string& upstreams, int threads, int upstre
     }
     if (pid_ < 0) return false;
     // Every server up: two good checks each.
-    std::string count = "'" TESVO_SOURCE_DIR "/deploy/front_pool.sh' '" + socket +
-                        "' state | grep -c ' 2$'";
+    std::string count =
+        "'" TESVO_SOURCE_DIR "/deploy/front_pool.sh' '" + socket + "' state | grep -c ' 2$'";
     for (int i = 0; i < 100; ++i) {
         if (std::atoi(Output(count).c_str()) == upstreamCount) return true;
         usleep(100000);

@@ -30,9 +30,8 @@ bool ReadStat(pid_t pid, Stat& stat) {
     while (f.size() < 13 && fields >> field) f.push_back(field);
     if (f.size() < 13) return false;
     stat.parent = std::atoi(f[1].c_str());
-    stat.cpuSeconds =
-        static_cast<double>(std::atoll(f[11].c_str()) + std::atoll(f[12].c_str())) /
-        static_cast<double>(sysconf(_SC_CLK_TCK));
+    stat.cpuSeconds = static_cast<double>(std::atoll(f[11].c_str()) + std::atoll(f[12].c_str())) /
+                      static_cast<double>(sysconf(_SC_CLK_TCK));
     return true;
 }
 

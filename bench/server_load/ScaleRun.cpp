@@ -167,8 +167,9 @@ ScaleResult RunScale(const std::string& directory, int players, int seconds) {
     std::string pin = Pin(kPostgresCores);
     // Room in the database's own cache for a million players, their sessions and indexes;
     // and durable, as a deployment's database is (the test cluster's script turns it off).
-    std::string start = std::string("TESVO_PG_SETTINGS='-c shared_buffers=1GB -c fsync=on "
-                                    "-c synchronous_commit=on -c full_page_writes=on' ") +
+    std::string start = std::string(
+                            "TESVO_PG_SETTINGS='-c shared_buffers=1GB -c fsync=on "
+                            "-c synchronous_commit=on -c full_page_writes=on' ") +
                         (pin.empty() ? std::string() : "taskset -c " + pin + " ") + kClusterScript +
                         " start '" + state + "' >/dev/null";
     if (std::system(start.c_str()) != 0) {

@@ -20,8 +20,8 @@ struct FrontCost {
 
 struct ScaleResult {
     bool ran = false;
-    std::string whyNot;    // why there is no result, when ran is false
-    WrkResult servers[3];  // one, two, three servers
+    std::string whyNot;                                 // why there is no result, when ran is false
+    WrkResult servers[3];                               // one, two, three servers
     double frontMicrosecondsPerRequest[3] = {0, 0, 0};  // under each mixed load
     FrontCost keptAlive, reusing, resumed, fullHandshake;  // three servers, rank.php
     double fillSeconds = 0;

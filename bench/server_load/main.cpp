@@ -148,8 +148,7 @@ void PrintScale(const ScaleResult& scale) {
         std::printf("scale run skipped: %s\n", scale.whyNot.c_str());
         return;
     }
-    std::printf("durable PostgreSQL (fsync on) filled with players in %.1f s\n",
-                scale.fillSeconds);
+    std::printf("durable PostgreSQL (fsync on) filled with players in %.1f s\n", scale.fillSeconds);
     const char* names[] = {"one server", "two servers", "three servers"};
     for (int i = 0; i < 3; ++i) {
         std::string who = std::string("behind HAProxy (TLS) on PostgreSQL, ") + names[i];
@@ -161,14 +160,14 @@ void PrintScale(const ScaleResult& scale) {
     PrintFrontCost("the game's client sharing connections and TLS sessions", scale.reusing);
     PrintFrontCost("TLS sessions shared, a new connection a call (resumed)", scale.resumed);
     PrintFrontCost("nothing shared (a full handshake a call)", scale.fullHandshake);
-    if (!scale.comparable) std::printf("scale: fewer than 15 cores, nothing pinned; not comparable\n");
+    if (!scale.comparable)
+        std::printf("scale: fewer than 15 cores, nothing pinned; not comparable\n");
 }
 
 bool ScaleFailed(const ScaleResult& scale) {
-    return scale.ran &&
-           (scale.servers[0].errors + scale.servers[1].errors + scale.servers[2].errors +
-            scale.keptAlive.failed + scale.reusing.failed + scale.resumed.failed +
-            scale.fullHandshake.failed) != 0;
+    return scale.ran && (scale.servers[0].errors + scale.servers[1].errors +
+                         scale.servers[2].errors + scale.keptAlive.failed + scale.reusing.failed +
+                         scale.resumed.failed + scale.fullHandshake.failed) != 0;
 }
 
 void PrintScaleRatios(const ScaleResult& scale) {
@@ -327,10 +326,9 @@ int main(int argc, char** argv) {
         underIdle.latencyP99Ms,
         underIdle.ran && underIdle.errors == 0 && underIdle.latencyP99Ms <= 5 ? "met" : "NOT met");
     PrintScale(scale);
-    bool failed =
-        ours.errors != 0 || mixed.errors != 0 || anchors.library.errors != 0 ||
-        (anchors.nginxRan && !sameBytes) || small.signIn.failed + large.signIn.failed != 0 ||
-        ScaleFailed(scale);
+    bool failed = ours.errors != 0 || mixed.errors != 0 || anchors.library.errors != 0 ||
+                  (anchors.nginxRan && !sameBytes) ||
+                  small.signIn.failed + large.signIn.failed != 0 || ScaleFailed(scale);
     if (failed) std::printf("ERRORS during the load\n");
     std::printf("ratio server ours/static = %.3f (ours %.0f req/s, anchor %.0f req/s)\n",
                 ours.requestsPerSecond / anchors.library.requestsPerSecond, ours.requestsPerSecond,

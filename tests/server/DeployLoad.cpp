@@ -136,9 +136,9 @@ bool Register(const Arguments& a, const ServerOptions& keys, Worker& w) {
     std::string reply = connection.Request("login.php", "", &form, &headers);
     bool again = Succeeded(reply);
     if (!again) {
-        form = SignedBody(
-            {{"login", w.login}, {"password", keys.accountPassword}, {"name", w.login}},
-            keys.signKey);
+        form =
+            SignedBody({{"login", w.login}, {"password", keys.accountPassword}, {"name", w.login}},
+                       keys.signKey);
         reply = connection.Request("register.php", "", &form, &headers);
     }
     std::string cookie = HeaderValue(headers, "set-cookie");
