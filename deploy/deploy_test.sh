@@ -70,7 +70,8 @@ pool_states() { # "tesvo-0=2 tesvo-1=2 ..." (HAProxy's srv_op_state: 0 down, 2 u
 }
 # Waits until server NAME has state STATE (0 down, 2 up) in the pool; the seconds it took.
 pool_wait() { # pool_wait NAME STATE LIMIT_SECONDS
-  local from=$(date +%s%N) now
+  local from now
+  from=$(date +%s%N)
   while :; do
     [[ " $(pool_states)" == *" $1=$2 "* ]] && break
     now=$(date +%s%N)
@@ -206,8 +207,9 @@ run_load hang --kill-pid "$hung" --signal stop --seconds 6 --kill-after 2
 wait "$watcher" || true
 hung_ms="$(cat "$work/hung_ms")"
 kill -CONT "$hung"
-[ "$hung_ms" != never ] && [ "$hung_ms" -lt 2000 ] ||
+if [ "$hung_ms" = never ] || [ "$hung_ms" -ge 2000 ]; then
   fail "the hung server left the pool after ${hung_ms} ms (at most 2000)"
+fi
 pool_wait tesvo-2 2 30 >/dev/null || fail "the resumed server did not come back to the pool"
 step "server 2 hung under load: out of the pool in $hung_ms ms, back after SIGCONT"
 

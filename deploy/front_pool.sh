@@ -14,8 +14,8 @@ ask() { printf '%s\n' "$*" | socat -t 2 stdio "UNIX-CONNECT:$socket"; }
 sessions() { ask "show stat" | awk -F, -v n="$name" '$1 == "tesvo_servers" && $2 == n { print $5 }'; }
 state() { ask "show servers state tesvo_servers" | awk -v n="$name" '$4 == n { print $6 }'; }
 wait_until() { # wait_until FUNCTION VALUE
-  local i
-  for i in $(seq 150); do
+  local _
+  for _ in $(seq 150); do
     [ "$($1)" = "$2" ] && return 0
     sleep 0.1
   done

@@ -46,6 +46,12 @@ log_line() { # log_line LOG LEVEL EVENT INSTANCE DETAIL_JSON
   printf '{"time":"%s","level":"%s","event":"%s","instance":"%s"%s}\n' \
     "$(date -u +%Y-%m-%dT%H:%M:%S.%3NZ)" "$2" "$3" "$4" "$5" >>"$1"
 }
+stopped() { ! kill -0 "$1" 2>/dev/null; } # stopped PID
+successor_ready() { # successor_ready PIDFILE OLD_PID PORT: a new server there, and ready
+  local now
+  now="$(cat "$1" 2>/dev/null)" || return 1
+  [ "$now" != "$2" ] && ready "$3"
+}
 wait_for() { # wait_for SECONDS COMMAND...: true once COMMAND is, polled every 0.1 s
   local until=$((SECONDS + $1))
   shift
@@ -62,6 +68,8 @@ supervise() { # supervise INDEX PORT DATABASE STATE
   local log="$state/tesvo-$i.log" child="" stopping="" status began delay=1
   trap 'stopping=yes; [ -n "$child" ] && kill -TERM "$child" 2>/dev/null' TERM INT
   while [ -z "$stopping" ]; do
+    # Its log lines through --log (SIGHUP reopens it), anything before them appended beside.
+    # shellcheck disable=SC2094
     "$server" --host 127.0.0.1 --port "$port" --db "$database" --settings "$settings" \
       --instance "tesvo-$i" --trusted-proxy 127.0.0.1 --log "$log" >>"$log" 2>&1 </dev/null &
     child=$!
@@ -105,7 +113,7 @@ stop_one() { # stop_one STATE INDEX: true once its supervisor and server have en
     # SIGTERM: the instance stops accepting, finishes the requests in flight (server.limits
     # stop_grace_ms, 10 s) and exits; its supervisor ends with it.
     kill "$pid" 2>/dev/null || true
-    if ! wait_for 20 eval "! kill -0 $pid 2>/dev/null"; then
+    if ! wait_for 20 stopped "$pid"; then
       say "tesvo-$i (supervisor pid $pid) did not stop within 20 s"
       return 1
     fi
@@ -179,9 +187,9 @@ restart_one() { # restart_one STATE INDEX
   fi
   old="$(cat "$state/tesvo-$i.server.pid" 2>/dev/null)" || { say "tesvo-$i has no server"; return 1; }
   kill -TERM "$old" 2>/dev/null || true
-  wait_for 20 eval "! kill -0 $old 2>/dev/null" || { say "tesvo-$i (pid $old) did not stop"; return 1; }
+  wait_for 20 stopped "$old" || { say "tesvo-$i (pid $old) did not stop"; return 1; }
   # The supervisor starts its successor.
-  wait_for "$ready_wait" eval '[ "$(cat "'"$state/tesvo-$i.server.pid"'" 2>/dev/null)" != "'"$old"'" ] && ready '"$port" ||
+  wait_for "$ready_wait" successor_ready "$state/tesvo-$i.server.pid" "$old" "$port" ||
     { say "tesvo-$i not ready again within $ready_wait s"; tail -5 "$state/tesvo-$i.log" | sed 's/^/  /'; return 1; }
   if [ -n "$front" ]; then
     "$pool" "$front" ready "tesvo-$i" || return 1
