@@ -166,10 +166,15 @@ ScaleResult RunScale(const std::string& directory, int players, int seconds) {
     std::string state = directory + "/pg";
     std::string pin = Pin(kPostgresCores);
     // Room in the database's own cache for a million players, their sessions and indexes;
-    // and durable, as a deployment's database is (the test cluster's script turns it off).
-    std::string start = std::string(
-                            "TESVO_PG_SETTINGS='-c shared_buffers=1GB -c fsync=on "
-                            "-c synchronous_commit=on -c full_page_writes=on' ") +
+    // and durable, as a deployment's database is (the test cluster's script turns it off),
+    // unless TESVO_BENCH_FSYNC=off asks for the comparison without.
+    const char* fsync = std::getenv("TESVO_BENCH_FSYNC");
+    result.durable = !(fsync && std::string(fsync) == "off");
+    std::string settings = result.durable
+                               ? "-c shared_buffers=1GB -c fsync=on -c synchronous_commit=on "
+                                 "-c full_page_writes=on"
+                               : "-c shared_buffers=1GB";
+    std::string start = "TESVO_PG_SETTINGS='" + settings + "' " +
                         (pin.empty() ? std::string() : "taskset -c " + pin + " ") + kClusterScript +
                         " start '" + state + "' >/dev/null";
     if (std::system(start.c_str()) != 0) {

@@ -26,6 +26,7 @@ struct ScaleResult {
     FrontCost keptAlive, reusing, resumed, fullHandshake;  // three servers, rank.php
     double fillSeconds = 0;
     bool comparable = false;  // enough cores for every piece to have its own
+    bool durable = true;      // fsync on (TESVO_BENCH_FSYNC=off: the comparison without)
 };
 
 ScaleResult RunScale(const std::string& directory, int players, int seconds);

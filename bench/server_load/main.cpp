@@ -16,7 +16,8 @@
 //     connections and TLS sessions, against a request on a kept-alive connection.
 // Every load must end without a single error. TESVO_BENCH_SERVER_LOG=FILE keeps the servers'
 // own messages (otherwise dropped); TESVO_BENCH_SKIP_SCALE=1 skips step 4,
-// TESVO_BENCH_SCALE_ONLY=1 runs step 4 alone.
+// TESVO_BENCH_SCALE_ONLY=1 runs step 4 alone, TESVO_BENCH_FSYNC=off runs it on a PostgreSQL
+// without fsync, to compare.
 
 #include <httplib.h>
 
@@ -148,7 +149,9 @@ void PrintScale(const ScaleResult& scale) {
         std::printf("scale run skipped: %s\n", scale.whyNot.c_str());
         return;
     }
-    std::printf("durable PostgreSQL (fsync on) filled with players in %.1f s\n", scale.fillSeconds);
+    std::printf("%s filled with players in %.1f s\n",
+                scale.durable ? "durable PostgreSQL (fsync on)" : "PostgreSQL without fsync",
+                scale.fillSeconds);
     const char* names[] = {"one server", "two servers", "three servers"};
     for (int i = 0; i < 3; ++i) {
         std::string who = std::string("behind HAProxy (TLS) on PostgreSQL, ") + names[i];
@@ -180,10 +183,11 @@ void PrintScaleRatios(const ScaleResult& scale) {
         scale.reusing.microsecondsPerCall, scale.keptAlive.microsecondsPerCall, note);
     std::printf(
         "ratio scale three_servers/one_server = %.3f (ours %.0f req/s p99 %.3f ms, anchor "
-        "%.0f req/s p99 %.3f ms; durable PostgreSQL, target 2.4)%s\n",
+        "%.0f req/s p99 %.3f ms; %s PostgreSQL, target 2.4)%s\n",
         scale.servers[2].requestsPerSecond / scale.servers[0].requestsPerSecond,
         scale.servers[2].requestsPerSecond, scale.servers[2].latencyP99Ms,
-        scale.servers[0].requestsPerSecond, scale.servers[0].latencyP99Ms, note);
+        scale.servers[0].requestsPerSecond, scale.servers[0].latencyP99Ms,
+        scale.durable ? "durable" : "fsync-off", note);
 }
 
 }  // namespace
