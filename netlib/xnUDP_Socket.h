@@ -21,6 +21,7 @@
 #include "netlib/PeerInfo.h"
 #include "netlib/SocketChannel.h"
 #include "netlib/detail/ArrivalSignal.h"
+#include "netlib/detail/ConnectionLink.h"
 #include "util/xnCritical.h"
 
 class xnBufferPool;
@@ -62,7 +63,7 @@ struct TransportStatistics {
     long badSequences;
 };
 
-class xnUDP_Socket {
+class xnUDP_Socket : private ConnectionLink {
 public:
     // Thread message ids.
     enum : uint32_t {
@@ -115,7 +116,6 @@ public:
     void SetAcknowledgeOnTimer(bool on) {
         acknowledgeOnTimer_.store(on, std::memory_order_relaxed);
     }
-    bool AcknowledgesOnTimer() const { return acknowledgeOnTimer_.load(std::memory_order_relaxed); }
 
     // Called on a transport thread whenever received data joined the queue for TakeData, so that
     // a reader can wait instead of polling; null for none. Once this returns, the previous
@@ -146,16 +146,6 @@ public:
     bool ChannelFigures(int id, SocketChannel::Figures& figures) const;
     int ThreadCount() const { return threadCount_; }
 
-    // For the connections (xnUDP_Client) and the socket's own threads; channels reach the socket
-    // only through their connection.
-    void SendRaw(const PeerInfo& peer, Packet* frame);
-    CUDPSocket* Socket() { return socket_; }
-    xnBufferPool* SendPool() { return sendPool_; }
-    xnBufferPool* RecvPool() { return recvPool_; }
-    void QueueEvent(int status, const xnUDP_Client* client);
-    void PostDeliver(int id);
-    void PostLossCheck(int id);
-
 private:
     // On cache lines of its own: each worker's fields are written by other threads than its
     // neighbours'.
@@ -171,7 +161,23 @@ private:
     };
 
     xnUDP_Socket() = default;
-    ~xnUDP_Socket() = default;
+    ~xnUDP_Socket() override = default;
+
+    // The connections' way to the transport (ConnectionLink.h).
+    void SendFrame(const PeerInfo& peer, Packet* frame) override;
+    SegmentBatch* BeginRun() override;
+    void EndRun(SegmentBatch* run) override;
+    void ReleaseSent(Packet* frame) override;
+    void ReleaseReceived(UDP_Packet* block) override;
+    void ConnectionEvent(int status, int id, const PeerInfo& peer) override;
+    void GoodbyeWithoutConnection(const PeerInfo& peer) override;
+    void LossCheckDue(int id) override;
+    void Misconfigured(Misconfiguration what) override;
+    bool AcknowledgesOnTimer() const override {
+        return acknowledgeOnTimer_.load(std::memory_order_relaxed);
+    }
+
+    void PostDeliver(int id);
     bool Setup(int threads, bool serverMode, unsigned int extra);
     static bool Post(Worker& worker, uint32_t message, uint32_t first);
     // Puts item in the worker's mailbox, posting message when the mailbox was empty; false (the
@@ -184,17 +190,15 @@ private:
     // Hands every worker the frames gathered for it.
     static void OnDatagramsEnd(CUDPSocket* socket, void* user);
     void HandOver(Worker& worker);
-    // Logs the first sign of mismatched settings from the client's peer.
-    static void ReportMisconfigured(xnUDP_Client* client, const char* what);
     static bool MainProc(void* user, MSG* msg);
     static bool SendProc(void* user, MSG* msg);
     static bool RecvProc(void* user, MSG* msg);
 
     // Receive threads (xnUDP_SocketReceive.cpp).
-    // Handles one frame; the client it came from (null: none), for the delivery and the flush
-    // after the pass. kept: the client's channel filed the frame. now: the tick of the pass.
+    // Checks one frame and hands it to its connection; the connection (null: none), for the
+    // delivery and the flush after the pass. kept: the connection's channel filed the frame.
+    // now: the tick of the pass.
     xnUDP_Client* HandleFrame(UDP_Packet* block, bool& kept, uint32_t now);
-    void HandleBadLink(xnUDP_Client* client);
     xnUDP_Client* CreateClient(const PeerInfo& peer);
 
     // Send threads (xnUDP_SocketTimers.cpp): numbers and sends n frames of connection id, or
@@ -217,7 +221,6 @@ private:
 
     // ConnectTo: waits until the closing client is removed here and the peer has said goodbye.
     void AwaitClose(xnUDP_Client* client, uint32_t deadline);
-    void NoteGoodbye(uint64_t peerKey);
 
     bool AddClient(xnUDP_Client* client);
     // Takes the client out of both maps into the removed map; false when it was not in the id
