@@ -69,8 +69,9 @@ bool NETWORKAPI::Init(void* window, uint16_t port, bool useProxy, bool lanOnly) 
     gLanOnly = lanOnly;
     gWindow = window;
     NetTCP_Init(window);
-    xnUDP_Socket* t =
-        xnUDP_Socket::Create(gThreadCount > 0 ? -gThreadCount : 1, gServer, gTypeIndex);
+    // A client talks to a server or two: more pairs than one would only wait.
+    const int threads = gThreadCount > 0 ? -gThreadCount : gServer ? 1 : -1;
+    xnUDP_Socket* t = xnUDP_Socket::Create(threads, gServer, gTypeIndex);
     if (t) t->SetAcknowledgeOnTimer(gAcknowledgeOnTimer);
     if (!t || !t->Start(port, useProxy, gBindAddress)) {
         if (t) t->Free();

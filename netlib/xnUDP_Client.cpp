@@ -15,8 +15,6 @@ namespace tesvo::netlib {
 namespace {
 
 const uint32_t kChannelRenewMs = 1000;
-const unsigned int kEarlyFlushRecords = 16;
-const uint32_t kEarlyFlushMs = 2;
 // Data or batches with another link byte, beyond which the connection is given up.
 const int kMaxBadLinks = 200;
 
@@ -43,7 +41,7 @@ xnUDP_Client::~xnUDP_Client() {
     // own as it empties).
     SeeLastWrite(linkByte_, lastConnectTime_, badLinks_, lastReceiveTime_, badSequences_,
                  badFrames_, misconfigurationLogged_, state_, disconnectTime_, closing_,
-                 deliverPending_, flushScheduled_, lossCheckAt_, removedAt_);
+                 deliverPending_, lossCheckAt_, removedAt_);
     cmdLock_.Enter();
     cmdLock_.Leave();
 }
@@ -252,15 +250,9 @@ void xnUDP_Client::FlushCommands() {
     cmdLock_.Leave();
 }
 
-bool xnUDP_Client::FlushCommandsIfDue(uint32_t now) {
+void xnUDP_Client::FlushCommandsAfterPass() {
     // A transport set to the plain timing leaves its batch to the 100 ms timer.
-    if (link_->AcknowledgesOnTimer()) return false;
-    cmdLock_.Enter();
-    if (batch_[0] >= kEarlyFlushRecords || (batch_[0] > 0 && now - batchStarted_ >= kEarlyFlushMs))
-        FlushLocked();
-    const bool waiting = batch_[0] > 0;
-    cmdLock_.Leave();
-    return waiting;
+    if (!link_->AcknowledgesOnTimer()) FlushCommands();
 }
 
 void xnUDP_Client::FlushLocked() {

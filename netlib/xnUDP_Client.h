@@ -20,7 +20,6 @@
 //   closing_                           application (BeginClose); receive   application
 //                                      thread clears it on a handshake
 //   deliverPending_                    receive threads claim, main clears  receive, main
-//   flushScheduled_                    receive threads claim, main clears  receive, main
 //   lossCheckAt_                       the thread running the channel      main thread
 //   removedAt_                         the thread that removes it          main thread
 //   batch_, batchStarted_              holder of cmdLock_                  holder of cmdLock_
@@ -63,23 +62,20 @@ public:
     void SendCommand(uint8_t kind, uint8_t argument, uint32_t value, bool now) override;
     // Sends the waiting batch as one frame.
     void FlushCommands() override;
-    // Sends the batch when it holds 16 records or its first waited 2 ms: called after each
-    // pass of received frames, so that acknowledgements neither wait for the 100 ms timer nor
-    // go one per frame. True when records still wait (the caller then asks the main thread to
-    // flush them soon).
-    bool FlushCommandsIfDue(uint32_t now);
+    // Receive thread, after each pass of received frames: sends the batch, so that the
+    // acknowledgements of a pass leave together, as one frame, without waiting for the 100 ms
+    // timer (unless the transport acknowledges on the timer only).
+    void FlushCommandsAfterPass();
 
     // Any thread. Becomes disconnected (disconnect time now); false when it already was.
     bool MarkDisconnected();
     // Disconnect was called: the close is on its way to the send thread.
     void BeginClose() { closing_ = true; }
     bool Closing() const { return closing_; }
-    // A delivery (or a flush) on its way to the main thread; one is enough for any number of
-    // frames that arrive meanwhile. Claim: true when none was on its way; Done: it ran.
+    // A delivery on its way to the main thread; one is enough for any number of frames that
+    // arrive meanwhile. Claim: true when none was on its way; Done: it ran.
     bool ClaimDelivery() { return !deliverPending_.exchange(true); }
     void DeliveryDone() { deliverPending_ = false; }
-    bool ClaimFlush() { return !flushScheduled_.exchange(true); }
-    void FlushDone() { flushScheduled_ = false; }
     // The thread that moves the connection out of the transport's maps.
     void MarkRemoved(uint32_t now) { removedAt_ = now; }
 
@@ -146,7 +142,6 @@ private:
     std::atomic<uint32_t> disconnectTime_{0};
     std::atomic<bool> closing_{false};
     std::atomic<bool> deliverPending_{false};
-    std::atomic<bool> flushScheduled_{false};
     std::atomic<uint32_t> lossCheckAt_{0};
     std::atomic<uint32_t> removedAt_{0};
 

@@ -72,7 +72,6 @@ public:
         kMsgDeliver = 3028,
         kMsgRemove = 3029,
         kMsgDisconnect = 3030,
-        kMsgFlushSoon = 3031,   // main thread: flush the connection's command batch in 5 ms
         kMsgLossCheck = 3032,   // main thread: check the connection's channel when it asked
         kMsgLingerMark = 3033,  // send threads: every frame posted before is in its channel
     };
@@ -155,6 +154,9 @@ private:
         Mailbox* mailbox;         // send and receive threads: frames for the next pass
         std::vector<void*> pass;  // the frames of the pass at hand
         SegmentBatch* batch;      // send threads: the frames of one pass, sent together
+        // Receive threads: the connections of the pass at hand, and whether their channel
+        // filed a frame.
+        std::vector<std::pair<xnUDP_Client*, bool>> touched;
         // Receive threads: the frames the socket's thread gathered for the worker from one run
         // of datagrams (used by the socket's thread only, so on a line of its own).
         alignas(64) std::vector<void*> arrived;
@@ -211,13 +213,9 @@ private:
     void FlushAndForget(uint32_t now);
     void DeliverData(int id);
     void RemoveClient(int id);
-    // The batches that the receive threads left waiting, flushed a few milliseconds later.
-    void FlushSoon(int id, uint32_t now);
     void AddLossCheck(int id);
     // Runs the loss checks that fell due; the ticks until the next one.
     uint32_t LossChecksDue(uint32_t now);
-    // Flushes the due ones; the ticks until the next is due (or a large value).
-    uint32_t FlushDue(uint32_t now);
 
     // ConnectTo: waits until the closing client is removed here and the peer has said goodbye.
     void AwaitClose(xnUDP_Client* client, uint32_t deadline);
@@ -271,8 +269,7 @@ private:
     std::atomic<bool> acknowledgeOnTimer_{false};  // read by the receive threads
     DeliveryListener listener_ = nullptr;
     void* listenerUser_ = nullptr;
-    std::vector<std::pair<uint32_t, int>> flushSoon_;  // (due tick, id), main thread only
-    std::vector<int> lossChecks_;                      // ids, main thread only
+    std::vector<int> lossChecks_;  // ids, main thread only
     uint32_t pingTime_ = 0;
     uint32_t flushTime_ = 0;
 

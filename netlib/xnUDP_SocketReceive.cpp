@@ -68,11 +68,10 @@ bool xnUDP_Socket::RecvProc(void* user, MSG* msg) {
     Worker* w = static_cast<Worker*>(user);
     if (!msg || msg->message != kMsgFrame) return true;
     w->mailbox->TakeAll(w->pass);
-    // The clients of the pass, mostly one: their data is delivered and their acknowledgements
-    // go out after it. Beyond eight, the main thread delivers and the timer flushes.
-    xnUDP_Client* touched[8];
-    bool filed[8];
-    int count = 0;
+    // The connections of the pass (a run of one connection's frames counts once): their data
+    // is delivered and their acknowledgements go out after it.
+    auto& touched = w->touched;
+    touched.clear();
     const uint32_t began = xnGetTickCount();
     for (size_t i = 0; i < w->pass.size(); ++i) {
         // The frames were written on the socket's thread: the next ones are fetched while this
@@ -81,27 +80,20 @@ bool xnUDP_Socket::RecvProc(void* user, MSG* msg) {
         bool kept = false;
         xnUDP_Client* c = w->owner->HandleFrame(static_cast<UDP_Packet*>(w->pass[i]), kept, began);
         if (!c) continue;
-        if (count == 0 || touched[count - 1] != c) {
-            if (count < 8) {
-                touched[count] = c;
-                filed[count++] = kept;
-            } else if (kept && c->ClaimDelivery()) {
-                w->owner->PostDeliver(c->Id());
-            }
-        } else {
-            filed[count - 1] = filed[count - 1] || kept;
-        }
+        if (touched.empty() || touched.back().first != c)
+            touched.emplace_back(c, kept);
+        else
+            touched.back().second = touched.back().second || kept;
     }
-    const uint32_t now = xnGetTickCount();
-    for (int i = 0; i < count; ++i) {
+    for (const auto& [c, filed] : touched) {
         // Delivered here, once a pass, rather than by the main thread: a hand-off fewer for
         // every frame. A frame beyond a gap counts too: delivery asks for the missing ones (at
         // most every 100 ms) without waiting for the next timer pass.
-        xnUDP_Client* c = touched[i];
-        if (filed[i]) w->owner->DeliverData(c->Id());
-        if (c->FlushCommandsIfDue(now) && c->ClaimFlush() &&
-            !Post(w->owner->main_, kMsgFlushSoon, uint32_t(c->Id())))
-            c->FlushDone();
+        if (filed) w->owner->DeliverData(c->Id());
+        // One batch of acknowledgements per connection and pass, as soon as the pass is done:
+        // a peer's window waits for them, and handing them to the main thread to send a few
+        // milliseconds later cost it two wake-ups per pass.
+        c->FlushCommandsAfterPass();
     }
     return true;
 }

@@ -24,8 +24,6 @@ const uint32_t kForgetRemovedMs = 5000;
 const int kDeliverPerMessage = 999;
 // Frames handed to a channel under one lock.
 const int kSendRunFrames = 64;
-// Acknowledgements a receive pass left waiting go out this much later at the latest.
-const uint32_t kFlushSoonMs = 2;
 
 bool Reached(uint32_t now, uint32_t when) {
     return int32_t(now - when) >= 0;
@@ -41,7 +39,6 @@ bool xnUDP_Socket::MainProc(void* user, MSG* msg) {
     }
     if (msg->message == kMsgDeliver) self->DeliverData(int(msg->wParam));
     if (msg->message == kMsgRemove) self->RemoveClient(int(msg->wParam));
-    if (msg->message == kMsgFlushSoon) self->FlushSoon(int(msg->wParam), xnGetTickCount());
     if (msg->message == kMsgLossCheck) self->AddLossCheck(int(msg->wParam));
     return true;
 }
@@ -107,8 +104,6 @@ void xnUDP_Socket::RunTimers() {
     now = xnGetTickCount();
     const int32_t toPing = int32_t(pingTime_ - now), toFlush = int32_t(flushTime_ - now);
     int32_t wait = toPing < toFlush ? toPing : toFlush;
-    const uint32_t toSoon = FlushDue(now);
-    if (int32_t(toSoon) < wait) wait = int32_t(toSoon);
     const uint32_t toCheck = LossChecksDue(now);
     if (int32_t(toCheck) < wait) wait = int32_t(toCheck);
     if (wait > 0) main_.thread->WaitForMessage(uint32_t(wait));
@@ -188,29 +183,6 @@ void xnUDP_Socket::DeliverData(int id) {
         std::lock_guard<std::mutex> hold(listenerLock_);
         if (listener_) listener_(listenerUser_);
     }
-}
-
-void xnUDP_Socket::FlushSoon(int id, uint32_t now) {
-    flushSoon_.emplace_back(now + kFlushSoonMs, id);
-}
-
-uint32_t xnUDP_Socket::FlushDue(uint32_t now) {
-    uint32_t next = 0x7FFFFFFF;
-    size_t kept = 0;
-    for (auto& entry : flushSoon_) {
-        const int32_t left = int32_t(entry.first - now);
-        if (left > 0) {
-            next = std::min(next, uint32_t(left));
-            flushSoon_[kept++] = entry;
-            continue;
-        }
-        if (auto* c = static_cast<xnUDP_Client*>(clients_->Find(entry.second))) {
-            c->FlushDone();
-            c->FlushCommands();
-        }
-    }
-    flushSoon_.resize(kept);
-    return next;
 }
 
 void xnUDP_Socket::AddLossCheck(int id) {

@@ -204,18 +204,17 @@ TEST(Connection, CommandBatchesLeaveFullAtAHundredRecordsAndInOrderWithCommandsS
     c.FlushCommands();
     EXPECT_TRUE(link.Take().empty()) << "an empty batch sends nothing";
 
-    // After a receive pass, 16 records leave at once, unless the transport acknowledges on
-    // the timer only.
-    const uint32_t now = xnGetTickCount();
-    for (uint32_t i = 0; i < 16; ++i) c.SendCommand(frame::kAck, 1, i, false);
+    // After a receive pass, whatever waits leaves as one frame, unless the transport
+    // acknowledges on the timer only.
+    for (uint32_t i = 0; i < 3; ++i) c.SendCommand(frame::kAck, 1, i, false);
     link.acknowledgeOnTimer = true;
-    EXPECT_FALSE(c.FlushCommandsIfDue(now));
+    c.FlushCommandsAfterPass();
     EXPECT_TRUE(link.Take().empty());
     link.acknowledgeOnTimer = false;
-    EXPECT_FALSE(c.FlushCommandsIfDue(now));
+    c.FlushCommandsAfterPass();
     out = link.Take();
     ASSERT_EQ(1u, out.size());
-    EXPECT_EQ(16u, out[0].Records().size());
+    EXPECT_EQ(3u, out[0].Records().size());
 }
 
 TEST(Connection, ReceivedBatchesAreObeyedRecordByRecordUpToTheirCount) {
