@@ -42,11 +42,18 @@ int64_t NowNs() {
         .count();
 }
 
-double CpuSeconds() {
+// The process's CPU seconds and its threads' waits (voluntary context switches) so far.
+struct Spent {
+    double cpu;
+    double waits;
+};
+
+Spent SpentSoFar() {
     rusage r{};
     getrusage(RUSAGE_SELF, &r);
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
-           double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    return {double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+                double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6,
+            double(r.ru_nvcsw)};
 }
 
 void RaiseDescriptorLimit() {
@@ -59,7 +66,8 @@ void RaiseDescriptorLimit() {
 
 // The server's process: told by the parent when to start and stop counting its CPU time.
 // Protocol on the pipes: the child writes its port; the parent writes 'b' (begin), 'e' (end,
-// answered with the CPU seconds in between) and closes its end to stop the child.
+// answered with the CPU seconds and the waits in between) and closes its end to stop the
+// child.
 class ServerChild {
 public:
     // serve runs in the child: it writes the port with ready and serves until stopping.
@@ -90,11 +98,11 @@ public:
     }
     uint16_t Port() const { return port_; }
     void Begin() { Say('b'); }
-    double End() {
+    Spent End() {
         Say('e');
-        double cpu = -1;
-        if (read(fromChild_, &cpu, sizeof(cpu)) != sizeof(cpu)) cpu = -1;
-        return cpu;
+        Spent spent{-1, -1};
+        if (read(fromChild_, &spent, sizeof(spent)) != sizeof(spent)) spent = {-1, -1};
+        return spent;
     }
 
 private:
@@ -105,12 +113,13 @@ private:
         if (pair && !pair->Enter(1)) _exit(1);
         std::atomic<bool> stopping{false};
         std::thread control([&] {
-            double began = 0;
+            Spent began{0, 0};
             char c;
             while (read(in, &c, 1) == 1) {
-                if (c == 'b') began = CpuSeconds();
+                if (c == 'b') began = SpentSoFar();
                 if (c == 'e') {
-                    const double spent = CpuSeconds() - began;
+                    const Spent now = SpentSoFar();
+                    const Spent spent{now.cpu - began.cpu, now.waits - began.waits};
                     if (write(out, &spent, sizeof(spent)) != sizeof(spent)) break;
                 }
             }
@@ -170,7 +179,9 @@ RoomResult RunRoom(const RoomShape& shape, ServerChild& server,
         const auto drainUntil = Clock::now() + std::chrono::milliseconds(kDrainMs);
         while (room.echoed < room.sent && Clock::now() < drainUntil)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        result.serverCpuSeconds = server.End();
+        const Spent spent = server.End();
+        result.serverCpuSeconds = spent.cpu;
+        result.serverWaits = spent.waits;
     }
     room.done = true;
     for (std::thread& t : threads) t.join();

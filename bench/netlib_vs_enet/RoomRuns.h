@@ -18,6 +18,7 @@ struct RoomResult {
     double p50Ms = -1;
     double p99Ms = -1;
     double serverCpuSeconds = -1;
+    double serverWaits = -1;  // the server threads' voluntary context switches (wake-ups)
     long sent = 0;
     long echoed = 0;
 };

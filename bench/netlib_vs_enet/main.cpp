@@ -27,11 +27,13 @@ namespace {
 
 void PrintRoom(const char* name, const char* what, const RoomResult& o, const RoomResult& e,
                bool withP99) {
+    auto perMessage = [](const RoomResult& r) { return r.serverWaits / double(r.echoed); };
     printf(
-        "%s: ours p50 %.3f ms p99 %.3f ms cpu %.2f s (%ld/%ld echoed); enet p50 %.3f ms p99 "
-        "%.3f ms cpu %.2f s (%ld/%ld echoed)\n",
-        what, o.p50Ms, o.p99Ms, o.serverCpuSeconds, o.echoed, o.sent, e.p50Ms, e.p99Ms,
-        e.serverCpuSeconds, e.echoed, e.sent);
+        "%s: ours p50 %.3f ms p99 %.3f ms cpu %.2f s, %.2f server wake-ups a message (%ld/%ld "
+        "echoed); enet p50 %.3f ms p99 %.3f ms cpu %.2f s, %.2f wake-ups a message (%ld/%ld "
+        "echoed)\n",
+        what, o.p50Ms, o.p99Ms, o.serverCpuSeconds, perMessage(o), o.echoed, o.sent, e.p50Ms,
+        e.p99Ms, e.serverCpuSeconds, perMessage(e), e.echoed, e.sent);
     printf("ratio %s_p50 ours/enet = %.3f (ours %.3f ms, anchor %.3f ms) [%s, round trip]\n", name,
            o.p50Ms / e.p50Ms, o.p50Ms, e.p50Ms, what);
     if (withP99)
