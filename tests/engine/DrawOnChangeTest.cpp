@@ -98,6 +98,36 @@ TEST(DrawOnChange, AStillScreenIsDrawnOnceAndEachKindOfChangeDrawsAgain) {
     }
 }
 
+TEST(DrawOnChange, AMoveThatLandsOnTheSamePixelsDrawsNothing) {
+    FileUtils::getInstance()->setResourceDirectory("Data");
+    TestDriver driver(854, 480);
+    Director::getInstance()->setDrawMode(DrawMode::OnChange);
+    Screen s = BuildScreen();
+    driver.runScene(s.scene);
+    driver.step();
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        unsigned drawn;
+    };
+    // A copy's edges are rounded to whole pixels; a turned copy's corners are not.
+    const Case cases[] = {
+        {"moved a fifth of a pixel", [&] { s.sprite->setPosition(100.2f, 100); }, 0},
+        {"moved on to the next whole pixel", [&] { s.sprite->setPosition(101, 100); }, 1},
+        {"a text moved a fifth of a pixel", [&] { s.label->setPosition(300, 200.2f); }, 0},
+        {"turned", [&] { s.sprite->setRotation(10); }, 1},
+        {"turned and moved a fifth of a pixel", [&] { s.sprite->setPosition(101.2f, 100); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        EXPECT_EQ(DrawnDuring(driver, 1), c.drawn);
+        Vec2 at;
+        EXPECT_EQ(TestDriver::differencesFromFullRedraw(&at), 0u)
+            << "first at " << at.x << "," << at.y;
+    }
+}
+
 TEST(DrawOnChange, EveryFrameModeDrawsEachFrame) {
     TestDriver driver(854, 480);
     ASSERT_EQ(Director::getInstance()->getDrawMode(), DrawMode::EveryFrame);
