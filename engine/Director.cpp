@@ -184,14 +184,14 @@ FrameDamage::Result Director::compareWithLastFrame() {
     if (runningScene_) runningScene_->visit(*renderer);
     uint64_t fingerprint = 0;
     bool complete = renderer->endFingerprint(fingerprint);
-    std::vector<DrawRecord> records = renderer->takeRecords();
+    renderer->swapRecords(records_);
     if (!complete) {
         damage_.forget();
         return FrameDamage::Result{};
     }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer->sdl(), &w, &h);
-    return damage_.update(std::move(records), w, h);
+    return damage_.update(records_, w, h);
 }
 
 void Director::drawScene() {

@@ -151,6 +151,7 @@ private:
     DrawMode drawMode_ = DrawMode::EveryFrame;
     bool needsRedraw_ = true;
     FrameDamage damage_;
+    std::vector<DrawRecord> records_;  // the walk's list of this frame, then a spare
     unsigned drawnFrames_ = 0;
     unsigned partialFrames_ = 0;
     double lastRealTime_ = -1;

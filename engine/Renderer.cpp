@@ -135,8 +135,8 @@ void Renderer::beginFingerprint() {
     records_.clear();
 }
 
-std::vector<DrawRecord> Renderer::takeRecords() {
-    return std::move(records_);
+void Renderer::swapRecords(std::vector<DrawRecord>& spare) {
+    records_.swap(spare);
 }
 
 void Renderer::record(uint64_t opHash, const Rect& rect, bool scaled) {
