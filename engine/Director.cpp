@@ -130,13 +130,20 @@ void Director::mainLoop() {
     drawIfChanged();
     ++totalFrames_;
     AutoreleasePool::getInstance()->drain();
-    // A copy: a listener may add or remove listeners (or itself).
-    auto listeners = frameListeners_;
-    for (auto& entry : listeners) entry.second(totalFrames_);
+    // A copy: a listener may add or remove listeners (or itself). The copy shares the
+    // listeners and keeps its storage, so a frame copies no function.
+    std::vector<std::shared_ptr<FrameListener>> listeners;
+    listeners.swap(listenersCalled_);
+    listeners.clear();
+    for (auto& entry : frameListeners_) listeners.push_back(entry.second);
+    for (auto& listener : listeners) (*listener)(totalFrames_);
+    listeners.clear();
+    listenersCalled_.swap(listeners);
 }
 
 int Director::addFrameListener(std::function<void(unsigned)> listener) {
-    frameListeners_.emplace_back(++nextListenerId_, std::move(listener));
+    frameListeners_.emplace_back(++nextListenerId_,
+                                 std::make_shared<FrameListener>(std::move(listener)));
     return nextListenerId_;
 }
 

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -160,7 +161,9 @@ private:
     TouchDispatcher* touchDispatcher_;
     KeypadDispatcher* keypadDispatcher_;
     TextInputTarget* textInputTarget_ = nullptr;
-    std::vector<std::pair<int, std::function<void(unsigned)>>> frameListeners_;
+    using FrameListener = std::function<void(unsigned)>;
+    std::vector<std::pair<int, std::shared_ptr<FrameListener>>> frameListeners_;
+    std::vector<std::shared_ptr<FrameListener>> listenersCalled_;  // a spare between frames
     int nextListenerId_ = 0;
 };
 
