@@ -11,6 +11,7 @@
 #include "engine/RenderBackend.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
+#include "engine/SceneRevision.h"
 #include "engine/Scheduler.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/View.h"
@@ -168,8 +169,12 @@ void Director::drawIfChanged() {
         ++drawnFrames_;
         return;
     }
-    FrameDamage::Result damage = compareWithLastFrame();
     bool kept = view_->getBackend()->beginFrame();
+    if (kept && !needsRedraw_ && untouchedSinceWalk()) {
+        ++framesSinceWalk_;
+        return;
+    }
+    FrameDamage::Result damage = compareWithLastFrame();
     if (!kept || needsRedraw_) damage.full = true;
     if (!damage.full && damage.rects.empty()) return;
     needsRedraw_ = false;
@@ -184,10 +189,24 @@ void Director::drawIfChanged() {
     ++drawnFrames_;
 }
 
+bool Director::untouchedSinceWalk() const {
+    const AffineTransform base = view_->designToPixelTransform();
+    const AffineTransform& walked = walkedBase_;
+    bool sameBase = base.a == walked.a && base.b == walked.b && base.c == walked.c &&
+                    base.d == walked.d && base.tx == walked.tx && base.ty == walked.ty;
+    return damage_.isKnown() && sameBase && runningScene_ == walkedScene_ &&
+           SceneRevision::current() == walkedRevision_ && framesSinceWalk_ + 1 < kWalkAtLeastEvery;
+}
+
 FrameDamage::Result Director::compareWithLastFrame() {
     Renderer* renderer = view_->getRenderer();
+    // Taken before the walk: what the walk itself might change is listed by the next one.
+    walkedRevision_ = SceneRevision::current();
+    walkedScene_ = runningScene_;
+    walkedBase_ = view_->designToPixelTransform();
+    framesSinceWalk_ = 0;
     renderer->beginFingerprint();
-    renderer->setBaseTransform(view_->designToPixelTransform());
+    renderer->setBaseTransform(walkedBase_);
     if (runningScene_) runningScene_->visit(*renderer);
     uint64_t fingerprint = 0;
     bool complete = renderer->endFingerprint(fingerprint);

@@ -56,6 +56,7 @@ public:
     Result update(std::vector<DrawRecord>& records, int frameWidth, int frameHeight);
     // The frame on screen is no longer known (a full redraw comes next).
     void forget() { known_ = false; }
+    bool isKnown() const { return known_; }
 
 private:
     std::vector<DrawRecord> last_;
