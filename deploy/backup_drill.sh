@@ -150,7 +150,11 @@ done
   fail "the primary shows no streaming standby"
 step "standby streaming"
 
-# The mistake comes after a moment to go back to.
+# The mistake comes after a moment to go back to. pgBackRest keeps a backup's stop time in
+# whole seconds and takes only a backup that stopped before the target's second, so the
+# target lies at least a second after the backup ended (on a quick machine the standby above
+# is streaming within that second).
+sleep 1
 target="$(sql "$primary_port" "SELECT now()")"
 sleep 1
 sql "$primary_port" "DELETE FROM drill; INSERT INTO drill VALUES (99)" >/dev/null
