@@ -21,6 +21,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cluster_script="$here/../tests/server/postgres_cluster.sh"
 
 skip() { echo "deploy test skipped: $*"; exit 77; }
+# Debian installs haproxy in /usr/sbin, which is not on a user's PATH.
+PATH="$PATH:/usr/sbin:/sbin"
 command -v haproxy >/dev/null || skip "haproxy is not installed (Debian package haproxy)"
 command -v socat >/dev/null || skip "socat is not installed (Debian package socat)"
 command -v openssl >/dev/null || skip "openssl is not installed (Debian package openssl)"
