@@ -63,7 +63,14 @@ fail() {
 trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
 # A run cut short by a stuck step still says which and why, before ctest's own limit.
 trap 'fail "over 300 s: stopped by its watchdog"' USR1
-( sleep 300; kill -USR1 $$ ) >/dev/null 2>&1 &
+# Its sleep ends with it, so that a finished run leaves nothing behind.
+(
+  trap 'kill "$nap" 2>/dev/null; exit 0' TERM
+  sleep 300 &
+  nap=$!
+  wait "$nap"
+  kill -USR1 $$
+) >/dev/null 2>&1 &
 watchdog=$!
 
 front_command() { printf '%s\n' "$*" | socat -t 2 stdio "UNIX-CONNECT:$TESVO_FRONT_SOCKET"; }
