@@ -20,6 +20,10 @@ const unsigned int kResendBurstBytes = 0x9FFF;
 const uint32_t kMinAllowanceMs = 1;
 // The peer holds acknowledgements back a little to batch them.
 const uint32_t kAckDelayMs = 5;
+// A peer on the plain timing holds them for its 100 ms timer, or until its batch is full: when
+// frames wait for room and the flight's acknowledgements are this much later than the path
+// explains, a ping asks for them (the peer sends its batch before the pong).
+const uint32_t kAskForAcksMs = 5;
 
 bool Reached(uint32_t now, uint32_t when) {
     return int32_t(now - when) >= 0;
@@ -90,6 +94,8 @@ void SocketChannel::ResetLocked() {
     latestAckedStamp_ = 0;
     spuriousAllowance_ = 0;
     lossCheckArmed_ = false;
+    askedForAcks_ = false;
+    burstCut_ = false;
     congestion_.Reset();
     nextSend_ = 0;
     expected_ = 0;
@@ -129,6 +135,11 @@ void SocketChannel::Pump(uint32_t now, LazyRun& run, int limit) {
     // room for a full one. Sent now, each acknowledgement would let out a datagram of a frame
     // or two, and the path would carry many times the datagrams for the same data.
     if (fit < unsent_ && bytes < Congestion::kSegment && inFlightFrames_ > 0) return;
+    // Cut short by the burst with room left: the rest goes a tick later (ArmLossCheck). A peer
+    // that holds its acknowledgements (until asked, or until its batch is full) acknowledges a
+    // whole flight at once, and the next acknowledgements may only come once the window's worth
+    // has reached it.
+    burstCut_ = fit == limit && fit < unsent_;
     if (fit > 1) run.Open();
     for (int sent = 0; sent < fit; ++sent) {
         Sent& entry = sent_[sent_.size() - size_t(unsent_)];
@@ -193,6 +204,23 @@ uint32_t SocketChannel::ReorderAllowance() const {
 
 void SocketChannel::Resend(uint32_t now) {
     lock_.Enter();
+    // The pong to a ping that asked for held acknowledgements comes after them: its round trip
+    // is the path's, and nothing more is due (what is still missing shows as overtaken).
+    if (askedForAcks_) {
+        askedForAcks_ = false;
+        const uint32_t rtt = now - askedAt_;
+        congestion_.OnRoundTrips(rtt, std::max(rtt, heldLongest_), now);
+        // Held past what batching explains: the window now covers the peer's batch.
+        if (heldLongest_ >= 2 * rtt + kAskForAcksMs) {
+            congestion_.OnAcknowledgementsHeld();
+            LazyRun run(link_, nullptr);
+            Pump(now, run, Congestion::kBurstFrames);
+        }
+        heldLongest_ = 0;
+        ArmLossCheck(now);
+        lock_.Leave();
+        return;
+    }
     if (!Reached(now, nextResend_)) {
         lock_.Leave();
         return;
@@ -255,7 +283,12 @@ void SocketChannel::Acknowledged(const uint32_t* seqs, int n, uint32_t now) {
         }
         const Sent r = sent_[size_t(i)];
         congestion_.OnAcknowledged(r.seq, r.size);
-        if (r.sends == 1) {
+        // A frame sent before a ping that asked for held acknowledgements may have waited at the
+        // peer for the ping: its round trip counts for the smoothed one, and the pong's for the
+        // path's shortest (Resend).
+        if (r.sends == 1 && askedForAcks_ && !Before(askedAt_, r.sentAt)) {
+            heldLongest_ = std::max(heldLongest_, now - r.sentAt);
+        } else if (r.sends == 1) {
             const int64_t rtt = int64_t(uint32_t(now - r.sentAt));
             longest = std::max(longest, rtt);
             shortest = shortest < 0 ? rtt : std::min(shortest, rtt);
@@ -287,6 +320,14 @@ uint32_t SocketChannel::ProbeAge() const {
     return 2 * congestion_.SmoothedRtt() + ReorderAllowance() + kAckDelayMs;
 }
 
+uint32_t SocketChannel::AskForAcksAge() const {
+    return (congestion_.HasRoundTrip() ? congestion_.MinRtt() : 0) + kAskForAcksMs;
+}
+
+bool SocketChannel::MayAskForAcks() const {
+    return !askedForAcks_;
+}
+
 void SocketChannel::ArmLossCheck(uint32_t now) {
     if (Transmitted() == 0) return;
     // The front frame is the oldest in flight but for resent ones, which are younger.
@@ -294,6 +335,9 @@ void SocketChannel::ArmLossCheck(uint32_t now) {
     const bool overtaken = anyAcked_ && Before(r.stamp, latestAckedStamp_);
     uint32_t due =
         r.sentAt + (overtaken ? congestion_.SmoothedRtt() + ReorderAllowance() : ProbeAge());
+    if (MayAskForAcks() && Before(r.sentAt + AskForAcksAge(), due))
+        due = r.sentAt + AskForAcksAge();
+    if (burstCut_) due = now + 1;
     if (!Before(now, due)) due = now + 1;
     if (lossCheckArmed_ && !Before(due, lossCheckAt_)) return;
     lossCheckArmed_ = true;
@@ -308,9 +352,18 @@ void SocketChannel::CheckLost(uint32_t now) {
         return;  // asked again for a later tick meanwhile: that check comes
     }
     lossCheckArmed_ = false;
+    // A ping or its pong that was lost leaves nothing outstanding.
+    if (askedForAcks_ && now - askedAt_ >= ProbeAge()) askedForAcks_ = false;
+    if (MayAskForAcks() && Transmitted() > 0 && now - sent_.front().sentAt >= AskForAcksAge()) {
+        askedForAcks_ = true;
+        askedAt_ = now;
+        heldLongest_ = 0;
+        link_->SendCommand(frame::kPing, 1, 0, true);
+    }
     {
         LazyRun run(link_, nullptr);
         ResendLost(now, run, true);
+        if (burstCut_) Pump(now, run, Congestion::kBurstFrames);
     }
     ArmLossCheck(now);
     lock_.Leave();

@@ -147,6 +147,10 @@ private:
     // How long a frame may go without acknowledgement, when nothing later was acknowledged
     // either, before it is taken for lost.
     uint32_t ProbeAge() const;
+    // How long the oldest frame in flight may go without acknowledgement, while frames wait for
+    // room, before a ping asks the peer for the acknowledgements it holds (see above).
+    uint32_t AskForAcksAge() const;
+    bool MayAskForAcks() const;
     // Asks the link for a check when the oldest frame in flight falls due.
     void ArmLossCheck(uint32_t now);
     uint32_t ReorderAllowance() const;
@@ -180,6 +184,10 @@ private:
     uint32_t spuriousAllowance_ = 0;  // ms added after resends that proved needless
     bool lossCheckArmed_ = false;
     uint32_t lossCheckAt_ = 0;
+    bool askedForAcks_ = false;  // a ping asked for held acknowledgements; no pong yet
+    uint32_t askedAt_ = 0;
+    uint32_t heldLongest_ = 0;  // longest round trip of the frames acknowledged since
+    bool burstCut_ = false;     // the last pump stopped at its burst with room left
     tesvo::netlib::Congestion congestion_;
     uint64_t statTransmissions_ = 0, statResent_ = 0, statDuplicates_ = 0;
     std::atomic<int> sendCount_{0};
