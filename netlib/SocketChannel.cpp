@@ -95,6 +95,7 @@ void SocketChannel::ResetLocked() {
     spuriousAllowance_ = 0;
     lossCheckArmed_ = false;
     askedForAcks_ = false;
+    ackedSinceAsk_ = true;
     burstCut_ = false;
     congestion_.Reset();
     nextSend_ = 0;
@@ -206,16 +207,31 @@ void SocketChannel::Resend(uint32_t now) {
     lock_.Enter();
     // The pong to a ping that asked for held acknowledgements comes after them: its round trip
     // is the path's, and nothing more is due (what is still missing shows as overtaken).
+    // A pong later than that is another ping's: the ask or its answer was lost.
+    if (askedForAcks_ && now - askedAt_ >= ProbeAge()) askedForAcks_ = false;
     if (askedForAcks_) {
         askedForAcks_ = false;
         const uint32_t rtt = now - askedAt_;
-        congestion_.OnRoundTrips(rtt, std::max(rtt, heldLongest_), now);
-        // Held past what batching explains: the window now covers the peer's batch.
-        if (heldLongest_ >= 2 * rtt + kAskForAcksMs) {
+        // The peer held them when they all came at once, just before the pong: its round trip
+        // is the path's, and the window now covers the peer's batch. Acknowledgements that
+        // came on their own give their round trips as usual.
+        // A pong much quicker than any round trip so far answers an earlier ping (the
+        // transport's own, every 500 ms), not this one; and the path's shortest never drops
+        // by a pong.
+        const bool known = congestion_.HasRoundTrip();
+        const bool held = heldShortest_ > 0 && now - firstHeldAt_ <= 1 &&
+                          heldLongest_ >= rtt + kAskForAcksMs &&
+                          (!known || 2 * rtt >= congestion_.MinRtt());
+        if (held) {
+            const uint32_t path = known ? std::max(rtt, congestion_.MinRtt()) : rtt;
+            congestion_.OnRoundTrips(path, std::max(path, heldLongest_), now);
             congestion_.OnAcknowledgementsHeld();
             LazyRun run(link_, nullptr);
             Pump(now, run, Congestion::kBurstFrames);
+        } else if (heldShortest_ > 0) {
+            congestion_.OnRoundTrips(heldShortest_, heldLongest_, now);
         }
+        heldShortest_ = 0;
         heldLongest_ = 0;
         ArmLossCheck(now);
         lock_.Leave();
@@ -287,7 +303,10 @@ void SocketChannel::Acknowledged(const uint32_t* seqs, int n, uint32_t now) {
         // peer for the ping: its round trip counts for the smoothed one, and the pong's for the
         // path's shortest (Resend).
         if (r.sends == 1 && askedForAcks_ && !Before(askedAt_, r.sentAt)) {
+            if (heldShortest_ == 0) firstHeldAt_ = now;
             heldLongest_ = std::max(heldLongest_, now - r.sentAt);
+            heldShortest_ = heldShortest_ ? std::min(heldShortest_, now - r.sentAt)
+                                          : std::max<uint32_t>(1, now - r.sentAt);
         } else if (r.sends == 1) {
             const int64_t rtt = int64_t(uint32_t(now - r.sentAt));
             longest = std::max(longest, rtt);
@@ -295,6 +314,8 @@ void SocketChannel::Acknowledged(const uint32_t* seqs, int n, uint32_t now) {
         }
         if (!anyAcked_ || Before(latestAckedStamp_, r.stamp)) latestAckedStamp_ = r.stamp;
         anyAcked_ = true;
+        ackedSinceAsk_ = true;
+        lastAckAt_ = now;
         inFlightBytes_ -= r.size;
         --inFlightFrames_;
         sent_.erase(sent_.begin() + i);
@@ -321,11 +342,20 @@ uint32_t SocketChannel::ProbeAge() const {
 }
 
 uint32_t SocketChannel::AskForAcksAge() const {
-    return (congestion_.HasRoundTrip() ? congestion_.MinRtt() : 0) + kAskForAcksMs;
+    if (!congestion_.HasRoundTrip()) return kAskForAcksMs;
+    return congestion_.MinRtt() + kAskForAcksMs;
+}
+
+uint32_t SocketChannel::AskForAcksAt() const {
+    // Both the oldest frame in flight and the last acknowledgement that long ago: a peer that
+    // acknowledges as frames arrive sends something every few milliseconds of a transfer.
+    const uint32_t from = sent_.front().sentAt;
+    return from + AskForAcksAge();
 }
 
 bool SocketChannel::MayAskForAcks() const {
-    return !askedForAcks_;
+    // A peer that acknowledged nothing since the last ask would not answer another one.
+    return !askedForAcks_ && ackedSinceAsk_;
 }
 
 void SocketChannel::ArmLossCheck(uint32_t now) {
@@ -335,8 +365,7 @@ void SocketChannel::ArmLossCheck(uint32_t now) {
     const bool overtaken = anyAcked_ && Before(r.stamp, latestAckedStamp_);
     uint32_t due =
         r.sentAt + (overtaken ? congestion_.SmoothedRtt() + ReorderAllowance() : ProbeAge());
-    if (MayAskForAcks() && Before(r.sentAt + AskForAcksAge(), due))
-        due = r.sentAt + AskForAcksAge();
+    if (MayAskForAcks() && Before(AskForAcksAt(), due)) due = AskForAcksAt();
     if (burstCut_) due = now + 1;
     if (!Before(now, due)) due = now + 1;
     if (lossCheckArmed_ && !Before(due, lossCheckAt_)) return;
@@ -354,15 +383,19 @@ void SocketChannel::CheckLost(uint32_t now) {
     lossCheckArmed_ = false;
     // A ping or its pong that was lost leaves nothing outstanding.
     if (askedForAcks_ && now - askedAt_ >= ProbeAge()) askedForAcks_ = false;
-    if (MayAskForAcks() && Transmitted() > 0 && now - sent_.front().sentAt >= AskForAcksAge()) {
+    // Before a frame goes again as a probe, the peer is asked for what it may hold.
+    const bool ask = MayAskForAcks() && Transmitted() > 0 &&
+                     (Reached(now, AskForAcksAt()) || now - sent_.front().sentAt >= ProbeAge());
+    if (ask) {
         askedForAcks_ = true;
+        ackedSinceAsk_ = false;
         askedAt_ = now;
-        heldLongest_ = 0;
+        heldLongest_ = heldShortest_ = 0;
         link_->SendCommand(frame::kPing, 1, 0, true);
     }
     {
         LazyRun run(link_, nullptr);
-        ResendLost(now, run, true);
+        ResendLost(now, run, !ask);
         if (burstCut_) Pump(now, run, Congestion::kBurstFrames);
     }
     ArmLossCheck(now);

@@ -150,6 +150,7 @@ private:
     // How long the oldest frame in flight may go without acknowledgement, while frames wait for
     // room, before a ping asks the peer for the acknowledgements it holds (see above).
     uint32_t AskForAcksAge() const;
+    uint32_t AskForAcksAt() const;  // the tick of the ask, with a frame in flight
     bool MayAskForAcks() const;
     // Asks the link for a check when the oldest frame in flight falls due.
     void ArmLossCheck(uint32_t now);
@@ -185,9 +186,13 @@ private:
     bool lossCheckArmed_ = false;
     uint32_t lossCheckAt_ = 0;
     bool askedForAcks_ = false;  // a ping asked for held acknowledgements; no pong yet
+    bool ackedSinceAsk_ = true;
+    uint32_t lastAckAt_ = 0;  // tick of the last acknowledgement of a frame in flight
     uint32_t askedAt_ = 0;
-    uint32_t heldLongest_ = 0;  // longest round trip of the frames acknowledged since
-    bool burstCut_ = false;     // the last pump stopped at its burst with room left
+    // Round trips of the frames sent before the ask and acknowledged since (0: none yet), and
+    // when the first of them came.
+    uint32_t heldShortest_ = 0, heldLongest_ = 0, firstHeldAt_ = 0;
+    bool burstCut_ = false;  // the last pump stopped at its burst with room left
     tesvo::netlib::Congestion congestion_;
     uint64_t statTransmissions_ = 0, statResent_ = 0, statDuplicates_ = 0;
     std::atomic<int> sendCount_{0};
