@@ -23,7 +23,9 @@ const uint32_t kAckDelayMs = 5;
 // A peer on the plain timing holds them for its 100 ms timer, or until its batch is full: when
 // frames wait for room and the flight's acknowledgements are this much later than the path
 // explains, a ping asks for them (the peer sends its batch before the pong).
-const uint32_t kAskForAcksMs = 5;
+const uint32_t kAskForAcksMs = 2;
+// In flight after a burst, for asking such a peer at once.
+const int kAskAfterBurst = 16;
 
 bool Reached(uint32_t now, uint32_t when) {
     return int32_t(now - when) >= 0;
@@ -219,9 +221,8 @@ void SocketChannel::Resend(uint32_t now) {
         // transport's own, every 500 ms), not this one; and the path's shortest never drops
         // by a pong.
         const bool known = congestion_.HasRoundTrip();
-        const bool held = heldShortest_ > 0 && now - firstHeldAt_ <= 1 &&
-                          heldLongest_ >= rtt + kAskForAcksMs &&
-                          (!known || 2 * rtt >= congestion_.MinRtt());
+        const bool held = heldShortest_ > 0 && now - firstHeldAt_ <= 1 && heldLongest_ > rtt &&
+                          (!known || 2 * std::max<uint32_t>(rtt, 1) >= congestion_.MinRtt());
         if (held) {
             const uint32_t path = known ? std::max(rtt, congestion_.MinRtt()) : rtt;
             congestion_.OnRoundTrips(path, std::max(path, heldLongest_), now);
@@ -315,7 +316,6 @@ void SocketChannel::Acknowledged(const uint32_t* seqs, int n, uint32_t now) {
         if (!anyAcked_ || Before(latestAckedStamp_, r.stamp)) latestAckedStamp_ = r.stamp;
         anyAcked_ = true;
         ackedSinceAsk_ = true;
-        lastAckAt_ = now;
         inFlightBytes_ -= r.size;
         --inFlightFrames_;
         sent_.erase(sent_.begin() + i);
@@ -342,15 +342,18 @@ uint32_t SocketChannel::ProbeAge() const {
 }
 
 uint32_t SocketChannel::AskForAcksAge() const {
-    if (!congestion_.HasRoundTrip()) return kAskForAcksMs;
+    // Before any round trip, a tick: nothing says how long the path is, and a ping costs less
+    // than a first flight held for the peer's 100 ms timer.
+    if (!congestion_.HasRoundTrip()) return 1;
     return congestion_.MinRtt() + kAskForAcksMs;
 }
 
 uint32_t SocketChannel::AskForAcksAt() const {
-    // Both the oldest frame in flight and the last acknowledgement that long ago: a peer that
-    // acknowledges as frames arrive sends something every few milliseconds of a transfer.
-    const uint32_t from = sent_.front().sentAt;
-    return from + AskForAcksAge();
+    // A peer seen holding its acknowledgements holds those of a burst's last frames for its
+    // timer, so it is asked a tick after them (a lone message's wait costs nothing).
+    if (congestion_.AcknowledgementsHeld() && unsent_ == 0 && inFlightFrames_ >= kAskAfterBurst)
+        return sent_[size_t(Transmitted() - 1)].sentAt + 1;
+    return sent_.front().sentAt + AskForAcksAge();
 }
 
 bool SocketChannel::MayAskForAcks() const {

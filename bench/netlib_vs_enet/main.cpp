@@ -23,8 +23,9 @@ int MessageIndex(const uint8_t* message, int size) {
 }
 
 int main(int argc, char** argv) {
-    // An optional argument runs just that workload (0-3), for profiling one case; a second one,
-    // "ours" or "enet", runs just that side of it.
+    // An optional argument runs just that workload (0-3), or 4 for the latency, timed-peer and
+    // idle lines alone, for profiling one case; a second one, "ours" or "enet", runs just that
+    // side of a workload.
     const int only = argc > 1 ? atoi(argv[1]) : -1;
     const std::string side = argc > 2 ? argv[2] : "";
     const Workload workloads[] = {
@@ -48,17 +49,24 @@ int main(int argc, char** argv) {
                ours, enet, w.name);
         fflush(stdout);
     }
-    if (only < 0) {
+    if (only < 0 || only == 4) {
         const double ours = OursLatencyMicros(), enet = EnetLatencyMicros();
         printf(
             "ratio netlib_latency ours/enet = %.3f (ours %.1f us, anchor %.1f us) [one way, "
             "target: ours <= anchor + 300 us]\n",
             ours / enet, ours, enet);
-        const double withOurs = OursEchoSeconds(false), withTimed = OursEchoSeconds(true);
+        // A run takes milliseconds, so one descheduled thread on a busy machine doubles it: the
+        // fastest of five runs of each, taking turns.
+        double withOurs = -1, withTimed = -1;
+        for (int run = 0; run < 5; ++run) {
+            const double prompt = OursEchoSeconds(false), timed = OursEchoSeconds(true);
+            if (prompt >= 0 && (withOurs < 0 || prompt < withOurs)) withOurs = prompt;
+            if (timed >= 0 && (withTimed < 0 || timed < withTimed)) withTimed = timed;
+        }
         printf(
-            "ratio netlib_timed_peer ours/ours = %.3f (ours %.3f s, anchor %.3f s) [1000 x 1 KB "
-            "echo, the echoing peer acknowledging on the 100 ms timer against ours; target "
-            "<= 1.5]\n",
+            "ratio netlib_timed_peer ours/ours = %.3f (ours %.4f s, anchor %.4f s) [1000 x 1 KB "
+            "echo, the echoing peer acknowledging on the 100 ms timer against ours, fastest of "
+            "5; target <= 1.5]\n",
             withTimed / withOurs, withTimed, withOurs);
         if (withOurs < 0 || withTimed < 0) complete = false;
         double core, wakeups;
@@ -67,7 +75,7 @@ int main(int argc, char** argv) {
             "ratio netlib_idle ours/target = %.3f (ours %.3f %%core, anchor 2 %%core) [%.0f "
             "wake-ups/s]\n",
             core / 2, core, wakeups);
-        const std::string why = netbed::EmulatedLink::Unavailable();
+        const std::string why = only < 0 ? netbed::EmulatedLink::Unavailable() : "not asked for";
         if (!why.empty()) printf("emulated-link cases skipped: %s\n", why.c_str());
         if (why.empty()) {
             netbed::LinkShape jitter;

@@ -80,6 +80,7 @@ public:
     // window lets kHeldAckFrames frames be in flight whatever their bytes, so that such a
     // peer's batch fills and leaves on its own, until a loss cuts the window.
     void OnAcknowledgementsHeld() { acksHeld_ = true; }
+    bool AcknowledgementsHeld() const { return acksHeld_; }
     static constexpr int kHeldAckFrames = 200;
     // A frame sent before nextSeq was found lost.
     void OnLoss(uint32_t seq, uint32_t nextSeq);
