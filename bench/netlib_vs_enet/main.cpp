@@ -2,6 +2,7 @@
 // without loss and through a relay that drops 2 % of the datagrams; one-way latency and the
 // idle cost; and, as root with the emulated-link tools, transfers between two network
 // namespaces (30 +- 10 ms with 2 % loss, a 10 Mbit/s bottleneck with a probe's delay).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "LinkRuns.h"
+#include "ReconnectRun.h"
 #include "Workload.h"
 
 void FillMessage(uint8_t* message, int size, int index) {
@@ -69,6 +71,20 @@ int main(int argc, char** argv) {
             "5; target <= 1.5]\n",
             withTimed / withOurs, withTimed, withOurs);
         if (withOurs < 0 || withTimed < 0) complete = false;
+        // The close waits for the next timer pass (every 500 ms) at its phase, so the slowest of
+        // three of each.
+        double live = 0, vanished = 0;
+        for (int run = 0; run < 3; ++run) {
+            const double l = OursReconnectMs(false), v = OursReconnectMs(true);
+            if (l < 0 || v < 0) complete = false;
+            live = std::max(live, l);
+            vanished = std::max(vanished, v);
+        }
+        printf(
+            "ratio netlib_reconnect vanished/live = %.3f (ours %.0f ms, anchor %.0f ms) [a "
+            "reconnect while the old connection closes: its peer vanished with frames "
+            "unacknowledged, against a live peer; slowest of 3; target <= 2]\n",
+            vanished / live, vanished, live);
         double core, wakeups;
         OursIdleCost(core, wakeups);
         printf(
