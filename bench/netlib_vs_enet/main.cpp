@@ -130,6 +130,24 @@ int main(int argc, char** argv) {
                 "ms, enet %.0f ms]\n",
                 o.seconds / e.seconds, o.seconds, e.seconds, bytes / o.seconds / 1250000 * 100,
                 bytes / e.seconds / 1250000 * 100, o.probeMs, e.probeMs);
+            // Slow start against a bottleneck's queue: the first sendings it drops are sent
+            // again. ENet's side is the time, for scale.
+            netbed::LinkShape fast;
+            fast.delayMs = 15;
+            fast.bytesPerSecond = 6250000;  // 50 Mbit/s
+            {
+                netbed::EmulatedLink link(fast);
+                if (link.Up()) o = OursOverLink(link, 10240, 1024, false);
+            }
+            {
+                netbed::EmulatedLink link(fast);
+                if (link.Up()) e = EnetOverLink(link, 10240, 1024, false);
+            }
+            printf(
+                "ratio netlib_first_drops ours/target = %.3f (ours %.1f %%, anchor 5 %%) [10 MB at "
+                "a 50 Mbit/s bottleneck, 15 ms each way: sendings again per first sending; ours "
+                "%.3f s, enet %.3f s]\n",
+                o.resentPercent / 5, o.resentPercent, o.seconds, e.seconds);
         }
         fflush(stdout);
     }
