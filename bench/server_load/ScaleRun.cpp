@@ -18,6 +18,12 @@
 namespace {
 
 const char kClusterScript[] = TESVO_SOURCE_DIR "/tests/server/postgres_cluster.sh";
+// Room in the database's own cache for a million players, their sessions and indexes; durable
+// as a deployment's must be (the test cluster turns syncing off, these come after and win):
+// every acknowledged write is synced to the disk before its answer.
+const char kClusterSettings[] =
+    "TESVO_PG_SETTINGS='-c shared_buffers=1GB -c fsync=on -c synchronous_commit=on "
+    "-c full_page_writes=on' ";
 
 // Cores of their own on a machine of at least 15. The servers are what the deployment
 // multiplies, so each has one core and is the part that runs out; the front and the database
@@ -112,8 +118,7 @@ ScaleResult RunScale(const std::string& directory, int players, int seconds) {
     result.comparable = sysconf(_SC_NPROCESSORS_ONLN) >= 15;
     std::string state = directory + "/pg";
     std::string pin = Pin(kPostgresCores);
-    // Room in the database's own cache for a million players, their sessions and indexes.
-    std::string start = std::string("TESVO_PG_SETTINGS='-c shared_buffers=1GB' ") +
+    std::string start = std::string(kClusterSettings) +
                         (pin.empty() ? std::string() : "taskset -c " + pin + " ") + kClusterScript +
                         " start '" + state + "' >/dev/null";
     if (std::system(start.c_str()) != 0) {

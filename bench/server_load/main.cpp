@@ -10,8 +10,9 @@
 //     comparison.
 //  3. The latency of a normal client while 10,000 idle connections are open (taken by the
 //     server before the client starts).
-//  4. The deployment: one, two and three servers behind nginx (TLS) on PostgreSQL filled
-//     with PLAYERS players, the same mixed load through the front.
+//  4. The deployment: one, two and three servers behind nginx (TLS) on a durable PostgreSQL
+//     (fsync and synchronous commits on) filled with PLAYERS players, the same mixed load
+//     through the front.
 // Every load must end without a single error. TESVO_BENCH_SERVER_LOG=FILE keeps the servers'
 // own messages (otherwise dropped); TESVO_BENCH_SKIP_SCALE=1 skips step 4.
 
@@ -270,7 +271,7 @@ int main(int argc, char** argv) {
         std::printf("PostgreSQL filled with %d players in %.1f s\n", players, scale.fillSeconds);
         const char* names[] = {"one server", "two servers", "three servers"};
         for (int i = 0; i < 3; ++i) {
-            std::string who = std::string("behind nginx on PostgreSQL, ") + names[i];
+            std::string who = std::string("behind nginx on durable PostgreSQL, ") + names[i];
             Print(who.c_str(), scale.servers[i]);
         }
         if (!scale.comparable) {
