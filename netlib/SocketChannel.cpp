@@ -137,7 +137,13 @@ void SocketChannel::Pump(uint32_t now, LazyRun& run, int limit) {
     // Room for less than a datagram while more frames wait: the next acknowledgements make
     // room for a full one. Sent now, each acknowledgement would let out a datagram of a frame
     // or two, and the path would carry many times the datagrams for the same data.
-    if (fit < unsent_ && bytes < Congestion::kSegment && inFlightFrames_ > 0) return;
+    // Room for a datagram that the frames waiting do not fill (a 1 KB frame and less than
+    // another's room after it) is not held back: acknowledgements may be long in coming.
+    const uint64_t room =
+        congestion_.Window() > inFlightBytes_ ? congestion_.Window() - inFlightBytes_ : 0;
+    if (fit < unsent_ && bytes < Congestion::kSegment && room < Congestion::kSegment &&
+        inFlightFrames_ > 0)
+        return;
     // Cut short by the burst with room left: the rest goes a tick later (ArmLossCheck). A peer
     // that holds its acknowledgements (until asked, or until its batch is full) acknowledges a
     // whole flight at once, and the next acknowledgements may only come once the window's worth
