@@ -111,7 +111,7 @@ ready() {  # ready URI: starts tesvo-server on URI, asks /webgame/ready, stops i
     >"$work/listening" 2>>"$work/server.log" &
   server_pid=$!
   local i line=""
-  for i in $(seq 1 100); do
+  for i in $(seq 1 300); do
     line="$(head -1 "$work/listening")"
     [ -n "$line" ] && break
     sleep 0.1
@@ -142,6 +142,10 @@ for i in $(seq 1 300); do
   sleep 0.1
 done
 [ "$(sql "$standby_port" 'SELECT count(*) FROM drill')" = 2 ] || fail "the standby did not replay"
+for i in $(seq 1 300); do
+  [ "$(sql "$primary_port" "SELECT state FROM pg_stat_replication")" = streaming ] && break
+  sleep 0.1
+done
 [ "$(sql "$primary_port" "SELECT state FROM pg_stat_replication")" = streaming ] ||
   fail "the primary shows no streaming standby"
 step "standby streaming"
@@ -165,7 +169,10 @@ step "standby promoted"
 as_owner "$bin/pg_ctl" -D "$work/primary" -m fast -w stop >/dev/null
 as_owner pgbackrest --config="$conf" --stanza=tesvo --delta --type=time "--target=$target" \
   --target-action=promote restore || fail "restore"
-start_cluster "$work/primary" "$primary_port" || fail "the restored primary did not start"
+# Its old port may have been taken meanwhile by another program on this machine.
+start_on_free_port "$work/primary" || fail "the restored primary did not start"
+primary_port=$started_port
+uri="postgresql://tesvo@127.0.0.1:$primary_port/tesvo"
 for i in $(seq 1 300); do
   [ "$(sql "$primary_port" 'SELECT pg_is_in_recovery()')" = f ] && break
   sleep 0.1
