@@ -1,6 +1,7 @@
 #include "scenes/LoginScene.h"
 
 #include "data/BookShelf.h"
+#include "data/GameData.h"
 #include "data/WordStudy.h"
 #include "engine/Clock.h"
 
@@ -61,13 +62,7 @@ LoginScene::~LoginScene() = default;
 bool LoginScene::init() {
     if (!eng::Layer::init()) return false;
 
-    PlayerDBase::Create();
-    QusDBase::Create();
-    BookShelf::Create();
-    WordStudy::Create();
-    GiftDataBase::Create();
-    FriendList::Create();
-    MsgList::Create();
+    CreateGameData();
 
     float volume = isMusicEnabled ? 0.8f : 0.0f;
     SetMusVol(volume);

@@ -15,6 +15,7 @@
 #include "bench/learning/Figures.h"
 #include "data/BookShelf.h"
 #include "data/FriendList.h"
+#include "data/GameData.h"
 #include "data/GiftDataBase.h"
 #include "data/MsgList.h"
 #include "data/PlayerDBase.h"
@@ -37,17 +38,6 @@ namespace {
 constexpr unsigned kFrameLimit = 20000;
 const char* const kBook = "band1";
 
-void DestroyData() {
-    WordStudy::Destroy();
-    BookShelf::Destroy();
-    PlayerInfo::Destroy();
-    PlayerDBase::Destroy();
-    QusDBase::Destroy();
-    GiftDataBase::Destroy();
-    FriendList::Destroy();
-    MsgList::Destroy();
-}
-
 }  // namespace
 
 Figures BookLevelFrames() {
@@ -63,13 +53,7 @@ Figures BookLevelFrames() {
     bool reachedEnd = false;
     {
         eng::TestDriver driver(854, 480);
-        PlayerDBase::Create();
-        QusDBase::Create();
-        BookShelf::Create();
-        WordStudy::Create();
-        GiftDataBase::Create();
-        FriendList::Create();
-        MsgList::Create();
+        CreateGameData();
         PlayerInfo::Create();
         PlayerInfo* profile = PlayerInfo::share();
         profile->login = "bench";
@@ -104,7 +88,7 @@ Figures BookLevelFrames() {
         }
         WordSpeaker::share().WaitUntilIdle();
     }
-    DestroyData();
+    DestroyGameData();
     std::filesystem::remove_all(pattern);
     if (!reachedEnd || frames.empty()) return {{"book level frames: the level did not end"}, {}};
 

@@ -8,6 +8,7 @@
 #include "bridge/GlobalFlags.h"
 #include "engine/FileUtils.h"
 #include "tests/data/DataTestDir.h"
+#include "tests/support/SampleSaveData.h"
 
 namespace {
 
@@ -144,25 +145,9 @@ TEST_F(PlayerInfoTest, AShortGiftFileKeepsTheGiftDate) {
     EXPECT_EQ(info->giftDate.day, 3);
 }
 
-SaveData Sample() {
-    SaveData record;
-    std::memset(&record, 0, sizeof(record));
-    record.avatar = 1;
-    record.level = 3;
-    record.lives = 4;
-    record.stamina = 40;
-    record.coins = 120;
-    record.highScore = 85;
-    record.lifeItems = 1;
-    record.timeItems = 2;
-    record.eraserItems = 0;
-    record.staminaTime = 5000;
-    return record;
-}
-
 TEST(PlayerInfoMirrorTest, MirrorTextListsTheStatisticsInMirrorOrder) {
-    EXPECT_EQ(PlayerInfo::MirrorText(Sample()), "1_3_4_40_120_85_1_2_0_5000");
-    SaveData negative = Sample();
+    EXPECT_EQ(PlayerInfo::MirrorText(SampleSaveData()), "1_3_4_40_120_85_1_2_0_5000");
+    SaveData negative = SampleSaveData();
     negative.coins = -7;
     EXPECT_EQ(PlayerInfo::MirrorText(negative), "1_3_4_40_-7_85_1_2_0_5000");
 }
@@ -180,7 +165,7 @@ TEST(PlayerInfoMirrorTest, ApplyingAMirrorTextStopsAtTheFirstPartThatDoesNotMatc
         {"9_99999999999_1", "9_3_4_40_120_85_1_2_0_5000"},
     };
     for (const Case& c : cases) {
-        SaveData record = Sample();
+        SaveData record = SampleSaveData();
         PlayerInfo::ApplyMirrorText(c.text, record);
         EXPECT_EQ(PlayerInfo::MirrorText(record), c.expected) << c.text;
     }

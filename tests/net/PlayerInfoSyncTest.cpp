@@ -11,6 +11,7 @@
 #include "signing/RequestSigning.h"
 #include "tests/net/ScriptedServer.h"
 #include "tests/net/WebClientFixture.h"
+#include "tests/support/SampleSaveData.h"
 
 namespace {
 
@@ -23,17 +24,7 @@ protected:
         PlayerInfo::Destroy();
         PlayerInfo::Create();
         info = PlayerInfo::share();
-        std::memset(&record, 0, sizeof(record));
-        record.avatar = 1;
-        record.level = 3;
-        record.lives = 4;
-        record.stamina = 40;
-        record.coins = 120;
-        record.highScore = 85;
-        record.lifeItems = 1;
-        record.timeItems = 2;
-        record.eraserItems = 0;
-        record.staminaTime = 5000;
+        record = SampleSaveData();
         info->saveData = &record;
         scripted.Answer("value_set.php", R"({"code":0})");
     }

@@ -21,6 +21,7 @@
 #include "bridge/GlobalFlags.h"
 #include "bridge/HostNotifications.h"
 #include "data/FriendList.h"
+#include "data/GameData.h"
 #include "data/GiftDataBase.h"
 #include "data/MsgList.h"
 #include "data/PlayerDBase.h"

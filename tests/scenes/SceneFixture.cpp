@@ -13,6 +13,7 @@
 #include "bridge/ObjCalls.h"
 #include "data/BookShelf.h"
 #include "data/FriendList.h"
+#include "data/GameData.h"
 #include "data/GiftDataBase.h"
 #include "data/MsgList.h"
 #include "data/PlayerDBase.h"
@@ -89,13 +90,7 @@ void SceneFixture::StartHost(host::HostConfig config) {
 }
 
 SaveData* SceneFixture::SignInPlayer(const std::string& login) {
-    PlayerDBase::Create();
-    QusDBase::Create();
-    BookShelf::Create();
-    WordStudy::Create();
-    GiftDataBase::Create();
-    FriendList::Create();
-    MsgList::Create();
+    CreateGameData();
     PlayerInfo::Create();
     PlayerInfo* profile = PlayerInfo::share();
     profile->login = login;

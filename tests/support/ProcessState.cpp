@@ -2,27 +2,9 @@
 
 #include "bridge/GlobalFlags.h"
 #include "bridge/ObjCalls.h"
-#include "data/BookShelf.h"
-#include "data/FriendList.h"
-#include "data/GiftDataBase.h"
-#include "data/MsgList.h"
-#include "data/PlayerDBase.h"
-#include "data/PlayerInfo.h"
-#include "data/QusDBase.h"
-#include "data/WordStudy.h"
+#include "data/GameData.h"
 #include "engine/PlatformBridge.h"
 #include "ui/WordSpeaker.h"
-
-void DestroyGameData() {
-    PlayerInfo::Destroy();
-    PlayerDBase::Destroy();
-    QusDBase::Destroy();
-    WordStudy::Destroy();
-    BookShelf::Destroy();
-    GiftDataBase::Destroy();
-    FriendList::Destroy();
-    MsgList::Destroy();
-}
 
 void ResetProcessState() {
     DestroyGameData();

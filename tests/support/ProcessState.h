@@ -6,6 +6,4 @@
 
 void ResetProcessState();
 
-// Only the data singletons (profile, player files, question bank, gifts, friends, messages),
-// as quitting the game leaves them: nothing in memory, the files on disk.
-void DestroyGameData();
+// Tests that need only the data singletons gone call DestroyGameData() from data/GameData.h.

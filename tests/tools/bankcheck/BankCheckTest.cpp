@@ -1,13 +1,13 @@
 #include "tools/bankcheck/BankCheck.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include "tests/tools/bankcheck/CheckFolderTest.h"
 
 namespace {
 
@@ -51,25 +51,13 @@ std::vector<std::string> CleanGifts() {
     return rows;
 }
 
-class BankCheckTest : public ::testing::Test {
+class BankCheckTest : public CheckFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tesvo_bankcheck_XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
     std::string Write(const std::string& name, const std::string& text) {
         std::string path = dir_ + "/" + name;
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
-    static std::string Joined(const std::vector<std::string>& lines) {
-        std::string all;
-        for (const auto& line : lines) all += line + "\n";
-        return all;
-    }
-
-    std::string dir_;
 };
 
 TEST_F(BankCheckTest, EachQuestionFaultIsReportedOnItsOwn) {

@@ -1,7 +1,6 @@
 #include "tools/bankcheck/BookCheck.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "tests/tools/bankcheck/CheckFolderTest.h"
 #include "tools/bankcheck/QuizTextFit.h"
 #include "tools/bankcheck/UnfitWords.h"
 
@@ -50,14 +50,8 @@ struct Shelf {
     }
 };
 
-class BookCheckTest : public ::testing::Test {
+class BookCheckTest : public CheckFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tesvo_bookcheck_XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     std::string WriteShelf(const Shelf& shelf, const std::string& name) {
         const std::filesystem::path dir = std::filesystem::path(dir_) / name;
         std::filesystem::create_directories(dir);
@@ -66,13 +60,6 @@ protected:
         }
         return dir.string();
     }
-    static std::string Joined(const std::vector<std::string>& lines) {
-        std::string all;
-        for (const auto& line : lines) all += line + "\n";
-        return all;
-    }
-
-    std::string dir_;
 };
 
 TEST_F(BookCheckTest, EachFaultOfAShelfIsReported) {
