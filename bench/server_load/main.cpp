@@ -10,7 +10,8 @@
 //  2. On the full database, wrk drives 32 connections for SECONDS (default 10) with the
 //     ranking alone (rank.php, the signed-in players' cookies rotating), then the same beside
 //     one connection that stores score=0 as fast as it is answered (a score that changes
-//     nothing, which must leave the cached ranking alone), and then with the mixed load
+//     nothing, which must leave the cached ranking alone), then alone again (the flood's run
+//     is compared with the mean of the two), and then with the mixed load
 //     (rank.php and value_set.php; every store acknowledged only once durable). The loads'
 //     players store far more often than the per-account write rate lets a player, so the
 //     benchmark's settings raise it.
@@ -278,6 +279,11 @@ int main(int argc, char** argv) {
     WrkResult beside = BesideScoreFlood(service.port(), cookies[0], flood, [&] {
         return RunWrk(service.baseURL() + "/webgame/rank.php", kConnections, seconds, rankScript);
     });
+    // Alone once more after it: the flood's run is compared with the mean of the runs on
+    // either side, so that a machine whose load drifts does not favour one side.
+    WrkResult aloneAfter =
+        RunWrk(service.baseURL() + "/webgame/rank.php", kConnections, seconds, rankScript);
+    const double aloneMean = (ours.requestsPerSecond + aloneAfter.requestsPerSecond) / 2;
     WrkResult mixed =
         RunWrk(service.baseURL() + "/webgame/rank.php", kConnections, seconds, mixScript);
     StaticAnchors anchors = RunStaticAnchors(directory, rankJson, rankScript, seconds);
@@ -347,10 +353,11 @@ int main(int argc, char** argv) {
         confirm[0].p99Ms <= 5 ? "met" : "NOT met", kUsualWaiting, confirm[1].p99Ms);
     Print("ours, ranking alone (rank.php, cookies rotating)", ours);
     Print("ours, ranking beside a score=0 loop (rank.php, cookies rotating)", beside);
-    const double besideShare = beside.requestsPerSecond / ours.requestsPerSecond;
+    Print("ours, ranking alone again after it", aloneAfter);
+    const double besideShare = beside.requestsPerSecond / aloneMean;
     std::printf(
         "score=0 loop beside it: %ld stored (%.0f a second), %ld failed; ranking beside it / "
-        "alone = %.3f (target 0.9: %s)\n",
+        "alone (the mean of the runs before and after) = %.3f (target 0.9: %s)\n",
         flood.stored, flood.seconds > 0 ? flood.stored / flood.seconds : 0.0, flood.failed,
         besideShare, besideShare >= 0.9 ? "met" : "NOT met");
     Print("ours, mixed load with durable writes (rank.php + value_set.php)", mixed);
@@ -389,9 +396,9 @@ int main(int argc, char** argv) {
 
     bool failed =
         ours.errors != 0 || mixed.errors != 0 || anchors.library.errors != 0 ||
-        beside.errors != 0 || flood.failed != 0 || confirm[0].failed + confirm[1].failed != 0 ||
-        listedWaiting <= 0 || (anchors.nginxRan && !sameBytes) ||
-        small.signIn.failed + large.signIn.failed != 0 ||
+        beside.errors != 0 || aloneAfter.errors != 0 || flood.failed != 0 ||
+        confirm[0].failed + confirm[1].failed != 0 || listedWaiting <= 0 ||
+        (anchors.nginxRan && !sameBytes) || small.signIn.failed + large.signIn.failed != 0 ||
         (scale.ran &&
          (scale.servers[0].errors + scale.servers[1].errors + scale.servers[2].errors) != 0);
     if (failed) std::printf("ERRORS during the load\n");
@@ -413,7 +420,7 @@ int main(int argc, char** argv) {
         players, kUsualWaiting, confirm[0].p99Ms / confirm[1].p99Ms, confirm[0].p99Ms,
         confirm[1].p99Ms);
     std::printf("ratio rank beside_score_flood/alone = %.3f (ours %.0f req/s, anchor %.0f req/s)\n",
-                besideShare, beside.requestsPerSecond, ours.requestsPerSecond);
+                besideShare, beside.requestsPerSecond, aloneMean);
     if (anchors.nginxRan) {
         std::printf("ratio server ours/nginx_static = %.3f (ours %.0f req/s, anchor %.0f req/s)\n",
                     ours.requestsPerSecond / anchors.nginx.requestsPerSecond,
