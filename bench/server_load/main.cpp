@@ -10,8 +10,8 @@
 //  2. On the full database, wrk drives 32 connections for SECONDS (default 10) with the
 //     ranking alone (rank.php, the signed-in players' cookies rotating), then the same beside
 //     one connection that stores score=0 as fast as it is answered (a score that changes
-//     nothing, which must leave the cached ranking alone), then alone again (the flood's run
-//     is compared with the mean of the two), and then with the mixed load
+//     nothing, which must leave the cached ranking alone), the two taking turns of SECONDS/5
+//     five times each, and then with the mixed load
 //     (rank.php and value_set.php; every store acknowledged only once durable). The loads'
 //     players store far more often than the per-account write rate lets a player, so the
 //     benchmark's settings raise it.
@@ -27,6 +27,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -177,12 +178,33 @@ WrkResult BesideScoreFlood(int port, const std::string& cookie, ScoreFlood& floo
                 ++flood.failed;
             }
         }
-        flood.seconds = SecondsSince(began);
+        flood.seconds += SecondsSince(began);
     });
     WrkResult result = load();
     stop = true;
     flooder.join();
     return result;
+}
+
+// Runs of the ranking alone and beside the score=0 loop, taking turns.
+const int kTurns = 5;
+
+// One side's turns added up.
+struct TurnTotals {
+    long requests = 0, errors = 0;
+    double seconds = 0, worstP99Ms = 0;
+    void Add(const WrkResult& run, int runSeconds) {
+        requests += run.requests;
+        errors += run.ran ? run.errors : 1;
+        seconds += runSeconds;
+        worstP99Ms = std::max(worstP99Ms, run.latencyP99Ms);
+    }
+    double RequestsPerSecond() const { return seconds > 0 ? requests / seconds : 0; }
+};
+
+void Print(const char* who, const TurnTotals& t) {
+    std::printf("%s: %.0f req/s, %ld requests, %ld errors, worst p99 of the turns %.3f ms\n", who,
+                t.RequestsPerSecond(), t.requests, t.errors, t.worstP99Ms);
 }
 
 // How many requests a friends_confirm.php reply lists, and the first (the newest).
@@ -275,15 +297,25 @@ int main(int argc, char** argv) {
         BodyBytes(service.port(), "/webgame/rank.php", {{"Cookie", cookies[0]}}, &rankJson);
     WrkResult ours =
         RunWrk(service.baseURL() + "/webgame/rank.php", kConnections, seconds, rankScript);
+    // Alone and beside the loop in short turns, the order swapped every turn, so that a
+    // machine whose load drifts favours neither side.
+    const int turnSeconds = std::max(1, seconds / kTurns);
+    auto rankRun = [&] {
+        return RunWrk(service.baseURL() + "/webgame/rank.php", kConnections, turnSeconds,
+                      rankScript);
+    };
     ScoreFlood flood;
-    WrkResult beside = BesideScoreFlood(service.port(), cookies[0], flood, [&] {
-        return RunWrk(service.baseURL() + "/webgame/rank.php", kConnections, seconds, rankScript);
-    });
-    // Alone once more after it: the flood's run is compared with the mean of the runs on
-    // either side, so that a machine whose load drifts does not favour one side.
-    WrkResult aloneAfter =
-        RunWrk(service.baseURL() + "/webgame/rank.php", kConnections, seconds, rankScript);
-    const double aloneMean = (ours.requestsPerSecond + aloneAfter.requestsPerSecond) / 2;
+    TurnTotals alone, beside;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        for (int side = 0; side < 2; ++side) {
+            if ((side + turn) % 2 == 0) {
+                alone.Add(rankRun(), turnSeconds);
+            } else {
+                beside.Add(BesideScoreFlood(service.port(), cookies[0], flood, rankRun),
+                           turnSeconds);
+            }
+        }
+    }
     WrkResult mixed =
         RunWrk(service.baseURL() + "/webgame/rank.php", kConnections, seconds, mixScript);
     StaticAnchors anchors = RunStaticAnchors(directory, rankJson, rankScript, seconds);
@@ -352,12 +384,12 @@ int main(int argc, char** argv) {
         players, kLargestFriendRequestCap, listedWaiting, newestWaiting.c_str(), confirm[0].p99Ms,
         confirm[0].p99Ms <= 5 ? "met" : "NOT met", kUsualWaiting, confirm[1].p99Ms);
     Print("ours, ranking alone (rank.php, cookies rotating)", ours);
-    Print("ours, ranking beside a score=0 loop (rank.php, cookies rotating)", beside);
-    Print("ours, ranking alone again after it", aloneAfter);
-    const double besideShare = beside.requestsPerSecond / aloneMean;
+    Print("ours, ranking alone, in turns with the score=0 loop (rank.php)", alone);
+    Print("ours, ranking beside the score=0 loop (rank.php)", beside);
+    const double besideShare = beside.RequestsPerSecond() / alone.RequestsPerSecond();
     std::printf(
         "score=0 loop beside it: %ld stored (%.0f a second), %ld failed; ranking beside it / "
-        "alone (the mean of the runs before and after) = %.3f (target 0.9: %s)\n",
+        "alone = %.3f (target 0.9: %s)\n",
         flood.stored, flood.seconds > 0 ? flood.stored / flood.seconds : 0.0, flood.failed,
         besideShare, besideShare >= 0.9 ? "met" : "NOT met");
     Print("ours, mixed load with durable writes (rank.php + value_set.php)", mixed);
@@ -396,7 +428,7 @@ int main(int argc, char** argv) {
 
     bool failed =
         ours.errors != 0 || mixed.errors != 0 || anchors.library.errors != 0 ||
-        beside.errors != 0 || aloneAfter.errors != 0 || flood.failed != 0 ||
+        beside.errors != 0 || alone.errors != 0 || flood.failed != 0 ||
         confirm[0].failed + confirm[1].failed != 0 || listedWaiting <= 0 ||
         (anchors.nginxRan && !sameBytes) || small.signIn.failed + large.signIn.failed != 0 ||
         (scale.ran &&
@@ -420,7 +452,7 @@ int main(int argc, char** argv) {
         players, kUsualWaiting, confirm[0].p99Ms / confirm[1].p99Ms, confirm[0].p99Ms,
         confirm[1].p99Ms);
     std::printf("ratio rank beside_score_flood/alone = %.3f (ours %.0f req/s, anchor %.0f req/s)\n",
-                besideShare, beside.requestsPerSecond, aloneMean);
+                besideShare, beside.RequestsPerSecond(), alone.RequestsPerSecond());
     if (anchors.nginxRan) {
         std::printf("ratio server ours/nginx_static = %.3f (ours %.0f req/s, anchor %.0f req/s)\n",
                     ours.requestsPerSecond / anchors.nginx.requestsPerSecond,
