@@ -9,6 +9,7 @@
 
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/LayerColor.h"
 #include "engine/Node.h"
 #include "engine/RenderBackend.h"
 #include "engine/View.h"
@@ -20,6 +21,9 @@ namespace {
 constexpr int kGlyphColourDistance = 90;
 constexpr int kRing = 2;
 constexpr float kLargeText = 24;
+// A full-screen colour layer at least this opaque dims what lies behind it (the dialogs' dim
+// is 150 of 255).
+constexpr uint8_t kDimOpacity = 100;
 
 struct Frame {
     std::vector<uint32_t> pixels;  // ARGB8888
@@ -47,12 +51,32 @@ bool ShownOnScreen(const eng::Node* node) {
     return true;
 }
 
+// A modal dialog's dimming: a colour layer over the whole screen, dark enough that what lies
+// beneath is meant to recede rather than be read.
+bool DimsTheScreen(const eng::Node* node) {
+    if (!dynamic_cast<const eng::LayerColor*>(node) || node->getDisplayedOpacity() < kDimOpacity)
+        return false;
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    const eng::Size& size = node->getContentSize();
+    const eng::Rect box =
+        node->nodeToWorldTransform().applyToRect(eng::Rect(0, 0, size.width, size.height));
+    return box.getMinX() <= 1 && box.getMinY() <= 1 && box.getMaxX() >= win.width - 1 &&
+           box.getMaxY() >= win.height - 1;
+}
+
+// Walks the tree in drawing order (children below zero, the node, the rest). A dimming layer
+// drops the labels drawn before it: they lie behind the dialog and are not meant to be read.
 void CollectLabels(eng::Node* node, std::vector<eng::Label*>& labels) {
     if (!node->isVisible()) return;
+    const std::vector<eng::Node*>& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getZOrder() < 0; ++i)
+        CollectLabels(children[i], labels);
+    if (DimsTheScreen(node) && ShownOnScreen(node)) labels.clear();
     if (auto* label = dynamic_cast<eng::Label*>(node)) {
         if (!label->getString().empty() && ShownOnScreen(label)) labels.push_back(label);
     }
-    for (eng::Node* child : node->getChildren()) CollectLabels(child, labels);
+    for (; i < children.size(); ++i) CollectLabels(children[i], labels);
 }
 
 unsigned Red(uint32_t p) {
@@ -82,11 +106,23 @@ TextContrast Measure(eng::Label* label, const Frame& shown) {
     result.points = label->getFontSize() * scale;
     result.large = result.points >= kLargeText;
 
+    // The glyphs are the pixels the label's own text changes: drawn once without what it
+    // carries (its outline or shadow) and once not at all.
+    std::vector<eng::Node*> carried;
+    for (eng::Node* child : label->getChildren()) {
+        if (!child->isVisible()) continue;
+        carried.push_back(child);
+        child->setVisible(false);
+    }
+    Frame bare, hidden;
+    bool read = ReadFrame(bare);
+    for (eng::Node* child : carried) child->setVisible(true);
     label->setVisible(false);
-    Frame hidden;
-    const bool read = ReadFrame(hidden);
+    read = read && ReadFrame(hidden);
     label->setVisible(true);
-    if (!read || hidden.width != shown.width || hidden.height != shown.height) return result;
+    if (!read || hidden.width != shown.width || hidden.height != shown.height ||
+        bare.width != shown.width || bare.height != shown.height)
+        return result;
 
     const int w = shown.width, h = shown.height;
     const eng::Color3B colour = label->getDisplayedColor();
@@ -94,8 +130,8 @@ TextContrast Measure(eng::Label* label, const Frame& shown) {
     bool any = false;
     int left = w, right = -1, top = h, bottom = -1;  // the glyphs' extent
     for (size_t i = 0; i < shown.pixels.size(); ++i) {
+        if (bare.pixels[i] == hidden.pixels[i]) continue;
         const uint32_t p = shown.pixels[i];
-        if (p == hidden.pixels[i]) continue;
         const int dr = static_cast<int>(Red(p)) - colour.r;
         const int dg = static_cast<int>(Green(p)) - colour.g;
         const int db = static_cast<int>(Blue(p)) - colour.b;

@@ -1,9 +1,12 @@
 #pragma once
-// Measures how well every text on the screen as drawn now reads: for each visible label, the
-// frame is drawn with and without it; the pixels that change are its ink, those nearest the
-// label's colour its glyphs, and the ink and picture right around the glyphs what they are read
-// against. The contrast is the WCAG ratio of the two (relative luminance, medians), and a text
-// of 24 points or more counts as large. Used by the screen recorder to report the screens tour.
+// Measures how well every text on the screen as drawn now reads. Each visible label is drawn
+// without what it carries (its outline or shadow) and not at all: the pixels that change are
+// its glyphs' ink, and those of them nearest the label's colour its glyphs. What lies right
+// around the glyphs on the screen as shown (its own outline, or the picture) is what they are
+// read against. The contrast is the WCAG ratio of the two (relative luminance, medians), and a
+// text of 24 points or more counts as large. Labels lying under a modal dialog's dimming are
+// left out: they recede behind the dialog by design. Used by the screen recorder to report the
+// screens tour.
 
 #include <string>
 #include <vector>

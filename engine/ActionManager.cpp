@@ -114,7 +114,11 @@ void ActionManager::compact(Node* target) {
 void ActionManager::update(float dt) {
     ++walking_;
     ++walkStamp_;
-    std::vector<Node*> targets = order_;
+    // The walk's own copy of the order (targets come and go during it), in storage kept from
+    // frame to frame.
+    std::vector<Node*> targets;
+    targets.swap(spareOrder_);
+    targets.assign(order_.begin(), order_.end());
     for (Node* target : targets) {
         auto it = targets_.find(target);
         if (it == targets_.end()) continue;
@@ -139,9 +143,11 @@ void ActionManager::update(float dt) {
     }
     --walking_;
     if (walking_ == 0) {
-        std::vector<Node*> all = order_;
-        for (Node* t : all) compact(t);
+        targets.assign(order_.begin(), order_.end());
+        for (Node* t : targets) compact(t);
     }
+    targets.clear();
+    spareOrder_.swap(targets);
 }
 
 }  // namespace eng

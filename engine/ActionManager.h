@@ -50,7 +50,8 @@ private:
 
     std::map<Node*, Entry> targets_;
     std::set<const Node*> pausedTargets_;
-    std::vector<Node*> order_;  // targets in order of their first action
+    std::vector<Node*> order_;       // targets in order of their first action
+    std::vector<Node*> spareOrder_;  // storage for update's copy of order_
     int walking_ = 0;
     unsigned walkStamp_ = 0;
 };

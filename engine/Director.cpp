@@ -11,6 +11,7 @@
 #include "engine/RenderBackend.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
+#include "engine/SceneRevision.h"
 #include "engine/Scheduler.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/View.h"
@@ -130,13 +131,20 @@ void Director::mainLoop() {
     drawIfChanged();
     ++totalFrames_;
     AutoreleasePool::getInstance()->drain();
-    // A copy: a listener may add or remove listeners (or itself).
-    auto listeners = frameListeners_;
-    for (auto& entry : listeners) entry.second(totalFrames_);
+    // A copy: a listener may add or remove listeners (or itself). The copy shares the
+    // listeners and keeps its storage, so a frame copies no function.
+    std::vector<std::shared_ptr<FrameListener>> listeners;
+    listeners.swap(listenersCalled_);
+    listeners.clear();
+    for (auto& entry : frameListeners_) listeners.push_back(entry.second);
+    for (auto& listener : listeners) (*listener)(totalFrames_);
+    listeners.clear();
+    listenersCalled_.swap(listeners);
 }
 
 int Director::addFrameListener(std::function<void(unsigned)> listener) {
-    frameListeners_.emplace_back(++nextListenerId_, std::move(listener));
+    frameListeners_.emplace_back(++nextListenerId_,
+                                 std::make_shared<FrameListener>(std::move(listener)));
     return nextListenerId_;
 }
 
@@ -161,8 +169,12 @@ void Director::drawIfChanged() {
         ++drawnFrames_;
         return;
     }
-    FrameDamage::Result damage = compareWithLastFrame();
     bool kept = view_->getBackend()->beginFrame();
+    if (kept && !needsRedraw_ && untouchedSinceWalk()) {
+        ++framesSinceWalk_;
+        return;
+    }
+    FrameDamage::Result damage = compareWithLastFrame();
     if (!kept || needsRedraw_) damage.full = true;
     if (!damage.full && damage.rects.empty()) return;
     needsRedraw_ = false;
@@ -177,21 +189,35 @@ void Director::drawIfChanged() {
     ++drawnFrames_;
 }
 
+bool Director::untouchedSinceWalk() const {
+    const AffineTransform base = view_->designToPixelTransform();
+    const AffineTransform& walked = walkedBase_;
+    bool sameBase = base.a == walked.a && base.b == walked.b && base.c == walked.c &&
+                    base.d == walked.d && base.tx == walked.tx && base.ty == walked.ty;
+    return damage_.isKnown() && sameBase && runningScene_ == walkedScene_ &&
+           SceneRevision::current() == walkedRevision_ && framesSinceWalk_ + 1 < kWalkAtLeastEvery;
+}
+
 FrameDamage::Result Director::compareWithLastFrame() {
     Renderer* renderer = view_->getRenderer();
+    // Taken before the walk: what the walk itself might change is listed by the next one.
+    walkedRevision_ = SceneRevision::current();
+    walkedScene_ = runningScene_;
+    walkedBase_ = view_->designToPixelTransform();
+    framesSinceWalk_ = 0;
     renderer->beginFingerprint();
-    renderer->setBaseTransform(view_->designToPixelTransform());
+    renderer->setBaseTransform(walkedBase_);
     if (runningScene_) runningScene_->visit(*renderer);
     uint64_t fingerprint = 0;
     bool complete = renderer->endFingerprint(fingerprint);
-    std::vector<DrawRecord> records = renderer->takeRecords();
+    renderer->swapRecords(records_);
     if (!complete) {
         damage_.forget();
         return FrameDamage::Result{};
     }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer->sdl(), &w, &h);
-    return damage_.update(std::move(records), w, h);
+    return damage_.update(records_, w, h);
 }
 
 void Director::drawScene() {

@@ -9,20 +9,22 @@
 // running scene is drawn (also while paused); 5. the autorelease pool is drained.
 //
 // Drawing: with DrawMode::EveryFrame (the default, headless and tests) step 4 draws and
-// presents every frame in full. With DrawMode::OnChange (a window) the scene is first walked
-// without drawing to list what it would show (see FrameDamage); when that equals the last
-// frame drawn and no redraw is due (setNeedsRedraw: the window was exposed or resized), the
-// frame is neither drawn nor presented and the window keeps showing the last picture. When
-// only a small part changed and the backend kept the last picture, only the boxes of the
-// calls that changed are cleared and drawn again (clipped to them), so a frame costs in
-// proportion to what moves; otherwise the frame is drawn in full. Either way the picture is
-// the same as a full redraw of the scene.
+// presents every frame in full. With DrawMode::OnChange (a window) nothing is done when no
+// change to the scene was counted since the last walk (see SceneRevision); otherwise the scene
+// is first walked without drawing to list what it would show (see FrameDamage); when that
+// equals the last frame drawn and no redraw is due (setNeedsRedraw: the window was exposed or
+// resized), the frame is neither drawn nor presented and the window keeps showing the last
+// picture. When only a small part changed and the backend kept the last picture, only the
+// boxes of the calls that changed are cleared and drawn again (clipped to them), so a frame
+// costs in proportion to what moves; otherwise the frame is drawn in full. Either way the
+// picture is the same as a full redraw of the scene.
 //
 // Clock: with the manual clock (headless, tests) every frame advances the game time by
 // exactly the animation interval; otherwise dt is the real time since the last frame.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,6 +136,8 @@ private:
     void drawIfChanged();
     // Lists the frame's draw calls and compares them with the last frame's.
     FrameDamage::Result compareWithLastFrame();
+    // Whether nothing that can change the picture happened since the last walk.
+    bool untouchedSinceWalk() const;
     void drawFull();
     void drawRects(const std::vector<PixelRect>& rects);
 
@@ -151,6 +155,14 @@ private:
     DrawMode drawMode_ = DrawMode::EveryFrame;
     bool needsRedraw_ = true;
     FrameDamage damage_;
+    std::vector<DrawRecord> records_;  // the walk's list of this frame, then a spare
+    // A walk is due after this many frames even when nothing was counted as touched, so a
+    // change the count missed would cost a few frames, not a stale picture.
+    static constexpr unsigned kWalkAtLeastEvery = 10;
+    uint64_t walkedRevision_ = 0;  // SceneRevision at the last walk
+    const Scene* walkedScene_ = nullptr;
+    AffineTransform walkedBase_;
+    unsigned framesSinceWalk_ = 0;
     unsigned drawnFrames_ = 0;
     unsigned partialFrames_ = 0;
     double lastRealTime_ = -1;
@@ -159,7 +171,9 @@ private:
     TouchDispatcher* touchDispatcher_;
     KeypadDispatcher* keypadDispatcher_;
     TextInputTarget* textInputTarget_ = nullptr;
-    std::vector<std::pair<int, std::function<void(unsigned)>>> frameListeners_;
+    using FrameListener = std::function<void(unsigned)>;
+    std::vector<std::pair<int, std::shared_ptr<FrameListener>>> frameListeners_;
+    std::vector<std::shared_ptr<FrameListener>> listenersCalled_;  // a spare between frames
     int nextListenerId_ = 0;
 };
 

@@ -63,11 +63,12 @@ void clampTo(std::vector<PixelRect>& rects, const PixelRect& frame) {
 
 }  // namespace
 
-FrameDamage::Result FrameDamage::update(std::vector<DrawRecord> records, int frameWidth,
+FrameDamage::Result FrameDamage::update(std::vector<DrawRecord>& records, int frameWidth,
                                         int frameHeight) {
     Result result;
     bool comparable = known_ && frameWidth == width_ && frameHeight == height_;
-    std::vector<DrawRecord> old = std::exchange(last_, std::move(records));
+    last_.swap(records);
+    const std::vector<DrawRecord>& old = records;
     known_ = true;
     width_ = frameWidth;
     height_ = frameHeight;
@@ -98,7 +99,7 @@ FrameDamage::Result FrameDamage::update(std::vector<DrawRecord> records, int fra
     clampTo(rects, frame);
     // The new frame's calls that cannot be cut are taken in whole, which may make boxes
     // meet and reach further calls: repeated until nothing grows.
-    for (bool grown = true; grown;) {
+    for (bool grown = !rects.empty(); grown;) {
         grown = false;
         for (const DrawRecord& call : now) {
             if (!call.uncuttable) continue;

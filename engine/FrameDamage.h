@@ -51,10 +51,12 @@ public:
     };
 
     // Compares the frame's records with the last frame's, for a frame of this many pixels,
-    // and keeps them as the last frame's. Without a last frame the result is a full redraw.
-    Result update(std::vector<DrawRecord> records, int frameWidth, int frameHeight);
+    // and keeps them as the last frame's; `records` gets the list they replace (its storage
+    // is reused for a later frame). Without a last frame the result is a full redraw.
+    Result update(std::vector<DrawRecord>& records, int frameWidth, int frameHeight);
     // The frame on screen is no longer known (a full redraw comes next).
     void forget() { known_ = false; }
+    bool isKnown() const { return known_; }
 
 private:
     std::vector<DrawRecord> last_;

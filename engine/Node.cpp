@@ -62,6 +62,7 @@ void Node::setUserObject(Ref* object) {
 }
 
 void Node::setZOrder(int z) {
+    SceneRevision::bump();
     if (parent_)
         parent_->reorderChild(this, z);
     else
@@ -70,6 +71,7 @@ void Node::setZOrder(int z) {
 
 void Node::markTransformDirty() {
     transformDirty_ = true;
+    SceneRevision::bump();
 }
 
 void Node::setPosition(const Vec2& position) {
@@ -194,6 +196,7 @@ void Node::addChild(Node* child, int z, int tag) {
 }
 
 void Node::insertChild(Node* child, int z) {
+    SceneRevision::bump();
     child->zOrder_ = z;
     auto at = std::upper_bound(children_.begin(), children_.end(), z,
                                [](int value, const Node* n) { return value < n->zOrder_; });
@@ -212,6 +215,7 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
+    SceneRevision::bump();
     child->retain();  // keeps it alive through its own exit callbacks
     if (child->running_) {
         child->onExitTransitionDidStart();
@@ -241,6 +245,7 @@ void Node::removeFromParent(bool cleanup) {
 }
 
 void Node::reorderChild(Node* child, int z) {
+    SceneRevision::bump();
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
     children_.erase(it);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/Ref.h"
+#include "engine/SceneRevision.h"
 #include "engine/Types.h"
 
 namespace eng {
@@ -96,19 +97,37 @@ public:
 
     // ---- look
     const Color3B& getColor() const { return color_; }
-    virtual void setColor(const Color3B& color) { color_ = color; }
+    virtual void setColor(const Color3B& color) {
+        color_ = color;
+        SceneRevision::bump();
+    }
     uint8_t getOpacity() const { return opacity_; }
-    virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }
+    virtual void setOpacity(uint8_t opacity) {
+        opacity_ = opacity;
+        SceneRevision::bump();
+    }
     // When enabled on a node, its children's colour / opacity are multiplied by its own.
     bool isCascadeColorEnabled() const { return cascadeColor_; }
-    void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
+    void setCascadeColorEnabled(bool on) {
+        cascadeColor_ = on;
+        SceneRevision::bump();
+    }
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
-    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
+    void setCascadeOpacityEnabled(bool on) {
+        cascadeOpacity_ = on;
+        SceneRevision::bump();
+    }
 
     bool isVisible() const { return visible_; }
-    virtual void setVisible(bool visible) { visible_ = visible; }
+    virtual void setVisible(bool visible) {
+        visible_ = visible;
+        SceneRevision::bump();
+    }
     const BlendFunc& getBlendFunc() const { return blendFunc_; }
-    virtual void setBlendFunc(const BlendFunc& blend) { blendFunc_ = blend; }
+    virtual void setBlendFunc(const BlendFunc& blend) {
+        blendFunc_ = blend;
+        SceneRevision::bump();
+    }
 
     // ---- tree
     // Adds a retained child; z defaults to the child's own z-order, tag to its own tag.

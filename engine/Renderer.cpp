@@ -43,19 +43,67 @@ SDL_BlendMode toSdlBlend(const BlendFunc& blend, bool offscreen) {
     return SDL_BLENDMODE_BLEND;
 }
 
-// Whether drawTexture draws this copy other than pixel for pixel: turned, scaled or flipped
-// (the same rounding as the drawing below).
-bool copiedScaled(const AffineTransform& t, const Rect& src, const Rect& dst, bool flipX,
-                  bool flipY) {
-    if (t.b != 0 || t.c != 0) return true;
-    Vec2 p0 = t.apply(dst.origin);
-    Vec2 p1 = t.apply(Vec2(dst.getMaxX(), dst.getMaxY()));
-    float w = std::round(std::max(p0.x, p1.x)) - std::round(std::min(p0.x, p1.x));
-    float h = std::round(std::max(p0.y, p1.y)) - std::round(std::min(p0.y, p1.y));
-    long sx0 = std::lround(src.getMinX()), sy0 = std::lround(src.getMinY());
-    long sw = std::max(1L, std::lround(src.getMaxX()) - sx0);
-    long sh = std::max(1L, std::lround(src.getMaxY()) - sy0);
-    return long(w) != sw || long(h) != sh || flipX != (t.a < 0) || flipY != (t.d > 0);
+// What a textured quad hands to SDL under a transform: when the transform is axis-aligned, one
+// copy with its destination's edges rounded to whole pixels (so quads that share an edge, the
+// nine-slice parts, meet without a seam), its source pixels and its flips; otherwise the four
+// corners and their texture coordinates. The fingerprint hashes the same plan the drawing
+// uses, so two frames whose plans agree put the same pixels on screen even when the transform
+// moved by less than a pixel.
+struct CopyPlan {
+    bool axisAligned = true;
+    bool empty = false;
+    SDL_FRect d{};
+    SDL_Rect s{};
+    int flip = 0;
+    Vec2 corners[4];
+    float uv[8] = {};
+};
+
+CopyPlan planCopy(const AffineTransform& t, const Texture2D* texture, const Rect& src,
+                  const Rect& dst, bool flipX, bool flipY) {
+    CopyPlan plan;
+    if (t.b == 0 && t.c == 0) {
+        Vec2 p0 = t.apply(dst.origin);
+        Vec2 p1 = t.apply(Vec2(dst.getMaxX(), dst.getMaxY()));
+        float x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
+        float y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
+        plan.empty = !(x1 > x0 && y1 > y0);
+        plan.d = SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+        int sx0 = int(std::lround(src.getMinX())), sy0 = int(std::lround(src.getMinY()));
+        plan.s = SDL_Rect{sx0, sy0, std::max(1, int(std::lround(src.getMaxX())) - sx0),
+                          std::max(1, int(std::lround(src.getMaxY())) - sy0)};
+        bool fx = flipX != (t.a < 0);
+        bool fy = flipY != (t.d > 0);  // the base flips y once; another flip shows upside down
+        plan.flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+        return plan;
+    }
+    plan.axisAligned = false;
+    float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+    float u0 = src.getMinX() / tw, u1 = src.getMaxX() / tw;
+    float v0 = src.getMinY() / th, v1 = src.getMaxY() / th;  // v0: top row of the picture
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+    plan.corners[0] = t.apply(dst.origin);
+    plan.corners[1] = t.apply(Vec2(dst.getMaxX(), dst.getMinY()));
+    plan.corners[2] = t.apply(Vec2(dst.getMinX(), dst.getMaxY()));
+    plan.corners[3] = t.apply(Vec2(dst.getMaxX(), dst.getMaxY()));
+    const float uv[8] = {u0, v1, u1, v1, u0, v0, u1, v0};
+    std::copy(uv, uv + 8, plan.uv);
+    return plan;
+}
+
+// Whether the plan draws the copy other than pixel for pixel: turned, scaled or flipped.
+bool copiedScaled(const CopyPlan& plan) {
+    return !plan.axisAligned || long(plan.d.w) != plan.s.w || long(plan.d.h) != plan.s.h ||
+           plan.flip != 0;
+}
+
+// The four corners of a node-space rectangle under a transform.
+void cornersOf(const AffineTransform& t, const Rect& r, Vec2 corners[4]) {
+    corners[0] = t.apply(r.origin);
+    corners[1] = t.apply(Vec2(r.getMaxX(), r.getMinY()));
+    corners[2] = t.apply(Vec2(r.getMinX(), r.getMaxY()));
+    corners[3] = t.apply(Vec2(r.getMaxX(), r.getMaxY()));
 }
 
 }  // namespace
@@ -87,15 +135,13 @@ void Renderer::beginFingerprint() {
     records_.clear();
 }
 
-std::vector<DrawRecord> Renderer::takeRecords() {
-    return std::move(records_);
+void Renderer::swapRecords(std::vector<DrawRecord>& spare) {
+    records_.swap(spare);
 }
 
 void Renderer::record(uint64_t opHash, const Rect& rect, bool scaled) {
-    // The transform and the clip decide where the call lands, so they are part of it.
-    const AffineTransform& t = stack_.back();
-    const float m[6] = {t.a, t.b, t.c, t.d, t.tx, t.ty};
-    opHash = hashBytes(opHash, m, sizeof m);
+    // The clip decides which of the call's pixels land, so it is part of it (the call's hash
+    // holds where it lands, in target pixels).
     PixelRect clip = currentClip();
     const int c[5] = {clips_.empty() ? 0 : 1, clip.x, clip.y, clip.w, clip.h};
     opHash = hashBytes(opHash, c, sizeof c);
@@ -178,83 +224,69 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, const Rect& dst,
                            const DrawStyle& drawStyle) {
     const Color4B& color = drawStyle.color;
     const BlendFunc& blend = drawStyle.blend;
-    const bool flipX = drawStyle.flipX, flipY = drawStyle.flipY;
     if (!texture || color.a == 0) return;
+    if (!fingerprinting_ && outsideDamage(dst)) return;
+    CopyPlan plan = planCopy(stack_.back(), texture, src, dst, drawStyle.flipX, drawStyle.flipY);
+    if (plan.axisAligned && plan.empty) return;
     if (fingerprinting_) {
         const uint64_t id[2] = {texture->serial(), texture->revision()};
-        const float rects[8] = {src.origin.x, src.origin.y, src.size.width, src.size.height,
-                                dst.origin.x, dst.origin.y, dst.size.width, dst.size.height};
-        const int style[8] = {color.r,        color.g,        color.b, color.a,
-                              int(blend.src), int(blend.dst), flipX,   flipY};
+        const int style[6] = {color.r, color.g, color.b, color.a, int(blend.src), int(blend.dst)};
         uint64_t op = kFnvBasis;
         op = hashBytes(op, "T", 1);
         op = hashBytes(op, id, sizeof id);
-        op = hashBytes(op, rects, sizeof rects);
         op = hashBytes(op, style, sizeof style);
-        record(op, dst, copiedScaled(stack_.back(), src, dst, flipX, flipY));
+        if (plan.axisAligned) {
+            const float d[4] = {plan.d.x, plan.d.y, plan.d.w, plan.d.h};
+            const int s[5] = {plan.s.x, plan.s.y, plan.s.w, plan.s.h, plan.flip};
+            op = hashBytes(op, d, sizeof d);
+            op = hashBytes(op, s, sizeof s);
+        } else {
+            const float corners[8] = {plan.corners[0].x, plan.corners[0].y, plan.corners[1].x,
+                                      plan.corners[1].y, plan.corners[2].x, plan.corners[2].y,
+                                      plan.corners[3].x, plan.corners[3].y};
+            op = hashBytes(op, corners, sizeof corners);
+            op = hashBytes(op, plan.uv, sizeof plan.uv);
+        }
+        record(op, dst, copiedScaled(plan));
         return;
     }
-    if (outsideDamage(dst)) return;
     SDL_Texture* sdlTexture = texture->sdlTexture(sdl_);
     if (!sdlTexture) return;
-    const AffineTransform& t = stack_.back();
     SDL_SetTextureBlendMode(sdlTexture, toSdlBlend(blend, isDrawingToTarget()));
     ++drawCalls_;
 
-    if (t.b == 0 && t.c == 0) {
-        // Axis-aligned: one copy, flips from the signs of the transform.
-        // Edges rounded to whole pixels, so quads that share an edge (nine-slice parts) meet
-        // without a seam.
-        Vec2 p0 = t.apply(dst.origin);
-        Vec2 p1 = t.apply(Vec2(dst.getMaxX(), dst.getMaxY()));
-        float x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
-        float y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
-        if (x1 <= x0 || y1 <= y0) return;
-        SDL_FRect d{x0, y0, x1 - x0, y1 - y0};
-        int sx0 = int(std::lround(src.getMinX())), sy0 = int(std::lround(src.getMinY()));
-        SDL_Rect s{sx0, sy0, std::max(1, int(std::lround(src.getMaxX())) - sx0),
-                   std::max(1, int(std::lround(src.getMaxY())) - sy0)};
-        bool fx = flipX != (t.a < 0);
-        bool fy = flipY != (t.d > 0);  // the base flips y once; another flip shows upside down
-        int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
-        if (flip == 0 && !cutToDamage(texture, s, d)) return;
+    if (plan.axisAligned) {
+        // One copy, flips from the signs of the transform.
+        if (plan.flip == 0 && !cutToDamage(texture, plan.s, plan.d)) return;
         SDL_SetTextureColorMod(sdlTexture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(sdlTexture, color.a);
-        SDL_RenderCopyExF(sdl_, sdlTexture, &s, &d, 0, nullptr, SDL_RendererFlip(flip));
+        SDL_RenderCopyExF(sdl_, sdlTexture, &plan.s, &plan.d, 0, nullptr,
+                          SDL_RendererFlip(plan.flip));
         return;
     }
 
     SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
     SDL_SetTextureAlphaMod(sdlTexture, 255);
-    float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
-    float u0 = src.getMinX() / tw, u1 = src.getMaxX() / tw;
-    float v0 = src.getMinY() / th, v1 = src.getMaxY() / th;  // v0: top row of the picture
-    if (flipX) std::swap(u0, u1);
-    if (flipY) std::swap(v0, v1);
-    Vec2 corners[4] = {t.apply(dst.origin), t.apply(Vec2(dst.getMaxX(), dst.getMinY())),
-                       t.apply(Vec2(dst.getMinX(), dst.getMaxY())),
-                       t.apply(Vec2(dst.getMaxX(), dst.getMaxY()))};
-    float uv[8] = {u0, v1, u1, v1, u0, v0, u1, v0};
-    submit(texture, corners, uv, color, blend);
+    submit(texture, plan.corners, plan.uv, color, blend);
 }
 
 void Renderer::drawRect(const Rect& dst, const Color4B& color, const BlendFunc& blend) {
     if (color.a == 0 && blend == kBlendNormal) return;
+    const AffineTransform& t = stack_.back();
+    Vec2 corners[4];
+    cornersOf(t, dst, corners);
     if (fingerprinting_) {
-        const float rect[4] = {dst.origin.x, dst.origin.y, dst.size.width, dst.size.height};
+        const float where[8] = {corners[0].x, corners[0].y, corners[1].x, corners[1].y,
+                                corners[2].x, corners[2].y, corners[3].x, corners[3].y};
         const int style[6] = {color.r, color.g, color.b, color.a, int(blend.src), int(blend.dst)};
         uint64_t op = kFnvBasis;
         op = hashBytes(op, "R", 1);
-        op = hashBytes(op, rect, sizeof rect);
+        op = hashBytes(op, where, sizeof where);
         op = hashBytes(op, style, sizeof style);
         record(op, dst, false);
         return;
     }
     if (outsideDamage(dst)) return;
-    const AffineTransform& t = stack_.back();
-    Vec2 corners[4] = {t.apply(dst.origin), t.apply(Vec2(dst.getMaxX(), dst.getMinY())),
-                       t.apply(Vec2(dst.getMinX(), dst.getMaxY())),
-                       t.apply(Vec2(dst.getMaxX(), dst.getMaxY()))};
     ++drawCalls_;
     SDL_SetRenderDrawBlendMode(sdl_, toSdlBlend(blend, isDrawingToTarget()));
     if (t.b == 0 && t.c == 0) {

@@ -71,11 +71,12 @@ public:
     //
     // The walk also lists each draw call as a record (its own hash and the pixel box it can
     // touch, clip included) for the director's partial redraws (see FrameDamage); the list
-    // is handed over by takeRecords.
+    // is handed over by swapRecords, which takes a spare list in exchange: the lists keep their
+    // storage from frame to frame, so the walk that runs every frame allocates nothing.
     void beginFingerprint();
     bool endFingerprint(uint64_t& hash);
     bool isFingerprinting() const { return fingerprinting_; }
-    std::vector<DrawRecord> takeRecords();
+    void swapRecords(std::vector<DrawRecord>& spare);
 
     // ---- partial redraw: while a damage box is set, drawing on screen (not into targets)
     // is clipped to it and calls outside it are skipped. Null ends it.

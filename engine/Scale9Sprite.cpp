@@ -61,6 +61,7 @@ bool Scale9Sprite::initWithFrame(SpriteFrame* frame, const Rect& capInsets) {
 }
 
 void Scale9Sprite::setCapInsets(const Rect& insets) {
+    SceneRevision::bump();
     if (insets.size.width <= 0 || insets.size.height <= 0) {
         // Whole pixels, so no slice starts inside a source pixel.
         float w = std::floor(originalSize_.width / 3), h = std::floor(originalSize_.height / 3);

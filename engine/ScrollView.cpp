@@ -46,6 +46,7 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
 
 void ScrollView::setViewSize(const Size& size) {
     viewSize_ = size;
+    SceneRevision::bump();
     Layer::setContentSize(size);
 }
 

@@ -64,6 +64,7 @@ void Sprite::setTexture(Texture2D* texture) {
 
 void Sprite::setTextureRect(const Rect& rect) {
     textureRect_ = rect;
+    SceneRevision::bump();
     setContentSize(rect.size);
 }
 

@@ -37,8 +37,14 @@ public:
 
     bool isFlipX() const { return flipX_; }
     bool isFlipY() const { return flipY_; }
-    void setFlipX(bool flip) { flipX_ = flip; }
-    void setFlipY(bool flip) { flipY_ = flip; }
+    void setFlipX(bool flip) {
+        flipX_ = flip;
+        SceneRevision::bump();
+    }
+    void setFlipY(bool flip) {
+        flipY_ = flip;
+        SceneRevision::bump();
+    }
 
     void draw(Renderer& renderer) override;
     const char* getDescription() const override { return "Sprite"; }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/Ref.h"
+#include "engine/SceneRevision.h"
 #include "engine/Types.h"
 
 struct SDL_Surface;
@@ -53,7 +54,10 @@ public:
     // have changed in place (drawn into as a target, filter changed, renderer texture lost).
     uint64_t serial() const { return serial_; }
     unsigned revision() const { return revision_; }
-    void markChanged() { ++revision_; }
+    void markChanged() {
+        ++revision_;
+        SceneRevision::bump();
+    }
 
 private:
     Texture2D();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/FileUtils.h"
+#include "net/HttpConnectionShare.h"
 #include "net/WebServiceConfig.h"
 
 namespace {
@@ -44,6 +45,10 @@ bool Transfer(const char* url, const char* fields, BodyWriter write, void* targe
     std::string pendingJar = PendingJarPath();
     CURL* curl = curl_easy_init();
     if (curl == nullptr) return false;
+    // Its own handle, but the share's connections, TLS sessions and DNS answers: a kept-alive
+    // connection or a resumed session spares the front a full handshake per call.
+    CURLSH* share = HttpConnectionShare::Handle();
+    if (share != nullptr) curl_easy_setopt(curl, CURLOPT_SHARE, share);
     curl_slist* headers = sendBodyAtOnce ? curl_slist_append(nullptr, "Expect:") : nullptr;
     if (headers != nullptr) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_URL, url);
@@ -94,7 +99,8 @@ size_t write_data(void* data, size_t size, size_t count, void* res) {
 }
 
 const char* CookieFilePath() {
-    static std::string path;
+    // One per thread: calls from two threads at once must not rewrite each other's text.
+    thread_local std::string path;
     path = eng::FileUtils::getInstance()->getWritablePath() + "cookie_login.txt";
     return path.c_str();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The one HTTP request of every web-service call: a blocking libcurl transfer into a fixed
 // 4096-byte reply buffer, with the sign-in cookie kept in "cookie_login.txt" in the
-// writable directory.
+// writable directory. Each call has its own easy handle; the calls of one thread keep their
+// connections, TLS sessions and DNS answers in one share (HttpConnectionShare), so later
+// calls ride an open connection or resume the TLS session instead of a new handshake.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,5 +47,6 @@ struct http_batch_res {
 // As post_URL, into `res` (emptied first); always sends the stored cookies.
 [[nodiscard]] bool post_URL_batch(const char* url, const char* fields, http_batch_res* res);
 
-// The cookie file: the writable path followed by "cookie_login.txt".
+// The cookie file: the writable path followed by "cookie_login.txt". The text stays valid
+// until the calling thread's next call.
 const char* CookieFilePath();

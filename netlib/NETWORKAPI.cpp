@@ -4,7 +4,9 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -69,8 +71,13 @@ bool NETWORKAPI::Init(void* window, uint16_t port, bool useProxy, bool lanOnly) 
     gLanOnly = lanOnly;
     gWindow = window;
     NetTCP_Init(window);
-    xnUDP_Socket* t =
-        xnUDP_Socket::Create(gThreadCount > 0 ? -gThreadCount : 1, gServer, gTypeIndex);
+    // A client talks to a server or two: more pairs than one would only wait. A server's
+    // messages spread over more than four pairs so thinly that each wake-up handles one: a
+    // room of 50 clients cost a third more CPU with fifteen pairs than with four.
+    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    const int defaultPairs = gServer ? int(std::clamp(processors, 1L, 4L)) : 1;
+    const int threads = -(gThreadCount > 0 ? gThreadCount : defaultPairs);
+    xnUDP_Socket* t = xnUDP_Socket::Create(threads, gServer, gTypeIndex);
     if (t) t->SetAcknowledgeOnTimer(gAcknowledgeOnTimer);
     if (!t || !t->Start(port, useProxy, gBindAddress)) {
         if (t) t->Free();

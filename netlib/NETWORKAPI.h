@@ -19,7 +19,9 @@ public:
     static void SetTypeIndex(unsigned int value);
     // Also read by the next Init: the local IPv4 address to bind, dotted (null or empty: every
     // local address, the default; false for a text that is no such address), and the number of
-    // send/receive thread pairs (0, the default: one per processor; else 1 to 16).
+    // send/receive thread pairs (1 to 16; 0, the default: one per processor up to four in
+    // server mode, one pair otherwise, since all of one peer's frames go through one pair and
+    // a client has one connection per server).
     [[nodiscard]] static bool SetBindAddress(const char* address);
     static void SetThreadCount(int count);
     // Also read by the next Init: acknowledge on the 100 ms timer only, as a peer with the

@@ -3,10 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "netlib/ConnectStatus.h"
 #include "netlib/SegmentBatch.h"
+#include "netlib/UDP_Packet.h"
+#include "netlib/detail/NetLog.h"
 #include "netlib/detail/Random.h"
-#include "netlib/xnUDP_Socket.h"
-#include "util/xnBufferPool.h"
 #include "util/xnTime.h"
 
 namespace tesvo::netlib {
@@ -14,8 +15,8 @@ namespace tesvo::netlib {
 namespace {
 
 const uint32_t kChannelRenewMs = 1000;
-const unsigned int kEarlyFlushRecords = 16;
-const uint32_t kEarlyFlushMs = 2;
+// Data or batches with another link byte, beyond which the connection is given up.
+const int kMaxBadLinks = 200;
 
 // Reads each field, so that the writes other threads made to them come before what follows.
 template <typename... Atomics>
@@ -25,11 +26,11 @@ void SeeLastWrite(const Atomics&... fields) {
 
 }  // namespace
 
-xnUDP_Client::xnUDP_Client(xnUDP_Socket* owner, const PeerInfo& peer)
-    : lastReceiveTime(xnGetTickCount()),
-      owner_(owner),
+xnUDP_Client::xnUDP_Client(ConnectionLink* link, const PeerInfo& peer)
+    : link_(link),
       peer_(peer),
-      channel_(this, 0, lastReceiveTime.load()) {
+      lastReceiveTime_(xnGetTickCount()),
+      channel_(this, 0, lastReceiveTime_.load()) {
     batch_[0] = 0;
 }
 
@@ -38,16 +39,165 @@ xnUDP_Client::~xnUDP_Client() {
     // else orders that thread's last writes before the freeing: the thread that frees reads
     // what the others write, and takes the command batch's lock once (the channel takes its
     // own as it empties).
-    SeeLastWrite(state, link, badLinkCount, badFrames, badSequences, misconfigurationLogged,
-                 lastReceiveTime, lastConnectTime, disconnectTime, closing, deliverPending,
-                 flushScheduled, lossCheckAt);
+    SeeLastWrite(linkByte_, lastConnectTime_, badLinks_, lastReceiveTime_, badSequences_,
+                 badFrames_, misconfigurationLogged_, state_, disconnectTime_, closing_,
+                 deliverPending_, lossCheckAt_, removedAt_);
     cmdLock_.Enter();
     cmdLock_.Leave();
 }
 
+bool xnUDP_Client::Receive(UDP_Packet* block, uint32_t now) {
+    const Packet& frame = block->packet;
+    const uint8_t kind = frame::KindOf(frame.type);
+    bool kept = false;
+    if (kind == frame::kData || kind == frame::kCommandBatch) {
+        // Only what rides on an established connection carries its link byte.
+        if (frame.link != linkByte_)
+            BadLink();
+        else if (kind == frame::kData)
+            kept = Data(block, now);
+        else
+            Batch(frame.contents + 1, frame.contents[0], now);
+    } else if (kind != frame::kHolePunch) {
+        Command(frame.type, frame.length >= frame::kCommandContents ? frame.Value() : 0, now);
+    }
+    if (!kept) link_->ReleaseReceived(block);
+    return kept;
+}
+
+void xnUDP_Client::Command(uint8_t type, uint32_t value, uint32_t now) {
+    switch (frame::KindOf(type)) {
+        case frame::kConnectRequest:
+        case frame::kConnectReply:
+            Handshake(frame::KindOf(type), value, now);
+            break;
+        case frame::kDisconnectRequest:
+            Goodbye(true);
+            break;
+        case frame::kDisconnectReply:
+            Goodbye(false);
+            break;
+        case frame::kPing:
+            SendCommand(frame::kPong, 1, 0, true);
+            lastReceiveTime_ = now;
+            break;
+        case frame::kPong:
+            lastReceiveTime_ = now;
+            channel_.Resend(now);
+            break;
+        case frame::kAck:
+            Acknowledge(&value, 1, now);
+            break;
+        case frame::kResendRequest:
+            lastReceiveTime_ = now;
+            channel_.ResendRequested(value, now);
+            break;
+        default:
+            // Data, batches and hole punches are no commands.
+            break;
+    }
+}
+
+void xnUDP_Client::Handshake(uint8_t kind, uint32_t value, uint32_t now) {
+    if (kind == frame::kConnectRequest && state_ == kNew)
+        link_->ConnectionEvent(kPeerConnected, id_, peer_);
+    // A connect more than a second after the last one starts the numbering afresh.
+    if (now - lastConnectTime_ > kChannelRenewMs) {
+        channel_.Reset();
+        badLinks_ = 0;
+    }
+    lastConnectTime_ = now;
+    state_ = kConnected;
+    closing_ = false;
+    if (kind == frame::kConnectRequest) {
+        // 255 means "not assigned", so it is never drawn.
+        if (linkByte_ == frame::kNoLink)
+            linkByte_ = uint8_t(tesvo::netlib::RandomWord() % frame::kNoLink);
+        SendCommand(frame::kConnectReply, 1, linkByte_, true);
+    } else {
+        linkByte_ = uint8_t(value & 0xFF);
+    }
+}
+
+void xnUDP_Client::Goodbye(bool request) {
+    if (state_ != kConnected) {
+        // A goodbye without a connection is noted for a reconnect that waits for it.
+        if (request) link_->GoodbyeWithoutConnection(peer_);
+        return;
+    }
+    if (request) SendCommand(frame::kDisconnectReply, 1, 0, true);
+    if (MarkDisconnected()) channel_.Reset();
+}
+
+void xnUDP_Client::BadLink() {
+    if (++badLinks_ > kMaxBadLinks && MarkDisconnected())
+        link_->ConnectionEvent(kConnectionBadLink, id_, peer_);
+}
+
+bool xnUDP_Client::Data(UDP_Packet* block, uint32_t now) {
+    lastReceiveTime_ = now;
+    const SocketChannel::ReceiveResult r = channel_.Receive(block, now);
+    if (r == SocketChannel::kImplausible) {
+        ++badSequences_;
+        link_->Misconfigured(ConnectionLink::kImplausibleSequence);
+        ReportMisconfigured("data numbered beyond reason (another mask)");
+    }
+    return r == SocketChannel::kKept || r == SocketChannel::kKeptExpected;
+}
+
+void xnUDP_Client::Batch(const uint8_t* records, unsigned int count, uint32_t now) {
+    // Acknowledgements come in runs, and a run is handed to the channel at once.
+    uint32_t acks[frame::kBatchMaxRecords];
+    int run = 0;
+    for (unsigned int i = 0; i < count; ++i, records += frame::kBatchRecordSize) {
+        uint32_t value;
+        memcpy(&value, records + 1, 4);
+        if (frame::KindOf(records[0]) != frame::kAck) {
+            Acknowledge(acks, run, now);
+            run = 0;
+            Command(records[0], value, now);
+            continue;
+        }
+        if (run == int(frame::kBatchMaxRecords)) {
+            Acknowledge(acks, run, now);
+            run = 0;
+        }
+        acks[run++] = value;
+    }
+    Acknowledge(acks, run, now);
+}
+
+void xnUDP_Client::Acknowledge(const uint32_t* seqs, int n, uint32_t now) {
+    if (n == 0) return;
+    lastReceiveTime_ = now;
+    channel_.Acknowledged(seqs, n, now);
+}
+
+void xnUDP_Client::Rejected() {
+    // Noise from strangers says nothing about our settings; from a peer we talk to it does.
+    ++badFrames_;
+    link_->Misconfigured(ConnectionLink::kRejectedDatagram);
+    ReportMisconfigured("datagrams that fail the frame check");
+}
+
+void xnUDP_Client::ReportMisconfigured(const char* what) {
+    if (misconfigurationLogged_.exchange(true)) return;
+    tesvo::netlib::Log("peer %s:%u (connection %d) sends %s: do both ends use the same settings?",
+                       peer_.ip, unsigned(peer_.port), id_, what);
+}
+
+bool xnUDP_Client::MarkDisconnected() {
+    int expected = state_.load();
+    do {
+        if (expected == kDisconnected) return false;
+    } while (!state_.compare_exchange_weak(expected, kDisconnected));
+    disconnectTime_ = xnGetTickCount();
+    return true;
+}
+
 void xnUDP_Client::SendFrame(Packet* frame) {
-    frame->link = link;
-    owner_->SendRaw(peer_, frame);
+    frame->link = linkByte_;
+    link_->SendFrame(peer_, frame);
 }
 
 uint8_t* xnUDP_Client::WireSpace(SegmentBatch* run, unsigned int size) {
@@ -62,122 +212,18 @@ void xnUDP_Client::SendWire(SegmentBatch* run, Packet* wire) {
         SendFrame(wire);
         return;
     }
-    wire->link = link;
+    wire->link = linkByte_;
     wire->SetTags();
-}
-
-SegmentBatch* xnUDP_Client::BeginRun() {
-    return new SegmentBatch(owner_->Socket());
-}
-
-void xnUDP_Client::EndRun(SegmentBatch* run) {
-    run->Flush();
-    delete run;
 }
 
 void xnUDP_Client::LossCheckDue(uint32_t when) {
     // The channel asks again only for an earlier tick, which the main thread may be sleeping
     // past: the message wakes it.
-    lossCheckAt = when;
-    owner_->PostLossCheck(id);
+    lossCheckAt_ = when;
+    link_->LossCheckDue(id_);
 }
 
-void xnUDP_Client::ReleaseSent(Packet* frame) {
-    owner_->SendPool()->Release(frame);
-}
-
-void xnUDP_Client::ReleaseReceived(UDP_Packet* block) {
-    owner_->RecvPool()->Release(block);
-}
-
-bool xnUDP_Client::MarkDisconnected() {
-    int expected = state.load();
-    do {
-        if (expected == kDisconnected) return false;
-    } while (!state.compare_exchange_weak(expected, kDisconnected));
-    disconnectTime = xnGetTickCount();
-    return true;
-}
-
-void xnUDP_Client::HandleCommand(uint8_t type, uint32_t value) {
-    const uint32_t now = xnGetTickCount();
-    switch (frame::KindOf(type)) {
-        case frame::kConnectRequest:
-        case frame::kConnectReply:
-            // A connect more than a second after the last one starts the numbering afresh.
-            if (now - lastConnectTime > kChannelRenewMs) {
-                channel_.Reset();
-                badLinkCount = 0;
-            }
-            lastConnectTime = now;
-            state = kConnected;
-            closing = false;
-            if (frame::KindOf(type) == frame::kConnectRequest) {
-                // 255 means "not assigned", so it is never drawn.
-                if (link == frame::kNoLink)
-                    link = uint8_t(tesvo::netlib::RandomWord() % frame::kNoLink);
-                SendCmd(frame::kConnectReply, 1, link, true);
-            } else {
-                link = uint8_t(value & 0xFF);
-            }
-            break;
-        case frame::kDisconnectRequest:
-            SendCmd(frame::kDisconnectReply, 1, 0, true);
-            [[fallthrough]];
-        case frame::kDisconnectReply:
-            if (state == kConnected && MarkDisconnected()) channel_.Reset();
-            break;
-        case frame::kPing:
-            SendCmd(frame::kPong, 1, 0, true);
-            lastReceiveTime = now;
-            break;
-        case frame::kPong:
-            lastReceiveTime = now;
-            channel_.Resend(now);
-            break;
-        case frame::kAck:
-            lastReceiveTime = now;
-            channel_.Acknowledged(value, now);
-            break;
-        case frame::kResendRequest:
-            lastReceiveTime = now;
-            channel_.ResendRequested(value, now);
-            break;
-        default:
-            break;
-    }
-}
-
-void xnUDP_Client::HandleBatch(const uint8_t* records, unsigned int count) {
-    // Acknowledgements come in runs, and a run is handed to the channel at once.
-    uint32_t acks[frame::kBatchMaxRecords];
-    int run = 0;
-    for (unsigned int i = 0; i < count; ++i, records += frame::kBatchRecordSize) {
-        uint32_t value;
-        memcpy(&value, records + 1, 4);
-        if (frame::KindOf(records[0]) != frame::kAck) {
-            Acknowledge(acks, run);
-            run = 0;
-            HandleCommand(records[0], value);
-            continue;
-        }
-        if (run == int(frame::kBatchMaxRecords)) {
-            Acknowledge(acks, run);
-            run = 0;
-        }
-        acks[run++] = value;
-    }
-    Acknowledge(acks, run);
-}
-
-void xnUDP_Client::Acknowledge(const uint32_t* seqs, int n) {
-    if (n == 0) return;
-    const uint32_t now = xnGetTickCount();
-    lastReceiveTime = now;
-    channel_.Acknowledged(seqs, n, now);
-}
-
-void xnUDP_Client::SendCmd(uint8_t kind, uint8_t argument, uint32_t value, bool now) {
+void xnUDP_Client::SendCommand(uint8_t kind, uint8_t argument, uint32_t value, bool now) {
     const uint8_t type = frame::TypeByte(kind, argument);
     cmdLock_.Enter();
     if (now || batch_[0] >= frame::kBatchMaxRecords) FlushLocked();
@@ -198,21 +244,15 @@ void xnUDP_Client::SendCmd(uint8_t kind, uint8_t argument, uint32_t value, bool 
     cmdLock_.Leave();
 }
 
-void xnUDP_Client::FlushCmd() {
+void xnUDP_Client::FlushCommands() {
     cmdLock_.Enter();
     FlushLocked();
     cmdLock_.Leave();
 }
 
-bool xnUDP_Client::FlushCmdIfDue(uint32_t now) {
+void xnUDP_Client::FlushCommandsAfterPass() {
     // A transport set to the plain timing leaves its batch to the 100 ms timer.
-    if (owner_->AcknowledgesOnTimer()) return false;
-    cmdLock_.Enter();
-    if (batch_[0] >= kEarlyFlushRecords || (batch_[0] > 0 && now - batchStarted_ >= kEarlyFlushMs))
-        FlushLocked();
-    const bool waiting = batch_[0] > 0;
-    cmdLock_.Leave();
-    return waiting;
+    if (!link_->AcknowledgesOnTimer()) FlushCommands();
 }
 
 void xnUDP_Client::FlushLocked() {

@@ -182,8 +182,8 @@ void xnUDP_Socket::FreeClients() {
     for (xnUDP_Client* c : all) {
         // A connection closed just before (its close not yet sent) is told as well, so that the
         // peer does not wait for a timeout.
-        if (c->state != xnUDP_Client::kNew) {
-            c->SendCmd(frame::kDisconnectRequest, 1, 0, true);
+        if (c->CurrentState() != xnUDP_Client::kNew) {
+            c->SendCommand(frame::kDisconnectRequest, 1, 0, true);
             told = true;
         }
         MoveToRemoved(c);
@@ -205,8 +205,33 @@ bool xnUDP_Socket::PostItem(Worker& worker, uint32_t message, void* item) {
     return !worker.mailbox->TakeBack(item);
 }
 
-void xnUDP_Socket::SendRaw(const PeerInfo& peer, Packet* frame) {
+void xnUDP_Socket::SendFrame(const PeerInfo& peer, Packet* frame) {
     socket_->SendPacket(peer, frame, false);
+}
+
+SegmentBatch* xnUDP_Socket::BeginRun() {
+    return new SegmentBatch(socket_);
+}
+
+void xnUDP_Socket::EndRun(SegmentBatch* run) {
+    run->Flush();
+    delete run;
+}
+
+void xnUDP_Socket::ReleaseSent(Packet* frame) {
+    sendPool_->Release(frame);
+}
+
+void xnUDP_Socket::ReleaseReceived(UDP_Packet* block) {
+    recvPool_->Release(block);
+}
+
+void xnUDP_Socket::LossCheckDue(int id) {
+    Post(main_, kMsgLossCheck, uint32_t(id));
+}
+
+void xnUDP_Socket::Misconfigured(Misconfiguration what) {
+    ++(what == kRejectedDatagram ? statBadFrames_ : statBadSequences_);
 }
 
 bool xnUDP_Socket::AddClient(xnUDP_Client* client) {
@@ -214,7 +239,7 @@ bool xnUDP_Socket::AddClient(xnUDP_Client* client) {
     int id = nextId_;
     while (clients_->Find(id)) id = id == 0x7FFFFFFF ? 1 : id + 1;
     nextId_ = id == 0x7FFFFFFF ? 1 : id + 1;
-    client->id = id;
+    client->AssignId(id);
     bool ok = clients_->Insert(id, client);
     if (ok) ++statAddedById_;
     if (ok && clientsByPeer_->Insert(client->PeerKey(), client)) {
@@ -235,7 +260,7 @@ void xnUDP_Socket::ForgetLastSent(const xnUDP_Client* client) {
 }
 
 bool xnUDP_Socket::MoveToRemoved(xnUDP_Client* client) {
-    if (clients_->Delete(client->id) != client) return false;
+    if (clients_->Delete(client->Id()) != client) return false;
     ForgetLastSent(client);
     clientsByPeer_->Lock();
     auto& byPeer = *clientsByPeer_->GetMap();
@@ -244,8 +269,8 @@ bool xnUDP_Socket::MoveToRemoved(xnUDP_Client* client) {
     if (wasThere) byPeer.erase(found);
     clientsByPeer_->Unlock();
     if (wasThere) ++statRemovedFromPeer_;
-    client->lastReceiveTime = xnGetTickCount();
-    (void)removed_->Insert(client->id, client);  // ids are never reused: the key is new
+    client->MarkRemoved(xnGetTickCount());
+    (void)removed_->Insert(client->Id(), client);  // ids are never reused: the key is new
     ++statMovedToRemoved_;
     return true;
 }

@@ -21,6 +21,7 @@
 #include "netlib/PeerInfo.h"
 #include "netlib/SocketChannel.h"
 #include "netlib/detail/ArrivalSignal.h"
+#include "netlib/detail/ConnectionLink.h"
 #include "util/xnCritical.h"
 
 class xnBufferPool;
@@ -62,7 +63,7 @@ struct TransportStatistics {
     long badSequences;
 };
 
-class xnUDP_Socket {
+class xnUDP_Socket : private ConnectionLink {
 public:
     // Thread message ids.
     enum : uint32_t {
@@ -71,7 +72,6 @@ public:
         kMsgDeliver = 3028,
         kMsgRemove = 3029,
         kMsgDisconnect = 3030,
-        kMsgFlushSoon = 3031,   // main thread: flush the connection's command batch in 5 ms
         kMsgLossCheck = 3032,   // main thread: check the connection's channel when it asked
         kMsgLingerMark = 3033,  // send threads: every frame posted before is in its channel
     };
@@ -115,7 +115,6 @@ public:
     void SetAcknowledgeOnTimer(bool on) {
         acknowledgeOnTimer_.store(on, std::memory_order_relaxed);
     }
-    bool AcknowledgesOnTimer() const { return acknowledgeOnTimer_.load(std::memory_order_relaxed); }
 
     // Called on a transport thread whenever received data joined the queue for TakeData, so that
     // a reader can wait instead of polling; null for none. Once this returns, the previous
@@ -146,16 +145,6 @@ public:
     bool ChannelFigures(int id, SocketChannel::Figures& figures) const;
     int ThreadCount() const { return threadCount_; }
 
-    // For the connections (xnUDP_Client) and the socket's own threads; channels reach the socket
-    // only through their connection.
-    void SendRaw(const PeerInfo& peer, Packet* frame);
-    CUDPSocket* Socket() { return socket_; }
-    xnBufferPool* SendPool() { return sendPool_; }
-    xnBufferPool* RecvPool() { return recvPool_; }
-    void QueueEvent(int status, const xnUDP_Client* client);
-    void PostDeliver(int id);
-    void PostLossCheck(int id);
-
 private:
     // On cache lines of its own: each worker's fields are written by other threads than its
     // neighbours'.
@@ -165,13 +154,32 @@ private:
         Mailbox* mailbox;         // send and receive threads: frames for the next pass
         std::vector<void*> pass;  // the frames of the pass at hand
         SegmentBatch* batch;      // send threads: the frames of one pass, sent together
+        // Receive threads: the connections of the pass at hand, and whether their channel
+        // filed a frame.
+        std::vector<std::pair<xnUDP_Client*, bool>> touched;
         // Receive threads: the frames the socket's thread gathered for the worker from one run
         // of datagrams (used by the socket's thread only, so on a line of its own).
         alignas(64) std::vector<void*> arrived;
     };
 
     xnUDP_Socket() = default;
-    ~xnUDP_Socket() = default;
+    ~xnUDP_Socket() override = default;
+
+    // The connections' way to the transport (ConnectionLink.h).
+    void SendFrame(const PeerInfo& peer, Packet* frame) override;
+    SegmentBatch* BeginRun() override;
+    void EndRun(SegmentBatch* run) override;
+    void ReleaseSent(Packet* frame) override;
+    void ReleaseReceived(UDP_Packet* block) override;
+    void ConnectionEvent(int status, int id, const PeerInfo& peer) override;
+    void GoodbyeWithoutConnection(const PeerInfo& peer) override;
+    void LossCheckDue(int id) override;
+    void Misconfigured(Misconfiguration what) override;
+    bool AcknowledgesOnTimer() const override {
+        return acknowledgeOnTimer_.load(std::memory_order_relaxed);
+    }
+
+    void PostDeliver(int id);
     bool Setup(int threads, bool serverMode, unsigned int extra);
     static bool Post(Worker& worker, uint32_t message, uint32_t first);
     // Puts item in the worker's mailbox, posting message when the mailbox was empty; false (the
@@ -184,17 +192,15 @@ private:
     // Hands every worker the frames gathered for it.
     static void OnDatagramsEnd(CUDPSocket* socket, void* user);
     void HandOver(Worker& worker);
-    // Logs the first sign of mismatched settings from the client's peer.
-    static void ReportMisconfigured(xnUDP_Client* client, const char* what);
     static bool MainProc(void* user, MSG* msg);
     static bool SendProc(void* user, MSG* msg);
     static bool RecvProc(void* user, MSG* msg);
 
     // Receive threads (xnUDP_SocketReceive.cpp).
-    // Handles one frame; the client it came from (null: none), for the delivery and the flush
-    // after the pass. kept: the client's channel filed the frame. now: the tick of the pass.
+    // Checks one frame and hands it to its connection; the connection (null: none), for the
+    // delivery and the flush after the pass. kept: the connection's channel filed the frame.
+    // now: the tick of the pass.
     xnUDP_Client* HandleFrame(UDP_Packet* block, bool& kept, uint32_t now);
-    void HandleBadLink(xnUDP_Client* client);
     xnUDP_Client* CreateClient(const PeerInfo& peer);
 
     // Send threads (xnUDP_SocketTimers.cpp): numbers and sends n frames of connection id, or
@@ -207,17 +213,12 @@ private:
     void FlushAndForget(uint32_t now);
     void DeliverData(int id);
     void RemoveClient(int id);
-    // The batches that the receive threads left waiting, flushed a few milliseconds later.
-    void FlushSoon(int id, uint32_t now);
     void AddLossCheck(int id);
     // Runs the loss checks that fell due; the ticks until the next one.
     uint32_t LossChecksDue(uint32_t now);
-    // Flushes the due ones; the ticks until the next is due (or a large value).
-    uint32_t FlushDue(uint32_t now);
 
     // ConnectTo: waits until the closing client is removed here and the peer has said goodbye.
     void AwaitClose(xnUDP_Client* client, uint32_t deadline);
-    void NoteGoodbye(uint64_t peerKey);
 
     bool AddClient(xnUDP_Client* client);
     // Takes the client out of both maps into the removed map; false when it was not in the id
@@ -268,8 +269,7 @@ private:
     std::atomic<bool> acknowledgeOnTimer_{false};  // read by the receive threads
     DeliveryListener listener_ = nullptr;
     void* listenerUser_ = nullptr;
-    std::vector<std::pair<uint32_t, int>> flushSoon_;  // (due tick, id), main thread only
-    std::vector<int> lossChecks_;                      // ids, main thread only
+    std::vector<int> lossChecks_;  // ids, main thread only
     uint32_t pingTime_ = 0;
     uint32_t flushTime_ = 0;
 

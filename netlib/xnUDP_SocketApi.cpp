@@ -20,7 +20,7 @@ namespace {
 const uint32_t kCloseWaitMs = 2000;
 
 bool Connected(const xnUDP_Client* c) {
-    return c->state == xnUDP_Client::kConnected;
+    return c->Connected();
 }
 
 }  // namespace
@@ -31,8 +31,8 @@ int xnUDP_Socket::ConnectTo(const char* host, uint16_t port, uint32_t timeoutMs)
     if (peer.address == INADDR_NONE) return -1;
     const uint32_t began = xnGetTickCount();
     if (auto* old = static_cast<xnUDP_Client*>(clientsByPeer_->Find(peer.Key()))) {
-        if (Connected(old) && !old->closing) return old->id;
-        if (old->state == xnUDP_Client::kNew)
+        if (Connected(old) && !old->Closing()) return old->Id();
+        if (old->CurrentState() == xnUDP_Client::kNew)
             MoveToRemoved(old);
         else
             AwaitClose(old, began + kCloseWaitMs);
@@ -42,13 +42,13 @@ int xnUDP_Socket::ConnectTo(const char* host, uint16_t port, uint32_t timeoutMs)
         delete client;
         return -1;
     }
-    const uint32_t start = client->lastReceiveTime;
+    const uint32_t start = client->LastReceiveTime();
     while (xnGetTickCount() - start < timeoutMs) {
-        if (Connected(client)) return client->id;
-        client->SendCmd(frame::kConnectRequest, 1, 0, true);
+        if (Connected(client)) return client->Id();
+        client->SendCommand(frame::kConnectRequest, 1, 0, true);
         xnSleep(10);
     }
-    if (Connected(client)) return client->id;
+    if (Connected(client)) return client->Id();
     MoveToRemoved(client);
     return -1;
 }
@@ -75,7 +75,7 @@ int xnUDP_Socket::SendData(int id, const void* data, int n, int channel) {
     frame->SetValue(uint32_t(id));
     memcpy(frame->contents + 4, data, size_t(n));
     // A client that left the id map meanwhile stays allocated for seconds.
-    if (!client || client->state == xnUDP_Client::kDisconnected) {
+    if (!client || client->CurrentState() == xnUDP_Client::kDisconnected) {
         sendPool_->Release(frame);
         return -1;
     }
@@ -104,24 +104,24 @@ void xnUDP_Socket::AwaitClose(xnUDP_Client* client, uint32_t deadline) {
     if (!closedHere()) MoveToRemoved(client);
 }
 
-void xnUDP_Socket::NoteGoodbye(uint64_t peerKey) {
+void xnUDP_Socket::GoodbyeWithoutConnection(const PeerInfo& peer) {
     std::lock_guard<std::mutex> hold(goodbyeLock_);
-    goodbyes_[peerKey] = xnGetTickCount();
+    goodbyes_[peer.Key()] = xnGetTickCount();
     // Kept small: only recent goodbyes matter.
     if (goodbyes_.size() > 1024) goodbyes_.erase(goodbyes_.begin());
 }
 
 void xnUDP_Socket::Disconnect(int id) {
     auto* client = static_cast<xnUDP_Client*>(clients_->Find(id));
-    if (!client || client->state == xnUDP_Client::kDisconnected) return;
-    client->closing = true;
+    if (!client || client->CurrentState() == xnUDP_Client::kDisconnected) return;
+    client->BeginClose();
     Post(send_[unsigned(id) % unsigned(threadCount_)], kMsgDisconnect, uint32_t(id));
 }
 
 void xnUDP_Socket::DisconnectNow(int id) {
     auto* client = static_cast<xnUDP_Client*>(clients_->Find(id));
     if (!client) return;
-    client->closing = true;
+    client->BeginClose();
     // Nothing left to deliver: the next timer pass says goodbye and removes it.
     if (client->MarkDisconnected()) client->Channel().Reset();
 }
@@ -143,7 +143,8 @@ bool xnUDP_Socket::Linger(uint32_t timeoutMs) {
         clients_->Lock();
         for (auto& entry : *clients_->GetMap()) {
             auto* c = static_cast<xnUDP_Client*>(entry.second);
-            if (c->state != xnUDP_Client::kNew && c->Channel().SendQueueSize() > 0) waiting = true;
+            if (c->CurrentState() != xnUDP_Client::kNew && c->Channel().SendQueueSize() > 0)
+                waiting = true;
         }
         clients_->Unlock();
         if (!waiting) return true;
@@ -161,18 +162,18 @@ void xnUDP_Socket::HolePunch(const char* host, uint16_t port) {
     p->type = frame::TypeByte(frame::kHolePunch, 7);
     p->link = 0;
     for (int i = 0; i < 10; ++i) {
-        SendRaw(peer, p);
+        SendFrame(peer, p);
         xnSleep(1);
     }
 }
 
-void xnUDP_Socket::QueueEvent(int status, const xnUDP_Client* client) {
+void xnUDP_Socket::ConnectionEvent(int status, int id, const PeerInfo& peer) {
     auto* e = static_cast<ConnectEvent*>(eventPool_->Allocate(sizeof(ConnectEvent)));
     if (!e) return;
     e->status = status;
-    e->id = client->id;
-    memcpy(e->address, client->Peer().ip, sizeof(e->address));
-    e->port = client->Peer().port;
+    e->id = id;
+    memcpy(e->address, peer.ip, sizeof(e->address));
+    e->port = peer.port;
     events_->Push_Back(e);
     if (status == kPeerConnected) ++statConnectEvents_;
     if (status == kConnectionClosed) ++statCloseEvents_;
@@ -243,17 +244,13 @@ void xnUDP_Socket::PostDeliver(int id) {
     Post(main_, kMsgDeliver, uint32_t(id));
 }
 
-void xnUDP_Socket::PostLossCheck(int id) {
-    Post(main_, kMsgLossCheck, uint32_t(id));
-}
-
 int xnUDP_Socket::QueueInfo(int* ids, int* sendCounts, int* recvCounts, int n) {
     int count = 0;
     clients_->Lock();
     for (auto& entry : *clients_->GetMap()) {
         if (count >= n) break;
         auto* c = static_cast<xnUDP_Client*>(entry.second);
-        if (ids) ids[count] = c->id;
+        if (ids) ids[count] = c->Id();
         if (sendCounts) sendCounts[count] = c->Channel().SendQueueSize();
         if (recvCounts) recvCounts[count] = c->Channel().RecvQueueSize();
         ++count;

@@ -5,7 +5,7 @@
 
 #include "netlib/Mailbox.h"
 #include "netlib/PoolStash.h"
-#include "netlib/detail/NetLog.h"
+#include "netlib/detail/FrameCheck.h"
 #include "netlib/xnUDP_Client.h"
 #include "netlib/xnUDP_Socket.h"
 #include "util/xnBufferPool.h"
@@ -20,7 +20,6 @@ namespace tesvo::netlib {
 
 namespace {
 
-const int kMaxBadLinks = 200;
 const size_t kHandOverFrames = 256;
 
 }  // namespace
@@ -61,28 +60,18 @@ void xnUDP_Socket::HandOver(Worker& w) {
 void xnUDP_Socket::OnRejected(CUDPSocket*, const PeerInfo& from, size_t, void* user) {
     auto* self = static_cast<xnUDP_Socket*>(user);
     // Noise from strangers says nothing about our settings; from a peer we talk to it does.
-    auto* client = static_cast<xnUDP_Client*>(self->clientsByPeer_->Find(from.Key()));
-    if (!client) return;
-    ++client->badFrames;
-    ++self->statBadFrames_;
-    ReportMisconfigured(client, "datagrams that fail the frame check");
-}
-
-void xnUDP_Socket::ReportMisconfigured(xnUDP_Client* client, const char* what) {
-    if (client->misconfigurationLogged.exchange(true)) return;
-    tesvo::netlib::Log("peer %s:%u (connection %d) sends %s: do both ends use the same settings?",
-                       client->Peer().ip, unsigned(client->Peer().port), client->id, what);
+    if (auto* client = static_cast<xnUDP_Client*>(self->clientsByPeer_->Find(from.Key())))
+        client->Rejected();
 }
 
 bool xnUDP_Socket::RecvProc(void* user, MSG* msg) {
     Worker* w = static_cast<Worker*>(user);
     if (!msg || msg->message != kMsgFrame) return true;
     w->mailbox->TakeAll(w->pass);
-    // The clients of the pass, mostly one: their data is delivered and their acknowledgements
-    // go out after it. Beyond eight, the main thread delivers and the timer flushes.
-    xnUDP_Client* touched[8];
-    bool filed[8];
-    int count = 0;
+    // The connections of the pass (a run of one connection's frames counts once): their data
+    // is delivered and their acknowledgements go out after it.
+    auto& touched = w->touched;
+    touched.clear();
     const uint32_t began = xnGetTickCount();
     for (size_t i = 0; i < w->pass.size(); ++i) {
         // The frames were written on the socket's thread: the next ones are fetched while this
@@ -91,26 +80,20 @@ bool xnUDP_Socket::RecvProc(void* user, MSG* msg) {
         bool kept = false;
         xnUDP_Client* c = w->owner->HandleFrame(static_cast<UDP_Packet*>(w->pass[i]), kept, began);
         if (!c) continue;
-        if (count == 0 || touched[count - 1] != c) {
-            if (count < 8) {
-                touched[count] = c;
-                filed[count++] = kept;
-            } else if (kept && !c->deliverPending.exchange(true)) {
-                w->owner->PostDeliver(c->id);
-            }
-        } else {
-            filed[count - 1] = filed[count - 1] || kept;
-        }
+        if (touched.empty() || touched.back().first != c)
+            touched.emplace_back(c, kept);
+        else
+            touched.back().second = touched.back().second || kept;
     }
-    const uint32_t now = xnGetTickCount();
-    for (int i = 0; i < count; ++i) {
+    for (const auto& [c, filed] : touched) {
         // Delivered here, once a pass, rather than by the main thread: a hand-off fewer for
         // every frame. A frame beyond a gap counts too: delivery asks for the missing ones (at
         // most every 100 ms) without waiting for the next timer pass.
-        if (filed[i]) w->owner->DeliverData(touched[i]->id);
-        if (touched[i]->FlushCmdIfDue(now) && !touched[i]->flushScheduled.exchange(true) &&
-            !Post(w->owner->main_, kMsgFlushSoon, uint32_t(touched[i]->id)))
-            touched[i]->flushScheduled = false;
+        if (filed) w->owner->DeliverData(c->Id());
+        // One batch of acknowledgements per connection and pass, as soon as the pass is done:
+        // a peer's window waits for them, and handing them to the main thread to send a few
+        // milliseconds later cost it two wake-ups per pass.
+        c->FlushCommandsAfterPass();
     }
     return true;
 }
@@ -123,59 +106,23 @@ xnUDP_Client* xnUDP_Socket::CreateClient(const PeerInfo& peer) {
     return static_cast<xnUDP_Client*>(clientsByPeer_->Find(peer.Key()));
 }
 
-void xnUDP_Socket::HandleBadLink(xnUDP_Client* client) {
-    if (++client->badLinkCount > kMaxBadLinks && client->MarkDisconnected())
-        QueueEvent(kConnectionBadLink, client);
-}
-
 xnUDP_Client* xnUDP_Socket::HandleFrame(UDP_Packet* block, bool& kept, uint32_t now) {
-    Packet& frame = block->packet;
-    const uint8_t type = frame.type;
-    const uint8_t kind = frame::KindOf(type);
-    auto* client = static_cast<xnUDP_Client*>(clientsByPeer_->Find(block->peer.Key()));
     kept = false;
-    const bool hasValue = frame.length >= frame::kCommandContents;
-
-    if (type > 0xAF || kind == frame::kHolePunch) {
-        // Unknown kinds and hole punches carry nothing for us.
-    } else if (kind == frame::kConnectRequest) {
-        if (!client) client = CreateClient(block->peer);
-        if (client) {
-            const int state = client->state;
-            if (state != xnUDP_Client::kDisconnected && state != xnUDP_Client::kConnected)
-                QueueEvent(kPeerConnected, client);
-            client->HandleCommand(type, hasValue ? frame.Value() : 0);
-        }
-    } else if (!client ||
-               (kind == frame::kDisconnectRequest && client->state != xnUDP_Client::kConnected)) {
-        // Anything else needs a connection; a goodbye without one is noted for a reconnect
-        // that waits for it.
-        if (kind == frame::kDisconnectRequest) NoteGoodbye(block->peer.Key());
-    } else if (kind == frame::kDisconnectRequest) {
-        client->HandleCommand(type, 0);
-    } else if (kind == frame::kData || kind == frame::kCommandBatch) {
-        if (frame.link != client->link) {
-            HandleBadLink(client);
-        } else if (kind == frame::kData) {
-            if (hasValue) {
-                client->lastReceiveTime = now;
-                const SocketChannel::ReceiveResult r = client->Channel().Receive(block, now);
-                kept = r == SocketChannel::kKept || r == SocketChannel::kKeptExpected;
-                if (r == SocketChannel::kImplausible) {
-                    ++client->badSequences;
-                    ++statBadSequences_;
-                    ReportMisconfigured(client, "data numbered beyond reason (another mask)");
-                }
-            }
-        } else if (frame.length >= 1) {
-            const unsigned int count = frame.contents[0];
-            if (1 + count * frame::kBatchRecordSize <= frame.length)
-                client->HandleBatch(frame.contents + 1, count);
-        }
-    } else if (hasValue) {
-        client->HandleCommand(type, frame.Value());
+    const Packet& frame = block->packet;
+    auto* client = static_cast<xnUDP_Client*>(clientsByPeer_->Find(block->peer.Key()));
+    const bool dispatchable = frame::Dispatchable(frame);
+    if (dispatchable && !client) {
+        // Only a connect request opens a connection; a goodbye without one is noted for a
+        // reconnect that waits for it, anything else needs one.
+        const uint8_t kind = frame::KindOf(frame.type);
+        if (kind == frame::kConnectRequest) client = CreateClient(block->peer);
+        if (kind == frame::kDisconnectRequest) GoodbyeWithoutConnection(block->peer);
     }
-    if (!kept) recvPool_->Release(block);
+    if (!dispatchable || !client) {
+        recvPool_->Release(block);
+        return client;
+    }
+    kept = client->Receive(block, now);
     return client;
 }
 

@@ -24,8 +24,6 @@ const uint32_t kForgetRemovedMs = 5000;
 const int kDeliverPerMessage = 999;
 // Frames handed to a channel under one lock.
 const int kSendRunFrames = 64;
-// Acknowledgements a receive pass left waiting go out this much later at the latest.
-const uint32_t kFlushSoonMs = 2;
 
 bool Reached(uint32_t now, uint32_t when) {
     return int32_t(now - when) >= 0;
@@ -41,7 +39,6 @@ bool xnUDP_Socket::MainProc(void* user, MSG* msg) {
     }
     if (msg->message == kMsgDeliver) self->DeliverData(int(msg->wParam));
     if (msg->message == kMsgRemove) self->RemoveClient(int(msg->wParam));
-    if (msg->message == kMsgFlushSoon) self->FlushSoon(int(msg->wParam), xnGetTickCount());
     if (msg->message == kMsgLossCheck) self->AddLossCheck(int(msg->wParam));
     return true;
 }
@@ -84,11 +81,11 @@ void xnUDP_Socket::SendQueued(Packet* const* frames, int n, int id, SegmentBatch
                               uint32_t now) {
     // A client removed meanwhile stays allocated for seconds.
     auto* client = static_cast<xnUDP_Client*>(clients_->Find(id));
-    if (!client || client->state == xnUDP_Client::kDisconnected) {
+    if (!client || client->CurrentState() == xnUDP_Client::kDisconnected) {
         for (int i = 0; i < n; ++i) sendPool_->Release(frames[i]);
         return;
     }
-    for (int i = 0; i < n; ++i) frames[i]->link = client->link;
+    for (int i = 0; i < n; ++i) frames[i]->link = client->Link();
     batch->MakeRoom(client->Peer(), frames[0]->Size(), size_t(n));
     client->Channel().Send(frames, n, now, batch);
 }
@@ -107,8 +104,6 @@ void xnUDP_Socket::RunTimers() {
     now = xnGetTickCount();
     const int32_t toPing = int32_t(pingTime_ - now), toFlush = int32_t(flushTime_ - now);
     int32_t wait = toPing < toFlush ? toPing : toFlush;
-    const uint32_t toSoon = FlushDue(now);
-    if (int32_t(toSoon) < wait) wait = int32_t(toSoon);
     const uint32_t toCheck = LossChecksDue(now);
     if (int32_t(toCheck) < wait) wait = int32_t(toCheck);
     if (wait > 0) main_.thread->WaitForMessage(uint32_t(wait));
@@ -121,25 +116,25 @@ void xnUDP_Socket::CheckClients(uint32_t now) {
     clients_->Unlock();
     const NetSettings& config = NetConfig();
     for (xnUDP_Client* c : all) {
-        const uint32_t silence = now - c->lastReceiveTime;
-        if (c->state != xnUDP_Client::kDisconnected && silence > config.peerSilenceMs &&
+        const uint32_t silence = now - c->LastReceiveTime();
+        if (c->CurrentState() != xnUDP_Client::kDisconnected && silence > config.peerSilenceMs &&
             silence < config.peerForgetMs && c->MarkDisconnected()) {
             c->Channel().Reset();
-            QueueEvent(kConnectionTimedOut, c);
+            ConnectionEvent(kConnectionTimedOut, c->Id(), c->Peer());
         }
-        if (c->state == xnUDP_Client::kDisconnected) {
+        if (c->CurrentState() == xnUDP_Client::kDisconnected) {
             // A close delivers: it waits until everything sent is acknowledged and everything
             // received was delivered, however much that is, for the linger time at most.
             SocketChannel& ch = c->Channel();
             const bool drained = ch.SendQueueSize() == 0 && ch.RecvQueueSize() == 0;
-            if (drained || now - c->disconnectTime > config.drainTimeoutMs) {
-                for (int i = 0; i < 3; ++i) c->SendCmd(frame::kDisconnectRequest, 1, 0, true);
-                Post(main_, kMsgDeliver, uint32_t(c->id));
-                Post(main_, kMsgRemove, uint32_t(c->id));
+            if (drained || now - c->DisconnectTime() > config.drainTimeoutMs) {
+                for (int i = 0; i < 3; ++i) c->SendCommand(frame::kDisconnectRequest, 1, 0, true);
+                Post(main_, kMsgDeliver, uint32_t(c->Id()));
+                Post(main_, kMsgRemove, uint32_t(c->Id()));
                 continue;
             }
         }
-        c->SendCmd(frame::kPing, 1, 0, true);
+        c->SendCommand(frame::kPing, 1, 0, true);
     }
 }
 
@@ -148,8 +143,8 @@ void xnUDP_Socket::FlushAndForget(uint32_t now) {
     clients_->Lock();
     for (auto& entry : *clients_->GetMap()) {
         auto* c = static_cast<xnUDP_Client*>(entry.second);
-        c->FlushCmd();
-        if (c->Channel().RecvQueueSize() > 0) holding.push_back(c->id);
+        c->FlushCommands();
+        if (c->Channel().RecvQueueSize() > 0) holding.push_back(c->Id());
     }
     clients_->Unlock();
     // Frames held behind a gap are otherwise only looked at when the missing one arrives, so
@@ -160,7 +155,7 @@ void xnUDP_Socket::FlushAndForget(uint32_t now) {
     auto& map = *removed_->GetMap();
     for (auto it = map.begin(); it != map.end();) {
         auto* c = static_cast<xnUDP_Client*>(it->second);
-        if (now - c->lastReceiveTime > kForgetRemovedMs) {
+        if (now - c->RemovedAt() > kForgetRemovedMs) {
             gone.push_back(c);
             it = map.erase(it);
         } else {
@@ -178,39 +173,16 @@ void xnUDP_Socket::DeliverData(int id) {
     auto* client = static_cast<xnUDP_Client*>(clients_->Find(id));
     if (!client) return;
     // Cleared before looking, so that a frame filed after the look posts a message of its own.
-    client->deliverPending = false;
+    client->DeliveryDone();
     const int before = received_->Count();
     if (client->Channel().Deliver(id, received_, kDeliverPerMessage, xnGetTickCount()) &&
-        !client->deliverPending.exchange(true))
+        client->ClaimDelivery())
         PostDeliver(id);
     if (received_->Count() > before) {
         arrivals_.Raise();
         std::lock_guard<std::mutex> hold(listenerLock_);
         if (listener_) listener_(listenerUser_);
     }
-}
-
-void xnUDP_Socket::FlushSoon(int id, uint32_t now) {
-    flushSoon_.emplace_back(now + kFlushSoonMs, id);
-}
-
-uint32_t xnUDP_Socket::FlushDue(uint32_t now) {
-    uint32_t next = 0x7FFFFFFF;
-    size_t kept = 0;
-    for (auto& entry : flushSoon_) {
-        const int32_t left = int32_t(entry.first - now);
-        if (left > 0) {
-            next = std::min(next, uint32_t(left));
-            flushSoon_[kept++] = entry;
-            continue;
-        }
-        if (auto* c = static_cast<xnUDP_Client*>(clients_->Find(entry.second))) {
-            c->flushScheduled = false;
-            c->FlushCmd();
-        }
-    }
-    flushSoon_.resize(kept);
-    return next;
 }
 
 void xnUDP_Socket::AddLossCheck(int id) {
@@ -225,7 +197,7 @@ uint32_t xnUDP_Socket::LossChecksDue(uint32_t now) {
     for (const int id : lossChecks_) {
         auto* c = static_cast<xnUDP_Client*>(clients_->Find(id));
         if (!c) continue;
-        const int32_t left = int32_t(c->lossCheckAt.load() - now);
+        const int32_t left = int32_t(c->LossCheckAt() - now);
         if (left > 0) {
             next = std::min(next, uint32_t(left));
             lossChecks_[kept++] = id;
@@ -240,7 +212,7 @@ uint32_t xnUDP_Socket::LossChecksDue(uint32_t now) {
 void xnUDP_Socket::RemoveClient(int id) {
     auto* client = static_cast<xnUDP_Client*>(clients_->Find(id));
     if (!client) return;
-    QueueEvent(kConnectionClosed, client);
+    ConnectionEvent(kConnectionClosed, client->Id(), client->Peer());
     MoveToRemoved(client);
 }
 

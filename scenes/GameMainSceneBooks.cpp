@@ -40,6 +40,10 @@ constexpr float kBookScale = 0.86f;
 constexpr float kMistakeScaleY = 0.6f;
 const eng::Color3B& kTitleColour = look::kBrown;
 const eng::Color3B& kDetailColour = look::kBlue;
+// The blue captions on the pale pills read with a dark edge; the blue detail lines lie on a
+// dark chip this far wider than their text on each side and half this taller.
+constexpr float kDetailOutline = 2;
+constexpr float kChipPadding = 6;
 const eng::Color3B& kUnavailableColour = look::kGrey;
 
 WordStudy* Study() {
@@ -59,6 +63,7 @@ eng::MenuItemLabel* PillButton(const std::string& text, float width, float heigh
     caption->setColor(kDetailColour);
     caption->setPosition(eng::Vec2(width / 2, height / 2));
     ShrinkToFit(caption, width - 12, height - 6);
+    SetOutline(caption, kDetailOutline, look::kBlack);
     pill->addChild(caption, 0, look::kCaptionTag);
     eng::MenuItemLabel* button = eng::MenuItemLabel::create(pill, target, handler);
     button->setPressedColor(look::kGrey);
@@ -84,6 +89,18 @@ void AddLine(eng::Node* parent, const std::string& text, float size, const eng::
     label->setAnchorPoint(eng::Vec2(0, 0.5f));
     label->setPosition(eng::Vec2(x, y));
     ShrinkToFit(label, width);
+    if (colour == kDetailColour) {
+        // The small blue details sit on a dark chip (the input field's art): an outline as
+        // wide as their strokes would drown them.
+        const eng::Size shown(label->getContentSize().width * label->getScaleX(),
+                              label->getContentSize().height * label->getScaleY());
+        eng::Scale9Sprite* chip = eng::Scale9Sprite::create("Message_Box01.png");
+        chip->setPreferredSize(
+            eng::Size(shown.width + 2 * kChipPadding, shown.height + kChipPadding));
+        chip->setAnchorPoint(eng::Vec2(0, 0.5f));
+        chip->setPosition(eng::Vec2(x - kChipPadding, y));
+        parent->addChild(chip);
+    }
     parent->addChild(label);
 }
 
@@ -287,6 +304,7 @@ void GameMainScene::LoadMistakesMenu() {
     if (words.empty()) {
         eng::Label* none = eng::Label::create("最近30天没有答错的词。", lobby::kFont, 24);
         none->setColor(kDetailColour);
+        SetOutline(none, kDetailOutline, look::kBlack);
         none->setPosition(eng::Vec2(picture->getContentSize().width / 2,
                                     picture->getContentSize().height / 2 - 20));
         picture->addChild(none);

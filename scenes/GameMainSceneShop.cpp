@@ -59,6 +59,8 @@ const eng::Color3B& kGainColour = look::kGain;
 // The price's start above the info bar's bottom edge: low on the bar, above the panel.
 constexpr float kFloatAboveBarBottom = 14;
 constexpr int kFloatingTextZ = 3;
+// Small enough to lie in the band between a card's price and the row below.
+constexpr float kGainTextSize = 22;
 const eng::Color3B& kCaptionColour = look::kBlue;
 constexpr int kLastPackage = GameMainScene::kPackageCount - 1;
 constexpr int kPackagesPerRow = 4;
@@ -127,10 +129,12 @@ void GameMainScene::ShowPurchase(int price, const std::string& gains, const eng:
         ShowFloatingText(this, lobby::Format("-%d", price), at, kSpentColour, kFloatingTextZ);
     }
     if (gains.empty() || !button) return;
+    // What it bought shows on the card's lower edge, below its name and price and above the
+    // next row: it fades there instead of rising over the cards above.
     const eng::Size size = button->getContentSize();
-    const eng::Vec2 centre =
-        button->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
-    ShowFloatingText(this, gains, convertToNodeSpace(centre), kGainColour, kFloatingTextZ);
+    const eng::Vec2 edge = button->convertToWorldSpace(eng::Vec2(size.width / 2, 0));
+    ShowFloatingText(this, gains, convertToNodeSpace(edge), kGainColour, kFloatingTextZ,
+                     kGainTextSize, 0);
 }
 
 void GameMainScene::LoadShopMenu() {
@@ -161,8 +165,10 @@ void GameMainScene::LoadShopMenu() {
         const eng::Size& coinSize = coin->getContentSize();
         coin->setPosition(eng::Vec2(20 - coinSize.width / 2, coinSize.height / 2 - 10));
         button->addChild(coin);
-        if (eng::Node* caption = button->getChildByTag(kButtonCaptionTag)) {
+        if (auto* caption = dynamic_cast<eng::Label*>(button->getChildByTag(kButtonCaptionTag))) {
             caption->setScale(0.5f);
+            // The blue caption on the mint button reads with a dark edge.
+            SetOutline(caption, 2, look::kBlack);
         }
 
         if (i % kPackagesPerRow != kPackagesPerRow - 1) {

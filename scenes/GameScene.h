@@ -54,6 +54,7 @@ public:
     static constexpr int kTagSunBoard = 9;
     static constexpr int kTagQuestionPanel = 10;
     static constexpr int kTagLivesMark = 11;
+    static constexpr int kTagNamePanel = 4;  // the player's name on its panel
     // Inside those.
     static constexpr int kTagTimerBar = 1001;
     static constexpr int kTagTimerNumber = 1002;
@@ -246,9 +247,9 @@ private:
     void FloatChange(eng::Node* box, int change);
     void FinishGuide();
     void ShowGuidePointer(eng::MenuItem* target);
-    // What the hint of guide step `step` talks about and must leave in view (window
-    // rectangles): the choices, and the counts and items the step explains.
-    std::vector<eng::Rect> GuideSubjects(int step) const;
+    // What a guide hint must leave in view (window rectangles): the choices, and every count
+    // and item box, those the step explains among them.
+    std::vector<eng::Rect> GuideSubjects() const;
     void ShowGuideStepPointer();
     void GuideAfterItem(int itemTag);
     eng::Node* LoadEndTotals(eng::Node* background);

@@ -12,11 +12,16 @@
 #include "scenes/GameScene.h"
 #include "scenes/GameSceneLook.h"
 #include "scenes/LaterDay.h"
+#include "ui/Look.h"
+#include "ui/Widgets.h"
 
 using eng::Vec2;
 using namespace quiz;
 
 namespace {
+
+// The gift's blue texts on its pale card read with a dark edge.
+constexpr float kGiftOutline = 2;
 
 // The gift of today's month, when the table has one of a known kind.
 const GiftData* GiftOfMonth(const std::tm& today) {
@@ -52,6 +57,7 @@ void GameScene::LoadRankMenu() {
                   today.tm_mday);
     eng::Label* dateLabel = MakeLabel(date, 30, kBlue);
     dateLabel->setPosition(size.width / 2, size.height - 80);
+    SetOutline(dateLabel, kGiftOutline, look::kBlack);
     panel->addChild(dateLabel);
 
     // Without a gift of a known kind for the month there is nothing to show or to claim.
@@ -61,6 +67,7 @@ void GameScene::LoadRankMenu() {
         panel->addChild(picture);
         eng::Label* count = MakeLabel(Format("x %d", gift->count), 30, kBlue);
         count->setPosition(size.width / 2, size.height / 2 - 50);
+        SetOutline(count, kGiftOutline, look::kBlack);
         panel->addChild(count);
 
         const PlayerInfo::GiftDate& stored = PlayerInfo::share()->giftDate;
@@ -71,6 +78,7 @@ void GameScene::LoadRankMenu() {
         } else {
             eng::Label* claimed = MakeLabel("今天已经领取过了", 30, kBlue);
             claimed->setPosition(size.width / 2, size.height / 2 - 120);
+            SetOutline(claimed, kGiftOutline, look::kBlack);
             panel->addChild(claimed);
         }
     }

@@ -32,7 +32,7 @@ eng::Rect WorldBox(const eng::Node* node) {
 
 }  // namespace
 
-std::vector<eng::Rect> GameScene::GuideSubjects(int step) const {
+std::vector<eng::Rect> GameScene::GuideSubjects() const {
     std::vector<eng::Rect> subjects;
     // Every choice stays readable, the right one and the wrong ones the hints talk about.
     for (int i = 0; i < kChoiceButtons; ++i) {
@@ -43,28 +43,16 @@ std::vector<eng::Rect> GameScene::GuideSubjects(int step) const {
     auto add = [&subjects](const eng::Node* node) {
         if (node) subjects.push_back(WorldBox(node));
     };
-    switch (step) {
-        case 0:  // the points a right answer earns
-            if (eng::Node* panel = getChildByTag(kTagQuestionPanel))
-                subjects.push_back(WorldRect(panel, ScoreSlot()));
-            break;
-        case 1:  // the life a wrong answer costs
-            add(getChildByTag(kTagLivesMark));
-            break;
-        case 2:  // the life item and the lives it adds
-            add(getChildByTag(kTagLivesMark));
-            add(menu ? menu->getChildByTag(kTagLifeBox) : nullptr);
-            break;
-        case 3:  // the time item and the countdown it sets back
-            add(getChildByTag(kTagTimerPanel));
-            add(menu ? menu->getChildByTag(kTagTimeBox) : nullptr);
-            break;
-        case 4:  // the eraser
-            add(menu ? menu->getChildByTag(kTagEraserBox) : nullptr);
-            break;
-        default:
-            break;
-    }
+    // Every count stays readable whatever the hint talks about: the points a right answer
+    // earns, the lives a wrong one costs, the countdown, the name and best score, the coins
+    // and the items.
+    if (eng::Node* panel = getChildByTag(kTagQuestionPanel))
+        subjects.push_back(WorldRect(panel, ScoreSlot()));
+    add(getChildByTag(kTagLivesMark));
+    add(getChildByTag(kTagTimerPanel));
+    add(getChildByTag(kTagNamePanel));
+    for (int box : {kTagBestScore, kTagCoinBox, kTagLifeBox, kTagTimeBox, kTagEraserBox})
+        add(menu ? menu->getChildByTag(box) : nullptr);
     return subjects;
 }
 
@@ -87,7 +75,7 @@ void GameScene::ShowGuideStepPointer() {
 void GameScene::ShowGuidePointer(eng::MenuItem* target) {
     if (!target || guideStep < 0 || guideStep >= kGuideSteps) return;
     AddAlert(AlertLayer::CreateFocusCursor(target, kGuideTexts[guideStep], kAlertGuidePointer, this,
-                                           GuideSubjects(guideStep)),
+                                           GuideSubjects()),
              3);
     ++guideStep;
 }

@@ -14,6 +14,7 @@
 #include "ui/AlertLayer.h"
 #include "ui/Dimmed.h"
 #include "ui/FloatingText.h"
+#include "ui/Widgets.h"
 
 using eng::Vec2;
 using namespace quiz;
@@ -156,6 +157,8 @@ void GameScene::LoadShopMenu() {
             panel->addChild(veil);
             eng::Label* notice = MakeLabel(kNotOnSaleText, 22, look::kWhite);
             notice->setPosition(card);
+            // White on the veiled card reads with a dark edge.
+            SetOutline(notice, 2, look::kBlack);
             panel->addChild(notice);
         }
         if (product.tag == kTagBuyDoublePoints && doublePoints) SetDimmed(buy, true);

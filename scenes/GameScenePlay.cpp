@@ -70,11 +70,12 @@ void GameScene::StartGame() {
         text->setPosition(kQuestionTextX, 68);
         panel->addChild(text, 0, kTagQuestionLabel);
     }
-    // A long question shrinks to stay clear of the shop button; the outline keeps the blue
-    // word readable on the pale slot.
+    // A long question shrinks to stay clear of the shop button (a book's word takes its own
+    // size beside its sounds); the outline, made for the final size, keeps the blue word
+    // readable on the pale slot.
     ShrinkToFit(text, questionRoom);
-    SetOutline(text, kTextOutline, look::kBlack);
     if (bookGame) ShowWordSounds(panel, text);
+    SetOutline(text, kTextOutline, look::kBlack);
 
     PlaceChoices();
     timeLeft = kSecondsPerQuestion;

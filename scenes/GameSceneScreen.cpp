@@ -49,12 +49,13 @@ void GameScene::LoadGameMenu() {
     eng::Sprite* namePanel = eng::Sprite::create("Acc_Pannel.png");
     namePanel->setAnchorPoint(Vec2(1, 0.5f));
     namePanel->setPosition(win.width - 100, win.height - 95);
-    addChild(namePanel);
+    addChild(namePanel, 0, kTagNamePanel);
     eng::Label* name = MakeLabel(player.name, 30, kBlue);
     const eng::Size panelSize = namePanel->getContentSize();
     name->setPosition(panelSize.width / 2 - 20, panelSize.height / 2);
     // A long name shrinks to stay inside the panel, clear of its star.
     ShrinkToFit(name, panelSize.width - 90);
+    SetOutline(name, 2, look::kBlack);
     namePanel->addChild(name);
 
     eng::Sprite* questionPanel = eng::Sprite::create("Main_Pannel_01.png");

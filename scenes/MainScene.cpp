@@ -116,6 +116,9 @@ void MainScene::LoadMainMenu() {
         CreateButton("Button_01.png", kCaptions[menuIndex], kFont, kCaptionColour, this,
                      MENU_HANDLER(MainScene::menuCallbackBtnPress));
     button->setPosition(eng::Vec2(win.width * 0.5f, rowY));
+    // The blue caption on the pale button reads with a dark edge.
+    SetOutline(dynamic_cast<eng::Label*>(button->getChildByTag(kButtonCaptionTag)), 2,
+               kOutlineColour);
     menu->addChild(button, 0, kTagBigButton);
 
     menu->addChild(look::ZoomButton("Arrow_Left.png", this,
@@ -142,7 +145,10 @@ void MainScene::ShowCaption(eng::Ref* arrow) {
     eng::Node* button = menu ? menu->getChildByTag(kTagBigButton) : nullptr;
     auto* caption =
         button ? dynamic_cast<eng::Label*>(button->getChildByTag(kButtonCaptionTag)) : nullptr;
-    if (caption) caption->setString(kCaptions[menuIndex]);
+    if (caption) {
+        caption->setString(kCaptions[menuIndex]);
+        SetOutline(caption, 2, kOutlineColour);
+    }
 }
 
 void MainScene::menuCallbackBtnPress(eng::Ref*) {

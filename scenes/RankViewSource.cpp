@@ -8,10 +8,15 @@
 #include "engine/TableView.h"
 #include "engine/TableViewCell.h"
 #include "scenes/GameSceneLook.h"
+#include "ui/Look.h"
+#include "ui/Widgets.h"
 
 using eng::Vec2;
 
 namespace {
+
+// Blue rows on the pale table read with a dark edge.
+constexpr float kRowOutline = 2;
 
 // The list deletes what it still holds when the program ends.
 struct OwnedRanking {
@@ -56,10 +61,12 @@ eng::TableViewCell* RankViewSource::tableCellAtIndex(eng::TableView* table, unsi
     eng::Label* number =
         quiz::MakeLabel(quiz::Format("%d", static_cast<int>(idx) + 1), 30, quiz::kBlue);
     number->setPosition(80, 25);
+    SetOutline(number, kRowOutline, look::kBlack);
     cell->addChild(number);
 
     eng::Label* login = quiz::MakeLabel(entry.login, 30, quiz::kBlue);
     login->setPosition(300, 25);
+    SetOutline(login, kRowOutline, look::kBlack);
     eng::Sprite* head =
         eng::Sprite::create(entry.avatar ? "Head_Boy_Big.png" : "Head_Girl_Big.png");
     head->setScale(0.5f);
@@ -70,6 +77,7 @@ eng::TableViewCell* RankViewSource::tableCellAtIndex(eng::TableView* table, unsi
     eng::Label* best = quiz::MakeLabel(quiz::Format("%d", entry.highScore), 30, quiz::kBlue);
     best->setAnchorPoint(Vec2(1, 0.5f));
     best->setPosition(570, 25);
+    SetOutline(best, kRowOutline, look::kBlack);
     cell->addChild(best);
     return cell;
 }

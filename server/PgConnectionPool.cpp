@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "server/ServiceMetrics.h"
+
 PgConnectionPool::PgConnectionPool(std::string conninfo, size_t capacity, std::string password,
                                    int waitMs)
     : conninfo_(std::move(conninfo)),
@@ -16,16 +18,23 @@ PgConnectionPool::Lease::~Lease() {
 }
 
 PgConnectionPool::Lease PgConnectionPool::Borrow() {
+    ServiceMetrics& metrics = ServiceMetrics::Shared();
     std::unique_lock<std::mutex> lock(mutex_);
+    auto available = [this] { return !idle_.empty() || opened_ < capacity_; };
+    const bool waits = !available();
+    if (waits) metrics.AdjustPool(0, 1);
     // About as long as a statement may take, so a borrower gives up when the database hangs.
-    if (!returned_.wait_for(lock, std::chrono::milliseconds(waitMs_ + 2000),
-                            [this] { return !idle_.empty() || opened_ < capacity_; })) {
+    const bool came =
+        returned_.wait_for(lock, std::chrono::milliseconds(waitMs_ + 2000), available);
+    if (waits) metrics.AdjustPool(0, -1);
+    if (!came) {
         lastError_ = "no database connection came free in time";
         return Lease(*this, nullptr);
     }
     if (!idle_.empty()) {
         std::unique_ptr<PgConnection> conn = std::move(idle_.back());
         idle_.pop_back();
+        metrics.AdjustPool(1, 0);
         return Lease(*this, std::move(conn));
     }
     // Connecting takes a round trip or more; others may borrow idle connections meanwhile.
@@ -38,6 +47,8 @@ PgConnectionPool::Lease PgConnectionPool::Borrow() {
         --opened_;
         lastError_ = error;
         returned_.notify_one();
+    } else {
+        metrics.AdjustPool(1, 0);
     }
     return Lease(*this, std::move(conn));
 }
@@ -48,6 +59,7 @@ std::string PgConnectionPool::lastError() {
 }
 
 void PgConnectionPool::GiveBack(std::unique_ptr<PgConnection> conn) {
+    ServiceMetrics::Shared().AdjustPool(-1, 0);
     std::lock_guard<std::mutex> lock(mutex_);
     idle_.push_back(std::move(conn));
     returned_.notify_one();

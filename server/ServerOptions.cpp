@@ -189,6 +189,8 @@ std::string ServerUsage() {
            "                          (repeatable; adds to server.trusted_proxies)\n"
            "  --threads N             I/O threads (default: on SQLite one per usable core, on\n"
            "                          PostgreSQL one per pooled connection; at least 4)\n"
+           "  --backup-to FILE        copy the SQLite --db into FILE while servers keep\n"
+           "                          using it, then exit (no settings needed)\n"
            "  --help                  print this and exit\n"
            "Limits live in the settings file under server.limits (see the README).\n";
 }
@@ -204,6 +206,7 @@ bool ParseServerOptions(int argc, char** argv, ServerOptions& out, std::string& 
         settings::Text("--db-password-file", out.databasePasswordFile),
         settings::Text("--settings", out.settingsPath),
         settings::Text("--instance", out.instance),
+        settings::Text("--backup-to", out.backupTo),
         settings::Custom("--log", "stderr, stdout or a file",
                          [&out](const std::string& value) {
                              out.log = value;

@@ -41,6 +41,8 @@ struct ServerOptions {
     int databaseConnections = 16;  // PostgreSQL pool size
     int databaseWaitMs = 10000;    // limits.database_wait_ms: a PostgreSQL statement at most
     bool help = false;
+    // Not empty: write an online copy of the SQLite --db to this file and exit (no service).
+    std::string backupTo;
 
     std::string signKey;
     std::string accountPassword;

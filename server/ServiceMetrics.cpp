@@ -37,16 +37,29 @@ ServiceMetrics& ServiceMetrics::Shared() {
     return metrics;
 }
 
-void ServiceMetrics::CountRequest(const std::string& script, int status, int code, double seconds) {
+void ServiceMetrics::Observe(Latency& latency, double seconds) {
     size_t bucket = static_cast<size_t>(
         std::lower_bound(kBuckets.begin(), kBuckets.end(), seconds) - kBuckets.begin());
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++requests_[{script, status}];
-    Latency& latency = latency_[script];
     ++latency.buckets[bucket];
     ++latency.count;
     latency.sum += seconds;
+}
+
+void ServiceMetrics::CountRequest(const std::string& script, int status, int code, double seconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++requests_[{script, status}];
+    Observe(latency_[script], seconds);
     if (code >= 0) ++replyCodes_[code];
+}
+
+void ServiceMetrics::AdjustPool(int inUse, int waiting) {
+    poolInUse_ += inUse;
+    poolWaiting_ += waiting;
+}
+
+void ServiceMetrics::CountSync(double seconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Observe(syncs_, seconds);
 }
 
 void ServiceMetrics::CountStoreError() {
@@ -64,6 +77,20 @@ void ServiceMetrics::SetConnectionsOpen(std::function<size_t()> connectionsOpen)
     connectionsOpen_ = std::move(connectionsOpen);
 }
 
+void ServiceMetrics::Histogram(std::string& out, const std::string& name, const std::string& labels,
+                               const Latency& latency) {
+    const std::string separator = labels.empty() ? "" : ",";
+    uint64_t cumulative = 0;
+    for (size_t i = 0; i <= kBuckets.size(); ++i) {
+        cumulative += latency.buckets[i];
+        std::string bound = i < kBuckets.size() ? Number(kBuckets[i]) : "+Inf";
+        Sample(out, (name + "_bucket").c_str(), labels + separator + Label("le", bound),
+               std::to_string(cumulative));
+    }
+    Sample(out, (name + "_sum").c_str(), labels, Number(latency.sum));
+    Sample(out, (name + "_count").c_str(), labels, std::to_string(latency.count));
+}
+
 std::string ServiceMetrics::Exposition() {
     std::lock_guard<std::mutex> lock(mutex_);
     std::string out;
@@ -77,17 +104,8 @@ std::string ServiceMetrics::Exposition() {
     Header(out, "tesvo_request_duration_seconds", "histogram",
            "From a request read whole to its answer, by script.");
     for (const auto& entry : latency_) {
-        const std::string script = Label("script", entry.first);
-        uint64_t cumulative = 0;
-        for (size_t i = 0; i <= kBuckets.size(); ++i) {
-            cumulative += entry.second.buckets[i];
-            std::string bound = i < kBuckets.size() ? Number(kBuckets[i]) : "+Inf";
-            Sample(out, "tesvo_request_duration_seconds_bucket", script + "," + Label("le", bound),
-                   std::to_string(cumulative));
-        }
-        Sample(out, "tesvo_request_duration_seconds_sum", script, Number(entry.second.sum));
-        Sample(out, "tesvo_request_duration_seconds_count", script,
-               std::to_string(entry.second.count));
+        Histogram(out, "tesvo_request_duration_seconds", Label("script", entry.first),
+                  entry.second);
     }
     Header(out, "tesvo_reply_codes_total", "counter", "Replies by their \"code\" member.");
     for (const auto& entry : replyCodes_) {
@@ -101,6 +119,13 @@ std::string ServiceMetrics::Exposition() {
         Sample(out, "tesvo_refusals_total", Label("limit", entry.first),
                std::to_string(entry.second));
     }
+    Header(out, "tesvo_store_pool_in_use", "gauge", "Database connections lent out now.");
+    Sample(out, "tesvo_store_pool_in_use", std::string(), std::to_string(poolInUse_.load()));
+    Header(out, "tesvo_store_pool_waiting", "gauge", "Requests waiting for a database connection.");
+    Sample(out, "tesvo_store_pool_waiting", std::string(), std::to_string(poolWaiting_.load()));
+    Header(out, "tesvo_store_sync_duration_seconds", "histogram",
+           "One sync of the store's log to disk, covering the commits made meanwhile.");
+    Histogram(out, "tesvo_store_sync_duration_seconds", std::string(), syncs_);
     Header(out, "tesvo_connections_open", "gauge", "Client connections open now.");
     Sample(out, "tesvo_connections_open", std::string(),
            std::to_string(connectionsOpen_ ? connectionsOpen_() : size_t{0}));

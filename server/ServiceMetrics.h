@@ -1,13 +1,15 @@
 #pragma once
 // ServiceMetrics: the service's counters in the text format Prometheus scrapes (version
 // 0.0.4): requests by script and HTTP status, a latency histogram per script, replies by
-// code, store errors, refusals by limit, and the connections open. One set serves the whole
-// process (Shared()), so that the stores and the HTTP layer count into it too. Every label
-// value comes from a closed set (the scripts the router knows, "other" for the rest; the
+// code, store errors, refusals by limit, the connections open, the database connections lent
+// and awaited, and how long the disk takes to sync the log of a group of commits. One set serves
+// the whole process (Shared()), so that the stores and the HTTP layer count into it too. Every
+// label value comes from a closed set (the scripts the router knows, "other" for the rest; the
 // limits' names; status and reply codes), so no client can make new series. Safe to use from
 // several threads.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,6 +25,12 @@ public:
     void CountRequest(const std::string& script, int status, int code, double seconds);
     void CountStoreError();
     void CountRefusal(const char* limit);
+    // The database connections lent out and the requests waiting for one change by these
+    // steps (PostgreSQL: the pool's connections; SQLite: its one writer).
+    void AdjustPool(int inUse, int waiting);
+    // One sync of the store's log to disk (SQLite's write-ahead log; PostgreSQL syncs its own
+    // inside each commit, which the request latency holds).
+    void CountSync(double seconds);
     // Read at each scrape: how many connections are open now.
     void SetConnectionsOpen(std::function<size_t()> connectionsOpen);
 
@@ -42,9 +50,17 @@ private:
 
     std::mutex mutex_;
     std::map<std::pair<std::string, int>, uint64_t> requests_;  // (script, status)
-    std::map<std::string, Latency> latency_;                    // by script
+    static void Observe(Latency& latency, double seconds);
+    // The bucket, sum and count lines of one histogram.
+    static void Histogram(std::string& out, const std::string& name, const std::string& labels,
+                          const Latency& latency);
+
+    std::map<std::string, Latency> latency_;  // by script
+    Latency syncs_;
     std::map<int, uint64_t> replyCodes_;
     std::map<std::string, uint64_t> refusals_;
     uint64_t storeErrors_ = 0;
     std::function<size_t()> connectionsOpen_;
+    std::atomic<int64_t> poolInUse_{0};
+    std::atomic<int64_t> poolWaiting_{0};
 };

@@ -14,6 +14,7 @@
 
 #include "server/SchemaVersion.h"
 #include "server/ServiceLog.h"
+#include "server/ServiceMetrics.h"
 #include "server/SessionCookie.h"
 
 namespace {
@@ -151,11 +152,15 @@ public:
         // Writing into a file that was deleted or replaced would be lost at the next start.
         if (!store_.FileStillOurs()) return;
         auto deadline = std::chrono::steady_clock::now() + kWriteLockWait;
+        ServiceMetrics& metrics = ServiceMetrics::Shared();
         for (;;) {
+            metrics.AdjustPool(0, 1);
             std::unique_lock<std::mutex> lock(store_.writeMutex_);
+            metrics.AdjustPool(0, -1);
             int rc = sqlite3_exec(store_.writer_->handle(), "BEGIN IMMEDIATE", nullptr, nullptr,
                                   nullptr);
             if (rc == SQLITE_OK) {
+                metrics.AdjustPool(1, 0);  // the writer is the one connection lent for writes
                 lock_ = std::move(lock);
                 changesBefore_ = sqlite3_total_changes64(store_.writer_->handle());
                 return;
@@ -179,6 +184,7 @@ public:
             store_.writer_->Exec("ROLLBACK");
         }
         lock_.unlock();
+        ServiceMetrics::Shared().AdjustPool(-1, 0);
         if (ticket != 0 && !store_.WaitUntilDurable(ticket)) unsyncedWrite = true;
     }
     WriteTransaction(const WriteTransaction&) = delete;
@@ -216,7 +222,10 @@ bool SqliteStore::WaitUntilDurable(uint64_t ticket) {
         syncing_ = true;
         uint64_t target = commits_.load();
         lock.unlock();
+        auto started = std::chrono::steady_clock::now();
         bool synced = SyncLog();
+        ServiceMetrics::Shared().CountSync(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         lock.lock();
         if (!synced) ++failedSyncs_;
         syncFailing_ = !synced;

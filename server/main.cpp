@@ -21,6 +21,7 @@
 #include "server/ServerOptions.h"
 #include "server/ServiceLog.h"
 #include "server/ServiceMetrics.h"
+#include "server/SqliteBackup.h"
 #include "server/StoreLocation.h"
 #include "server/WebGameService.h"
 
@@ -89,6 +90,23 @@ void Say(LogLevel level, const std::string& message) {
     ServiceLog::Shared().Say(level, "start", message);
 }
 
+// --backup-to: a SQLite file only; PostgreSQL has its own tools (deploy/backups.md).
+int WriteBackup(const ServerOptions& options) {
+    if (IsPostgresLocation(options.database)) {
+        Say(LogLevel::Error,
+            "--backup-to copies a SQLite database; back PostgreSQL up with "
+            "pg_dump and WAL archiving (deploy/backups.md)");
+        return 2;
+    }
+    std::string error;
+    if (!SqliteBackup::Write(options.database, options.backupTo, error)) {
+        Say(LogLevel::Error, "backup of " + options.database + " failed: " + error);
+        return 1;
+    }
+    Say(LogLevel::Info, "backup of " + options.database + " written to " + options.backupTo);
+    return 0;
+}
+
 void AskLogReopen(int) {
     ServiceLog::RequestReopen();
 }
@@ -112,6 +130,7 @@ int main(int argc, char** argv) {
         std::fputs(ServerUsage().c_str(), stdout);
         return 0;
     }
+    if (parsed && !options.backupTo.empty()) return WriteBackup(options);
     if (!parsed || !LoadServerSettings(options, error)) {
         Say(LogLevel::Error, error);
         return 2;

@@ -13,7 +13,9 @@
 #include "engine/Sprite.h"
 #include "ui/AlertLayer.h"
 #include "ui/AlertStyle.h"
+#include "ui/Look.h"
 #include "ui/Sound.h"
+#include "ui/Widgets.h"
 
 namespace {
 // The banner label's tag counts the steps left: 2 banner, 1 "Ready", 0 "GO".
@@ -39,6 +41,8 @@ AlertLayer* AlertLayer::CreateCountdown(int level, int tag, AlertDelegate* deleg
     label->setColor(alert::kTextColor);
     label->setPosition(win.width / 2, win.height / 2 + 30);
     label->setScale(2);
+    // Blue on the dimmed quiz reads with a dark edge.
+    SetOutline(label, 3, look::kBlack);
     label->setOpacity(0);
     // The step pictures are children of the label and fade in with it.
     label->setCascadeOpacityEnabled(true);
@@ -66,6 +70,8 @@ void AlertLayer::CallbackCountdown(eng::Ref* sender) {
     }
     const int step = stepsLeft - 1;
     label->setString("");
+    // The banner's outline goes with its text: the steps are pictures.
+    label->removeChildByTag(kOutlineTag, true);
     label->removeChildByTag(kTagCountdownPicture, true);
     eng::Sprite* picture = eng::Sprite::create(kStepPictures[step]);
     picture->setPosition(0, 0);

@@ -12,17 +12,10 @@
 #include "ui/Look.h"
 #include "ui/Widgets.h"
 
-namespace {
-
-constexpr float kTextSize = 30;
-constexpr float kRise = 40;
-
-}  // namespace
-
 eng::Label* ShowFloatingText(eng::Node* parent, const std::string& text, const eng::Vec2& position,
-                             const eng::Color3B& colour, int z) {
+                             const eng::Color3B& colour, int z, float points, float rise) {
     if (!parent) return nullptr;
-    eng::Label* label = eng::Label::create(text, alert::kFont, kTextSize);
+    eng::Label* label = eng::Label::create(text, alert::kFont, points);
     if (!label) return nullptr;
     label->setColor(colour);
     // Readable over any panel or picture it floats across.
@@ -35,7 +28,7 @@ eng::Label* ShowFloatingText(eng::Node* parent, const std::string& text, const e
     label->setPosition(position);
     parent->addChild(label, z);
     label->runAction(eng::Sequence::create(
-        eng::Spawn::create(eng::MoveBy::create(kFloatingTextSeconds, eng::Vec2(0, kRise)),
+        eng::Spawn::create(eng::MoveBy::create(kFloatingTextSeconds, eng::Vec2(0, rise)),
                            eng::Sequence::create(eng::DelayTime::create(kFloatingTextSeconds / 2),
                                                  eng::FadeOut::create(kFloatingTextSeconds / 2))),
         eng::CallFuncN::create([](eng::Node* node) { node->removeFromParent(); })));

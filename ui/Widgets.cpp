@@ -1,5 +1,6 @@
 #include "ui/Widgets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -83,7 +84,11 @@ eng::RenderTexture* CreateStroke(eng::Label* label, float width, const eng::Colo
     const eng::Color3B oldColor = label->getColor();
     const bool visible = label->isVisible();
     const eng::BlendFunc blend = label->getBlendFunc();
+    // The copies are drawn at the label's own size: the stroke, its child, takes its scale.
+    const float scaleX = label->getScaleX(), scaleY = label->getScaleY();
 
+    label->setScaleX(1);
+    label->setScaleY(1);
     label->setColor(color);
     label->setVisible(true);
     label->setBlendFunc(eng::BlendFunc{eng::GL_SRC_ALPHA, eng::GL_ONE});
@@ -107,6 +112,8 @@ eng::RenderTexture* CreateStroke(eng::Label* label, float width, const eng::Colo
     target->end();
 
     label->setPosition(position);
+    label->setScaleX(scaleX);
+    label->setScaleY(scaleY);
     label->setColor(oldColor);
     label->setBlendFunc(blend);
     label->setVisible(visible);
@@ -130,7 +137,10 @@ void SetOutline(eng::Label* label, float width, const eng::Color3B& color) {
     if (!label) return;
     label->removeChildByTag(kOutlineTag, true);
     if (label->getString().empty()) return;
-    if (eng::RenderTexture* outline = CreateStroke(label, width, color)) {
+    // The stroke is drawn in the label's own units: a shrunk label gets a wider one.
+    const float scale = std::min(label->getScaleX(), label->getScaleY());
+    if (eng::RenderTexture* outline =
+            CreateStroke(label, scale > 0 ? width / scale : width, color)) {
         const eng::Size size = label->getContentSize();
         outline->setPosition(size.width / 2, size.height / 2);
         label->addChild(outline, -1, kOutlineTag);

@@ -33,7 +33,8 @@ eng::MenuItemLabel* CreateButton(const char* image, const char* text, const char
 eng::RenderTexture* CreateStroke(eng::Label* label, float width, const eng::Color3B& color);
 
 // Gives `label` an outline made by CreateStroke as its child (z -1, tag kOutlineTag), in
-// place of the one it had: call again whenever the label's text changes.
+// place of the one it had, `width` units wide on screen whatever the label's own scale: call
+// again whenever the label's text or scale changes.
 constexpr int kOutlineTag = 7007;
 void SetOutline(eng::Label* label, float width, const eng::Color3B& color);
 

@@ -1,7 +1,10 @@
 // xnDeque: a double-ended queue of untyped pointers behind its own lock. Every operation but
 // Count() takes the lock for its duration. The deque never owns its elements unless
 // ClearAndRelease is called. Handles come from Create() and are given back with Free().
-// Through a null handle every operation does nothing and returns 0 or null (Lock: 0).
+// A handle that may be null goes through the static forms (xnDeque::Count(handle)): through a
+// null one each does nothing and returns 0 or null (Lock: 0). A member call needs a live
+// handle: through a null pointer it has no meaning in C++ (the undefined-behaviour sanitizer
+// reports it where it is made), though the members still do nothing then.
 #pragma once
 
 #include <atomic>
@@ -44,6 +47,30 @@ public:
     void Unlock();
     // Null through a null handle.
     std::deque<void*>* GetDeque() { return tesvo::util::IsNullHandle(this) ? nullptr : &items; }
+
+    // The operations through a handle that may be null.
+    static void Free(xnDeque* d) {
+        if (d) d->Free();
+    }
+    static int Push_Front(xnDeque* d, void* p) { return d ? d->Push_Front(p) : 0; }
+    static int Push_Back(xnDeque* d, void* p) { return d ? d->Push_Back(p) : 0; }
+    static void* Pop_Front(xnDeque* d) { return d ? d->Pop_Front() : nullptr; }
+    static void* Pop_Back(xnDeque* d) { return d ? d->Pop_Back() : nullptr; }
+    static void* GetItem(xnDeque* d, int i) { return d ? d->GetItem(i) : nullptr; }
+    static int Insert(xnDeque* d, int i, void* p) { return d ? d->Insert(i, p) : 0; }
+    static void* Delete(xnDeque* d, int i) { return d ? d->Delete(i) : nullptr; }
+    static int Count(const xnDeque* d) { return d ? d->Count() : 0; }
+    static void Clear(xnDeque* d) {
+        if (d) d->Clear();
+    }
+    static void ClearAndRelease(xnDeque* d, bool useFree) {
+        if (d) d->ClearAndRelease(useFree);
+    }
+    static int Lock(xnDeque* d) { return d ? d->Lock() : 0; }
+    static void Unlock(xnDeque* d) {
+        if (d) d->Unlock();
+    }
+    static std::deque<void*>* GetDeque(xnDeque* d) { return d ? d->GetDeque() : nullptr; }
 
 private:
     xnDeque() = default;

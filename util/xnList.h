@@ -1,7 +1,10 @@
 // xnList: a growable array of untyped pointers (capacity 8 at first, growing by 100 entries).
 // No operation locks by itself: callers that share a list bracket their use with Lock/Unlock.
 // The list never owns its elements. Handles come from Create() and are given back with Free().
-// Through a null handle every operation does nothing and returns 0, null, false or -1.
+// A handle that may be null goes through the static forms (xnList::Count(handle)): through a
+// null one each does nothing and returns 0, null, false or -1. A member call needs a live
+// handle: through a null pointer it has no meaning in C++ (the undefined-behaviour sanitizer
+// reports it where it is made), though the members still do nothing then.
 // Compare functions get pointers to the slots, as qsort/bsearch do.
 #pragma once
 
@@ -54,6 +57,49 @@ public:
 
     int Lock(const char* name = nullptr, int timeout = 0);
     void Unlock();
+
+    // The operations through a handle that may be null.
+    static void Free(xnList* l) {
+        if (l) l->Free();
+    }
+    [[nodiscard]] static int Add(xnList* l, void* p) { return l ? l->Add(p) : -1; }
+    [[nodiscard]] static int Insert(xnList* l, int i, void* p) { return l ? l->Insert(i, p) : -1; }
+    static void* Delete(xnList* l, int i) { return l ? l->Delete(i) : nullptr; }
+    static int Remove(xnList* l, void* p, xnListCompare compare = nullptr) {
+        return l ? l->Remove(p, compare) : -1;
+    }
+    [[nodiscard]] static bool Exchange(xnList* l, int i, int j) {
+        return l ? l->Exchange(i, j) : false;
+    }
+    static int IndexOf(const xnList* l, void* p) { return l ? l->IndexOf(p) : -1; }
+    static void Clear(xnList* l) {
+        if (l) l->Clear();
+    }
+    static void Pack(xnList* l) {
+        if (l) l->Pack();
+    }
+    static void Sort(xnList* l, xnListCompare compare) {
+        if (l) l->Sort(compare);
+    }
+    static void** Find(xnList* l, const void* p, xnListCompare compare, int* index = nullptr) {
+        if (l) return l->Find(p, compare, index);
+        if (index) *index = -1;
+        return nullptr;
+    }
+    static void** Search(xnList* l, const void* p, xnListCompare compare, int* index = nullptr) {
+        if (l) return l->Search(p, compare, index);
+        if (index) *index = -1;
+        return nullptr;
+    }
+    static int Count(const xnList* l) { return l ? l->Count() : 0; }
+    static int Capacity(const xnList* l) { return l ? l->Capacity() : 0; }
+    static bool IsSorted(const xnList* l) { return l ? l->IsSorted() : false; }
+    static void* Get(const xnList* l, int i) { return l ? l->Get(i) : nullptr; }
+    static void** Items(xnList* l) { return l ? l->Items() : nullptr; }
+    static int Lock(xnList* l) { return l ? l->Lock() : 0; }
+    static void Unlock(xnList* l) {
+        if (l) l->Unlock();
+    }
 
 private:
     xnList() = default;

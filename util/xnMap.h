@@ -14,6 +14,10 @@ public:
     [[nodiscard]] static xnMap* Create() { return CreateHandle<xnMap>(); }
     // Destroys the storage and the lock and frees the handle; values are not released.
     void Free() { FreeHandle(this); }
+    // Through a handle that may be null (see KeyedMap.h).
+    static void Free(xnMap* m) {
+        if (m) m->Free();
+    }
 
 private:
     friend class tesvo::util::detail::KeyedMap<int32_t>;

@@ -14,6 +14,10 @@ public:
     [[nodiscard]] static xnMap64* Create() { return CreateHandle<xnMap64>(); }
     // Destroys the storage and the lock and frees the handle; values are not released.
     void Free() { FreeHandle(this); }
+    // Through a handle that may be null (see KeyedMap.h).
+    static void Free(xnMap64* m) {
+        if (m) m->Free();
+    }
 
 private:
     friend class tesvo::util::detail::KeyedMap<uint64_t>;

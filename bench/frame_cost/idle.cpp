@@ -47,8 +47,22 @@ double ProcessCpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// User + system time of another process, from /proc.
+// Time another process ran, from /proc: the scheduler's nanoseconds of each of its threads
+// where the kernel keeps them (the X server runs a few milliseconds a second here, below the
+// clock ticks of its user and system time), else user + system time.
 double OtherCpuSeconds(pid_t pid) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    unsigned long long ranNs = 0;
+    bool counted = false;
+    for (const auto& task : std::filesystem::directory_iterator(proc + "/task", error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        unsigned long long ns = 0;
+        if (!(schedstat >> ns)) continue;
+        ranNs += ns;
+        counted = true;
+    }
+    if (counted) return double(ranNs) / 1e9;
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     std::getline(in, line);

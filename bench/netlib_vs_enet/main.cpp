@@ -9,6 +9,7 @@
 #include <string>
 
 #include "LinkRuns.h"
+#include "RoomRuns.h"
 #include "Workload.h"
 
 void FillMessage(uint8_t* message, int size, int index) {
@@ -22,9 +23,70 @@ int MessageIndex(const uint8_t* message, int size) {
     return index;
 }
 
+namespace {
+
+void PrintRoom(const char* name, const char* what, const RoomResult& o, const RoomResult& e,
+               bool withP99) {
+    auto perMessage = [](const RoomResult& r) { return r.serverWaits / double(r.echoed); };
+    printf(
+        "%s: ours p50 %.3f ms p99 %.3f ms cpu %.2f s, %.2f server wake-ups a message (%ld/%ld "
+        "echoed); enet p50 %.3f ms p99 %.3f ms cpu %.2f s, %.2f wake-ups a message (%ld/%ld "
+        "echoed)\n",
+        what, o.p50Ms, o.p99Ms, o.serverCpuSeconds, perMessage(o), o.echoed, o.sent, e.p50Ms,
+        e.p99Ms, e.serverCpuSeconds, perMessage(e), e.echoed, e.sent);
+    printf("ratio %s_p50 ours/enet = %.3f (ours %.3f ms, anchor %.3f ms) [%s, round trip]\n", name,
+           o.p50Ms / e.p50Ms, o.p50Ms, e.p50Ms, what);
+    if (withP99)
+        printf("ratio %s_p99 ours/enet = %.3f (ours %.3f ms, anchor %.3f ms) [%s, round trip]\n",
+               name, o.p99Ms / e.p99Ms, o.p99Ms, e.p99Ms, what);
+    printf("ratio %s_cpu ours/enet = %.3f (ours %.2f s, anchor %.2f s) [%s, server CPU]\n", name,
+           o.serverCpuSeconds / e.serverCpuSeconds, o.serverCpuSeconds, e.serverCpuSeconds, what);
+    fflush(stdout);
+}
+
+// Rooms of many clients, and small messages across a veth pair between two namespaces.
+void RunRooms(bool loopbackOnly) {
+    RoomShape room{50, 20, 10};
+    PrintRoom("netlib_room",
+              "50 clients x 20/s x 10 s on loopback, targets p50 <= 1.5, p99 <= 2.0, cpu <= 1.5",
+              OursRoom(room), EnetRoom(room), true);
+    if (loopbackOnly) return;
+    const std::string why = VethPair::Unavailable();
+    if (!why.empty()) {
+        printf("namespace cases skipped: %s\n", why.c_str());
+        return;
+    }
+    VethPair pair;
+    if (!pair.Up()) {
+        printf("namespace cases skipped: the veth pair did not come up\n");
+        return;
+    }
+    const double ours = OursAcrossPair(pair, 200000, 100), enet = EnetAcrossPair(pair, 200000, 100);
+    printf(
+        "ratio netlib_veth ours/enet = %.3f (ours %.3f s, anchor %.3f s) [200000 x 100 B between "
+        "two namespaces over a veth pair; target <= 1.0]\n",
+        ours / enet, ours, enet);
+    for (const int clients : {1000, 2000}) {
+        RoomShape many{clients, 10, 10, &pair};
+        char name[32], what[128];
+        snprintf(name, sizeof(name), "netlib_room%d", clients);
+        snprintf(what, sizeof(what),
+                 "%d clients x 10/s x 10 s from another namespace, targets p50 <= 2.0, cpu <= 1.5",
+                 clients);
+        PrintRoom(name, what, OursRoom(many), EnetRoom(many), false);
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    // An optional argument runs just that workload (0-3), for profiling one case; a second one,
-    // "ours" or "enet", runs just that side of it.
+    // "rooms" runs just the rooms and the veth pair ("rooms loopback": the room on loopback).
+    // Otherwise an optional argument runs just that workload (0-3), for profiling one case; a
+    // second one, "ours" or "enet", runs just that side of it.
+    if (argc > 1 && std::string(argv[1]) == "rooms") {
+        RunRooms(argc > 2 && std::string(argv[2]) == "loopback");
+        return 0;
+    }
     const int only = argc > 1 ? atoi(argv[1]) : -1;
     const std::string side = argc > 2 ? argv[2] : "";
     const Workload workloads[] = {
@@ -108,6 +170,7 @@ int main(int argc, char** argv) {
                 bytes / e.seconds / 1250000 * 100, o.probeMs, e.probeMs);
         }
         fflush(stdout);
+        RunRooms(false);
     }
     if (!complete) printf("some runs did not deliver everything (negative times)\n");
     printf("ratio netlib ours/enet = %.3f (ours %.3f s, anchor %.3f s)\n", oursTotal / enetTotal,

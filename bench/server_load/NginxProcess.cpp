@@ -7,21 +7,6 @@
 #include <fstream>
 #include <random>
 
-namespace {
-
-std::string Run(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-    if (pclose(pipe) != 0) out.clear();
-    return out;
-}
-
-}  // namespace
-
 NginxProcess::NginxProcess(std::string prefix, std::string cores)
     : prefix_(std::move(prefix)), cores_(std::move(cores)) {}
 
@@ -71,11 +56,4 @@ std::string StaticFilesConfig(const std::string& prefix, const std::string& root
            prefix + "/fastcgi;\n  uwsgi_temp_path " + prefix + "/uwsgi;\n  scgi_temp_path " +
            prefix + "/scgi;\n  default_type application/json;\n  server {\n    listen 127.0.0.1:" +
            std::to_string(port) + ";\n    root " + root + ";\n  }\n}\n";
-}
-
-std::string FrontConfig(const std::string& prefix, int port, const std::string& certificate,
-                        const std::string& key, const std::string& upstreams, int workers) {
-    return Run("NGINX_WORKERS=" + std::to_string(workers) +
-               " '" TESVO_SOURCE_DIR "/deploy/render_nginx_conf.sh' '" + prefix + "' 127.0.0.1:" +
-               std::to_string(port) + " '" + certificate + "' '" + key + "' " + upstreams);
 }

@@ -29,7 +29,3 @@ private:
 
 // A whole nginx.conf serving the files under `root` on 127.0.0.1:port over plain HTTP.
 std::string StaticFilesConfig(const std::string& prefix, const std::string& root, int port);
-// The deployment's front (deploy/nginx.conf.template) on 127.0.0.1:port with the given
-// certificate, upstreams and worker count; empty when it could not be rendered.
-std::string FrontConfig(const std::string& prefix, int port, const std::string& certificate,
-                        const std::string& key, const std::string& upstreams, int workers);

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "bench/server_load/BenchServer.h"
+#include "bench/server_load/HaproxyProcess.h"
 #include "bench/server_load/MixScript.h"
-#include "bench/server_load/NginxProcess.h"
 #include "bench/server_load/PlayerFill.h"
+#include "bench/server_load/ProcessCpu.h"
+#include "bench/server_load/ReusingClient.h"
 #include "bench/server_load/ScaleLatency.h"
 
 namespace {
@@ -22,12 +24,17 @@ const char kClusterScript[] = TESVO_SOURCE_DIR "/tests/server/postgres_cluster.s
 // Cores of their own on a machine of at least 15. The servers are what the deployment
 // multiplies, so each has one core and is the part that runs out; the front and the database
 // are shared by all three and get what three servers' load needs: a request costs the
-// database about as much as it costs a server, and nginx about half that.
-const char kNginxCores[] = "0-2";
-const int kNginxWorkers = 3;
+// database about as much as it costs a server, and the front (HAProxy: TLS and proxying)
+// about half that.
+const char kFrontCores[] = "0-2";
+const int kFrontThreads = 3;
 const char kPostgresCores[] = "3-8";
 const char* const kServerCores[] = {"9", "10", "11"};
 const char kWrkCores[] = "12-14";
+const int kFirstClientCore = 12, kLastClientCore = 14;
+// Games calling at once in the front's cost, and how long each way is measured.
+const int kGames = 16;
+const double kCostSeconds = 5;
 const int kConnections = 64;
 // Players signed in and playing at once: enough that two requests rarely touch one account.
 const int kPlayingAtOnce = 1000;
@@ -45,6 +52,45 @@ std::string NewDatabase(const std::string& adminUri) {
     PQclear(result);
     PQfinish(conn);
     return ok ? adminUri.substr(0, adminUri.rfind('/')) + "/scale" : std::string();
+}
+
+// CPU seconds of the whole front (HAProxy's master and worker) so far.
+double FrontCpu(const HaproxyProcess& front) {
+    return ProcessTreeCpuSeconds(front.pid());
+}
+
+FrontCost Cost(double cpuSeconds, long calls, long failed) {
+    FrontCost cost;
+    cost.calls = calls;
+    cost.failed = failed;
+    cost.microsecondsPerCall = calls > 0 ? cpuSeconds * 1e6 / static_cast<double>(calls) : 0;
+    return cost;
+}
+
+// The front's cost per call of the ways a client can call, with three servers behind it.
+void MeasureFrontCost(ScaleResult& result, const HaproxyProcess& front,
+                      const std::string& directory, const std::string& certificate,
+                      const std::string& cookie) {
+    std::string url = "https://127.0.0.1:" + std::to_string(front.port()) + "/webgame/rank.php";
+    std::string script = directory + "/front_rank.lua";
+    std::ofstream(script) << "wrk.headers[\"Cookie\"] = [==[" << cookie << "]==]\n";
+    double before = FrontCpu(front);
+    WrkResult kept = RunWrk(url, kGames, static_cast<int>(kCostSeconds), script, Pin(kWrkCores));
+    result.keptAlive = Cost(FrontCpu(front) - before, kept.requests, kept.errors);
+    const bool pin = !Pin(kWrkCores).empty();
+    struct Way {
+        ClientReuse reuse;
+        FrontCost* into;
+    } ways[] = {{ClientReuse::ConnectionsAndSessions, &result.reusing},
+                {ClientReuse::SessionsOnly, &result.resumed},
+                {ClientReuse::Nothing, &result.fullHandshake}};
+    for (const Way& way : ways) {
+        before = FrontCpu(front);
+        ReusingClientResult calls =
+            RunReusingClient(url, certificate, cookie, kGames, kCostSeconds, way.reuse,
+                             pin ? kFirstClientCore : -1, kLastClientCore);
+        *way.into = Cost(FrontCpu(front) - before, calls.calls, calls.failed);
+    }
 }
 
 void Measure(ScaleResult& result, const std::string& directory, const std::string& database,
@@ -66,7 +112,9 @@ void Measure(ScaleResult& result, const std::string& directory, const std::strin
         "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes "
         "-days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
         key + "' -out '" + certificate + "' 2>/dev/null";
-    if (std::system(make.c_str()) != 0) {
+    std::string pem = directory + "/front.pem";
+    if (std::system(make.c_str()) != 0 ||
+        std::system(("cat '" + certificate + "' '" + key + "' > '" + pem + "'").c_str()) != 0) {
         result.whyNot = "openssl could not make a certificate";
         return;
     }
@@ -83,11 +131,9 @@ void Measure(ScaleResult& result, const std::string& directory, const std::strin
         }
         std::string prefix = directory + "/front" + std::to_string(count);
         std::system(("mkdir -p '" + prefix + "'").c_str());
-        NginxProcess front(prefix, Pin(kNginxCores));
-        if (!front.Start([&](int port) {
-                return FrontConfig(prefix, port, certificate, key, upstreams, kNginxWorkers);
-            })) {
-            result.whyNot = "nginx did not start as the front";
+        HaproxyProcess front(prefix, Pin(kFrontCores));
+        if (!front.Start(upstreams, kFrontThreads, count, pem)) {
+            result.whyNot = "HAProxy did not start as the front, or a server never came up in it";
             return;
         }
         std::vector<std::string> cookies =
@@ -97,9 +143,16 @@ void Measure(ScaleResult& result, const std::string& directory, const std::strin
             result.whyNot = "no player could sign in";
             return;
         }
+        double cpuBefore = FrontCpu(front);
         result.servers[count - 1] =
             RunWrk("https://127.0.0.1:" + std::to_string(front.port()) + "/webgame/rank.php",
                    kConnections, seconds, script, Pin(kWrkCores));
+        const WrkResult& run = result.servers[count - 1];
+        if (run.requests > 0) {
+            result.frontMicrosecondsPerRequest[count - 1] =
+                (FrontCpu(front) - cpuBefore) * 1e6 / static_cast<double>(run.requests);
+        }
+        if (count == 3) MeasureFrontCost(result, front, prefix, certificate, cookies[0]);
     }
     result.ran = result.servers[0].ran && result.servers[1].ran && result.servers[2].ran;
     if (!result.ran) result.whyNot = "wrk did not run:\n" + result.servers[0].report;
@@ -112,8 +165,16 @@ ScaleResult RunScale(const std::string& directory, int players, int seconds) {
     result.comparable = sysconf(_SC_NPROCESSORS_ONLN) >= 15;
     std::string state = directory + "/pg";
     std::string pin = Pin(kPostgresCores);
-    // Room in the database's own cache for a million players, their sessions and indexes.
-    std::string start = std::string("TESVO_PG_SETTINGS='-c shared_buffers=1GB' ") +
+    // Room in the database's own cache for a million players, their sessions and indexes;
+    // and durable, as a deployment's database is (the test cluster's script turns it off),
+    // unless TESVO_BENCH_FSYNC=off asks for the comparison without.
+    const char* fsync = std::getenv("TESVO_BENCH_FSYNC");
+    result.durable = !(fsync && std::string(fsync) == "off");
+    std::string settings = result.durable
+                               ? "-c shared_buffers=1GB -c fsync=on -c synchronous_commit=on "
+                                 "-c full_page_writes=on"
+                               : "-c shared_buffers=1GB";
+    std::string start = "TESVO_PG_SETTINGS='" + settings + "' " +
                         (pin.empty() ? std::string() : "taskset -c " + pin + " ") + kClusterScript +
                         " start '" + state + "' >/dev/null";
     if (std::system(start.c_str()) != 0) {

@@ -20,10 +20,14 @@
 //     comparison.
 //  3. The latency of a normal client while 10,000 idle connections are open (taken by the
 //     server before the client starts).
-//  4. The deployment: one, two and three servers behind nginx (TLS) on PostgreSQL filled
-//     with PLAYERS players, the same mixed load through the front.
+//  4. The deployment: one, two and three servers behind the front (HAProxy with TLS) on a
+//     durable PostgreSQL filled with PLAYERS players, the same mixed load through
+//     the front; then the front's CPU per game call with the game's client reusing
+//     connections and TLS sessions, against a request on a kept-alive connection.
 // Every load must end without a single error. TESVO_BENCH_SERVER_LOG=FILE keeps the servers'
-// own messages (otherwise dropped); TESVO_BENCH_SKIP_SCALE=1 skips step 4.
+// own messages (otherwise dropped); TESVO_BENCH_SKIP_SCALE=1 skips step 4,
+// TESVO_BENCH_SCALE_ONLY=1 runs step 4 alone, TESVO_BENCH_FSYNC=off runs it on a PostgreSQL
+// without fsync, to compare.
 
 #include <httplib.h>
 
@@ -223,6 +227,57 @@ int ListedRequests(int port, const std::string& cookie, std::string& newest) {
     return count;
 }
 
+void PrintFrontCost(const char* what, const FrontCost& cost) {
+    std::printf("front CPU per call, %s: %.1f us (%ld calls, %ld failed)\n", what,
+                cost.microsecondsPerCall, cost.calls, cost.failed);
+}
+
+void PrintScale(const ScaleResult& scale) {
+    if (!scale.ran) {
+        std::printf("scale run skipped: %s\n", scale.whyNot.c_str());
+        return;
+    }
+    std::printf("%s filled with players in %.1f s\n",
+                scale.durable ? "durable PostgreSQL (fsync on)" : "PostgreSQL without fsync",
+                scale.fillSeconds);
+    const char* names[] = {"one server", "two servers", "three servers"};
+    for (int i = 0; i < 3; ++i) {
+        std::string who = std::string("behind HAProxy (TLS) on PostgreSQL, ") + names[i];
+        Print(who.c_str(), scale.servers[i]);
+        std::printf("front CPU per request under it: %.1f us\n",
+                    scale.frontMicrosecondsPerRequest[i]);
+    }
+    PrintFrontCost("wrk on kept-alive connections", scale.keptAlive);
+    PrintFrontCost("the game's client sharing connections and TLS sessions", scale.reusing);
+    PrintFrontCost("TLS sessions shared, a new connection a call (resumed)", scale.resumed);
+    PrintFrontCost("nothing shared (a full handshake a call)", scale.fullHandshake);
+    if (!scale.comparable)
+        std::printf("scale: fewer than 15 cores, nothing pinned; not comparable\n");
+}
+
+bool ScaleFailed(const ScaleResult& scale) {
+    return scale.ran && (scale.servers[0].errors + scale.servers[1].errors +
+                         scale.servers[2].errors + scale.keptAlive.failed + scale.reusing.failed +
+                         scale.resumed.failed + scale.fullHandshake.failed) != 0;
+}
+
+void PrintScaleRatios(const ScaleResult& scale) {
+    if (!scale.ran) return;
+    const char* note = scale.comparable ? "" : " not comparable: fewer than 15 cores";
+    std::printf(
+        "ratio front reusing_client/kept_alive = %.3f (ours %.1f us/call, anchor %.1f "
+        "us/call; target 2)%s\n",
+        scale.reusing.microsecondsPerCall / scale.keptAlive.microsecondsPerCall,
+        scale.reusing.microsecondsPerCall, scale.keptAlive.microsecondsPerCall, note);
+    std::printf(
+        "ratio scale three_servers/one_server = %.3f (ours %.0f req/s p99 %.3f ms, anchor "
+        "%.0f req/s p99 %.3f ms; %s PostgreSQL, target 2.4)%s\n",
+        scale.servers[2].requestsPerSecond / scale.servers[0].requestsPerSecond,
+        scale.servers[2].requestsPerSecond, scale.servers[2].latencyP99Ms,
+        scale.servers[0].requestsPerSecond, scale.servers[0].latencyP99Ms,
+        scale.durable ? "durable" : "fsync-off", note);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,6 +300,14 @@ int main(int argc, char** argv) {
     if (!UseBenchSettings(directory + "/settings.json")) {
         std::fprintf(stderr, "could not write the benchmark's settings\n");
         return 1;
+    }
+    const char* scaleOnly = std::getenv("TESVO_BENCH_SCALE_ONLY");
+    if (scaleOnly && *scaleOnly && std::string(scaleOnly) != "0") {
+        ScaleResult scale = RunScale(directory, players, seconds);
+        PrintScale(scale);
+        if (ScaleFailed(scale)) std::printf("ERRORS during the load\n");
+        PrintScaleRatios(scale);
+        return scale.ran && !ScaleFailed(scale) ? 0 : 1;
     }
     if (!ServerTrustsProxies()) {
         std::printf(
@@ -412,40 +475,16 @@ int main(int argc, char** argv) {
         "p99 with %d idle connections: %.3f ms (target 5 ms: %s)\n", idleOpen,
         underIdle.latencyP99Ms,
         underIdle.ran && underIdle.errors == 0 && underIdle.latencyP99Ms <= 5 ? "met" : "NOT met");
-    if (scale.ran) {
-        std::printf("PostgreSQL filled with %d players in %.1f s\n", players, scale.fillSeconds);
-        const char* names[] = {"one server", "two servers", "three servers"};
-        for (int i = 0; i < 3; ++i) {
-            std::string who = std::string("behind nginx on PostgreSQL, ") + names[i];
-            Print(who.c_str(), scale.servers[i]);
-        }
-        if (!scale.comparable) {
-            std::printf("scale: fewer than 15 cores, nothing pinned; not comparable\n");
-        }
-    } else {
-        std::printf("scale run skipped: %s\n", scale.whyNot.c_str());
-    }
-
-    bool failed =
-        ours.errors != 0 || mixed.errors != 0 || anchors.library.errors != 0 ||
-        beside.errors != 0 || alone.errors != 0 || flood.failed != 0 ||
-        confirm[0].failed + confirm[1].failed != 0 || listedWaiting <= 0 ||
-        (anchors.nginxRan && !sameBytes) || small.signIn.failed + large.signIn.failed != 0 ||
-        (scale.ran &&
-         (scale.servers[0].errors + scale.servers[1].errors + scale.servers[2].errors) != 0);
+    PrintScale(scale);
+    bool failed = ours.errors != 0 || mixed.errors != 0 || anchors.library.errors != 0 ||
+                  beside.errors != 0 || alone.errors != 0 || flood.failed != 0 ||
+                  confirm[0].failed + confirm[1].failed != 0 || listedWaiting <= 0 ||
+                  (anchors.nginxRan && !sameBytes) ||
+                  small.signIn.failed + large.signIn.failed != 0 || ScaleFailed(scale);
     if (failed) std::printf("ERRORS during the load\n");
     std::printf("ratio server ours/static = %.3f (ours %.0f req/s, anchor %.0f req/s)\n",
                 ours.requestsPerSecond / anchors.library.requestsPerSecond, ours.requestsPerSecond,
                 anchors.library.requestsPerSecond);
-    if (scale.ran) {
-        std::printf(
-            "ratio scale three_servers/one_server = %.3f (ours %.0f req/s p99 %.3f ms, anchor "
-            "%.0f req/s p99 %.3f ms)%s\n",
-            scale.servers[2].requestsPerSecond / scale.servers[0].requestsPerSecond,
-            scale.servers[2].requestsPerSecond, scale.servers[2].latencyP99Ms,
-            scale.servers[0].requestsPerSecond, scale.servers[0].latencyP99Ms,
-            scale.comparable ? "" : " not comparable: fewer than 15 cores");
-    }
     std::printf(
         "ratio friends_confirm waiting_%d/waiting_%d = %.3f (ours %.3f ms p99, anchor %.3f ms "
         "p99)\n",
@@ -458,5 +497,6 @@ int main(int argc, char** argv) {
                     ours.requestsPerSecond / anchors.nginx.requestsPerSecond,
                     ours.requestsPerSecond, anchors.nginx.requestsPerSecond);
     }
+    PrintScaleRatios(scale);
     return failed ? 1 : 0;
 }

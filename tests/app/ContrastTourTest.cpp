@@ -1,9 +1,7 @@
 // Every text of the screens tour reads against what lies behind it: the tour is played headless
 // with the screen recorder measuring each text's contrast (WCAG: 4.5:1, 3:1 for text of 24
-// points or more), and a text below that fails naming its screen.
-//
-// The screens listed here are held to it; the others still have texts below the mark (the
-// quiz's play screens, the notices and the coin shop) and join the list as their art is fixed.
+// points or more), and a text below that fails naming its screen. Texts behind a dialog's
+// dimming are not measured (they are meant to recede); the dialog's own are.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,13 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::set<std::string> kCheckedScreens = {
-    "title-introduction", "title-help-1", "title-help-2",    "title-help-3",
-    "title-about",        "lobby-map",    "lobby-friends",   "lobby-cheer",
-    "lobby-mall",         "quiz-end",     "quiz-statistics", "quiz-book-end",
-};
+// Screens with no text of the game's to read: the login is the host's own form, and the
+// avatar choice shows two heads over the dimmed lobby.
+const std::set<std::string> kScreensWithoutTexts = {"login", "lobby-avatar"};
 
-TEST(ContrastTour, EveryTextOfTheCheckedScreensReads) {
+TEST(ContrastTour, EveryTextOfEveryScreenReads) {
     const fs::path exe(TESVORIKA_EXE);
     const fs::path build = exe.parent_path().parent_path();
     if (!fs::exists(build / "server" / "tesvo-server")) GTEST_SKIP() << "no tesvo-server built";
@@ -52,15 +48,19 @@ TEST(ContrastTour, EveryTextOfTheCheckedScreensReads) {
         std::getline(fields, ratioText, '\t');
         std::getline(fields, pointsText, '\t');
         std::getline(fields, text);
-        if (!kCheckedScreens.count(screen)) continue;
         const float ratio = std::stof(ratioText), points = std::stof(pointsText);
         if (ratio == 0) continue;  // drew no pixel of its own (hidden behind another picture)
         measured.insert(screen);
         const float least = points >= 24 ? 3.0f : 4.5f;
         EXPECT_GE(ratio, least) << screen << ": \"" << text << "\" at " << points << " points";
     }
-    for (const std::string& screen : kCheckedScreens)
+    // Every screen the tour pictured had its texts measured.
+    for (const auto& shot : fs::directory_iterator(base / "shots")) {
+        std::string screen = shot.path().stem().string();
+        screen = screen.substr(screen.find('_') + 1);  // drop the picture's order number
+        if (kScreensWithoutTexts.count(screen)) continue;
         EXPECT_TRUE(measured.count(screen)) << screen << " was not measured";
+    }
     fs::remove_all(base);
 }
 

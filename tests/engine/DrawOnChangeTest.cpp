@@ -79,7 +79,11 @@ TEST(DrawOnChange, AStillScreenIsDrawnOnceAndEachKindOfChangeDrawsAgain) {
         {"a text changed to one of the same size", [&] { s.label->setString("31"); }},
         {"a picture swapped",
          [&] { s.sprite->setTexture(Sprite::create("Heart_Red.png")->getTexture()); }},
+        {"a picture mirrored", [&] { s.sprite->setFlipX(true); }},
+        {"a part of a picture shown", [&] { s.sprite->setTextureRect(Rect(0, 0, 10, 10)); }},
+        {"a node brought to the front", [&] { s.sprite->setZOrder(5); }},
         {"a node hidden", [&] { s.sprite->setVisible(false); }},
+        {"a node removed", [&] { s.label->removeFromParent(); }},
         {"a node added", [&] { s.scene->addChild(Sprite::create("Cursor.png")); }},
         {"drawn into a render texture", [&] { s.canvas->clear(1, 0, 0, 1); }},
         {"textures reloaded", [] { Texture2D::releaseAllRendererTextures(); }},
@@ -95,6 +99,36 @@ TEST(DrawOnChange, AStillScreenIsDrawnOnceAndEachKindOfChangeDrawsAgain) {
         c.apply();
         EXPECT_EQ(DrawnDuring(driver, 1), 1u);
         EXPECT_EQ(DrawnDuring(driver, 5), 0u);
+    }
+}
+
+TEST(DrawOnChange, AMoveThatLandsOnTheSamePixelsDrawsNothing) {
+    FileUtils::getInstance()->setResourceDirectory("Data");
+    TestDriver driver(854, 480);
+    Director::getInstance()->setDrawMode(DrawMode::OnChange);
+    Screen s = BuildScreen();
+    driver.runScene(s.scene);
+    driver.step();
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        unsigned drawn;
+    };
+    // A copy's edges are rounded to whole pixels; a turned copy's corners are not.
+    const Case cases[] = {
+        {"moved a fifth of a pixel", [&] { s.sprite->setPosition(100.2f, 100); }, 0},
+        {"moved on to the next whole pixel", [&] { s.sprite->setPosition(101, 100); }, 1},
+        {"a text moved a fifth of a pixel", [&] { s.label->setPosition(300, 200.2f); }, 0},
+        {"turned", [&] { s.sprite->setRotation(10); }, 1},
+        {"turned and moved a fifth of a pixel", [&] { s.sprite->setPosition(101.2f, 100); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        EXPECT_EQ(DrawnDuring(driver, 1), c.drawn);
+        Vec2 at;
+        EXPECT_EQ(TestDriver::differencesFromFullRedraw(&at), 0u)
+            << "first at " << at.x << "," << at.y;
     }
 }
 

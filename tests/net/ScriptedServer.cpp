@@ -18,6 +18,7 @@ ScriptedServer::ScriptedServer() {
         });
         Handle(whole, res);
     });
+    server_.set_keep_alive_timeout(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -55,7 +56,8 @@ std::vector<RecordedRequest> ScriptedServer::requestsFor(const std::string& scri
 void ScriptedServer::Handle(const httplib::Request& req, httplib::Response& res) {
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.push_back({req.method, req.path, req.body, req.get_header_value("Cookie"),
-                         req.get_header_value("Content-Type")});
+                         req.get_header_value("Content-Type"), req.remote_port});
+    if (!keepOpen_) res.set_header("Connection", "close");
     std::string script = req.path.substr(std::string("/webgame/").size());
     auto found = answers_.find(script);
     if (found == answers_.end()) {

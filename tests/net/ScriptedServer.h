@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -17,6 +18,7 @@ struct RecordedRequest {
     std::string body;
     std::string cookie;
     std::string contentType;
+    int remotePort = 0;  // the client's end of the connection: one port, one connection
 };
 
 class ScriptedServer {
@@ -26,6 +28,10 @@ public:
 
     // Answers GET and POST on "/webgame/<script>" with `body` and `status`.
     void Answer(const std::string& script, const std::string& body, int status = 200);
+    // Keeps connections open between requests (for at most a second idle, five requests a
+    // connection). Off by default: every answer closes its connection, so that the server
+    // stops at once when the test ends instead of waiting for a client's idle connection.
+    void KeepConnectionsOpen() { keepOpen_ = true; }
     // Adds a Set-Cookie header to the answers of `script`.
     void SetCookie(const std::string& script, const std::string& cookie);
 
@@ -45,6 +51,7 @@ private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
+    std::atomic<bool> keepOpen_{false};
     std::mutex mutex_;
     std::map<std::string, Canned> answers_;
     std::vector<RecordedRequest> requests_;

@@ -86,7 +86,8 @@ bool WriteSelfSignedCertificate(const std::string& certificatePath, const std::s
 }
 
 TlsTestServer::TlsTestServer(const std::string& directory, const std::string& name,
-                             const std::string& subjectAltName, const std::string& reply)
+                             const std::string& subjectAltName, const std::string& reply,
+                             bool issueTickets)
     : certificatePath_(directory + "/" + name + ".pem"), reply_(reply) {
     std::string keyPath = directory + "/" + name + ".key";
     if (!WriteSelfSignedCertificate(certificatePath_, keyPath, subjectAltName)) return;
@@ -94,7 +95,7 @@ TlsTestServer::TlsTestServer(const std::string& directory, const std::string& na
     signal(SIGPIPE, SIG_IGN);
     SSL_CTX* context = SSL_CTX_new(TLS_server_method());
     context_ = context;
-    if (context != nullptr) SSL_CTX_set_num_tickets(context, 0);
+    if (context != nullptr && !issueTickets) SSL_CTX_set_num_tickets(context, 0);
     if (context == nullptr ||
         SSL_CTX_use_certificate_file(context, certificatePath_.c_str(), SSL_FILETYPE_PEM) != 1 ||
         SSL_CTX_use_PrivateKey_file(context, keyPath.c_str(), SSL_FILETYPE_PEM) != 1) {
@@ -139,6 +140,7 @@ void TlsTestServer::Serve() {
         SSL_set_fd(ssl, connection);
         if (SSL_accept(ssl) == 1 && ReadRequest(ssl)) {
             // Counted before the answer goes out: a client holding its reply sees it counted.
+            if (SSL_session_reused(ssl) != 0) ++resumed_;
             ++answered_;
             if (SSL_write(ssl, answer.data(), static_cast<int>(answer.size())) > 0) {
                 SSL_shutdown(ssl);

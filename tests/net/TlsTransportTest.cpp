@@ -55,4 +55,20 @@ TEST_F(TlsTransportTest, AnHttpsServiceIsReachedOnlyWithATrustedCertificateForIt
     }
 }
 
+// The share keeps TLS sessions: a later call resumes instead of a full handshake, but a kept
+// session never stands in for checking the certificate a call is configured to trust.
+TEST_F(TlsTransportTest, LaterCallsResumeTheTlsSessionButStillCheckTheCertificate) {
+    TlsTestServer server(directory, "resumable", "IP:127.0.0.1", kReply, true);
+    ASSERT_TRUE(server.ok());
+    WebServiceConfig::share().SetCAFile(server.certificatePath());
+    http_res res;
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(Fetch(server.port(), res)) << i;
+    EXPECT_EQ(server.answered(), 4);
+    EXPECT_EQ(server.resumed(), 3) << "every connection after the first resumes";
+
+    WebServiceConfig::share().SetCAFile("");  // the system's store, which never signed it
+    EXPECT_FALSE(Fetch(server.port(), res));
+    EXPECT_EQ(server.answered(), 4);
+}
+
 }  // namespace

@@ -4,7 +4,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "net/AccountCalls.h"
 #include "net/ChatCalls.h"
@@ -115,6 +119,66 @@ TEST_F(TransportTest, RequestTextsOver1023BytesAreNotSent) {
     auto posts = scripted.requestsFor("chat_post.php");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_LE(posts[0].body.size(), kMaxRequestText);
+}
+
+// Each call has its own easy handle, but the calls of a thread keep connections open in its
+// share: a visit's calls ride a few connections, and threads calling at once each ride their
+// own. The scripted server ends a
+// connection after five requests, so these calls need three at the least.
+TEST_F(TransportTest, CallsReuseConnectionsFromOneThreadOrSeveral) {
+    scripted.KeepConnectionsOpen();
+    scripted.Answer("echo.php", "{\"code\":0}");
+    const std::string url = ScriptURL("echo.php");
+    auto connections = [this] {
+        std::set<int> ports;
+        for (const RecordedRequest& request : scripted.requests()) ports.insert(request.remotePort);
+        return ports.size();
+    };
+    for (int i = 0; i < 12; ++i) {
+        std::memset(&res, 0, sizeof(res));
+        http_batch_res batch;
+        bool done = i % 3 == 0   ? post_URL(url.c_str(), "a=1", &res, false)
+                    : i % 3 == 1 ? post_URL(url.c_str(), nullptr, &res, true)
+                                 : post_URL_batch(url.c_str(), "a=2", &batch);
+        ASSERT_TRUE(done) << i;
+    }
+    EXPECT_LE(connections(), 6u) << "12 calls, each on a new connection";
+
+    std::vector<std::thread> players;
+    std::vector<int> completed(4, 0);
+    for (int& count : completed) {
+        players.emplace_back([&url, &count] {
+            for (int i = 0; i < 8; ++i) {
+                http_res own;
+                std::memset(&own, 0, sizeof(own));
+                if (post_URL(url.c_str(), "b=1", &own, true) &&
+                    std::string(own.buffer) == "{\"code\":0}") {
+                    ++count;
+                }
+            }
+        });
+    }
+    for (std::thread& player : players) player.join();
+    for (int count : completed) EXPECT_EQ(count, 8);
+    EXPECT_EQ(scripted.requests().size(), 44u);
+    EXPECT_LE(connections(), 6u + 16u) << "32 calls from four threads, each on a new connection";
+}
+
+// A player who pauses finds the connection closed by the service; the next call goes through
+// on a fresh one, and the service sees it once.
+TEST_F(TransportTest, ACallAfterTheServiceClosedTheIdleConnectionGoesThroughOnce) {
+    scripted.KeepConnectionsOpen();
+    scripted.Answer("echo.php", "{\"code\":0}");
+    const std::string url = ScriptURL("echo.php");
+    ASSERT_TRUE(post_URL(url.c_str(), "first=1", &res, true));
+    // The scripted server closes a connection idle for a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::memset(&res, 0, sizeof(res));
+    ASSERT_TRUE(post_URL(url.c_str(), "second=1", &res, true));
+    EXPECT_EQ(std::string(res.buffer), "{\"code\":0}");
+    auto requests = scripted.requestsFor("echo.php");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].body, "second=1");
 }
 
 TEST(WebServiceConfigTest, SecretsComeFromTheSettingsFile) {

@@ -20,6 +20,14 @@
 
 namespace {
 
+// A mall card's picture carries its icon, name and price above this height from its lower edge.
+constexpr float kCardContentBottom = 26;
+
+bool Overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
+}
+
 class GameMainSceneShopTest : public GameMainSceneFixture {
 protected:
     eng::Node* MallItem(int tag) const {
@@ -100,6 +108,23 @@ TEST_F(GameMainSceneShopTest, MallItemsCostCoinsAndGiveTheirEffect) {
         const eng::Rect coins = WorldBox(eng::TestDriver::findFrom(
             lobby, {GameMainScene::kTagMainMenu, GameMainScene::kTagInfoBar,
                     GameMainScene::kTagCoinsLabel}));
+        // What it bought lies on its own card's lower edge, below the name, price and icon the
+        // card carries in its upper part, and on no other card.
+        const eng::Node* mall = lobby->getChildByTag(GameMainScene::kTagMall);
+        const eng::Rect bought = WorldBox(MallItem(c.tag));
+        for (eng::Node* child : lobby->getChildren()) {
+            auto* label = dynamic_cast<eng::Label*>(child);
+            if (!label || label->getString()[0] == '-') continue;
+            const eng::Rect gains = WorldBox(label);
+            EXPECT_TRUE(Overlap(gains, bought)) << label->getString();
+            EXPECT_LE(gains.getMaxY(), bought.getMinY() + kCardContentBottom) << label->getString();
+            for (eng::Node* card : mall->getChildren()) {
+                if (card->getTag() < GameMainScene::kTagFirstMallItem || card->getTag() == c.tag)
+                    continue;
+                EXPECT_FALSE(Overlap(gains, WorldBox(card)))
+                    << label->getString() << " over card " << card->getTag();
+            }
+        }
         for (eng::Node* child : lobby->getChildren()) {
             auto* label = dynamic_cast<eng::Label*>(child);
             if (!label || label->getString()[0] != '-') continue;
@@ -107,7 +132,6 @@ TEST_F(GameMainSceneShopTest, MallItemsCostCoinsAndGiveTheirEffect) {
             EXPECT_TRUE(at.y >= bar.getMinY() && at.y <= bar.getMaxY()) << label->getString();
             EXPECT_TRUE(at.x >= coins.getMinX() &&
                         at.x <= coins.getMinX() + GameMainScene::kCoinSlotWidth);
-            const eng::Node* mall = lobby->getChildByTag(GameMainScene::kTagMall);
             for (eng::Node* card : mall->getChildren()) {
                 EXPECT_FALSE(WorldBox(card).containsPoint(at) &&
                              card->getTag() >= GameMainScene::kTagFirstMallItem);

@@ -112,50 +112,37 @@ TEST_F(QuizGuideTest, TheGuidePointsAtAnswersAndItemsThenStartsTheRealGame) {
     EXPECT_EQ(TextAt({GameScene::kTagQuestionPanel, GameScene::kTagLevelLabel}), "0");
 
     auto pointer = [this] { return Alert(GameScene::kAlertGuidePointer); };
-    // What each step's hint talks about stays in view: every choice, the pointed item, and
-    // the score, the lives count, the countdown the step explains.
-    auto subjects = [&](int step) {
+    // Every hint leaves in view every choice and every count, those it talks about among
+    // them: the score, the lives, the countdown, the name and best score, the coin and item
+    // boxes.
+    auto subjects = [&] {
         std::vector<const eng::Node*> nodes;
         for (int i = 0; i < GameScene::kChoiceButtons; ++i) {
             eng::MenuItem* cloud = guide->choiceButton(GameScene::kTagFirstChoice + i);
             if (cloud->getChildByTag(GameScene::kTagChoiceText)) nodes.push_back(cloud);
         }
         eng::Node* menu = guide->answerMenu();
-        const eng::Node* lives = guide->getChildByTag(GameScene::kTagLivesMark);
-        switch (step) {
-            case 0:
-                nodes.push_back(Find({GameScene::kTagQuestionPanel, GameScene::kTagScoreLabel}));
-                break;
-            case 1:
-                nodes.push_back(lives);
-                break;
-            case 2:
-                nodes.insert(nodes.end(), {lives, menu->getChildByTag(GameScene::kTagLifeBox)});
-                break;
-            case 3:
-                nodes.insert(nodes.end(), {guide->getChildByTag(GameScene::kTagTimerPanel),
-                                           menu->getChildByTag(GameScene::kTagTimeBox)});
-                break;
-            default:
-                nodes.push_back(menu->getChildByTag(GameScene::kTagEraserBox));
-                break;
-        }
+        nodes.insert(nodes.end(), {Find({GameScene::kTagQuestionPanel, GameScene::kTagScoreLabel}),
+                                   guide->getChildByTag(GameScene::kTagLivesMark),
+                                   guide->getChildByTag(GameScene::kTagTimerPanel),
+                                   guide->getChildByTag(GameScene::kTagNamePanel)});
+        for (int box : {GameScene::kTagBestScore, GameScene::kTagCoinBox, GameScene::kTagLifeBox,
+                        GameScene::kTagTimeBox, GameScene::kTagEraserBox})
+            nodes.push_back(menu->getChildByTag(box));
         return nodes;
     };
-    int step = 0;
     auto tapPointer = [&](const char* text, const char* screen) {
         ASSERT_NE(pointer(), nullptr) << text;
         EXPECT_TRUE(eng::TestText::hasLabelText(pointer(), text));
         const eng::Node* hint = pointer()->getChildByTag(AlertLayer::kTagFocusHint);
         ASSERT_NE(hint, nullptr);
         EXPECT_FALSE(hint->getChildren().empty()) << "the hint has its outline";
-        for (const eng::Node* subject : subjects(step)) {
+        for (const eng::Node* subject : subjects()) {
             ASSERT_NE(subject, nullptr) << text;
             EXPECT_EQ(OverlapArea(WorldBox(hint), WorldBox(subject)), 0)
                 << text << " covers a box at " << WorldBox(subject).origin.x << ","
                 << WorldBox(subject).origin.y;
         }
-        ++step;
         Screenshot(screen);
         Tap(eng::TestDriver::findFrom(pointer(), {-1, AlertLayer::kButtonFocus}));
     };

@@ -1,16 +1,23 @@
 // deploy_load: a bounded mixed load through the service's front while one instance dies.
 //   deploy_load --url https://127.0.0.1:PORT --ca CERT.pem --settings settings.json
-//               --kill-pid PID [--workers 8] [--seconds 6] [--kill-after 2]
-//               [--interval-ms 2] [--tag NAME]
-// Each worker registers a player of its own and then alternates a value store (a counter
+//               [--kill-pid PID] [--signal kill|term|stop|none] [--workers 8] [--seconds 6]
+//               [--kill-after 2] [--interval-ms 2] [--tag NAME]
+// Each worker registers a player of its own (a run with the same tag as an earlier one signs
+// its players in instead, so that a test's runs stay within the front's registrations per
+// address) and then alternates a value store (a counter
 // that grows by one each time) and a ranking fetch on one kept-alive connection, starting
 // one request every `interval-ms` at most (a bounded load, whatever the machine). After
-// `kill-after` seconds PID gets SIGKILL (with --signal term: SIGTERM, and then no request at
-// all may fail). Afterwards every player's stored value is read
-// back. Passes (exit 0) when nothing failed before the kill; after it every read was
-// answered, no store begun later than 1 s after it failed, and none took 1 s or more; and
-// every acknowledged store is there (the stored counter is the last acknowledged one, or
-// one whose reply the kill swallowed).
+// `kill-after` seconds PID gets the signal. Afterwards every player's stored value is read
+// back. Passes (exit 0) when nothing failed before the signal, every acknowledged store is
+// there (the stored counter is the last acknowledged one, or one whose reply the signal
+// swallowed), and, after the signal:
+//   kill  (SIGKILL) every read was answered, no store begun later than 1 s after it failed,
+//         and none took 1 s or more;
+//   stop  (SIGSTOP, a hung server) every read was answered, no store begun later than 2 s
+//         after it failed, and no request, those in flight at the signal included, took 2 s
+//         or more (the front gives a silent server 1.2 s);
+//   term  (SIGTERM, a rolling restart's stop) and none (no signal, PID not needed: a rolling
+//         restart runs beside the load) no request at all failed.
 
 #include <curl/curl.h>
 #include <signal.h>
@@ -37,7 +44,7 @@ using Clock = std::chrono::steady_clock;
 struct Arguments {
     std::string url, ca, settings, tag = "run";
     pid_t killPid = 0;
-    bool graceful = false;  // --signal term: SIGTERM, a rolling restart's stop
+    std::string signal = "kill";
     int workers = 8;
     double seconds = 6, killAfter = 2, intervalMs = 2;
 };
@@ -117,18 +124,38 @@ std::string StoredValue(long counter) {
     return "1_3_4_40_120_" + std::to_string(counter) + "_1_2_0_5000";
 }
 
+// The counter in the player's stored value, or -1.
+long ReadBack(const Arguments& a, const Worker& w);
+
 bool Register(const Arguments& a, const ServerOptions& keys, Worker& w) {
     Connection connection(a);
-    std::string form = SignedBody(
-        {{"login", w.login}, {"password", keys.accountPassword}, {"name", w.login}}, keys.signKey);
     std::string headers;
-    std::string reply = connection.Request("register.php", "", &form, &headers);
+    // A player of an earlier run signs in; only a new one registers.
+    std::string form =
+        SignedBody({{"login", w.login}, {"password", keys.accountPassword}}, keys.signKey);
+    std::string reply = connection.Request("login.php", "", &form, &headers);
+    bool again = Succeeded(reply);
+    if (!again) {
+        form =
+            SignedBody({{"login", w.login}, {"password", keys.accountPassword}, {"name", w.login}},
+                       keys.signKey);
+        reply = connection.Request("register.php", "", &form, &headers);
+    }
     std::string cookie = HeaderValue(headers, "set-cookie");
     if (!Succeeded(reply) || cookie.empty()) {
         w.failure = "register: " + reply;
         return false;
     }
     w.cookie = cookie.substr(0, cookie.find(';'));
+    if (again) {
+        // Its counter goes on from what an earlier run stored.
+        long stored = ReadBack(a, w);
+        if (stored < 0) {
+            w.failure = "the value an earlier run stored could not be read";
+            return false;
+        }
+        w.lastAcknowledged = w.lastAttempted = stored;
+    }
     return true;
 }
 
@@ -161,7 +188,6 @@ void Drive(const Arguments& a, const ServerOptions& keys, Worker& w, Clock::time
     }
 }
 
-// The counter in the player's stored value, or -1.
 long ReadBack(const Arguments& a, const Worker& w) {
     Connection connection(a);
     std::string reply = connection.Request("value_get.php", w.cookie, nullptr);
@@ -190,8 +216,9 @@ bool Parse(int argc, char** argv, Arguments& a) {
             a.workers = std::atoi(value.c_str());
         else if (name == "--seconds")
             a.seconds = std::atof(value.c_str());
-        else if (name == "--signal" && (value == "term" || value == "kill"))
-            a.graceful = value == "term";
+        else if (name == "--signal" &&
+                 (value == "term" || value == "kill" || value == "stop" || value == "none"))
+            a.signal = value;
         else if (name == "--kill-after")
             a.killAfter = std::atof(value.c_str());
         else if (name == "--interval-ms")
@@ -199,8 +226,8 @@ bool Parse(int argc, char** argv, Arguments& a) {
         else
             return false;
     }
-    return !a.url.empty() && !a.ca.empty() && !a.settings.empty() && a.killPid > 0 &&
-           a.workers > 0 && a.killAfter < a.seconds;
+    return !a.url.empty() && !a.ca.empty() && !a.settings.empty() &&
+           (a.killPid > 0 || a.signal == "none") && a.workers > 0 && a.killAfter < a.seconds;
 }
 
 double Ms(Clock::duration d) {
@@ -213,9 +240,9 @@ int main(int argc, char** argv) {
     Arguments a;
     if (!Parse(argc, argv, a)) {
         std::fprintf(stderr,
-                     "usage: deploy_load --url URL --ca PEM --settings FILE --kill-pid PID "
+                     "usage: deploy_load --url URL --ca PEM --settings FILE [--kill-pid PID] "
                      "[--workers N] [--seconds S] [--kill-after S] [--interval-ms MS] [--tag NAME]"
-                     " [--signal kill|term]\n");
+                     " [--signal kill|term|stop|none]\n");
         return 2;
     }
     ServerOptions keys;
@@ -243,13 +270,18 @@ int main(int argc, char** argv) {
     std::vector<std::thread> threads;
     for (Worker& w : workers) threads.emplace_back([&, end] { Drive(a, keys, w, end); });
     std::this_thread::sleep_for(std::chrono::duration<double>(a.killAfter));
-    kill(a.killPid, a.graceful ? SIGTERM : SIGKILL);
+    if (a.signal != "none") {
+        kill(a.killPid, a.signal == "term" ? SIGTERM : a.signal == "stop" ? SIGSTOP : SIGKILL);
+    }
     auto killed = Clock::now();
     for (std::thread& t : threads) t.join();
 
     long before = 0, failedBefore = 0, inFlight = 0, after = 0, lost = 0;
     long failedReads = 0, failedWrites = 0, failedLate = 0;
-    double slowestAfter = 0, lastFailure = 0;
+    double slowestAfter = 0, slowestInFlight = 0, lastFailure = 0;
+    const bool hung = a.signal == "stop";
+    // A hung server is found by the front's time-out and readiness checks, a dead one at once.
+    const double failuresEndMs = hung ? 2000 : 1000, slowestAllowedMs = hung ? 2000 : 1000;
     for (const Worker& w : workers) {
         for (const Call& c : w.calls) {
             if (c.ended < killed) {
@@ -257,13 +289,14 @@ int main(int argc, char** argv) {
                 failedBefore += !c.ok;
             } else if (c.begun < killed) {
                 ++inFlight;  // may fail: its instance died under it
+                slowestInFlight = std::max(slowestInFlight, Ms(c.ended - c.begun));
             } else {
                 ++after;
                 slowestAfter = std::max(slowestAfter, Ms(c.ended - c.begun));
                 if (c.ok) continue;
                 double at = Ms(c.begun - killed);
                 lastFailure = std::max(lastFailure, at);
-                failedLate += at >= 1000;
+                failedLate += at >= failuresEndMs;
                 ++(c.write ? failedWrites : failedReads);
             }
         }
@@ -282,24 +315,27 @@ int main(int argc, char** argv) {
     }
     curl_global_cleanup();
     std::printf(
-        "deploy_load: %ld requests before the kill (%ld failed), %ld in flight at it, %ld after "
-        "it (slowest %.1f ms; failed: %ld reads, %ld stores, the last begun %.1f ms after the "
-        "kill), %ld players with a lost write\n",
-        before, failedBefore, inFlight, after, slowestAfter, failedReads, failedWrites, lastFailure,
-        lost);
+        "deploy_load: %ld requests before the signal (%s; %ld failed), %ld in flight at it "
+        "(slowest %.1f ms), %ld after it (slowest %.1f ms; failed: %ld reads, %ld stores, the "
+        "last begun %.1f ms after the signal), %ld players with a lost write\n",
+        before, a.signal.c_str(), failedBefore, inFlight, slowestInFlight, after, slowestAfter,
+        failedReads, failedWrites, lastFailure, lost);
     // A store sent on a kept-alive connection to the instance just killed, before the front
     // saw that connection close, fails (it is not sent twice: it may have been applied);
     // such replies are never acknowledged, and after a second none may remain.
     bool passed = failedBefore == 0 && after > 0 && failedReads == 0 && failedLate == 0 &&
-                  slowestAfter < 1000 && lost == 0;
+                  slowestAfter < slowestAllowedMs && lost == 0;
+    // No player waits out a hung server: those it held are let go, or sent on, in time.
+    if (hung) passed = passed && slowestInFlight < slowestAllowedMs;
     // A graceful stop fails nothing: the requests in flight at it are answered, and the
     // front sends the later ones to the other instances.
-    if (a.graceful) {
+    if (a.signal == "term" || a.signal == "none") {
         long failedInFlight = 0;
         for (const Worker& w : workers) {
             for (const Call& c : w.calls) failedInFlight += !c.ok;
         }
-        std::printf("deploy_load: %ld failed requests across the graceful stop\n", failedInFlight);
+        std::printf("deploy_load: %ld failed requests across the %s\n", failedInFlight,
+                    a.signal == "term" ? "graceful stop" : "run");
         passed = passed && failedInFlight == 0;
     }
     std::printf("deploy_load: %s\n", passed ? "passed" : "FAILED");

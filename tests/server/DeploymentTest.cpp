@@ -1,6 +1,7 @@
 // The deployment as an operator runs it: deploy/deploy_test.sh on a throw-away PostgreSQL
-// cluster, three servers and nginx, all on loopback. Skips (in one line) when nginx,
-// openssl or PostgreSQL is missing.
+// cluster, three servers and HAProxy, all on loopback. Skips (in one line) when HAProxy,
+// socat, openssl or PostgreSQL is missing. The script's lines are passed on as they
+// come, so a run that ctest cuts short still shows the step it was in.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -40,7 +41,7 @@ struct LoadSettings {
     std::string directory, path;
 };
 
-TEST(DeploymentTest, ThreeServersBehindTlsServeTheGameAndSurviveTheLossOfOne) {
+TEST(DeploymentTest, ThreeServersBehindTlsServeTheGameAndSurviveLossHangAndRollingRestart) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     // Two whole visits of an instrumented game and three instrumented servers under load
     // take minutes; the plain build runs it, and the service's own tests run instrumented.
@@ -56,12 +57,18 @@ TEST(DeploymentTest, ThreeServersBehindTlsServeTheGameAndSurviveTheLossOfOne) {
     std::string output;
     char buffer[4096];
     size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        output.append(buffer, got);
+        std::fwrite(buffer, 1, got, stdout);
+        std::fflush(stdout);
+    }
     int status = pclose(pipe);
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (code == kSkipped) GTEST_SKIP() << output.substr(0, output.find('\n'));
-    EXPECT_EQ(code, 0) << output;
-    std::printf("%s", output.c_str());
+    EXPECT_EQ(code, 0) << "deploy_test.sh ended with status " << code
+                       << (WIFSIGNALED(status) ? " (killed by a signal)" : "")
+                       << "; its last lines:\n"
+                       << output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
 }
 
 }  // namespace

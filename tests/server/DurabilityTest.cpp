@@ -263,8 +263,11 @@ TEST(DurabilityTest, AHungPostgresServerFailsTheStartInTimeAndThePasswordNeverSh
         // hide its arguments, which is why the password belongs in a file or the environment.)
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         while (!done) {
-            for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-                std::ifstream cmdline(entry.path() / "cmdline");
+            // Processes come and go during the walk: a vanished entry ends it, never throws.
+            std::error_code walk;
+            for (std::filesystem::directory_iterator entry("/proc", walk), end;
+                 !walk && entry != end; entry.increment(walk)) {
+                std::ifstream cmdline(entry->path() / "cmdline");
                 std::string text((std::istreambuf_iterator<char>(cmdline)),
                                  std::istreambuf_iterator<char>());
                 if (text.find("tesvo:") != std::string::npos &&

@@ -4,26 +4,28 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <sstream>
+#include <thread>
+
+#include "server/PgConnectionPool.h"
+#include "server/ServiceMetrics.h"
+#include "server/StoreLocation.h"
 
 #include "tests/server/RawConnection.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/server/ServiceClient.h"
+#include "tests/server/TestDatabase.h"
 
 namespace {
 
-// Every sample of a scrape by its series ("name{labels}"); checks each line's form on the way.
-std::map<std::string, double> Scrape(int port, std::string* text = nullptr) {
-    httplib::Client client("127.0.0.1", port);
-    auto reply = client.Get("/metrics");
+// Every sample of an exposition by its series ("name{labels}"); checks each line's form on
+// the way.
+std::map<std::string, double> Samples(const std::string& text) {
     std::map<std::string, double> samples;
-    if (!reply || reply->status != 200) {
-        ADD_FAILURE() << "no scrape";
-        return samples;
-    }
-    EXPECT_EQ(reply->get_header_value("Content-Type"), "text/plain; version=0.0.4");
-    std::istringstream lines(reply->body);
+    std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
         if (line.rfind("# HELP ", 0) == 0 || line.rfind("# TYPE ", 0) == 0) continue;
@@ -32,8 +34,19 @@ std::map<std::string, double> Scrape(int port, std::string* text = nullptr) {
         if (space == std::string::npos) continue;
         samples[line.substr(0, space)] = std::stod(line.substr(space + 1));
     }
-    if (text) *text = reply->body;
     return samples;
+}
+
+std::map<std::string, double> Scrape(int port, std::string* text = nullptr) {
+    httplib::Client client("127.0.0.1", port);
+    auto reply = client.Get("/metrics");
+    if (!reply || reply->status != 200) {
+        ADD_FAILURE() << "no scrape";
+        return {};
+    }
+    EXPECT_EQ(reply->get_header_value("Content-Type"), "text/plain; version=0.0.4");
+    if (text) *text = reply->body;
+    return Samples(reply->body);
 }
 
 double Delta(const std::map<std::string, double>& before,
@@ -98,6 +111,55 @@ TEST(MetricsTest, AScrapeAfterAKnownLoadShowsIt) {
     EXPECT_EQ(buckets, 15);
     EXPECT_EQ(after.at("tesvo_request_duration_seconds_bucket{" + reg + R"(,le="+Inf"})"), 4);
     EXPECT_GT(after.at("tesvo_request_duration_seconds_sum{" + reg + "}"), 0);
+
+    // Nothing holds the database between requests; SQLite synced its log for the sign-ups
+    // (a group commit may cover several), PostgreSQL syncs inside its own commits.
+    EXPECT_EQ(after.at("tesvo_store_pool_in_use"), 0);
+    EXPECT_EQ(after.at("tesvo_store_pool_waiting"), 0);
+    const double syncs = Delta(before, after, "tesvo_store_sync_duration_seconds_count");
+    EXPECT_EQ(after.at(R"(tesvo_store_sync_duration_seconds_bucket{le="+Inf"})"),
+              after.at("tesvo_store_sync_duration_seconds_count"));
+    if (IsPostgresLocation(server.databasePath())) {
+        EXPECT_EQ(syncs, 0);
+    } else {
+        EXPECT_GE(syncs, 1);
+        EXPECT_GT(Delta(before, after, "tesvo_store_sync_duration_seconds_sum"), 0);
+    }
+}
+
+// The pool's gauges while every connection is lent and a borrower waits, and after.
+TEST(MetricsTest, ThePoolShowsConnectionsLentAndBorrowersWaiting) {
+    const std::string database = NewTestDatabase(std::string());
+    if (!IsPostgresLocation(database)) GTEST_SKIP() << "the connection pool is PostgreSQL's";
+    auto gauge = [](const char* name) {
+        return Samples(ServiceMetrics::Shared().Exposition())[name];
+    };
+    const double lentBefore = gauge("tesvo_store_pool_in_use");
+    {
+        PgConnectionPool pool(database, 1);
+        enum { kPending, kLent, kFailed };
+        std::atomic<int> holding{kPending};
+        std::atomic<bool> giveBack{false};
+        std::thread holder([&] {
+            PgConnectionPool::Lease lease = pool.Borrow();
+            holding = lease ? kLent : kFailed;
+            while (!giveBack) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+        while (holding == kPending) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(holding, kLent);
+        EXPECT_EQ(gauge("tesvo_store_pool_in_use"), lentBefore + 1);
+        std::thread waiter([&pool] { EXPECT_TRUE(pool.Borrow()); });
+        while (gauge("tesvo_store_pool_waiting") < 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(gauge("tesvo_store_pool_in_use"), lentBefore + 1);
+        giveBack = true;
+        holder.join();
+        waiter.join();
+        EXPECT_EQ(gauge("tesvo_store_pool_waiting"), 0);
+        EXPECT_EQ(gauge("tesvo_store_pool_in_use"), lentBefore);
+    }
+    DropTestDatabase(database);
 }
 
 TEST(MetricsTest, OnlyConfiguredAddressesMayScrape) {

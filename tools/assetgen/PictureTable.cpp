@@ -89,8 +89,10 @@ void TitleAndDialogs(std::vector<Picture>& t) {
     Add(t, "Button_Cancel.png", 120, 52, Button(kRed, "取消"));
     Add(t, "Button_Send.png", 120, 52, Button(kBlue, "发送"));
     Add(t, "Button_Repley.png", 120, 52, Button(kBlue, "回复"));
+    // The notices' and questions' texts are the light blue of every dialog: a deep field
+    // under them reads at 6:1.
     Add(t, "Notice_Box.png", 440, 260, [](Canvas& c) {
-        DrawPanel(c, 0, 0, 440, 260, PanelStyle::Cream);
+        DrawPanel(c, 0, 0, 440, 260, PanelStyle::Night);
         DrawStar(c, 30, 28, 26, Hex(0xffd21f));
         DrawStar(c, 410, 28, 26, Hex(0xffd21f));
     });
@@ -99,12 +101,13 @@ void TitleAndDialogs(std::vector<Picture>& t) {
         c.Fill(RoundRect(24, 10, 392, 32, 16), Hex(0x48b5ee, 0.25f));
     });
     Add(t, "FD_Confirm_Box.png", 360, 200,
-        [](Canvas& c) { DrawPanel(c, 0, 0, 360, 200, PanelStyle::Cream); });
+        [](Canvas& c) { DrawPanel(c, 0, 0, 360, 200, PanelStyle::Night); });
     // Nine-slice field behind edit boxes; their text is white or grey, so the field is dark.
+    // The word books' small blue detail lines lie on it too.
     Add(t, "Message_Box01.png", 40, 40, [](Canvas& c) {
         Shape f = RoundRect(1, 1, 38, 38, 10);
-        // Dark enough for the grey hint and the white typed text to read (4.5:1 and more).
-        c.Fill(f, VerticalGradient(Hex(0x0c2a48), 0, Hex(0x12375a), 40));
+        // Dark enough for the grey hint, the white typed text and thin blue strokes to read.
+        c.Fill(f, VerticalGradient(Hex(0x061628), 0, Hex(0x0a2038), 40));
         c.Stroke(Inflate(f, -1), 2, Hex(0x9fd4ff));
     });
     Add(t, "Select_Head.png", 100, 156,
@@ -112,14 +115,18 @@ void TitleAndDialogs(std::vector<Picture>& t) {
     Add(t, "Head_Boy_Big.png", 80, 80, [](Canvas& c) { DrawHead(c, 40, 40, 80, true); });
     Add(t, "Head_Girl_Big.png", 80, 80, [](Canvas& c) { DrawHead(c, 40, 40, 80, false); });
     Add(t, "Head_Unknown_Big.png", 80, 80, [](Canvas& c) { DrawUnknownHead(c, 40, 40, 80); });
-    Add(t, "Cursor.png", 90, 90, [](Canvas& c) {
-        c.Stroke(Circle(45, 45, 36), 5, Hex(0xffd21f, 0.95f));
-        c.Stroke(Circle(45, 45, 36), 1.5f, Hex(0xffffff));
-        DrawHand(c, 62, 63, 54);
+    // The ring circles what the guide points at; the hand stays outside it, its fingertip on
+    // the ring's right edge, so it covers no count or word inside, and it reaches no lower
+    // than the bottom row of item boxes leaves room for.
+    Add(t, "Cursor.png", 140, 140, [](Canvas& c) {
+        c.Stroke(Circle(70, 70, 36), 5, Hex(0xffd21f, 0.95f));
+        c.Stroke(Circle(70, 70, 36), 1.5f, Hex(0xffffff));
+        DrawHand(c, 125, 95, 50);
     });
+    // The guide's glow lies over the texts it points at: faint enough to leave them readable.
     Add(t, "focus_point.png", 48, 48, [](Canvas& c) {
         c.Fill(Circle(24, 24, 24),
-               RadialGradient(Hex(0xfffbe0, 0.55f), Hex(0xfff2a0, 0.0f), 24, 24, 24));
+               RadialGradient(Hex(0xfffbe0, 0.12f), Hex(0xfff2a0, 0.0f), 24, 24, 24));
     });
     Add(t, "connecting.png", 80, 80, [](Canvas& c) { DrawSpinner(c, 40, 40, 80); });
     Add(t, "Ready.png", 300, 110, [](Canvas& c) {
@@ -305,17 +312,19 @@ void Quiz(std::vector<Picture>& t) {
     Add(t, "Mark_Sun_Back.png", 38, 38, [](Canvas& c) { DrawSun(c, 19, 19, 38, false); });
     Add(t, "Mark_Cloud.png", 126, 64,
         [](Canvas& c) { DrawTextCloud(c, 2, 1, 122, 60, Hex(0xc4e4ff), 3); });
-    auto box = [](Rgba colour, void (*icon)(Canvas&, float, float, float)) {
+    // The count slot is dark under the coins' white count and light under the items' brown.
+    auto box = [](Rgba colour, Rgba slot, void (*icon)(Canvas&, float, float, float)) {
         return [=](Canvas& c) {
             Toon(c, RoundRect(2, 2, 96, 48, 16), {colour, 3, 3, true, 0.45f});
-            DrawSlot(c, 50, 12, 44, 28, Shade(colour, -0.1f));
+            DrawSlot(c, 50, 12, 44, 28, slot);
             icon(c, 27, 26, 40);
         };
     };
-    Add(t, "Box_Money.png", 100, 56, box(Hex(0xd9731a), DrawMoneyBag));
-    Add(t, "Box_Red_Water.png", 100, 56, box(kPale, DrawWaterBottle));
-    Add(t, "Box_Rubber.png", 100, 56, box(kPale, DrawEraser));
-    Add(t, "Box_Time.png", 100, 56, box(kPale, DrawClock));
+    const Rgba lightSlot = Hex(0xfffdf4);
+    Add(t, "Box_Money.png", 100, 56, box(Hex(0xd9731a), Hex(0x7a3a08), DrawMoneyBag));
+    Add(t, "Box_Red_Water.png", 100, 56, box(kPale, lightSlot, DrawWaterBottle));
+    Add(t, "Box_Rubber.png", 100, 56, box(kPale, lightSlot, DrawEraser));
+    Add(t, "Box_Time.png", 100, 56, box(kPale, lightSlot, DrawClock));
     Add(t, "Button_qiandao.png", 56, 56, [](Canvas& c) {
         Toon(c, RoundRect(3, 6, 50, 46, 10), {Hex(0xffffff), 3, 3, false, 0.35f});
         c.Fill(RoundRect(4, 7, 48, 14, 6), kRed);

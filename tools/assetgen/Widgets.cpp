@@ -17,6 +17,8 @@ PanelColours ColoursOf(PanelStyle style) {
             return {Hex(0x2f8fd8), Hex(0xf4fbff), Hex(0xcdeaff), Hex(0x8fcaf5)};
         case PanelStyle::Dusk:
             return {Hex(0x6a4fa0), Hex(0xf6f0ff), Hex(0xddd0f5), Hex(0xb9a6e0)};
+        case PanelStyle::Night:
+            return {Hex(0xe38b2c), Hex(0x123a5e), Hex(0x0b2846), Hex(0x3f79b0)};
         case PanelStyle::Cream:
         default:
             return {Hex(0xe38b2c), Hex(0xfffaea), Hex(0xffe9b8), Hex(0xf5c77e)};

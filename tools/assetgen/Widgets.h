@@ -7,7 +7,8 @@
 
 namespace assetgen {
 
-enum class PanelStyle { Cream, Sky, Dusk };
+// Night: the cream panel's frame around a deep blue field, for the dialogs' blue texts.
+enum class PanelStyle { Cream, Sky, Dusk, Night };
 
 // A rounded, bordered panel filling (x, y, w, h), with room left for its shadow.
 void DrawPanel(Canvas& c, float x, float y, float w, float h, PanelStyle style);

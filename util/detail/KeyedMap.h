@@ -1,7 +1,10 @@
 // KeyedMap<Key>: the shared body of xnMap and xnMap64, an ordered map from a key to an
 // untyped pointer behind its own lock. Every operation but Count() takes the lock. The map
-// never owns the values unless ClearAndRelease is called. Through a null handle every
-// operation does nothing and returns 0, null or false.
+// never owns the values unless ClearAndRelease is called. A handle that may be null goes
+// through the static forms (xnMap::Find(handle, key)): through a null one each does nothing
+// and returns 0, null or false. A member call needs a live handle: through a null pointer it
+// has no meaning in C++ (the undefined-behaviour sanitizer reports it where it is made),
+// though the members still do nothing then.
 #pragma once
 
 #include <atomic>
@@ -96,6 +99,25 @@ public:
     }
     // Null through a null handle.
     std::map<Key, void*>* GetMap() { return tesvo::util::IsNullHandle(this) ? nullptr : &entries; }
+
+    // The operations through a handle that may be null.
+    [[nodiscard]] static bool Insert(KeyedMap* m, Key key, void* p) {
+        return m ? m->Insert(key, p) : false;
+    }
+    static void* Find(KeyedMap* m, Key key) { return m ? m->Find(key) : nullptr; }
+    static void* Delete(KeyedMap* m, Key key) { return m ? m->Delete(key) : nullptr; }
+    static int Count(const KeyedMap* m) { return m ? m->Count() : 0; }
+    static void Clear(KeyedMap* m) {
+        if (m) m->Clear();
+    }
+    static void ClearAndRelease(KeyedMap* m, bool useFree) {
+        if (m) m->ClearAndRelease(useFree);
+    }
+    static int Lock(KeyedMap* m) { return m ? m->Lock() : 0; }
+    static void Unlock(KeyedMap* m) {
+        if (m) m->Unlock();
+    }
+    static std::map<Key, void*>* GetMap(KeyedMap* m) { return m ? m->GetMap() : nullptr; }
 
 protected:
     KeyedMap() = default;
