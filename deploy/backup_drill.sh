@@ -150,7 +150,10 @@ done
   fail "the primary shows no streaming standby"
 step "standby streaming"
 
-# The mistake comes after a moment to go back to.
+# The mistake comes after a moment to go back to. pgBackRest keeps a backup's stop time in
+# whole seconds and restores to a time only from a backup that stopped before it, so the
+# moment lies in a later second than the backup's end.
+sleep 1.1
 target="$(sql "$primary_port" "SELECT now()")"
 sleep 1
 sql "$primary_port" "DELETE FROM drill; INSERT INTO drill VALUES (99)" >/dev/null

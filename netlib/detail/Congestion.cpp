@@ -1,6 +1,7 @@
 #include "netlib/detail/Congestion.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tesvo::netlib {
 
@@ -15,6 +16,7 @@ bool Before(uint32_t a, uint32_t b) {
 bool Congestion::MayAdd(uint32_t size, uint64_t inFlightBytes, int inFlightFrames) const {
     if (inFlightFrames == 0) return true;
     if (inFlightFrames >= kMaxFramesInFlight) return false;
+    if (acksHeld_ && !reduced_ && inFlightFrames < kHeldAckFrames) return true;
     return inFlightBytes + size <= window_;
 }
 
@@ -32,6 +34,7 @@ void Congestion::OnRoundTrips(uint32_t shortestMs, uint32_t longestMs, uint32_t 
     ackRun8_ = ackRun8_ ? (7 * ackRun8_ + 8 * run) / 8 : 8 * run;
     runAcked_ = 0;
     // A zero sample (same tick) still counts as a sample of one millisecond.
+    lastNow_ = now;
     const uint32_t shortest = std::max<uint32_t>(1, std::min<uint32_t>(shortestMs, 60000));
     const uint32_t sample = std::max(shortest, std::min<uint32_t>(longestMs, 60000));
     if (!hasRtt_) {
@@ -105,6 +108,7 @@ void Congestion::EndRound(uint32_t now) {
     roundAcked_ = roundLost_ = 0;
     // A standing queue of twice the target: drain it.
     if (QueueDelay() >= 2 * QueueTarget()) {
+        StartEpoch(window_);
         window_ = std::max<uint64_t>(window_ * 4 / 5, kMinWindow);
         threshold_ = std::min(threshold_, window_);
     }
@@ -138,8 +142,44 @@ void Congestion::OnAcknowledged(uint32_t seq, uint32_t size) {
         threshold_ = std::min(threshold_, window_);
         return;
     }
-    window_ += window_ < threshold_ ? size : size / 4;
+    if (window_ < threshold_)
+        window_ += size;
+    else
+        window_ += AvoidanceGrowth(size);
     window_ = std::min<uint64_t>(window_, kMaxWindow);
+}
+
+void Congestion::StartEpoch(uint64_t windowBeforeCut) {
+    // Fast convergence: a maximum below the last one means a new flow took a share, so this
+    // one yields a little more room than it had.
+    lastMax_ =
+        windowBeforeCut < lastMax_ ? windowBeforeCut * (10 + kCutTenths) / 20 : windowBeforeCut;
+    epochStart_ = 0;
+}
+
+uint64_t Congestion::AvoidanceGrowth(uint32_t size) {
+    const double segment = kSegment;
+    const double window = double(window_) / segment;  // in segments
+    if (epochStart_ == 0) {
+        epochStart_ = std::max<uint32_t>(lastNow_, 1);
+        const double lastMax = double(lastMax_) / segment;
+        origin_ = std::max(lastMax, window);
+        // Seconds until the cubic curve is back at the last maximum.
+        epochK_ = window < lastMax ? std::cbrt((lastMax - window) / kCubicC) : 0.0;
+        renoWindow_ = window;
+    }
+    // Where the curve stands one round trip from now, in segments.
+    const double t = double(lastNow_ - epochStart_ + MinRtt()) / 1000.0;
+    double target = origin_ + kCubicC * std::pow(t - epochK_, 3.0);
+    // As fast as Reno with the same cut would grow, at least: 3 (1 - b) / (1 + b) segments a
+    // round trip for a cut to b.
+    const double cut = kCutTenths / 10.0;
+    renoWindow_ += 3.0 * (1.0 - cut) / (1.0 + cut) * double(size) / segment / window;
+    target = std::max(target, renoWindow_);
+    // Never more than half the acknowledged bytes (1.5 times a round trip), and a little
+    // even on the plateau.
+    const double grow = target > window ? (target - window) / window : 0.01 / window;
+    return uint64_t(std::min(0.5, grow) * double(size));
 }
 
 void Congestion::OnLoss(uint32_t seq, uint32_t nextSeq) {
@@ -152,7 +192,8 @@ void Congestion::OnLoss(uint32_t seq, uint32_t nextSeq) {
     // A frame sent before the last cut belongs to the window that was already cut.
     if (reduced_ && Before(seq, recoveryEnd_)) return;
     reduced_ = true;
-    threshold_ = std::max<uint64_t>(window_ * 7 / 10, kMinWindow);
+    StartEpoch(window_);
+    threshold_ = std::max<uint64_t>(window_ * kCutTenths / 10, kMinWindow);
     window_ = threshold_;
     recoveryEnd_ = nextSeq;
 }

@@ -12,9 +12,18 @@
 // of any round (a minimum over as many samples, so that jitter alone shows as little queue),
 // smoothed over rounds.
 //
-// Window, in the manner of TCP NewReno with a delay signal as in Vegas or BBR: from
-// kInitialWindow bytes it grows by the acknowledged bytes (slow start) up to the threshold that
-// the first cut sets, then by a quarter of them, and only while the queue is shorter than the
+// Window, with a delay signal as in Vegas or BBR: from kInitialWindow bytes it grows by the
+// acknowledged bytes (slow start) up to the threshold that the first cut sets, then along TCP
+// CUBIC's curve (RFC 9438): W(t) = C (t - K)^3 + Wmax in segments, C = 0.4, K the seconds the
+// curve takes from the cut back to the window it was cut from (Wmax), and never slower than
+// Reno with the same cut would grow (the TCP-friendly region). Why CUBIC: a path shared with
+// TCP is mostly shared with CUBIC, and a flow that grows as it does and cuts as it does
+// (to seven tenths) takes about the same share of a bottleneck; growing by a quarter of every
+// acknowledgement, as this window did before, is about +25 % a round trip against TCP's one
+// segment, and took nine tenths of a bottleneck from one TCP flow. Near Wmax the curve is
+// flat, so the queue it builds there stays short; past it it turns up and probes for room that
+// others have left. A cut below the last Wmax takes that as a new flow's share and yields a
+// little more (fast convergence). Growth happens only while the queue is shorter than the
 // target: the base round trip, but at least kMinQueueTargetMs and at most kQueueTargetMs. One
 // round with half the target ends slow start, and so does a round whose first kSlowStartSamples
 // samples all came later than the shortest round trip by an eighth of it (at least 4, at most
@@ -23,16 +32,17 @@
 // it takes two such rounds in a row, each late against the round before's shortest by the
 // eighth and twice the variation (one late round alone is jitter as often as not); a queue of
 // twice the target shrinks the window by a fifth once per round, so that a bottleneck's buffer
-// stays short. A loss while a queue of at least the target stands is congestion and cuts the window
-// to seven tenths, once per window of data (losses among frames sent before the cut count as the
-// same event). So does a loss in a round that lost more than kNoiseLossPercent of its frames (a
-// link that drops instead of queueing; early in a round, of the frames the last round saw) and
-// more than two runs of acknowledgements hold (a lost batch of acknowledgements looks like a run
-// of lost frames). Any other loss is taken as noise on the path and leaves the window as it is,
-// so random loss does not collapse the rate. The window stays between kMinWindow and kMaxWindow
-// bytes and below kMaxFramesInFlight frames; the channel besides keeps what it sends within the
-// receiver's reach (SocketChannel.h). Frames count by their bytes, so a large frame takes the
-// room of many small ones; one frame may always be in flight, whatever its size.
+// stays short (and starts a new cubic epoch). A loss while a queue of at least the target stands
+// is congestion and cuts the window to seven tenths, once per window of data (losses among frames
+// sent before the cut count as the same event). So does a loss in a round that lost more than
+// kNoiseLossPercent of its frames (a link that drops instead of queueing; early in a round, of the
+// frames the last round saw) and more than two runs of acknowledgements hold (a lost batch of
+// acknowledgements looks like a run of lost frames). Any other loss is taken as noise on the path
+// and leaves the window as it is, so random loss does not collapse the rate. The window stays
+// between kMinWindow and kMaxWindow bytes and below kMaxFramesInFlight frames; the channel besides
+// keeps what it sends within the receiver's reach (SocketChannel.h). Frames count by their bytes,
+// so a large frame takes the room of many small ones; one frame may always be in flight, whatever
+// its size.
 //
 // Pacing comes from the acknowledgement clock: new frames go out only as acknowledgements make
 // room, at most kBurstFrames after one run of acknowledgements.
@@ -65,6 +75,13 @@ public:
     // The shortest and the longest round trip among the frames of one run of
     // acknowledgements that were sent only once (see above).
     void OnRoundTrips(uint32_t shortestMs, uint32_t longestMs, uint32_t now);
+    // The peer was seen holding its acknowledgements until asked (a peer on the plain timing
+    // holds them for its 100 ms timer or until its batch of 100 is full): from now on the
+    // window lets kHeldAckFrames frames be in flight whatever their bytes, so that such a
+    // peer's batch fills and leaves on its own, until a loss cuts the window.
+    void OnAcknowledgementsHeld() { acksHeld_ = true; }
+    bool AcknowledgementsHeld() const { return acksHeld_; }
+    static constexpr int kHeldAckFrames = 200;
     // A frame sent before nextSeq was found lost.
     void OnLoss(uint32_t seq, uint32_t nextSeq);
     // The channel started numbering afresh.
@@ -101,7 +118,13 @@ private:
     static constexpr uint32_t kSlowStartLateMinMs = 4;
     static constexpr uint32_t kSlowStartLateMaxMs = 16;
 
+    static constexpr uint32_t kCutTenths = 7;  // a congestion cut leaves this much
+    static constexpr double kCubicC = 0.4;     // segments per second cubed
     void EndRound(uint32_t now);
+    // The window was cut from windowBeforeCut: growth starts a new cubic epoch.
+    void StartEpoch(uint64_t windowBeforeCut);
+    // Bytes the window grows by for size acknowledged bytes past slow start.
+    uint64_t AvoidanceGrowth(uint32_t size);
     // How late the samples of a round must come to show a queue beginning: an eighth of the
     // round trip, within kSlowStartLateMinMs and kSlowStartLateMaxMs.
     static uint32_t LateBy(uint32_t roundTrip);
@@ -111,6 +134,11 @@ private:
     uint64_t window_ = kInitialWindow;
     uint64_t threshold_ = kMaxWindow;
     bool reduced_ = false;
+    bool acksHeld_ = false;
+    uint64_t lastMax_ = 0;     // window before the last cut
+    uint32_t epochStart_ = 0;  // tick the growth after the last cut began (0: not yet)
+    double origin_ = 0, epochK_ = 0, renoWindow_ = 0;  // of the epoch, in segments and seconds
+    uint32_t lastNow_ = 0;                             // tick of the last round trips
     uint32_t recoveryEnd_ = 0;  // losses of frames numbered below came from the cut window
     bool hasRtt_ = false;
     uint32_t srtt_ = 0;

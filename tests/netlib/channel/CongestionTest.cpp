@@ -1,6 +1,7 @@
 // The congestion control alone, fed round trips and losses by hand on a fake clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "netlib/detail/Congestion.h"
@@ -81,4 +82,35 @@ TEST(Congestion, ALossRateIsJudgedOnAWholeRoundAndPastWhatLostAcknowledgementsEx
     lose(8, 20);
     EXPECT_EQ(20u, f.c.Losses());
     EXPECT_LT(f.c.Window(), before);
+}
+
+TEST(Congestion, PastACutTheWindowClimbsBackAlongACubicNotByAQuarterARoundTrip) {
+    // A steady 40 ms path without a queue: slow start, then a loss rate that is congestion
+    // cuts the window to seven tenths. From there it grows as TCP's cubic growth does: by a few
+    // per cent a round trip at first (growing by a quarter of every acknowledgement took a
+    // quarter a round trip), flattening below the window it was cut from, back at it after the
+    // cubic's K seconds, and faster only past it.
+    Feed f;
+    // A run of 8 frames every 5 ms: about what a window of this size acknowledges.
+    auto runFor = [&f](uint32_t ms) {
+        for (uint32_t t = 0; t < ms; t += 5) {
+            f.now += 5;
+            f.Run(40, 40);
+        }
+    };
+    runFor(200);
+    for (uint32_t i = 0; i < 20; ++i) f.c.OnLoss(f.seq + i, f.seq + 100);
+    const double cut = double(f.c.Window()), cutFrom = cut * 10 / 7;
+    const uint32_t k = uint32_t(std::cbrt((cutFrom - cut) / Congestion::kSegment / 0.4) * 1000);
+    ASSERT_GT(k, 2000u);
+    runFor(40);
+    EXPECT_LT(double(f.c.Window()), cut * 1.05) << "one round trip after the cut";
+    runFor(k / 2 - 40);
+    EXPECT_GT(double(f.c.Window()), cutFrom * 0.9) << "K/2 after the cut, K " << k << " ms";
+    EXPECT_LT(double(f.c.Window()), cutFrom) << "K/2 after the cut, K " << k << " ms";
+    runFor(k);
+    EXPECT_GT(double(f.c.Window()), cutFrom) << "3K/2 after the cut";
+    EXPECT_LT(double(f.c.Window()), cutFrom * 1.1) << "3K/2 after the cut";
+    runFor(3 * k / 2);
+    EXPECT_GT(double(f.c.Window()), cutFrom * 1.5) << "3K after the cut";
 }
