@@ -45,6 +45,8 @@ double MillisecondsSince(Clock::time_point start) {
 
 TEST(DurabilityTest, AKillUnderWriteLoadKeepsEveryAcknowledgedWrite) {
     ServerProcess server;
+    // Each writer stores as fast as the server answers, far past what a game does.
+    server.UseLimits(R"({"writes_per_account_per_minute": 100000000})");
     ASSERT_TRUE(server.Start());
     const int kWriters = 8;
     std::vector<ServiceClient> players;
