@@ -267,9 +267,11 @@ TEST(DurabilityTest, AHungPostgresServerFailsTheStartInTimeAndThePasswordNeverSh
             std::error_code walk;
             for (std::filesystem::directory_iterator entry("/proc", walk), end;
                  !walk && entry != end; entry.increment(walk)) {
+                // Read through the stream, not its buffer: reading the command line of a
+                // process that has just exited fails (ESRCH), and the buffer throws on that.
                 std::ifstream cmdline(entry->path() / "cmdline");
-                std::string text((std::istreambuf_iterator<char>(cmdline)),
-                                 std::istreambuf_iterator<char>());
+                std::string text, argument;
+                while (std::getline(cmdline, argument, '\0')) text += argument + ' ';
                 if (text.find("tesvo:") != std::string::npos &&
                     text.find(std::to_string(hung.port())) != std::string::npos &&
                     text.find("s3cret-pw") != std::string::npos) {
