@@ -151,10 +151,9 @@ done
 step "standby streaming"
 
 # The mistake comes after a moment to go back to. pgBackRest keeps a backup's stop time in
-# whole seconds and takes only a backup that stopped before the target's second, so the
-# target lies at least a second after the backup ended (on a quick machine the standby above
-# is streaming within that second).
-sleep 1
+# whole seconds and restores to a time only from a backup that stopped before it, so the
+# moment lies in a later second than the backup's end.
+sleep 1.1
 target="$(sql "$primary_port" "SELECT now()")"
 sleep 1
 sql "$primary_port" "DELETE FROM drill; INSERT INTO drill VALUES (99)" >/dev/null

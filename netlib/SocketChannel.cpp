@@ -20,6 +20,12 @@ const unsigned int kResendBurstBytes = 0x9FFF;
 const uint32_t kMinAllowanceMs = 1;
 // The peer holds acknowledgements back a little to batch them.
 const uint32_t kAckDelayMs = 5;
+// A peer on the plain timing holds them for its 100 ms timer, or until its batch is full: when
+// frames wait for room and the flight's acknowledgements are this much later than the path
+// explains, a ping asks for them (the peer sends its batch before the pong).
+const uint32_t kAskForAcksMs = 2;
+// In flight after a burst, for asking such a peer at once.
+const int kAskAfterBurst = 16;
 
 bool Reached(uint32_t now, uint32_t when) {
     return int32_t(now - when) >= 0;
@@ -90,6 +96,9 @@ void SocketChannel::ResetLocked() {
     latestAckedStamp_ = 0;
     spuriousAllowance_ = 0;
     lossCheckArmed_ = false;
+    askedForAcks_ = false;
+    ackedSinceAsk_ = true;
+    burstCut_ = false;
     congestion_.Reset();
     nextSend_ = 0;
     expected_ = 0;
@@ -128,7 +137,18 @@ void SocketChannel::Pump(uint32_t now, LazyRun& run, int limit) {
     // Room for less than a datagram while more frames wait: the next acknowledgements make
     // room for a full one. Sent now, each acknowledgement would let out a datagram of a frame
     // or two, and the path would carry many times the datagrams for the same data.
-    if (fit < unsent_ && bytes < Congestion::kSegment && inFlightFrames_ > 0) return;
+    // Room for a datagram that the frames waiting do not fill (a 1 KB frame and less than
+    // another's room after it) is not held back: acknowledgements may be long in coming.
+    const uint64_t room =
+        congestion_.Window() > inFlightBytes_ ? congestion_.Window() - inFlightBytes_ : 0;
+    if (fit < unsent_ && bytes < Congestion::kSegment && room < Congestion::kSegment &&
+        inFlightFrames_ > 0)
+        return;
+    // Cut short by the burst with room left: the rest goes a tick later (ArmLossCheck). A peer
+    // that holds its acknowledgements (until asked, or until its batch is full) acknowledges a
+    // whole flight at once, and the next acknowledgements may only come once the window's worth
+    // has reached it.
+    burstCut_ = fit == limit && fit < unsent_;
     if (fit > 1) run.Open();
     for (int sent = 0; sent < fit; ++sent) {
         Sent& entry = sent_[sent_.size() - size_t(unsent_)];
@@ -193,6 +213,37 @@ uint32_t SocketChannel::ReorderAllowance() const {
 
 void SocketChannel::Resend(uint32_t now) {
     lock_.Enter();
+    // The pong to a ping that asked for held acknowledgements comes after them: its round trip
+    // is the path's, and nothing more is due (what is still missing shows as overtaken).
+    // A pong later than that is another ping's: the ask or its answer was lost.
+    if (askedForAcks_ && now - askedAt_ >= ProbeAge()) askedForAcks_ = false;
+    if (askedForAcks_) {
+        askedForAcks_ = false;
+        const uint32_t rtt = now - askedAt_;
+        // The peer held them when they all came at once, just before the pong: its round trip
+        // is the path's, and the window now covers the peer's batch. Acknowledgements that
+        // came on their own give their round trips as usual.
+        // A pong much quicker than any round trip so far answers an earlier ping (the
+        // transport's own, every 500 ms), not this one; and the path's shortest never drops
+        // by a pong.
+        const bool known = congestion_.HasRoundTrip();
+        const bool held = heldShortest_ > 0 && now - firstHeldAt_ <= 1 && heldLongest_ > rtt &&
+                          (!known || 2 * std::max<uint32_t>(rtt, 1) >= congestion_.MinRtt());
+        if (held) {
+            const uint32_t path = known ? std::max(rtt, congestion_.MinRtt()) : rtt;
+            congestion_.OnRoundTrips(path, std::max(path, heldLongest_), now);
+            congestion_.OnAcknowledgementsHeld();
+            LazyRun run(link_, nullptr);
+            Pump(now, run, Congestion::kBurstFrames);
+        } else if (heldShortest_ > 0) {
+            congestion_.OnRoundTrips(heldShortest_, heldLongest_, now);
+        }
+        heldShortest_ = 0;
+        heldLongest_ = 0;
+        ArmLossCheck(now);
+        lock_.Leave();
+        return;
+    }
     if (!Reached(now, nextResend_)) {
         lock_.Leave();
         return;
@@ -255,13 +306,22 @@ void SocketChannel::Acknowledged(const uint32_t* seqs, int n, uint32_t now) {
         }
         const Sent r = sent_[size_t(i)];
         congestion_.OnAcknowledged(r.seq, r.size);
-        if (r.sends == 1) {
+        // A frame sent before a ping that asked for held acknowledgements may have waited at the
+        // peer for the ping: its round trip counts for the smoothed one, and the pong's for the
+        // path's shortest (Resend).
+        if (r.sends == 1 && askedForAcks_ && !Before(askedAt_, r.sentAt)) {
+            if (heldShortest_ == 0) firstHeldAt_ = now;
+            heldLongest_ = std::max(heldLongest_, now - r.sentAt);
+            heldShortest_ = heldShortest_ ? std::min(heldShortest_, now - r.sentAt)
+                                          : std::max<uint32_t>(1, now - r.sentAt);
+        } else if (r.sends == 1) {
             const int64_t rtt = int64_t(uint32_t(now - r.sentAt));
             longest = std::max(longest, rtt);
             shortest = shortest < 0 ? rtt : std::min(shortest, rtt);
         }
         if (!anyAcked_ || Before(latestAckedStamp_, r.stamp)) latestAckedStamp_ = r.stamp;
         anyAcked_ = true;
+        ackedSinceAsk_ = true;
         inFlightBytes_ -= r.size;
         --inFlightFrames_;
         sent_.erase(sent_.begin() + i);
@@ -287,6 +347,26 @@ uint32_t SocketChannel::ProbeAge() const {
     return 2 * congestion_.SmoothedRtt() + ReorderAllowance() + kAckDelayMs;
 }
 
+uint32_t SocketChannel::AskForAcksAge() const {
+    // Before any round trip, a tick: nothing says how long the path is, and a ping costs less
+    // than a first flight held for the peer's 100 ms timer.
+    if (!congestion_.HasRoundTrip()) return 1;
+    return congestion_.MinRtt() + kAskForAcksMs;
+}
+
+uint32_t SocketChannel::AskForAcksAt() const {
+    // A peer seen holding its acknowledgements holds those of a burst's last frames for its
+    // timer, so it is asked a tick after them (a lone message's wait costs nothing).
+    if (congestion_.AcknowledgementsHeld() && unsent_ == 0 && inFlightFrames_ >= kAskAfterBurst)
+        return sent_[size_t(Transmitted() - 1)].sentAt + 1;
+    return sent_.front().sentAt + AskForAcksAge();
+}
+
+bool SocketChannel::MayAskForAcks() const {
+    // A peer that acknowledged nothing since the last ask would not answer another one.
+    return !askedForAcks_ && ackedSinceAsk_;
+}
+
 void SocketChannel::ArmLossCheck(uint32_t now) {
     if (Transmitted() == 0) return;
     // The front frame is the oldest in flight but for resent ones, which are younger.
@@ -294,6 +374,8 @@ void SocketChannel::ArmLossCheck(uint32_t now) {
     const bool overtaken = anyAcked_ && Before(r.stamp, latestAckedStamp_);
     uint32_t due =
         r.sentAt + (overtaken ? congestion_.SmoothedRtt() + ReorderAllowance() : ProbeAge());
+    if (MayAskForAcks() && Before(AskForAcksAt(), due)) due = AskForAcksAt();
+    if (burstCut_) due = now + 1;
     if (!Before(now, due)) due = now + 1;
     if (lossCheckArmed_ && !Before(due, lossCheckAt_)) return;
     lossCheckArmed_ = true;
@@ -308,9 +390,22 @@ void SocketChannel::CheckLost(uint32_t now) {
         return;  // asked again for a later tick meanwhile: that check comes
     }
     lossCheckArmed_ = false;
+    // A ping or its pong that was lost leaves nothing outstanding.
+    if (askedForAcks_ && now - askedAt_ >= ProbeAge()) askedForAcks_ = false;
+    // Before a frame goes again as a probe, the peer is asked for what it may hold.
+    const bool ask = MayAskForAcks() && Transmitted() > 0 &&
+                     (Reached(now, AskForAcksAt()) || now - sent_.front().sentAt >= ProbeAge());
+    if (ask) {
+        askedForAcks_ = true;
+        ackedSinceAsk_ = false;
+        askedAt_ = now;
+        heldLongest_ = heldShortest_ = 0;
+        link_->SendCommand(frame::kPing, 1, 0, true);
+    }
     {
         LazyRun run(link_, nullptr);
-        ResendLost(now, run, true);
+        ResendLost(now, run, !ask);
+        if (burstCut_) Pump(now, run, Congestion::kBurstFrames);
     }
     ArmLossCheck(now);
     lock_.Leave();

@@ -26,7 +26,19 @@
 // due, and then resends what is overtaken and old; when nothing is, the oldest frame that waited
 // two round trips and the allowance goes again alone, as a probe whose acknowledgement shows
 // the others overtaken. The window lets waiting frames out a datagram's worth
-// at a time. Congestion control: detail/Congestion.h.
+// at a time, at most kBurstFrames a run of acknowledgements or a tick. Congestion control:
+// detail/Congestion.h.
+//
+// Held acknowledgements. A peer on the plain timing acknowledges on its 100 ms timer, or when
+// its batch of 100 is full, and sends its batch before it answers a ping. So when the oldest
+// frame in flight has gone unacknowledged for the shortest round trip and 2 ms (a tick before
+// any round trip is known), a ping asks for what the peer holds, before any frame goes again
+// as a probe. When the acknowledgements then come all at once, just before the pong, the peer
+// held them: their round trips count for the smoothed estimate only and the pong's for the
+// path's shortest (a wait at the peer is no queue on the path), and from then on the window
+// lets Congestion::kHeldAckFrames frames be in flight, so that the peer's batch fills and
+// leaves on its own; the last frames of a burst are asked for a tick after they went. A peer
+// that answered nothing is not asked again until it acknowledges something.
 //
 // Receiver's reach. Behind a gap the receiver holds at most kMaxHeldFrames frames and drops
 // what comes beyond, unacknowledged. Acknowledged frames leave the window, so while a lost
@@ -147,6 +159,11 @@ private:
     // How long a frame may go without acknowledgement, when nothing later was acknowledged
     // either, before it is taken for lost.
     uint32_t ProbeAge() const;
+    // How long the oldest frame in flight may go without acknowledgement, while frames wait for
+    // room, before a ping asks the peer for the acknowledgements it holds (see above).
+    uint32_t AskForAcksAge() const;
+    uint32_t AskForAcksAt() const;  // the tick of the ask, with a frame in flight
+    bool MayAskForAcks() const;
     // Asks the link for a check when the oldest frame in flight falls due.
     void ArmLossCheck(uint32_t now);
     uint32_t ReorderAllowance() const;
@@ -180,6 +197,13 @@ private:
     uint32_t spuriousAllowance_ = 0;  // ms added after resends that proved needless
     bool lossCheckArmed_ = false;
     uint32_t lossCheckAt_ = 0;
+    bool askedForAcks_ = false;  // a ping asked for held acknowledgements; no pong yet
+    bool ackedSinceAsk_ = true;
+    uint32_t askedAt_ = 0;
+    // Round trips of the frames sent before the ask and acknowledged since (0: none yet), and
+    // when the first of them came.
+    uint32_t heldShortest_ = 0, heldLongest_ = 0, firstHeldAt_ = 0;
+    bool burstCut_ = false;  // the last pump stopped at its burst with room left
     tesvo::netlib::Congestion congestion_;
     uint64_t statTransmissions_ = 0, statResent_ = 0, statDuplicates_ = 0;
     std::atomic<int> sendCount_{0};

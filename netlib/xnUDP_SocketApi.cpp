@@ -18,6 +18,9 @@ namespace {
 
 // How long a connect waits for a closing connection to the same peer to end at both ends.
 const uint32_t kCloseWaitMs = 2000;
+// Beyond a few round trips, how long a closing peer may show no sign of life before it counts
+// as vanished.
+const uint32_t kVanishedPeerMs = 200;
 
 bool Connected(const xnUDP_Client* c) {
     return c->Connected();
@@ -90,6 +93,10 @@ int xnUDP_Socket::SendData(int id, const void* data, int n, int channel) {
 
 void xnUDP_Socket::AwaitClose(xnUDP_Client* client, uint32_t deadline) {
     const uint32_t marked = xnGetTickCount();
+    // A peer that vanished neither acknowledges what is left nor answers the goodbye: once
+    // nothing moved for a few of the connection's round trips while frames wait or after the
+    // goodbye went out, it is not waited for any longer.
+    const uint32_t patience = 4 * client->Channel().Snapshot().smoothedRtt + kVanishedPeerMs;
     client->MarkDisconnected();
     const uint64_t key = client->PeerKey();
     // The main thread's timer says goodbye and removes the client; the peer answers with a
@@ -100,7 +107,16 @@ void xnUDP_Socket::AwaitClose(xnUDP_Client* client, uint32_t deadline) {
         auto found = goodbyes_.find(key);
         return found != goodbyes_.end() && int32_t(found->second - marked) >= 0;
     };
-    while (int32_t(deadline - xnGetTickCount()) > 0 && !(closedHere() && closedThere())) xnSleep(5);
+    int waiting = client->Channel().SendQueueSize();
+    uint32_t movedAt = marked;
+    while (int32_t(deadline - xnGetTickCount()) > 0 && !(closedHere() && closedThere())) {
+        const uint32_t now = xnGetTickCount();
+        const int left = client->Channel().SendQueueSize();
+        if ((left == 0 && !closedHere()) || left != waiting) movedAt = now;
+        waiting = left;
+        if (now - movedAt >= patience) break;
+        xnSleep(5);
+    }
     if (!closedHere()) MoveToRemoved(client);
 }
 

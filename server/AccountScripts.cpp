@@ -89,7 +89,7 @@ void SetAvatar(WebGameService& service, const HttpRequest& req, Response& res) {
     SignedForm form;
     Account player;
     if (!service.ReadForm(req, res, {{"avator", 11}}, form) ||
-        !service.Authenticate(req, res, player)) {
+        !service.AuthenticateWriter(req, res, player)) {
         return;
     }
     int32_t avatar = 0;
@@ -104,7 +104,7 @@ void SetValue(WebGameService& service, const HttpRequest& req, Response& res) {
     SignedForm form;
     Account player;
     if (!service.ReadForm(req, res, {{"value", kMaxValueBytes}}, form) ||
-        !service.Authenticate(req, res, player)) {
+        !service.AuthenticateWriter(req, res, player)) {
         return;
     }
     const std::string& value = form.Get("value");

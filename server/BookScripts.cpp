@@ -25,7 +25,7 @@ void SetBook(WebGameService& service, const HttpRequest& req, Response& res) {
     SignedForm form;
     Account player;
     if (!service.ReadForm(req, res, {{"book", 32}}, form) ||
-        !service.Authenticate(req, res, player)) {
+        !service.AuthenticateWriter(req, res, player)) {
         return;
     }
     const std::string& book = form.Get("book");

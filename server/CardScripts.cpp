@@ -17,7 +17,8 @@ void StoreBatch(WebGameService& service, const HttpRequest& req, Response& res) 
     SignedForm form;
     Account player;
     if (!service.ReadForm(req, res, {{"cards", kCardsPerRequest * kMaxCardLineBytes}}, form) ||
-        !service.Authenticate(req, res, player)) {
+        !service.AuthenticateWriter(req, res, player, "card_batches_per_account",
+                                    service.limits().cardBatchesPerAccountPerMinute)) {
         return;
     }
     std::vector<StoredCard> cards;

@@ -25,7 +25,7 @@ void PostMessage(WebGameService& service, const HttpRequest& req, Response& res)
     SignedForm form;
     Account player, receiver;
     if (!service.ReadForm(req, res, {{"frdlogin", 31}, {"msg", kMaxMessageBytes}}, form) ||
-        !service.Authenticate(req, res, player)) {
+        !service.AuthenticateWriter(req, res, player)) {
         return;
     }
     // Control characters other than line breaks and tabs would never fit a reply the game can
@@ -132,9 +132,9 @@ int64_t AcknowledgedMessage(const std::string& cookieHeader, const Account& acco
     return -1;
 }
 
-std::string ChatAckSetCookie(const Account& account, int64_t lastId) {
+std::string ChatAckSetCookie(const Account& account, int64_t lastId, bool secure) {
     return std::string(kChatAckCookie) + "=" + AckToken(account, lastId) +
-           "; Path=/webgame/; Max-Age=2592000; HttpOnly";
+           "; Path=/webgame/; Max-Age=2592000; HttpOnly" + (secure ? "; Secure" : "");
 }
 
 // The oldest message always goes out, shortened if it alone would not fit, so that no
@@ -183,11 +183,11 @@ void FetchMessages(WebGameService& service, const HttpRequest& req, Response& re
         if (acknowledged < 0 && store.DropMessagesUpTo(player.id, lastSent) != StoreStatus::Ok) {
             return WebGameService::ReplyCode(res, kReplyStoreFailed);
         }
-        res.set_header("Set-Cookie", ChatAckSetCookie(keyed, lastSent));
+        res.set_header("Set-Cookie", ChatAckSetCookie(keyed, lastSent, service.SecureCookies(req)));
     } else if (acknowledged < 0) {
         // Nothing to acknowledge yet: a client that keeps this cookie has its next reply's
         // messages kept until it shows that reply arrived.
-        res.set_header("Set-Cookie", ChatAckSetCookie(keyed, 0));
+        res.set_header("Set-Cookie", ChatAckSetCookie(keyed, 0, service.SecureCookies(req)));
     }
     WebGameService::Reply(res, body);
 }

@@ -1,5 +1,6 @@
 #include "server/FriendScripts.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "server/FieldChecks.h"
@@ -11,15 +12,20 @@ namespace {
 
 using Response = HttpReply;
 
+// No reply holds more waiting requests than this (the shortest entry, {"acc_login":"a"},
+// and its comma take 18 bytes), so none past it is read, whatever the cap.
+const int kMostRequestsListed = static_cast<int>(kReplyBudget / 18);
+
 // What "user_time" says for a friend who was never asked to cheer: a date no day matches.
 const char kNeverCheered[] = "0-0-0 00:00:00";
 
-// Reads the signed form and the session, then finds the player named by "frdlogin".
-// On any failure the refusal is written and false returned.
+// Reads the signed form and the session (every friend script stores, so one write counts
+// against the player's rate), then finds the player named by "frdlogin". On any failure the
+// refusal is written and false returned.
 bool ReadFriendRequest(WebGameService& service, const HttpRequest& req, Response& res,
                        const std::vector<FieldRule>& rules, SignedForm& form, Account& player,
                        Account& other) {
-    if (!service.ReadForm(req, res, rules, form) || !service.Authenticate(req, res, player)) {
+    if (!service.ReadForm(req, res, rules, form) || !service.AuthenticateWriter(req, res, player)) {
         return false;
     }
     if (!IsValidLogin(form.Get("frdlogin"))) {
@@ -74,10 +80,12 @@ void ListWaiting(WebGameService& service, const HttpRequest& req, Response& res)
     Account player;
     if (!service.Authenticate(req, res, player)) return;
     std::vector<std::string> logins;
-    // Newest first and no more than a player may have waiting: a real friend's request is
-    // never buried under old ones.
-    if (service.store().PendingRequests(player.id, service.limits().waitingFriendRequestsPerPlayer,
-                                        logins) != StoreStatus::Ok) {
+    // Newest first and no more than a player may have waiting or one reply can hold: a real
+    // friend's request is never buried under old ones, and the call reads a bounded stretch
+    // of the index however many the table holds (a cap lowered since, say).
+    const int listed =
+        std::min(service.limits().waitingFriendRequestsPerPlayer, kMostRequestsListed);
+    if (service.store().PendingRequests(player.id, listed, logins) != StoreStatus::Ok) {
         return WebGameService::ReplyCode(res, kReplyStoreFailed);
     }
     Json::Value body(Json::objectValue);

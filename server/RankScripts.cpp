@@ -15,7 +15,7 @@ void SubmitScore(WebGameService& service, const HttpRequest& req, Response& res)
     SignedForm form;
     Account player;
     if (!service.ReadForm(req, res, {{"score", 11}}, form) ||
-        !service.Authenticate(req, res, player)) {
+        !service.AuthenticateWriter(req, res, player)) {
         return;
     }
     int32_t score = 0;

@@ -72,6 +72,8 @@ const char* const kLimitKeys[] = {"header_bytes",
                                   "sign_ins_per_address_per_minute",
                                   "registrations_per_address_per_minute",
                                   "sessions_per_account",
+                                  "writes_per_account_per_minute",
+                                  "card_batches_per_account_per_minute",
                                   "chat_messages_per_account_per_minute",
                                   "chat_messages_per_account_per_day",
                                   "waiting_messages_per_player",
@@ -145,6 +147,10 @@ bool ReadLimits(const Json::Value& limits, ServerOptions& out, std::string& erro
            ReadInt(limits, {"registrations_per_address_per_minute", 1, INT_MAX},
                    s.registrationsPerAddressPerMinute, error) &&
            ReadInt(limits, {"sessions_per_account", 1, 1000}, s.sessionsPerAccount, error) &&
+           ReadInt(limits, {"writes_per_account_per_minute", 1, INT_MAX},
+                   s.writesPerAccountPerMinute, error) &&
+           ReadInt(limits, {"card_batches_per_account_per_minute", 1, INT_MAX},
+                   s.cardBatchesPerAccountPerMinute, error) &&
            ReadInt(limits, {"chat_messages_per_account_per_minute", 1, INT_MAX},
                    s.chatMessagesPerAccountPerMinute, error) &&
            ReadInt(limits, {"chat_messages_per_account_per_day", 1, INT_MAX},

@@ -12,6 +12,12 @@ struct ServiceLimits {
     int signInsPerAddressPerMinute = 120;  // many phones may share one address
     int registrationsPerAddressPerMinute = 30;
     int sessionsPerAccount = 10;  // a new session past this ends the least recently used
+    // Stores one account makes a minute, from all its sessions together: its value, avatar,
+    // score and book, friend requests, answers and cheers, chat messages. The game makes a
+    // few a level.
+    int writesPerAccountPerMinute = 120;
+    // Card batches (200 cards each) one account stores a minute: a whole deck of 50,000 fits.
+    int cardBatchesPerAccountPerMinute = 300;
     int chatMessagesPerAccountPerMinute = 60;
     int chatMessagesPerAccountPerDay = 1000;
     // What waits for one player: the newest messages up to this many, none older than the

@@ -162,6 +162,7 @@ public:
             if (rc == SQLITE_OK) {
                 metrics.AdjustPool(1, 0);  // the writer is the one connection lent for writes
                 lock_ = std::move(lock);
+                changesBefore_ = sqlite3_total_changes64(store_.writer_->handle());
                 return;
             }
             if (!IsBusy(rc) || std::chrono::steady_clock::now() >= deadline) return;
@@ -173,7 +174,12 @@ public:
         if (!lock_.owns_lock()) return;
         uint64_t ticket = 0;
         if (committed_) {
-            ticket = ++store_.commits_;
+            // A commit that changed no row (a score that beats nothing) wrote nothing: it only
+            // needs what it read, the commits before it, on disk, and so no sync of its own once
+            // they are, unless the last sync failed.
+            const bool changed =
+                sqlite3_total_changes64(store_.writer_->handle()) != changesBefore_;
+            ticket = changed || store_.syncFailing_ ? ++store_.commits_ : store_.commits_.load();
         } else {
             store_.writer_->Exec("ROLLBACK");
         }
@@ -198,6 +204,7 @@ private:
     SqliteStore& store_;
     std::unique_lock<std::mutex> lock_;
     bool committed_ = false;
+    sqlite3_int64 changesBefore_ = 0;  // the writer's row changes when the transaction began
 };
 
 bool SqliteStore::WaitUntilDurable(uint64_t ticket) {

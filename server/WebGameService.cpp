@@ -179,6 +179,18 @@ bool WebGameService::Authenticate(const HttpRequest& req, HttpReply& res, Accoun
     return false;
 }
 
+bool WebGameService::AuthenticateWriter(const HttpRequest& req, HttpReply& res, Account& player) {
+    return AuthenticateWriter(req, res, player, "writes_per_account",
+                              limits_.writesPerAccountPerMinute);
+}
+
+bool WebGameService::AuthenticateWriter(const HttpRequest& req, HttpReply& res, Account& player,
+                                        const char* limit, int perMinute) {
+    // Counted by account, so that many sessions or addresses of one bot share one rate.
+    return Authenticate(req, res, player) &&
+           WithinRate(req, res, limit, std::to_string(player.id), perMinute);
+}
+
 bool WebGameService::StartSession(const HttpRequest& req, const Account& account, HttpReply& res) {
     std::string token = NewSessionToken();
     int64_t now = static_cast<int64_t>(time(nullptr));
@@ -188,7 +200,7 @@ bool WebGameService::StartSession(const HttpRequest& req, const Account& account
         ReplyCode(res, kReplyStoreFailed);
         return false;
     }
-    res.set_header("Set-Cookie", SessionSetCookie(token, req.overTls || limits_.secureCookies));
+    res.set_header("Set-Cookie", SessionSetCookie(token, SecureCookies(req)));
     LogSecurity(req, "session_start", account.login);
     return true;
 }

@@ -52,9 +52,20 @@ public:
                   SignedForm& form);
     // Finds the player of the request's session cookie. On failure answers "not signed in".
     bool Authenticate(const HttpRequest& req, HttpReply& res, Account& player);
+    // Authenticate for a script that stores what the player sends, counting one write
+    // against the account's rate (`limit` of `perMinute`: its writes, or its card batches);
+    // past it answers "too many".
+    bool AuthenticateWriter(const HttpRequest& req, HttpReply& res, Account& player);
+    bool AuthenticateWriter(const HttpRequest& req, HttpReply& res, Account& player,
+                            const char* limit, int perMinute);
     // Opens a session for `account` and sets its cookie (Secure when `req` came over TLS or
     // the limits say every client does); false (and a refusal) on failure.
     bool StartSession(const HttpRequest& req, const Account& account, HttpReply& res);
+    // Whether cookies set in answer to `req` are marked Secure: it came over TLS, or the
+    // limits say every client does.
+    bool SecureCookies(const HttpRequest& req) const {
+        return req.overTls || limits_.secureCookies;
+    }
     // Ends the request's session (`account`'s), if any, and clears its cookie.
     void EndSession(const HttpRequest& req, const Account& account, HttpReply& res);
     // Logs a security event (a failed sign-in, a registration, a session begun or ended)

@@ -240,6 +240,9 @@ LinkResult OursOverLink(const netbed::EmulatedLink& link, int count, int size, b
         stop = true;
         if (prober.joinable()) prober.join();
         if (probe) r.probeMs = worst;
+        SocketChannel::Figures f;
+        if (a->ChannelFigures(id, f) && f.transmissions > f.resent)
+            r.resentPercent = 100.0 * double(f.resent) / double(f.transmissions - f.resent);
     }
     for (xnUDP_Socket* t : {a, b, pa, pb})
         if (t) t->Free();

@@ -8,8 +8,9 @@
 #include "netbed/EmulatedLink.h"
 
 struct LinkResult {
-    double seconds = -1;  // until every message arrived in order; negative: gave up
-    double probeMs = -1;  // largest one-way delay of the probe messages (when asked for)
+    double seconds = -1;        // until every message arrived in order; negative: gave up
+    double probeMs = -1;        // largest one-way delay of the probe messages (when asked for)
+    double resentPercent = -1;  // ours: sendings again, per cent of the first sendings
 };
 
 // Microseconds one way, the median of many round trips of a 16-byte message on loopback.

@@ -2,6 +2,7 @@
 // without loss and through a relay that drops 2 % of the datagrams; one-way latency and the
 // idle cost; and, as root with the emulated-link tools, transfers between two network
 // namespaces (30 +- 10 ms with 2 % loss, a 10 Mbit/s bottleneck with a probe's delay).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "LinkRuns.h"
+#include "ReconnectRun.h"
 #include "RoomRuns.h"
 #include "Workload.h"
 
@@ -81,8 +83,9 @@ void RunRooms(bool loopbackOnly) {
 
 int main(int argc, char** argv) {
     // "rooms" runs just the rooms and the veth pair ("rooms loopback": the room on loopback).
-    // Otherwise an optional argument runs just that workload (0-3), for profiling one case; a
-    // second one, "ours" or "enet", runs just that side of it.
+    // Otherwise an optional argument runs just that workload (0-3), or 4 for the latency,
+    // timed-peer, reconnect and idle lines alone, for profiling one case; a second one, "ours"
+    // or "enet", runs just that side of a workload.
     if (argc > 1 && std::string(argv[1]) == "rooms") {
         RunRooms(argc > 2 && std::string(argv[2]) == "loopback");
         return 0;
@@ -110,26 +113,47 @@ int main(int argc, char** argv) {
                ours, enet, w.name);
         fflush(stdout);
     }
-    if (only < 0) {
+    if (only < 0 || only == 4) {
         const double ours = OursLatencyMicros(), enet = EnetLatencyMicros();
         printf(
             "ratio netlib_latency ours/enet = %.3f (ours %.1f us, anchor %.1f us) [one way, "
             "target: ours <= anchor + 300 us]\n",
             ours / enet, ours, enet);
-        const double withOurs = OursEchoSeconds(false), withTimed = OursEchoSeconds(true);
+        // A run takes milliseconds, so one descheduled thread on a busy machine doubles it: the
+        // fastest of five runs of each, taking turns.
+        double withOurs = -1, withTimed = -1;
+        for (int run = 0; run < 5; ++run) {
+            const double prompt = OursEchoSeconds(false), timed = OursEchoSeconds(true);
+            if (prompt >= 0 && (withOurs < 0 || prompt < withOurs)) withOurs = prompt;
+            if (timed >= 0 && (withTimed < 0 || timed < withTimed)) withTimed = timed;
+        }
         printf(
-            "ratio netlib_timed_peer ours/ours = %.3f (ours %.3f s, anchor %.3f s) [1000 x 1 KB "
-            "echo, the echoing peer acknowledging on the 100 ms timer against ours; target "
-            "<= 1.5]\n",
+            "ratio netlib_timed_peer ours/ours = %.3f (ours %.4f s, anchor %.4f s) [1000 x 1 KB "
+            "echo, the echoing peer acknowledging on the 100 ms timer against ours, fastest of "
+            "5; target <= 1.5]\n",
             withTimed / withOurs, withTimed, withOurs);
         if (withOurs < 0 || withTimed < 0) complete = false;
+        // The close waits for the next timer pass (every 500 ms) at its phase, so the slowest of
+        // three of each.
+        double live = 0, vanished = 0;
+        for (int run = 0; run < 3; ++run) {
+            const double l = OursReconnectMs(false), v = OursReconnectMs(true);
+            if (l < 0 || v < 0) complete = false;
+            live = std::max(live, l);
+            vanished = std::max(vanished, v);
+        }
+        printf(
+            "ratio netlib_reconnect vanished/live = %.3f (ours %.0f ms, anchor %.0f ms) [a "
+            "reconnect while the old connection closes: its peer vanished with frames "
+            "unacknowledged, against a live peer; slowest of 3; target <= 2]\n",
+            vanished / live, vanished, live);
         double core, wakeups;
         OursIdleCost(core, wakeups);
         printf(
             "ratio netlib_idle ours/target = %.3f (ours %.3f %%core, anchor 2 %%core) [%.0f "
             "wake-ups/s]\n",
             core / 2, core, wakeups);
-        const std::string why = netbed::EmulatedLink::Unavailable();
+        const std::string why = only < 0 ? netbed::EmulatedLink::Unavailable() : "not asked for";
         if (!why.empty()) printf("emulated-link cases skipped: %s\n", why.c_str());
         if (why.empty()) {
             netbed::LinkShape jitter;
@@ -168,9 +192,27 @@ int main(int argc, char** argv) {
                 "ms, enet %.0f ms]\n",
                 o.seconds / e.seconds, o.seconds, e.seconds, bytes / o.seconds / 1250000 * 100,
                 bytes / e.seconds / 1250000 * 100, o.probeMs, e.probeMs);
+            // Slow start against a bottleneck's queue: the first sendings it drops are sent
+            // again. ENet's side is the time, for scale.
+            netbed::LinkShape fast;
+            fast.delayMs = 15;
+            fast.bytesPerSecond = 6250000;  // 50 Mbit/s
+            {
+                netbed::EmulatedLink link(fast);
+                if (link.Up()) o = OursOverLink(link, 10240, 1024, false);
+            }
+            {
+                netbed::EmulatedLink link(fast);
+                if (link.Up()) e = EnetOverLink(link, 10240, 1024, false);
+            }
+            printf(
+                "ratio netlib_first_drops ours/target = %.3f (ours %.1f %%, anchor 5 %%) [10 MB at "
+                "a 50 Mbit/s bottleneck, 15 ms each way: sendings again per first sending; ours "
+                "%.3f s, enet %.3f s]\n",
+                o.resentPercent / 5, o.resentPercent, o.seconds, e.seconds);
         }
         fflush(stdout);
-        RunRooms(false);
+        if (only < 0) RunRooms(false);
     }
     if (!complete) printf("some runs did not deliver everything (negative times)\n");
     printf("ratio netlib ours/enet = %.3f (ours %.3f s, anchor %.3f s)\n", oursTotal / enetTotal,

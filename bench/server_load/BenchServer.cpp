@@ -9,16 +9,38 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <vector>
+
+#include <json/json.h>
 
 #include "signing/RequestSigning.h"
 #include "tests/server/ServerProcess.h"
 
 namespace {
 
-const char kSettings[] = TESVO_SOURCE_DIR "/Data/settings.json";
+const char kShippedSettings[] = TESVO_SOURCE_DIR "/Data/settings.json";
+
+std::string& SettingsPath() {
+    static std::string path = kShippedSettings;
+    return path;
+}
 
 }  // namespace
+
+bool UseBenchSettings(const std::string& path) {
+    Json::Value settings;
+    std::ifstream in(kShippedSettings);
+    if (!Json::parseFromStream(Json::CharReaderBuilder(), in, &settings, nullptr)) return false;
+    Json::Value& limits = settings["server"]["limits"];
+    limits["writes_per_account_per_minute"] = 1000000000;
+    limits["waiting_friend_requests_per_player"] = kLargestFriendRequestCap;
+    std::ofstream out(path);
+    out << settings;
+    if (!out) return false;
+    SettingsPath() = path;
+    return true;
+}
 
 bool ServerTrustsProxies() {
     static const bool trusts = [] {
@@ -50,7 +72,7 @@ bool BenchServer::Start() {
     }
     args.push_back(database_);
     args.push_back("--settings");
-    args.push_back(kSettings);
+    args.push_back(SettingsPath());
     if (ServerTrustsProxies()) {
         args.push_back("--trusted-proxy");
         args.push_back("127.0.0.1");

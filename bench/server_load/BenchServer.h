@@ -7,6 +7,9 @@
 
 #include <string>
 
+// The largest waiting_friend_requests_per_player the settings take.
+const int kLargestFriendRequestCap = 100000;
+
 class BenchServer {
 public:
     // `cores` is a taskset CPU list ("5,6"), or empty for no pinning.
@@ -28,6 +31,13 @@ private:
     pid_t pid_ = -1;
     int port_ = 0;
 };
+
+// Writes the shipped settings with what the loads need to `path` and has every BenchServer
+// started afterwards use them: the mixed load's and the score flood's players store thousands
+// of times a minute, so the per-account write rate is raised (the loads measure the work, not
+// its refusals), and waiting friend requests are capped at the largest count the service
+// allows (100,000; 100 by default). False when the file could not be written.
+bool UseBenchSettings(const std::string& path);
 
 // Starts a server on `database` (making its schema) and registers the benchmark's own player,
 // "bench"; true when the service took it.

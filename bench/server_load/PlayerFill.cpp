@@ -124,6 +124,39 @@ bool FillSqlitePlayers(const std::string& path, int players, int friendsEach,
     return ok;
 }
 
+bool FillSqliteFriendRequests(const std::string& path, const std::string& toLogin,
+                              const std::string& butNot, int count, std::string& error) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        error = "cannot open " + path;
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* statement = nullptr;
+    bool ok = Exec(db, "PRAGMA synchronous=OFF; BEGIN", error);
+    if (ok && sqlite3_prepare_v2(db,
+                                 "INSERT INTO friend_requests(from_id, to_id)"
+                                 " SELECT a.id, t.id FROM accounts a,"
+                                 " (SELECT id FROM accounts WHERE login = ?1) t"
+                                 " WHERE a.login NOT IN (?1, ?2) ORDER BY a.id LIMIT ?3",
+                                 -1, &statement, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        ok = false;
+    }
+    if (ok) {
+        sqlite3_bind_text(statement, 1, toLogin.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 2, butNot.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(statement, 3, count);
+        ok = sqlite3_step(statement) == SQLITE_DONE && sqlite3_changes(db) == count;
+        if (!ok) error = "filing friend requests: " + std::string(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(statement);
+    ok = ok && Exec(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE); ANALYZE", error);
+    sqlite3_close(db);
+    return ok;
+}
+
 bool FillPostgresPlayers(const std::string& uri, int players, const std::string& passwordRecord,
                          std::string& error) {
     PGconn* conn = PQconnectdb(uri.c_str());

@@ -14,3 +14,10 @@ bool FillPostgresPlayers(const std::string& uri, int players, const std::string&
 
 // The password record of `login`, read from the database; empty when none.
 std::string StoredPasswordRecord(const std::string& location, const std::string& login);
+
+// Files `count` friend requests to `toLogin` straight into a SQLite database's table, from
+// the accounts other than `toLogin` and `butNot` taken by id (newest last): more than the
+// service itself would keep, as a database filled before the cap, or under a larger one,
+// would hold. False with `error` on failure.
+bool FillSqliteFriendRequests(const std::string& path, const std::string& toLogin,
+                              const std::string& butNot, int count, std::string& error);

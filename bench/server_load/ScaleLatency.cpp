@@ -21,23 +21,31 @@ int SpreadPlayer(int k, int count, int players) {
     return 1 + static_cast<int>((static_cast<long long>(k) * 7919 % count) * players / count);
 }
 
+// Fills `result`'s calls and percentiles from the calls' times.
+void SetPercentiles(std::vector<double>& ms, CallLatency& result) {
+    std::sort(ms.begin(), ms.end());
+    result.calls = static_cast<int>(ms.size());
+    if (!ms.empty()) {
+        result.p50Ms = ms[ms.size() / 2];
+        result.p99Ms = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    }
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point began) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
+        .count();
+}
+
 CallLatency Time(int calls, const std::function<bool(int)>& call) {
     std::vector<double> ms;
     CallLatency result;
     for (int i = 0; i < calls; ++i) {
         auto began = std::chrono::steady_clock::now();
         bool ok = call(i);
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
-                .count());
+        ms.push_back(MillisecondsSince(began));
         result.failed += !ok;
     }
-    std::sort(ms.begin(), ms.end());
-    result.calls = calls;
-    if (!ms.empty()) {
-        result.p50Ms = ms[ms.size() / 2];
-        result.p99Ms = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    }
+    SetPercentiles(ms, result);
     return result;
 }
 
@@ -93,4 +101,29 @@ ScaleLatency MeasureScaleLatency(int port, int players, int calls) {
     result.ranking = Time(calls, get("/webgame/rank.php"));
     result.friends = Time(calls, get("/webgame/friends.php"));
     return result;
+}
+
+std::string SignInPlayer(int port, int player) {
+    httplib::Client client("127.0.0.1", port);
+    bool ok = false;
+    return SignIn(client, player, 60000 + player % 1000, ok);
+}
+
+std::vector<CallLatency> TimeInTurns(int port, const std::string& path,
+                                     const std::vector<std::string>& cookies, int calls) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_tcp_nodelay(true);
+    client.set_keep_alive(true);
+    std::vector<std::vector<double>> ms(cookies.size());
+    std::vector<CallLatency> results(cookies.size());
+    for (int i = 0; i < calls; ++i) {
+        for (size_t who = 0; who < cookies.size(); ++who) {
+            auto began = std::chrono::steady_clock::now();
+            bool ok = Answered(client.Get(path, {{"Cookie", cookies[who]}}));
+            ms[who].push_back(MillisecondsSince(began));
+            results[who].failed += !ok;
+        }
+    }
+    for (size_t who = 0; who < cookies.size(); ++who) SetPercentiles(ms[who], results[who]);
+    return results;
 }

@@ -22,3 +22,12 @@ ScaleLatency MeasureScaleLatency(int port, int players, int calls);
 
 // Signs in `count` filled players from distinct addresses; their cookies.
 std::vector<std::string> SignInPlayers(int port, int players, int count);
+
+// Signs in filled player "pN" (`player` = N); its cookie, or empty.
+std::string SignInPlayer(int port, int player);
+
+// GET `path` `calls` times for each of `cookies`, the players taking turns call by call on one
+// kept-alive connection, so that each meets the same machine; one result each. A reply other
+// than {"code":0...} counts as failed.
+std::vector<CallLatency> TimeInTurns(int port, const std::string& path,
+                                     const std::vector<std::string>& cookies, int calls);

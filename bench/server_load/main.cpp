@@ -1,10 +1,20 @@
 // bench_server_load [SECONDS] [PLAYERS]: the game web service under load, on loopback.
 //  1. Cost at scale: a SQLite database filled with 10,000 and then PLAYERS (default
 //     1,000,000) players (24 friends and a live session each); sign-in, ranking and friend
-//     list latency for one player at each size.
+//     list latency for one player at each size. On the full database one player also has a
+//     friend request from every other player waiting, filed straight into the table: the
+//     service itself keeps at most waiting_friend_requests_per_player (the benchmark sets
+//     the largest it takes, 100,000; 100 by default) and reads at most one reply's worth,
+//     newest first by index. friends_confirm.php for that player and, in turns with it, for
+//     a player with 100 waiting.
 //  2. On the full database, wrk drives 32 connections for SECONDS (default 10) with the
-//     ranking alone (rank.php, the signed-in players' cookies rotating), and then with the
-//     mixed load (rank.php and value_set.php; every store acknowledged only once durable).
+//     ranking alone (rank.php, the signed-in players' cookies rotating), then the same beside
+//     one connection that stores score=0 as fast as it is answered (a score that changes
+//     nothing, which must leave the cached ranking alone), the two taking turns of SECONDS/5
+//     five times each, and then with the mixed load
+//     (rank.php and value_set.php; every store acknowledged only once durable). The loads'
+//     players store far more often than the per-account write rate lets a player, so the
+//     benchmark's settings raise it.
 //     Anchors under the ranking's load: cpp-httplib's file server and Debian's nginx serving
 //     the very same ranking JSON as a static file; also cpp-httplib with Nagle on, for
 //     comparison.
@@ -21,11 +31,14 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "bench/server_load/BenchServer.h"
@@ -36,12 +49,16 @@
 #include "bench/server_load/ScaleLatency.h"
 #include "bench/server_load/ScaleRun.h"
 #include "bench/server_load/WrkRun.h"
+#include "signing/RequestSigning.h"
+#include "tests/server/ServerProcess.h"
 
 namespace {
 
 const int kConnections = 32;
 const int kLatencyCalls = 1000;
 const int kIdleConnections = 10000;
+// What friends_confirm.php is compared with: the default cap's worth of waiting requests.
+const int kUsualWaiting = 100;
 
 void Print(const char* who, const WrkResult& r) {
     std::printf(
@@ -139,6 +156,77 @@ StaticAnchors RunStaticAnchors(const std::string& directory, const std::string& 
     return anchors;
 }
 
+// A loop of score=0 stores beside a load: what it got done.
+struct ScoreFlood {
+    long stored = 0, failed = 0;
+    double seconds = 0;
+};
+
+// Runs `load` while one kept-alive connection stores score=0 for `cookie` as fast as the
+// service answers: a score that beats no stored one, so the cached ranking must stay.
+WrkResult BesideScoreFlood(int port, const std::string& cookie, ScoreFlood& flood,
+                           const std::function<WrkResult()>& load) {
+    std::atomic<bool> stop{false};
+    std::thread flooder([&] {
+        httplib::Client client("127.0.0.1", port);
+        client.set_keep_alive(true);
+        client.set_tcp_nodelay(true);
+        const std::string body = SignedBody({{"score", "0"}}, TestSignKey());
+        auto began = std::chrono::steady_clock::now();
+        while (!stop) {
+            auto reply = client.Post("/webgame/rank_set.php", {{"Cookie", cookie}}, body,
+                                     "application/x-www-form-urlencoded");
+            if (reply && reply->status == 200 && reply->body == R"({"code":0})") {
+                ++flood.stored;
+            } else {
+                ++flood.failed;
+            }
+        }
+        flood.seconds += SecondsSince(began);
+    });
+    WrkResult result = load();
+    stop = true;
+    flooder.join();
+    return result;
+}
+
+// Runs of the ranking alone and beside the score=0 loop, taking turns.
+const int kTurns = 5;
+
+// One side's turns added up.
+struct TurnTotals {
+    long requests = 0, errors = 0;
+    double seconds = 0, worstP99Ms = 0;
+    void Add(const WrkResult& run, int runSeconds) {
+        requests += run.requests;
+        errors += run.ran ? run.errors : 1;
+        seconds += runSeconds;
+        worstP99Ms = std::max(worstP99Ms, run.latencyP99Ms);
+    }
+    double RequestsPerSecond() const { return seconds > 0 ? requests / seconds : 0; }
+};
+
+void Print(const char* who, const TurnTotals& t) {
+    std::printf("%s: %.0f req/s, %ld requests, %ld errors, worst p99 of the turns %.3f ms\n", who,
+                t.RequestsPerSecond(), t.requests, t.errors, t.worstP99Ms);
+}
+
+// How many requests a friends_confirm.php reply lists, and the first (the newest).
+int ListedRequests(int port, const std::string& cookie, std::string& newest) {
+    std::string body;
+    if (BodyBytes(port, "/webgame/friends_confirm.php", {{"Cookie", cookie}}, &body) < 0) {
+        return -1;
+    }
+    const std::string key = "\"acc_login\":\"";
+    int count = 0;
+    for (size_t at = body.find(key); at != std::string::npos; at = body.find(key, at + 1)) {
+        if (count++ == 0)
+            newest =
+                body.substr(at + key.size(), body.find('"', at + key.size()) - at - key.size());
+    }
+    return count;
+}
+
 void PrintFrontCost(const char* what, const FrontCost& cost) {
     std::printf("front CPU per call, %s: %.1f us (%ld calls, %ld failed)\n", what,
                 cost.microsecondsPerCall, cost.calls, cost.failed);
@@ -209,6 +297,10 @@ int main(int argc, char** argv) {
             std::filesystem::remove_all(path, ignored);
         }
     } cleanup{directory};
+    if (!UseBenchSettings(directory + "/settings.json")) {
+        std::fprintf(stderr, "could not write the benchmark's settings\n");
+        return 1;
+    }
     const char* scaleOnly = std::getenv("TESVO_BENCH_SCALE_ONLY");
     if (scaleOnly && *scaleOnly && std::string(scaleOnly) != "0") {
         ScaleResult scale = RunScale(directory, players, seconds);
@@ -231,6 +323,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not make the filled databases\n");
         return 1;
     }
+    // p1 has a request waiting from every other account, p2 the default cap's worth.
+    std::string fillError;
+    if (!FillSqliteFriendRequests(largeDb, "p1", std::string(), players, fillError) ||
+        !FillSqliteFriendRequests(largeDb, "p2", "p1", kUsualWaiting, fillError)) {
+        std::fprintf(stderr, "%s\n", fillError.c_str());
+        return 1;
+    }
     {
         BenchServer server(smallDb);
         if (!server.Start()) return 1;
@@ -242,6 +341,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     large = MeasureScaleLatency(service.port(), players, kLatencyCalls);
+    const std::vector<std::string> waitingFor = {SignInPlayer(service.port(), 1),
+                                                 SignInPlayer(service.port(), 2)};
+    std::vector<CallLatency> confirm =
+        TimeInTurns(service.port(), "/webgame/friends_confirm.php", waitingFor, kLatencyCalls);
+    std::string newestWaiting;
+    const int listedWaiting = ListedRequests(service.port(), waitingFor[0], newestWaiting);
 
     // 2. The ranking alone, its anchors, and the mixed load.
     std::vector<std::string> cookies = SignInPlayers(service.port(), players, 64);
@@ -255,6 +360,25 @@ int main(int argc, char** argv) {
         BodyBytes(service.port(), "/webgame/rank.php", {{"Cookie", cookies[0]}}, &rankJson);
     WrkResult ours =
         RunWrk(service.baseURL() + "/webgame/rank.php", kConnections, seconds, rankScript);
+    // Alone and beside the loop in short turns, the order swapped every turn, so that a
+    // machine whose load drifts favours neither side.
+    const int turnSeconds = std::max(1, seconds / kTurns);
+    auto rankRun = [&] {
+        return RunWrk(service.baseURL() + "/webgame/rank.php", kConnections, turnSeconds,
+                      rankScript);
+    };
+    ScoreFlood flood;
+    TurnTotals alone, beside;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        for (int side = 0; side < 2; ++side) {
+            if ((side + turn) % 2 == 0) {
+                alone.Add(rankRun(), turnSeconds);
+            } else {
+                beside.Add(BesideScoreFlood(service.port(), cookies[0], flood, rankRun),
+                           turnSeconds);
+            }
+        }
+    }
     WrkResult mixed =
         RunWrk(service.baseURL() + "/webgame/rank.php", kConnections, seconds, mixScript);
     StaticAnchors anchors = RunStaticAnchors(directory, rankJson, rankScript, seconds);
@@ -308,7 +432,29 @@ int main(int argc, char** argv) {
         "of its cost at 10000 (p50, 0.1 ms slack): %s\n",
         players, large.signIn.p99Ms, large.signIn.p99Ms <= 20 ? "met" : "NOT met",
         withinTwice ? "yes" : "NO");
+    for (int i = 0; i < 2; ++i) {
+        std::printf(
+            "friends_confirm.php, %7d requests waiting: p50 %.3f ms, p99 %.3f ms (%d calls, %d "
+            "failed)\n",
+            i == 0 ? players : kUsualWaiting, confirm[i].p50Ms, confirm[i].p99Ms, confirm[i].calls,
+            confirm[i].failed);
+    }
+    std::printf(
+        "friends_confirm.php with %d requests waiting for one player (filed straight into the "
+        "table; the service keeps at most %d, its largest cap, 100 by default, and reads at most "
+        "one reply's worth by index): lists %d, newest first (%s); p99 %.3f ms (target 5 ms: "
+        "%s), with %d waiting %.3f ms\n",
+        players, kLargestFriendRequestCap, listedWaiting, newestWaiting.c_str(), confirm[0].p99Ms,
+        confirm[0].p99Ms <= 5 ? "met" : "NOT met", kUsualWaiting, confirm[1].p99Ms);
     Print("ours, ranking alone (rank.php, cookies rotating)", ours);
+    Print("ours, ranking alone, in turns with the score=0 loop (rank.php)", alone);
+    Print("ours, ranking beside the score=0 loop (rank.php)", beside);
+    const double besideShare = beside.RequestsPerSecond() / alone.RequestsPerSecond();
+    std::printf(
+        "score=0 loop beside it: %ld stored (%.0f a second), %ld failed; ranking beside it / "
+        "alone = %.3f (target 0.9: %s)\n",
+        flood.stored, flood.seconds > 0 ? flood.stored / flood.seconds : 0.0, flood.failed,
+        besideShare, besideShare >= 0.9 ? "met" : "NOT met");
     Print("ours, mixed load with durable writes (rank.php + value_set.php)", mixed);
     bool sameBytes = ourBytes > 0 && ourBytes == anchors.nginxBytes;
     std::printf("ranking reply body: ours %ld bytes, nginx's file %ld bytes (%s)\n", ourBytes,
@@ -331,12 +477,21 @@ int main(int argc, char** argv) {
         underIdle.ran && underIdle.errors == 0 && underIdle.latencyP99Ms <= 5 ? "met" : "NOT met");
     PrintScale(scale);
     bool failed = ours.errors != 0 || mixed.errors != 0 || anchors.library.errors != 0 ||
+                  beside.errors != 0 || alone.errors != 0 || flood.failed != 0 ||
+                  confirm[0].failed + confirm[1].failed != 0 || listedWaiting <= 0 ||
                   (anchors.nginxRan && !sameBytes) ||
                   small.signIn.failed + large.signIn.failed != 0 || ScaleFailed(scale);
     if (failed) std::printf("ERRORS during the load\n");
     std::printf("ratio server ours/static = %.3f (ours %.0f req/s, anchor %.0f req/s)\n",
                 ours.requestsPerSecond / anchors.library.requestsPerSecond, ours.requestsPerSecond,
                 anchors.library.requestsPerSecond);
+    std::printf(
+        "ratio friends_confirm waiting_%d/waiting_%d = %.3f (ours %.3f ms p99, anchor %.3f ms "
+        "p99)\n",
+        players, kUsualWaiting, confirm[0].p99Ms / confirm[1].p99Ms, confirm[0].p99Ms,
+        confirm[1].p99Ms);
+    std::printf("ratio rank beside_score_flood/alone = %.3f (ours %.0f req/s, anchor %.0f req/s)\n",
+                besideShare, beside.RequestsPerSecond(), alone.RequestsPerSecond());
     if (anchors.nginxRan) {
         std::printf("ratio server ours/nginx_static = %.3f (ours %.0f req/s, anchor %.0f req/s)\n",
                     ours.requestsPerSecond / anchors.nginx.requestsPerSecond,

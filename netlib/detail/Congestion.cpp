@@ -15,6 +15,7 @@ bool Before(uint32_t a, uint32_t b) {
 bool Congestion::MayAdd(uint32_t size, uint64_t inFlightBytes, int inFlightFrames) const {
     if (inFlightFrames == 0) return true;
     if (inFlightFrames >= kMaxFramesInFlight) return false;
+    if (acksHeld_ && !reduced_ && inFlightFrames < kHeldAckFrames) return true;
     return inFlightBytes + size <= window_;
 }
 

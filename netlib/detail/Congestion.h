@@ -65,6 +65,13 @@ public:
     // The shortest and the longest round trip among the frames of one run of
     // acknowledgements that were sent only once (see above).
     void OnRoundTrips(uint32_t shortestMs, uint32_t longestMs, uint32_t now);
+    // The peer was seen holding its acknowledgements until asked (a peer on the plain timing
+    // holds them for its 100 ms timer or until its batch of 100 is full): from now on the
+    // window lets kHeldAckFrames frames be in flight whatever their bytes, so that such a
+    // peer's batch fills and leaves on its own, until a loss cuts the window.
+    void OnAcknowledgementsHeld() { acksHeld_ = true; }
+    bool AcknowledgementsHeld() const { return acksHeld_; }
+    static constexpr int kHeldAckFrames = 200;
     // A frame sent before nextSeq was found lost.
     void OnLoss(uint32_t seq, uint32_t nextSeq);
     // The channel started numbering afresh.
@@ -111,6 +118,7 @@ private:
     uint64_t window_ = kInitialWindow;
     uint64_t threshold_ = kMaxWindow;
     bool reduced_ = false;
+    bool acksHeld_ = false;
     uint32_t recoveryEnd_ = 0;  // losses of frames numbered below came from the cut window
     bool hasRtt_ = false;
     uint32_t srtt_ = 0;

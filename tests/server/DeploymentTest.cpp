@@ -6,12 +6,40 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <json/json.h>
 
 namespace {
 
 const int kSkipped = 77;
+
+// The shipped settings with the per-account write rate raised, in a folder of their own that
+// goes with the object: the load's players each store hundreds of times a second, far past
+// any game.
+struct LoadSettings {
+    LoadSettings() {
+        char pattern[] = "/tmp/tesvo-deploy-settings-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) return;
+        directory = pattern;
+        Json::Value settings;
+        std::ifstream in(TESVO_SOURCE_DIR "/Data/settings.json");
+        if (!Json::parseFromStream(Json::CharReaderBuilder(), in, &settings, nullptr)) return;
+        settings["server"]["limits"]["writes_per_account_per_minute"] = 100000000;
+        path = directory + "/settings.json";
+        std::ofstream(path) << settings;
+    }
+    ~LoadSettings() {
+        std::error_code ignored;
+        if (!directory.empty()) std::filesystem::remove_all(directory, ignored);
+    }
+    std::string directory, path;
+};
 
 TEST(DeploymentTest, ThreeServersBehindTlsServeTheGameAndSurviveLossHangAndRollingRestart) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -19,10 +47,11 @@ TEST(DeploymentTest, ThreeServersBehindTlsServeTheGameAndSurviveLossHangAndRolli
     // take minutes; the plain build runs it, and the service's own tests run instrumented.
     GTEST_SKIP() << "deployment test skipped: a sanitizer build";
 #endif
+    LoadSettings settings;
+    ASSERT_FALSE(settings.path.empty());
     std::string command = std::string("'" TESVO_SOURCE_DIR "/deploy/deploy_test.sh' '") +
                           TESVO_GAME_PATH + "' '" + TESVO_SERVER_PATH + "' '" +
-                          TESVO_DEPLOY_LOAD_PATH +
-                          "' '" TESVO_SOURCE_DIR "/Data/settings.json' 2>&1";
+                          TESVO_DEPLOY_LOAD_PATH + "' '" + settings.path + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;

@@ -45,6 +45,8 @@ double MillisecondsSince(Clock::time_point start) {
 
 TEST(DurabilityTest, AKillUnderWriteLoadKeepsEveryAcknowledgedWrite) {
     ServerProcess server;
+    // Each writer stores as fast as the server answers, far past what a game does.
+    server.UseLimits(R"({"writes_per_account_per_minute": 100000000})");
     ASSERT_TRUE(server.Start());
     const int kWriters = 8;
     std::vector<ServiceClient> players;
@@ -265,9 +267,11 @@ TEST(DurabilityTest, AHungPostgresServerFailsTheStartInTimeAndThePasswordNeverSh
             std::error_code walk;
             for (std::filesystem::directory_iterator entry("/proc", walk), end;
                  !walk && entry != end; entry.increment(walk)) {
+                // Read through the stream, not its buffer: reading the command line of a
+                // process that has just exited fails (ESRCH), and the buffer throws on that.
                 std::ifstream cmdline(entry->path() / "cmdline");
-                std::string text((std::istreambuf_iterator<char>(cmdline)),
-                                 std::istreambuf_iterator<char>());
+                std::string text, argument;
+                while (std::getline(cmdline, argument, '\0')) text += argument + ' ';
                 if (text.find("tesvo:") != std::string::npos &&
                     text.find(std::to_string(hung.port())) != std::string::npos &&
                     text.find("s3cret-pw") != std::string::npos) {

@@ -30,6 +30,8 @@ TEST(GracefulStopTest, SigtermRightAfterTheListeningLineStopsCleanly) {
 
 TEST(GracefulStopTest, SigtermUnderAWriteLoadAnswersEveryRequestAndKeepsEveryWrite) {
     ServerProcess server;
+    // Each writer stores as fast as the server answers, far past what a game does.
+    server.UseLimits(R"({"writes_per_account_per_minute": 100000000})");
     ASSERT_TRUE(server.Start());
     const int kWriters = 8;
     std::vector<std::string> cookies(kWriters);

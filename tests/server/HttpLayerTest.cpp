@@ -100,6 +100,10 @@ TEST(HttpLayerTest, RefusesMalformedOversizedAndUnknownRequests) {
          std::string("POST /webgame/value_set.php HTTP/1.1\r\n") + kHost +
              "Transfer-Encoding: chunked, identity\r\n\r\n0\r\n\r\n",
          400},
+        {"chunked, then another coding on a second line",
+         std::string("POST /webgame/value_set.php HTTP/1.1\r\n") + kHost +
+             "Transfer-Encoding: chunked\r\nTransfer-Encoding: gzip\r\n\r\n0\r\n\r\n",
+         400},
         {"HTTP/1.1 without Host", "GET /webgame/ping HTTP/1.1\r\n\r\n", 400},
         {"HTTP/1.0 needs no Host", "GET /webgame/ping HTTP/1.0\r\n\r\n", 200},
     };

@@ -134,16 +134,22 @@ TEST_F(LimitsTest, BehindAProxyTheCookieIsSecureAndPingSaysOnlyUpOrDown) {
     EXPECT_NE(operatorPing->body.find("\"instance\""), std::string::npos);
 }
 
+// The chat's delivery cookie is marked as the session's is.
 TEST_F(LimitsTest, TheSettingMarksEveryCookieSecure) {
     Start(R"({"secure_cookies": true})");
-    ServiceClient alice = Client();
     httplib::Client client("127.0.0.1", server.port());
     std::string body =
         SignedBody({{"login", "alice"}, {"password", TestAccountPassword()}, {"name", "alice"}},
                    TestSignKey());
     auto reply = client.Post("/webgame/register.php", body, "application/x-www-form-urlencoded");
     ASSERT_TRUE(reply);
-    EXPECT_NE(reply->get_header_value("Set-Cookie").find("; Secure"), std::string::npos);
+    const std::string session = reply->get_header_value("Set-Cookie");
+    EXPECT_NE(session.find("; Secure"), std::string::npos) << session;
+    auto chat = client.Get("/webgame/chat.php", {{"Cookie", session.substr(0, session.find(';'))}});
+    ASSERT_TRUE(chat);
+    const std::string delivery = chat->get_header_value("Set-Cookie");
+    EXPECT_EQ(delivery.rfind("tesvo_chat=", 0), 0u) << delivery;
+    EXPECT_NE(delivery.find("; Secure"), std::string::npos) << delivery;
 }
 
 // Only a score that rose drops the cached ranking: a flood of scores that change nothing
@@ -240,6 +246,56 @@ TEST_F(LimitsTest, ChatAndFriendRequestsPerAccount) {
     EXPECT_EQ(alice.lastStatus, kTooMany);
     EXPECT_NE(alice.Post("friends_add.php", {{"frdlogin", "erin"}}), 0) << "past the rate";
     EXPECT_EQ(bob.Post("friends_add.php", {{"frdlogin", "erin"}}), 0);
+}
+
+// Every script that stores what the player sends counts against one rate per account, from
+// all its sessions together; card batches have a rate of their own, and reads have none.
+TEST_F(LimitsTest, WritesArePacedPerAccountWhicheverSessionSendsThem) {
+    Start(
+        R"({"writes_per_account_per_minute": 1, "card_batches_per_account_per_minute": 2,
+            "registrations_per_address_per_minute": 100})");
+    SignedIn("bob");
+    struct Case {
+        const char* script;
+        std::vector<FormField> form;
+    } cases[] = {
+        {"value_set.php", {{"value", "1"}}},
+        {"avator_set.php", {{"avator", "2"}}},
+        {"rank_set.php", {{"score", "5"}}},
+        {"book_set.php", {{"book", "band1"}}},
+        {"friends_add.php", {{"frdlogin", "bob"}}},
+        {"friends_action.php", {{"frdlogin", "bob"}, {"action", "1"}}},
+        {"friends_cheerup.php", {{"frdlogin", "bob"}, {"time", "2027-01-04 12:00:00"}}},
+        {"chat_post.php", {{"frdlogin", "bob"}, {"msg", "hi"}}},
+    };
+    int writer = 0;
+    for (const Case& c : cases) {
+        const std::string login = "w" + std::to_string(writer++);
+        ServiceClient phone = SignedIn(login);
+        (void)phone.Post(c.script, c.form);  // counted whatever it answers
+        ServiceClient tablet = Client();
+        ASSERT_EQ(tablet.Login(login), 0);
+        EXPECT_NE(tablet.Post(c.script, c.form), 0) << c.script;
+        EXPECT_EQ(tablet.lastStatus, kTooMany) << c.script;
+        EXPECT_EQ(phone.Get("value_get.php"), 0) << c.script << ": reads go on";
+    }
+    ServiceClient bob = Client();
+    ASSERT_EQ(bob.Login("bob"), 0);
+    EXPECT_EQ(bob.Post("value_set.php", {{"value", "7"}}), 0) << "each account has its own";
+    EXPECT_NE(bob.Post("value_set.php", {{"value", "8"}}), 0);
+    Json::Value reply;
+    ASSERT_EQ(bob.Get("value_get.php", &reply), 0);
+    EXPECT_EQ(reply["user_value"]["value"].asString(), "7") << "a refused write stores nothing";
+
+    ServiceClient reader = SignedIn("reader");
+    const std::string card = "band1 0 3.2602 5.5 1700086400 1700000000 1 0 0 2 0\n";
+    for (int batch = 0; batch < 2; ++batch) {
+        EXPECT_EQ(reader.Post("cards_set.php", {{"cards", card}}), 0) << batch;
+    }
+    EXPECT_NE(reader.Post("cards_set.php", {{"cards", card}}), 0);
+    EXPECT_EQ(reader.lastStatus, kTooMany);
+    EXPECT_EQ(reader.Post("cards_get.php", {{"cursor", "0"}}), 0) << "a fetch is a read";
+    EXPECT_EQ(reader.Post("value_set.php", {{"value", "1"}}), 0) << "cards have their own rate";
 }
 
 // What waits for one player is bounded whoever sends it: the newest messages, none past

@@ -44,13 +44,17 @@ TEST_F(StorageFaultTest, AFailedSyncFailsTheWriteAndThePingUntilASyncWorks) {
     ServiceClient alice(server.port());
     ASSERT_EQ(alice.Register("alice"), 0);
     ASSERT_EQ(alice.Post("value_set.php", {{"value", "before"}}), 0);
+    ASSERT_EQ(alice.Post("rank_set.php", {{"score", "50"}}), 0);
     EXPECT_EQ(PingStatus(server), 200);
     EXPECT_EQ(PingStatus(server, "/webgame/ready"), 200);
 
     std::ofstream(flag).put('1');
+    EXPECT_EQ(alice.Post("rank_set.php", {{"score", "10"}}), 0)
+        << "a score that beats nothing writes nothing and waits for no sync";
     EXPECT_EQ(alice.Post("value_set.php", {{"value", "unsynced"}}), kStoreFailed);
     EXPECT_EQ(alice.lastStatus, 503) << "the front counts a failed database by the status";
-    EXPECT_EQ(alice.Post("rank_set.php", {{"score", "10"}}), kStoreFailed);
+    EXPECT_EQ(alice.Post("rank_set.php", {{"score", "10"}}), kStoreFailed)
+        << "after a failed sync even that waits for one that works";
     EXPECT_EQ(alice.lastStatus, 503);
     EXPECT_EQ(PingStatus(server), 503);
     EXPECT_EQ(PingStatus(server), 503) << "until a sync works, not just once";

@@ -26,8 +26,9 @@ void RecordingLink::SendWire(SegmentBatch*, Packet* wire) {
 }
 
 void RecordingLink::SendCommand(uint8_t kind, uint8_t, uint32_t value, bool flushNow) {
+    if (flushNow || batch.size() >= batchLimit) FlushCommands();
     batch.push_back({kind, value});
-    if (flushNow) FlushCommands();
+    if (flushNow || batch.size() >= batchLimit) FlushCommands();
 }
 
 void RecordingLink::FlushCommands() {
@@ -68,6 +69,9 @@ Rig::Rig(uint32_t minDelay, uint32_t maxDelay, uint32_t seed)
     };
     linkB.onCommand = [this](const RecordingLink::Command& c) {
         toA_.emplace(linkB.now + Delay(), c);
+    };
+    linkA.onCommand = [this](const RecordingLink::Command& c) {
+        if (c.kind == frame::kPing) pingsToB_.emplace(linkA.now + Delay(), c);
     };
 }
 
@@ -119,6 +123,9 @@ void Rig::Step() {
             free(p);
         }
     }
+    for (auto it = pingsToB_.begin(); it != pingsToB_.end() && it->first <= now;
+         it = pingsToB_.erase(it))
+        linkB.SendCommand(frame::kPong, 1, 0, true);
     std::vector<uint32_t> acks;
     for (auto it = toA_.begin(); it != toA_.end() && it->first <= now; it = toA_.erase(it)) {
         if (it->second.kind == frame::kAck) {
@@ -128,6 +135,7 @@ void Rig::Step() {
         if (!acks.empty()) a.Acknowledged(acks.data(), int(acks.size()), now);
         acks.clear();
         if (it->second.kind == frame::kResendRequest) a.ResendRequested(it->second.value, now);
+        if (it->second.kind == frame::kPong) a.Resend(now);
     }
     if (!acks.empty()) a.Acknowledged(acks.data(), int(acks.size()), now);
 }

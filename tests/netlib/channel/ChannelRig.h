@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "netlib/NetFrame.h"
 #include "netlib/SocketChannel.h"
 #include "netlib/detail/ChannelLink.h"
 
@@ -17,7 +18,8 @@ using namespace tesvo::netlib;
 
 namespace channel_rig {
 
-// What one end of the rig sent; its commands wait in a batch until flushed, as a connection's do.
+// What one end of the rig sent; its commands wait in a batch until flushed, or until the batch is
+// full, as a connection's do.
 class RecordingLink : public tesvo::netlib::ChannelLink {
 public:
     struct Sent {
@@ -49,6 +51,7 @@ public:
     std::vector<Command> batch;                               // commands waiting for the next flush
     std::function<void(const std::vector<uint8_t>&)> onData;  // a data frame on its way
     std::function<void(const Command&)> onCommand;            // a command on its way
+    size_t batchLimit = frame::kBatchMaxRecords;              // a full batch leaves at once
     bool checkDue = false;  // the channel asked for CheckLost at checkAt
     uint32_t checkAt = 0;
     int liveSent = 0;  // frames handed to the channel and not released
@@ -76,7 +79,8 @@ public:
         a.Send(NewDataFrame(payload), linkA.now);
     }
     // Advances the clock ms by ms: arrivals, delivery at B, B's acknowledgement batch flushed
-    // every ackFlushMs, and a pong to A every pongMs (0: none).
+    // every ackFlushMs, and a pong to A every pongMs (0: none). A ping from A reaches B on
+    // the path, and B answers it as a connection does: its batch leaves, then the pong.
     void Run(uint32_t ms, uint32_t ackFlushMs = 10, uint32_t pongMs = 500);
     uint32_t Now() const { return linkA.now; }
 
@@ -91,6 +95,7 @@ private:
     uint32_t minDelay_, maxDelay_, rand_;
     std::multimap<uint32_t, std::vector<uint8_t>> toB_;
     std::multimap<uint32_t, RecordingLink::Command> toA_;
+    std::multimap<uint32_t, RecordingLink::Command> pingsToB_;
     std::map<uint32_t, int> sends_;
     xnDeque* out_;
 };

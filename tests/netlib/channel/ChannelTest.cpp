@@ -301,3 +301,29 @@ TEST(Channel, ResendAfterAPongLeavesOutRecentFramesAndStopsNearFortyKilobytes) {
     EXPECT_EQ(first + 82, lone.link.data.size());
     EXPECT_EQ(241u, lone.link.data[first + 41].seq);
 }
+
+TEST(Channel, APeerThatAcknowledgesOnItsTimerIsServedAtFullSpeed) {
+    // 1000 frames of 1 KB over a path of 1 ms each way, against a peer that sends its
+    // acknowledgements within 2 ms and against one that holds them for its 100 ms timer (or
+    // until its batch is full). The sender asks the holding peer for them rather than wait, and
+    // neither the held acknowledgements nor the wait shrink the window: the transfer takes at
+    // most twice as long as with the prompt peer (a few asks while the window grows to cover
+    // the peer's batch), where waiting for the timer took seconds, and nothing is sent twice.
+    struct Outcome {
+        uint32_t ms;
+        int resent;
+    };
+    auto transfer = [](uint32_t ackFlushMs) {
+        Rig rig(1, 1);
+        const std::vector<std::string> sent = Numbered(1000, 1000);
+        for (const std::string& p : sent) rig.Send(p);
+        while (rig.Now() < 20000 && (rig.delivered.size() < sent.size() || rig.a.SendQueueSize()))
+            rig.Run(1, ackFlushMs, 0);
+        EXPECT_EQ(sent, rig.delivered) << ackFlushMs;
+        return Outcome{rig.Now(), Resent(rig.linkA)};
+    };
+    const Outcome prompt = transfer(2), timed = transfer(100);
+    EXPECT_EQ(0, prompt.resent);
+    EXPECT_EQ(0, timed.resent);
+    EXPECT_LE(timed.ms, 2 * prompt.ms) << "prompt peer " << prompt.ms << " ms";
+}
