@@ -71,6 +71,10 @@ int RunTool(const std::vector<std::string>& arguments, const std::string& logPat
 class WriteLoad {
 public:
     explicit WriteLoad(int port) {
+        // The HTTP client library makes shared state on its first request: here, before the
+        // writers share it (ThreadSanitizer does not see inside the library's guard of it and
+        // reports a first use from two threads at once as a race).
+        ServiceClient(port).Register("warmup");
         for (int thread = 0; thread < 3; ++thread) {
             threads_.emplace_back([this, port, thread] {
                 for (int i = 0; !stop_; ++i) {
