@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "bench/server_load/PlayerFill.h"
+
 namespace {
 
 // A review a day or so before the measured ones.
@@ -30,13 +32,8 @@ bool PgRun(PGconn* conn, const std::string& sql, std::string& error) {
 }  // namespace
 
 bool FillSqliteCards(const std::string& path, int cardsEach, std::string& error) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
-        error = "cannot open " + path;
-        sqlite3_close(db);
-        return false;
-    }
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3* db = OpenSqliteForFill(path, error);
+    if (!db) return false;
     std::vector<long long> players;
     sqlite3_stmt* list = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT id FROM accounts WHERE login GLOB 'p[0-9]*' ORDER BY id", -1,

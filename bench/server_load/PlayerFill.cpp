@@ -72,15 +72,21 @@ bool PgRun(PGconn* conn, const std::string& sql, std::string& error) {
 
 }  // namespace
 
-bool FillSqlitePlayers(const std::string& path, int players, int friendsEach,
-                       const std::string& passwordRecord, std::string& error) {
+sqlite3* OpenSqliteForFill(const std::string& path, std::string& error) {
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
         error = "cannot open " + path;
         sqlite3_close(db);
-        return false;
+        return nullptr;
     }
     sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
+bool FillSqlitePlayers(const std::string& path, int players, int friendsEach,
+                       const std::string& passwordRecord, std::string& error) {
+    sqlite3* db = OpenSqliteForFill(path, error);
+    if (!db) return false;
     long long first = FirstSqliteId(db);
     long long expires = SessionExpiry();
     int half = friendsEach / 2;
@@ -126,13 +132,8 @@ bool FillSqlitePlayers(const std::string& path, int players, int friendsEach,
 
 bool FillSqliteFriendRequests(const std::string& path, const std::string& toLogin,
                               const std::string& butNot, int count, std::string& error) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
-        error = "cannot open " + path;
-        sqlite3_close(db);
-        return false;
-    }
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3* db = OpenSqliteForFill(path, error);
+    if (!db) return false;
     sqlite3_stmt* statement = nullptr;
     bool ok = Exec(db, "PRAGMA synchronous=OFF; BEGIN", error);
     if (ok && sqlite3_prepare_v2(db,

@@ -5,8 +5,12 @@
 // friends (each player befriends the next `friendsEach / 2` ones, both ways) and a live
 // session each, as a busy service would hold. False with `error` on failure.
 
+#include <sqlite3.h>
+
 #include <string>
 
+// Opens a service database for filling, waiting up to 5 s for a lock; null with `error`.
+sqlite3* OpenSqliteForFill(const std::string& path, std::string& error);
 bool FillSqlitePlayers(const std::string& path, int players, int friendsEach,
                        const std::string& passwordRecord, std::string& error);
 bool FillPostgresPlayers(const std::string& uri, int players, const std::string& passwordRecord,
